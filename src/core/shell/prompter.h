@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace kelvane {
+
+// Message and input boxes. The gui shows real dialogs; tests answer from a script.
+class Prompter {
+ public:
+  enum class Buttons { Ok, YesNo, YesNoCancel, OkCancel };
+  enum class Answer { Ok, Cancel, Yes, No };
+
+  virtual ~Prompter() = default;
+
+  // A modal message box; returns the button the user pressed.
+  virtual Answer Message(const QString& text, Buttons buttons = Buttons::Ok,
+                         const QString& title = QStringLiteral("Kelvane!")) = 0;
+
+  // A modal input box; an empty text when the user cancels, as the program expects.
+  virtual QString Input(const QString& prompt, const QString& title,
+                        const QString& default_text = QString()) = 0;
+};
+
+}  // namespace kelvane

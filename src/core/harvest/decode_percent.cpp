@@ -23,7 +23,7 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -81,22 +81,79 @@ char32_t RunCodePoint(uint32_t key) {
   return cp;
 }
 
+// Heads of the occurrence lists of the runs, by run key: open addressing,
+// since a text can hold a hundred thousand different runs.
+class RunHeads {
+ public:
+  RunHeads() : keys_(64, 0), heads_(64, -1) {}
+
+  int& operator[](uint32_t key) {
+    if (2 * (count_ + 1) > keys_.size()) Grow();
+    size_t at = Slot(key);
+    if (keys_[at] == 0) {
+      keys_[at] = key;
+      ++count_;
+    }
+    return heads_[at];
+  }
+
+ private:
+  // Fibonacci hashing: the high bits of the product mix every byte of the key.
+  size_t Slot(uint32_t key) const {
+    const size_t mask = keys_.size() - 1;
+    size_t at = uint32_t(key * 2654435761u) >> shift_;
+    while (keys_[at] != 0 && keys_[at] != key) at = (at + 1) & mask;
+    return at;
+  }
+
+  void Grow() {
+    std::vector<uint32_t> old_keys(keys_.size() * 2, 0);
+    std::vector<int> old_heads(heads_.size() * 2, -1);
+    --shift_;
+    old_keys.swap(keys_);
+    old_heads.swap(heads_);
+    for (size_t i = 0; i < old_keys.size(); ++i) {
+      if (old_keys[i] == 0) continue;
+      const size_t at = Slot(old_keys[i]);
+      keys_[at] = old_keys[i];
+      heads_[at] = old_heads[i];
+    }
+  }
+
+  std::vector<uint32_t> keys_;
+  std::vector<int> heads_;
+  int shift_ = 32 - 6;  // 64 slots
+  size_t count_ = 0;
+};
+
 class PercentDecoder {
  public:
-  explicit PercentDecoder(const QString& text);
+  explicit PercentDecoder(QStringView text);
   QString Run();
 
  private:
+  struct Node {
+    char16_t c;
+    int16_t escape;
+    int next;
+    int prev;
+    uint32_t generation;  // changes whenever the node's character does
+    uint32_t run;         // key of the run that starts here, or 0
+  };
+  // Occurrence lists: a "%" is entered when its escape or run becomes valid;
+  // an entry whose node has changed since is passed over.
   struct Entry {
     int node;
     uint32_t generation;
+    int next;
   };
 
   int Skip(int node, int count) const;
   int ReadEscape(int node) const;
   uint32_t ReadRun(int node) const;
   bool InRun(int node) const;
-  void Refresh(int node);
+  void Enter(int& head, int node);
+  bool Refresh(int node);
   void RefreshRun(int node);
   void ReplaceAt(int node, int consumed, char16_t first, char16_t second);
   void ReplaceEscape(int node);
@@ -105,53 +162,42 @@ class PercentDecoder {
   void RunPass(int first_percent);
   bool Current(const Entry& entry) const;
 
-  std::vector<char16_t> chars_;
-  std::vector<int> next_;
-  std::vector<int> prev_;
-  std::vector<uint32_t> generation_;  // changes whenever a node's character does
-  std::vector<int16_t> escape_;
-  std::vector<uint32_t> run_;  // run key of the run that starts here, or 0
-  std::vector<std::vector<Entry>> singles_;
-  std::unordered_map<uint32_t, std::vector<Entry>> runs_;
+  std::unique_ptr<Node[]> nodes_;
+  int size_;
+  std::vector<Entry> entries_;
+  std::array<int, kEscapeKinds> singles_;
+  RunHeads runs_;
 };
 
-PercentDecoder::PercentDecoder(const QString& text)
-    : chars_(text.size()),
-      next_(text.size()),
-      prev_(text.size()),
-      generation_(text.size(), 0),
-      escape_(text.size(), kNone),
-      run_(text.size(), 0),
-      singles_(kEscapeKinds) {
-  const int size = int(text.size());
-  for (int i = 0; i < size; ++i) {
-    chars_[i] = text[i].unicode();
-    next_[i] = i + 1 < size ? i + 1 : kEnd;
-    prev_[i] = i - 1;
+PercentDecoder::PercentDecoder(QStringView text)
+    : nodes_(new Node[text.size()]), size_(int(text.size())) {
+  singles_.fill(-1);
+  for (int i = 0; i < size_; ++i) {
+    nodes_[i] = {text[i].unicode(), kNone, i + 1 < size_ ? i + 1 : kEnd, i - 1, 0, 0};
   }
-  for (int i = 0; i < size; ++i) Refresh(i);
-  for (int i = 0; i < size; ++i) RefreshRun(i);
+  for (int i = 0; i < size_; ++i) Refresh(i);
+  for (int i = 0; i < size_; ++i) RefreshRun(i);
 }
 
 int PercentDecoder::Skip(int node, int count) const {
-  while (node != kEnd && count-- > 0) node = next_[node];
+  while (node != kEnd && count-- > 0) node = nodes_[node].next;
   return node;
 }
 
 int PercentDecoder::ReadEscape(int node) const {
-  if (chars_[node] != u'%') return kNone;
-  const int a = next_[node];
+  if (nodes_[node].c != u'%') return kNone;
+  const int a = nodes_[node].next;
   if (a == kEnd) return kNone;
-  const int high = HexValue(chars_[a]);
+  const int high = HexValue(nodes_[a].c);
   if (high < 0) return kNone;
-  const int b = next_[a];
+  const int b = nodes_[a].next;
   if (b == kEnd) return kLoneDigit + high;
-  const int low = HexValue(chars_[b]);
+  const int low = HexValue(nodes_[b].c);
   return low < 0 ? kNone : high * 16 + low;
 }
 
 uint32_t PercentDecoder::ReadRun(int node) const {
-  const int lead = escape_[node];
+  const int lead = nodes_[node].escape;
   const int count = lead >= 0 && lead < kLoneDigit ? ContinuationCount(lead) : 0;
   if (count == 0) return 0;
   uint32_t key = uint32_t(lead) << 24;
@@ -159,8 +205,8 @@ uint32_t PercentDecoder::ReadRun(int node) const {
   int at = node;
   for (int k = 1; k <= count; ++k) {
     at = Skip(at, 3);
-    if (at == kEnd || chars_[at] != u'%') return 0;
-    const int byte = escape_[at];
+    if (at == kEnd || nodes_[at].c != u'%') return 0;
+    const int byte = nodes_[at].escape;
     if (byte < low || byte > high) return 0;
     key |= uint32_t(byte) << (24 - 8 * k);
     low = 0x80;
@@ -170,62 +216,77 @@ uint32_t PercentDecoder::ReadRun(int node) const {
 }
 
 bool PercentDecoder::InRun(int node) const {
-  if (run_[node] != 0) return true;
+  if (nodes_[node].run != 0) return true;
   int at = node;
   for (int k = 1; k <= 3; ++k) {
-    for (int step = 0; step < 3 && at != kEnd; ++step) at = prev_[at];
+    for (int step = 0; step < 3 && at != kEnd; ++step) at = nodes_[at].prev;
     if (at == kEnd) return false;
-    if (chars_[at] == u'%' && run_[at] != 0 && RunLength(run_[at]) > k) return true;
+    const Node& lead = nodes_[at];
+    if (lead.c == u'%' && lead.run != 0 && RunLength(lead.run) > k) return true;
   }
   return false;
 }
 
-void PercentDecoder::Refresh(int node) {
+void PercentDecoder::Enter(int& head, int node) {
+  entries_.push_back({node, nodes_[node].generation, head});
+  head = int(entries_.size()) - 1;
+}
+
+// True when the node became a valid escape.
+bool PercentDecoder::Refresh(int node) {
   const int escape = ReadEscape(node);
-  if (escape == escape_[node]) return;
-  escape_[node] = int16_t(escape);
-  if (escape != kNone) singles_[escape].push_back({node, generation_[node]});
+  if (escape == nodes_[node].escape) return false;
+  nodes_[node].escape = int16_t(escape);
+  if (escape == kNone) return false;
+  Enter(singles_[escape], node);
+  return true;
 }
 
 void PercentDecoder::RefreshRun(int node) {
-  const uint32_t key = chars_[node] == u'%' ? ReadRun(node) : 0;
-  if (key == run_[node]) return;
-  run_[node] = key;
-  if (key != 0) runs_[key].push_back({node, generation_[node]});
+  const uint32_t key = nodes_[node].c == u'%' ? ReadRun(node) : 0;
+  if (key == nodes_[node].run) return;
+  nodes_[node].run = key;
+  if (key != 0) Enter(runs_[key], node);
 }
 
 // Puts one or two characters in place of the node and the consumed nodes
 // after it, then looks again at every "%" whose escape or run reads them.
 void PercentDecoder::ReplaceAt(int node, int consumed, char16_t first, char16_t second) {
   auto renew = [this](int at, char16_t c) {
-    chars_[at] = c;
-    ++generation_[at];
-    escape_[at] = kNone;
-    run_[at] = 0;
+    Node& n = nodes_[at];
+    n.c = c;
+    ++n.generation;
+    n.escape = kNone;
+    n.run = 0;
   };
   renew(node, first);
   int last = node;
   if (second != 0) {
-    last = next_[node];
+    last = nodes_[node].next;
     renew(last, second);
     --consumed;
   }
   for (; consumed > 0; --consumed) {
-    const int gone = next_[last];
-    ++generation_[gone];
-    const int after = next_[gone];
-    next_[last] = after;
-    if (after != kEnd) prev_[after] = last;
+    const int gone = nodes_[last].next;
+    ++nodes_[gone].generation;
+    const int after = nodes_[gone].next;
+    nodes_[last].next = after;
+    if (after != kEnd) nodes_[after].prev = last;
   }
-  Refresh(node);
-  for (int at = prev_[node], k = 0; at != kEnd && k < 2; at = prev_[at], ++k) Refresh(at);
-  for (int at = node, k = 0; at != kEnd && k <= kRunLookBack; at = prev_[at], ++k) {
+  bool new_escape = Refresh(node);
+  for (int at = nodes_[node].prev, k = 0; at != kEnd && k < 2; at = nodes_[at].prev, ++k) {
+    new_escape = Refresh(at) || new_escape;
+  }
+  // A run can only come to be through a new escape: escapes never turn
+  // invalid, and a run is replaced only as a whole.
+  if (!new_escape) return;
+  for (int at = node, k = 0; at != kEnd && k <= kRunLookBack; at = nodes_[at].prev, ++k) {
     RefreshRun(at);
   }
 }
 
 void PercentDecoder::ReplaceEscape(int node) {
-  const int escape = escape_[node];
+  const int escape = nodes_[node].escape;
   if (escape >= kLoneDigit) {
     ReplaceAt(node, 1, char16_t(escape - kLoneDigit), 0);
   } else {
@@ -234,7 +295,7 @@ void PercentDecoder::ReplaceEscape(int node) {
 }
 
 void PercentDecoder::ReplaceRun(int node) {
-  const uint32_t key = run_[node];
+  const uint32_t key = nodes_[node].run;
   const char32_t cp = RunCodePoint(key);
   const int consumed = 3 * RunLength(key) - 1;
   if (cp > 0xFFFF) {
@@ -245,55 +306,61 @@ void PercentDecoder::ReplaceRun(int node) {
 }
 
 bool PercentDecoder::Current(const Entry& entry) const {
-  return generation_[entry.node] == entry.generation && chars_[entry.node] == u'%';
+  const Node& n = nodes_[entry.node];
+  return n.generation == entry.generation && n.c == u'%';
 }
 
-// The occurrences are those the bucket held when the pass began; an escape
+// The occurrences are those the list held when the pass began; an escape
 // that a replacement of this pass creates waits for a later pass.
 void PercentDecoder::SinglePass(int first_percent) {
-  const int key = escape_[first_percent];
-  std::vector<Entry> found = std::exchange(singles_[key], {});
+  const int key = nodes_[first_percent].escape;
+  int entry = std::exchange(singles_[key], -1);
   ReplaceEscape(first_percent);
   const bool may_be_in_run = key >= 0x80 && key < kLoneDigit;
-  for (const Entry& entry : found) {
-    if (!Current(entry) || escape_[entry.node] != key) continue;
-    if (may_be_in_run && InRun(entry.node)) continue;  // decodes with its run
-    ReplaceEscape(entry.node);
+  for (; entry >= 0; entry = entries_[entry].next) {
+    const Entry found = entries_[entry];
+    if (!Current(found) || nodes_[found.node].escape != key) continue;
+    if (may_be_in_run && InRun(found.node)) continue;  // decodes with its run
+    ReplaceEscape(found.node);
   }
 }
 
 void PercentDecoder::RunPass(int first_percent) {
-  const uint32_t key = run_[first_percent];
-  std::vector<Entry> found = std::exchange(runs_[key], {});
+  const uint32_t key = nodes_[first_percent].run;
+  int entry = std::exchange(runs_[key], -1);
   ReplaceRun(first_percent);
-  for (const Entry& entry : found) {
-    if (Current(entry) && run_[entry.node] == key) ReplaceRun(entry.node);
+  for (; entry >= 0; entry = entries_[entry].next) {
+    const Entry found = entries_[entry];
+    if (Current(found) && nodes_[found.node].run == key) ReplaceRun(found.node);
   }
 }
 
 QString PercentDecoder::Run() {
-  if (chars_.empty()) return {};
+  if (size_ == 0) return {};
   int first = 0;  // the first node never goes: only nodes after a "%" do
   while (true) {
-    while (first != kEnd && chars_[first] != u'%') first = next_[first];
-    if (first == kEnd || escape_[first] == kNone) break;
-    if (run_[first] != 0) {
+    while (first != kEnd && nodes_[first].c != u'%') first = nodes_[first].next;
+    if (first == kEnd || nodes_[first].escape == kNone) break;
+    if (nodes_[first].run != 0) {
       RunPass(first);
     } else {
       SinglePass(first);
     }
   }
-  QString out;
-  out.reserve(qsizetype(chars_.size()));
-  for (int at = 0; at != kEnd; at = next_[at]) out.append(QChar(chars_[at]));
+  QString out(size_, Qt::Uninitialized);
+  QChar* write = out.data();
+  for (int at = 0; at != kEnd; at = nodes_[at].next) *write++ = QChar(nodes_[at].c);
+  out.truncate(write - out.constData());
   return out;
 }
 
 }  // namespace
 
 QString DecodePercent(const QString& text) {
-  if (!text.contains(u'%')) return text;
-  return PercentDecoder(text).Run();
+  // Text before the first "%" never changes.
+  const qsizetype first = text.indexOf(u'%');
+  if (first < 0) return text;
+  return text.left(first) + PercentDecoder(QStringView(text).mid(first)).Run();
 }
 
 }  // namespace kelvane

@@ -61,8 +61,9 @@ struct DotResult {
 // is never climbed over.
 DotResult RemoveDotSegments(const QString& address) {
   const qsizetype scheme_end = address.indexOf(u"://");
-  const qsizetype root = address.indexOf(u'/', scheme_end < 0 ? 0 : scheme_end + 3);
-  if (root < 0) return {address};
+  qsizetype root = scheme_end < 0 ? 0 : scheme_end + 3;
+  while (root < address.size() && address[root] != u'/' && address[root] != u'?') ++root;
+  if (root == address.size() || address[root] == u'?') return {address};
   qsizetype path_end = address.indexOf(u'?', root);
   if (path_end < 0) path_end = address.size();
   const QStringView path = QStringView(address).mid(root + 1, path_end - root - 1);

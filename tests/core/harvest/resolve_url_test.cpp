@@ -72,6 +72,7 @@ TEST(ResolveUrl, DotsCountOnlyAsWholeSegments) {
       {kPage, "x/..", "http://host/dir/sub/"},
       {kPage, "x/./y/../z.gif", "http://host/dir/sub/x/z.gif"},
       {kPage, "x.cgi?p=../a", "http://host/dir/sub/x.cgi?p=../a"},  // the query is no path
+      {kPage, "http://h?p=/../a", "http://h?p=/../a"},
       {"ftp://host/pub/a/", "../b.zip", "ftp://host/pub/b.zip"},
       {"https://host/a/b/", "../../../../c.gif", "https://host/c.gif"},
   };

@@ -1,0 +1,128 @@
+#include <QList>
+
+#include "core/harvest/text_search.h"
+#include "core/harvest/url_toolkit.h"
+
+namespace kelvane {
+
+namespace {
+
+bool IsAbsolute(const QString& reference) {
+  return StartsWithFolded(reference, u"http://") || StartsWithFolded(reference, u"https://") ||
+         StartsWithFolded(reference, u"ftp://");
+}
+
+// Index of the first character after "http://" (after "https://" for an https
+// address): where the search for the end of the host begins.
+qsizetype AfterWebScheme(const QString& address) {
+  return StartsWithFolded(address, u"https://") ? 8 : 7;
+}
+
+bool IsSchemeCharacter(QChar c, bool first) {
+  const char16_t u = c.unicode();
+  const bool letter = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+  if (first) return letter;
+  return letter || (u >= u'0' && u <= u'9') || u == u'+' || u == u'-' || u == u'.';
+}
+
+// The page address's scheme ("https" of "https://host/p.html"), empty when
+// the address has none.
+QString SchemeOf(const QString& address) {
+  const qsizetype end = address.indexOf(u"://");
+  if (end <= 0) return {};
+  for (qsizetype i = 0; i < end; ++i) {
+    if (!IsSchemeCharacter(address[i], i == 0)) return {};
+  }
+  return address.left(end);
+}
+
+QString Join(const QString& page_address, const QString& reference) {
+  if (IsAbsolute(reference)) return reference;
+  if (reference.startsWith(u"//")) {
+    const QString scheme = SchemeOf(page_address);
+    return scheme.isEmpty() ? QString() : scheme + u':' + reference;
+  }
+  const qsizetype slash = page_address.indexOf(u'/', AfterWebScheme(page_address));
+  if (reference.startsWith(u'/')) {
+    const QString host = slash < 0 ? page_address : page_address.left(slash);
+    return reference == u"/" ? host : host + reference;
+  }
+  const QString base = slash < 0 ? page_address + u'/' : page_address;
+  return base.left(base.lastIndexOf(u'/') + 1) + reference;
+}
+
+struct DotResult {
+  QString address;
+  bool climbed = false;
+};
+
+// "." and ".." count only as whole path segments of the path (up to any
+// query); a parent step above the top directory stays at the top, so the host
+// is never climbed over.
+DotResult RemoveDotSegments(const QString& address) {
+  const qsizetype scheme_end = address.indexOf(u"://");
+  qsizetype root = scheme_end < 0 ? 0 : scheme_end + 3;
+  while (root < address.size() && address[root] != u'/' && address[root] != u'?') ++root;
+  if (root == address.size() || address[root] == u'?') return {address};
+  qsizetype path_end = address.indexOf(u'?', root);
+  if (path_end < 0) path_end = address.size();
+  const QStringView path = QStringView(address).mid(root + 1, path_end - root - 1);
+  if (!path.contains(u'.')) return {address};
+
+  const QList<QStringView> segments = path.split(u'/');
+  QList<QStringView> kept;
+  kept.reserve(segments.size());
+  bool climbed = false;
+  bool ends_in_directory = false;
+  for (qsizetype i = 0; i < segments.size(); ++i) {
+    const bool last = i + 1 == segments.size();
+    if (segments[i] == u"..") {
+      if (!kept.isEmpty()) kept.removeLast();
+      climbed = true;
+      ends_in_directory = last;
+    } else if (segments[i] == u"." && !last) {
+      continue;
+    } else {
+      kept.append(segments[i]);
+    }
+  }
+  QString out;
+  out.reserve(address.size());
+  out.append(QStringView(address).left(root + 1));
+  for (qsizetype i = 0; i < kept.size(); ++i) {
+    if (i > 0) out.append(u'/');
+    out.append(kept[i]);
+  }
+  if (ends_in_directory && !kept.isEmpty()) out.append(u'/');
+  out.append(QStringView(address).mid(path_end));
+  return {out, climbed};
+}
+
+bool HoldsDotHost(const QString& address) {
+  return address.contains(u"http://./") || address.contains(u"https://./");
+}
+
+QString Finish(QString address) {
+  const DotResult dots = RemoveDotSegments(address);
+  address = dots.address;
+  if (dots.climbed && (address.contains(u"http:/.") || address.contains(u"https:/."))) return {};
+  if (HoldsDotHost(address)) return {};
+  address = ReplaceAll(address, u"%3a", u":", Qt::CaseInsensitive);
+  const qsizetype doubled = address.indexOf(u"//", AfterWebScheme(address));
+  if (doubled > 0 && address[doubled - 1] != u':') return {};
+  for (QStringView scheme : {u"mms://", u"pnm://", u"rtsp://"}) {
+    const qsizetype at = address.indexOf(scheme);
+    if (at > 0) address = address.mid(at);
+  }
+  if (!address.contains(u"://") || address == u"http://" || address == u"https://") return {};
+  return address;
+}
+
+}  // namespace
+
+QString ResolveUrl(const QString& reference, const QString& page_address) {
+  const QString joined = Join(page_address, reference);
+  return joined.isEmpty() ? QString() : Finish(joined);
+}
+
+}  // namespace kelvane

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace kelvane {
+
+// Searches that ignore letter case fold one character at a time, ASCII letters
+// only. The folded text keeps the length of the original, so every position a
+// search returns points at the right character of the original text (a
+// whole-text upper-casing would turn "ß" into "SS" and shift every position).
+constexpr char16_t FoldAscii(char16_t c) {
+  return (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
+}
+
+bool StartsWithFolded(QStringView text, QStringView prefix);
+qsizetype IndexOfFolded(QStringView text, QStringView needle, qsizetype from = 0);
+
+// Replaces every occurrence, scanning left to right, never rescanning what it
+// has inserted.
+QString ReplaceAll(QStringView text, QStringView before, QStringView after,
+                   Qt::CaseSensitivity cs = Qt::CaseSensitive);
+
+// The text before the first occurrence of marker (exact), or the whole text
+// when marker does not occur.
+QString CutAt(const QString& text, QStringView marker);
+
+}  // namespace kelvane

@@ -1,0 +1,84 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "core/retrieval/local_name.h"
+
+namespace kelvane {
+namespace {
+
+TEST(LocalName, TextAfterTheLastSeparator) {
+  const struct {
+    const char* address;
+    const char* name;
+  } cases[] = {
+      {"http://host/img/pic.gif", "pic.gif"},
+      {"http://host/cgi/show.asp?id=3", "show.asp?id=3"},
+      {"http://host/README", "README"},
+      {"http://host/a\\b\\c.gif", "c.gif"},
+      {"http://host", "host"},
+      {"mailto:joe@x.org", "mailto:joe@x.org"},
+      {"http://host/straße page.gif", "straße page.gif"},
+      // Names that are no plain file of the destination.
+      {"http://host/dir/", "index.html"},
+      {"http://host/dir/..", "index.html"},
+      {"http://host/.", "index.html"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LocalName(QString::fromUtf8(c.address)).toStdString(), c.name) << c.address;
+  }
+  EXPECT_EQ(LocalName(QStringLiteral("http://h/a") + QChar(u'\0') + u'b'), u"a_b");
+}
+
+TEST(LocalName, CopyNamesCountUp) {
+  const std::vector<std::vector<const char*>> chains = {
+      {"pic.gif", "pic_copy1.gif", "pic_copy2.gif"},
+      {"archive.tar.gz", "archive.tar_copy1.gz"},
+      {"README", "_copy1README", "_copy2_copy1README"},
+      {".profile", "_copy1.profile"},
+      {"my_copying.txt", "my_copy1.txt"},
+      {"a_copy3.tar.gz", "a_copy4.gz"},
+      {"a_copy9.gif", "a_copy10.gif"},
+      {"a_copy007.gif", "a_copy8.gif"},
+      {"a_copy99999999999999999999.gif", "a_copy100000000000000000000.gif"},
+      {"a_Copy.gif", "a_Copy_copy1.gif"},  // "_copy" is matched exactly
+      {"straße.gif", "straße_copy1.gif"},
+      {"ß", "_copy1ß"},
+  };
+  for (const auto& chain : chains) {
+    for (size_t i = 0; i + 1 < chain.size(); ++i) {
+      EXPECT_EQ(NextCopyName(QString::fromUtf8(chain[i])).toStdString(), chain[i + 1]);
+    }
+  }
+}
+
+class UniqueLocalNameTest : public ::testing::Test {
+ protected:
+  QString Store(const QString& address) {
+    const QString name = UniqueLocalName(address, [this](const QString& candidate) {
+      return QFileInfo::exists(dir_.filePath(candidate));
+    });
+    QFile file(dir_.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    return name;
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(UniqueLocalNameTest, NeverReusesANameInTheDestination) {
+  ASSERT_TRUE(dir_.isValid());
+  EXPECT_EQ(Store(QStringLiteral("http://host/a/pic.gif")), u"pic.gif");
+  EXPECT_EQ(Store(QStringLiteral("http://host/b/pic.gif")), u"pic_copy1.gif");
+  EXPECT_EQ(Store(QStringLiteral("http://host/c/pic.gif")), u"pic_copy2.gif");
+  EXPECT_EQ(Store(QStringLiteral("http://host/pic_copy1.gif")), u"pic_copy3.gif");
+  EXPECT_EQ(Store(QStringLiteral("http://host/dir/..")), u"index.html");
+  EXPECT_EQ(Store(QStringLiteral("http://host/dir/")), u"index_copy1.html");
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), 6);
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -24,14 +24,19 @@ QString NetworkTransferControl::OpenText(const QUrl& url) {
   text_pos_ = 0;
   const auto job = Start(url, nullptr);
   Wait(job);
+  QString text;
   if (job->outcome == Outcome::Complete) {
-    text_ = DecodeDocument(
+    text = DecodeDocument(
         job->body, job->reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
   }
   Release(job);
-  // The whole document is known here, so it is handed back at once.
-  text_pos_ = text_.size();
-  return text_;
+  // The whole document is known here, so it is handed back at once; a nested
+  // open that replaced this one keeps its own document for GetChunk.
+  if (job == job_) {
+    text_ = text;
+    text_pos_ = text_.size();
+  }
+  return text;
 }
 
 QString NetworkTransferControl::GetChunk(int max_chars) {
@@ -91,9 +96,11 @@ void NetworkTransferControl::Release(const std::shared_ptr<Job>& job) {
 void NetworkTransferControl::OnReadyRead(const std::shared_ptr<Job>& job) {
   if (job->outcome != Outcome::Running) return;
   QNetworkReply* reply = job->reply;
-  // An error page must never be stored as if it were the document.
+  // An error page must never be stored as if it were the document. It is read
+  // to its end and dropped (aborting here races the network layer's own error
+  // report); the end of the reply reports the failure.
   if (HttpStatus(reply) >= 400) {
-    End(job, Outcome::Failed, FailureText(reply));
+    reply->skip(reply->bytesAvailable());
     return;
   }
   if (!job->file) {
@@ -132,7 +139,7 @@ void NetworkTransferControl::End(const std::shared_ptr<Job>& job, Outcome outcom
   job->outcome = outcome;
   if (outcome != Outcome::Complete) {
     job->reply->disconnect(this);
-    job->reply->abort();
+    if (job->reply->isRunning()) job->reply->abort();
     job->body.clear();
   }
   if (job->file) {

@@ -42,7 +42,6 @@ void NetworkHttpClient::GetDoc(const QUrl& url) {
   QNetworkReply* reply = manager_.get(MakeRequest(url, extra_cas_, /*exact_bytes=*/true));
   reply->setReadBufferSize(kStreamBufferBytes);
   reply_ = reply;
-  connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { OnMetaData(reply); });
   connect(reply, &QNetworkReply::readyRead, this, [this, reply] { OnReadyRead(reply); });
   connect(reply, &QNetworkReply::finished, this, [this, reply] { OnFinished(reply); });
   SetStates(kConnecting, kTransaction);
@@ -55,11 +54,10 @@ void NetworkHttpClient::Cancel() {
   Close();
 }
 
-void NetworkHttpClient::OnMetaData(QNetworkReply* reply) {
-  // Redirect responses pass through here too; the document begins with the last.
-  if (begun_ || reply != reply_) return;
-  const int status = HttpStatus(reply);
-  if (status == 0 || (status >= 300 && status < 400)) return;
+void NetworkHttpClient::Begin(QNetworkReply* reply) {
+  // Begun at the first data or at the end, when the headers are surely those of
+  // the last response and not of a redirect on the way.
+  if (begun_ || reply != reply_ || HttpStatus(reply) == 0) return;
   begun_ = true;
   total_ = AnnouncedLength(reply);
   SetStates(kConnected, kTransaction);
@@ -68,7 +66,7 @@ void NetworkHttpClient::OnMetaData(QNetworkReply* reply) {
 
 void NetworkHttpClient::OnReadyRead(QNetworkReply* reply) {
   if (reply != reply_) return;
-  OnMetaData(reply);
+  Begin(reply);
   // The body of an error page is not the document; it is not counted.
   if (reply != reply_ || HttpStatus(reply) >= 400) {
     if (reply == reply_) reply->skip(reply->bytesAvailable());

@@ -27,7 +27,7 @@ class NetworkHttpClient : public HttpClient {
   void SetProxy(bool use_proxy, const QString& host, int port) override;
 
  private:
-  void OnMetaData(QNetworkReply* reply);
+  void Begin(QNetworkReply* reply);
   void OnReadyRead(QNetworkReply* reply);
   void OnFinished(QNetworkReply* reply);
   // Closes the open request and reports the client idle again.

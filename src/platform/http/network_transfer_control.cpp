@@ -26,8 +26,7 @@ QString NetworkTransferControl::OpenText(const QUrl& url) {
   Wait(job);
   QString text;
   if (job->outcome == Outcome::Complete) {
-    text = DecodeDocument(
-        job->body, job->reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    text = DecodeDocument(job->body, ContentType(job->reply));
   }
   Release(job);
   // The whole document is known here, so it is handed back at once; a nested

@@ -26,9 +26,21 @@ int HttpStatus(const QNetworkReply* reply) {
   return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
+// After a redirect the network layer joins the headers of all responses with
+// commas ("Content-Length: 0, 1895"); the last value is the final response's.
+static QByteArray LastHeaderValue(const QNetworkReply* reply, const QByteArray& name) {
+  const QByteArray value = reply->rawHeader(name);
+  return value.mid(value.lastIndexOf(',') + 1).trimmed();
+}
+
 qint64 AnnouncedLength(const QNetworkReply* reply) {
-  const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-  return length.isValid() ? length.toLongLong() : 0;
+  bool ok = false;
+  const qint64 length = LastHeaderValue(reply, "Content-Length").toLongLong(&ok);
+  return ok && length > 0 ? length : 0;
+}
+
+QByteArray ContentType(const QNetworkReply* reply) {
+  return LastHeaderValue(reply, "Content-Type");
 }
 
 QString FailureText(const QNetworkReply* reply) {

@@ -26,6 +26,8 @@ QNetworkRequest MakeRequest(const QUrl& url, const QList<QSslCertificate>& extra
 int HttpStatus(const QNetworkReply* reply);
 // The announced body length, 0 when not announced.
 qint64 AnnouncedLength(const QNetworkReply* reply);
+// The Content-Type value of the final response.
+QByteArray ContentType(const QNetworkReply* reply);
 // A one-line reason why `reply` failed; empty when it has not.
 QString FailureText(const QNetworkReply* reply);
 

@@ -68,6 +68,7 @@ TEST_F(TransferControlTest, OpenTextDecodesByHeaderThenMetaThenUtf8ThenLatin1) {
   } cases[] = {
       {"/page.html", QStringLiteral(u"<html>€ ü</html>")},
       {"/charset/header", kLatin1Text},  // the header wins over a meta tag that says utf-8
+      {"/redirect/1/charset/header", kLatin1Text},
       {"/charset/meta", kLatin1Text},
       {"/charset/utf8", kLatin1Text + QStringLiteral(u" € 中")},
       {"/charset/latin1", kLatin1Text},  // not valid UTF-8, declared nowhere
@@ -80,7 +81,7 @@ TEST_F(TransferControlTest, OpenTextDecodesByHeaderThenMetaThenUtf8ThenLatin1) {
     EXPECT_FALSE(control_.StillExecuting());
     EXPECT_TRUE(control_.LastError().isEmpty());
   }
-  EXPECT_EQ(states_, std::vector<int>(5, TransferControl::kStateComplete));
+  EXPECT_EQ(states_, std::vector<int>(6, TransferControl::kStateComplete));
 }
 
 TEST_F(TransferControlTest, RedirectsAreFollowedUpToTen) {
@@ -117,6 +118,7 @@ TEST_F(TransferControlTest, OpenToFileStoresTheExactBytesWithProgress) {
       {"/data.bin", 100000, 100000},          // static file
       {"/large/3000000", 3000000, 3000000},  // several buffers' worth
       {"/chunked/300000", 300000, 0},         // no length announced
+      {"/redirect/1/large/100000", 100000, 100000},
       {"/large/0", 0, 0},                     // an empty body is a stored, empty file
   };
   std::vector<std::pair<qint64, qint64>> progress;

@@ -11,6 +11,7 @@ Generated routes:
   /redirect/<k>/<path>    k redirects (302) in a row, ending at /<path>
   /large/<n>              n bytes with Content-Length; byte i is i % 251
   /silent                 accepts the request and never answers
+  /truncated/<n>          announces n bytes, sends half of them and closes
   /charset/meta           Latin-1 bytes, declared only by a meta tag
   /charset/header         Latin-1 bytes, declared by the header; the meta tag lies (utf-8)
   /charset/latin1         Latin-1 bytes, declared nowhere
@@ -60,7 +61,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         route = {
             "chunked": self.chunked, "slow": self.slow, "status": self.status,
             "redirect": self.redirect, "large": self.large, "silent": self.silent,
-            "charset": self.charset,
+            "charset": self.charset, "truncated": self.truncated,
         }.get(parts[0])
         if route is None:
             return super().do_GET()
@@ -123,6 +124,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             take = min(size - sent, len(BLOCK))
             self.wfile.write(BLOCK if take == len(BLOCK) else BLOCK[:take])
             sent += take
+
+    def truncated(self, args):
+        size = int(args[0])
+        self.head(200, "application/octet-stream", size)
+        self.wfile.write(pattern(0, size // 2))
+        self.close_connection = True
 
     def silent(self, args):
         self.close_connection = True

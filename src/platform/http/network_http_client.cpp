@@ -18,12 +18,7 @@ NetworkHttpClient::NetworkHttpClient(QObject* parent) : HttpClient(parent) {
   manager_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
 }
 
-NetworkHttpClient::~NetworkHttpClient() {
-  if (reply_) {
-    reply_->disconnect(this);
-    reply_->abort();
-  }
-}
+NetworkHttpClient::~NetworkHttpClient() { Drop(); }
 
 void NetworkHttpClient::SetExtraCaCertificates(const QList<QSslCertificate>& certificates) {
   extra_cas_ = certificates;
@@ -36,7 +31,9 @@ void NetworkHttpClient::SetProxy(bool use_proxy, const QString& host, int port) 
 }
 
 void NetworkHttpClient::GetDoc(const QUrl& url) {
-  if (reply_) Cancel();
+  // The request it replaces ends without a "Disconnected" in between, which a
+  // waiter would take for the end of the new one.
+  Drop();
   begun_ = false;
   total_ = 0;
   QNetworkReply* reply = manager_.get(MakeRequest(url, extra_cas_, /*exact_bytes=*/true));
@@ -49,9 +46,16 @@ void NetworkHttpClient::GetDoc(const QUrl& url) {
 
 void NetworkHttpClient::Cancel() {
   if (!reply_) return;
+  Drop();
+  SetStates(kDisconnected, kBase);
+}
+
+void NetworkHttpClient::Drop() {
+  if (!reply_) return;
   reply_->disconnect(this);
-  reply_->abort();
-  Close();
+  if (reply_->isRunning()) reply_->abort();
+  reply_->deleteLater();
+  reply_ = nullptr;
 }
 
 void NetworkHttpClient::Begin(QNetworkReply* reply) {
@@ -88,7 +92,7 @@ void NetworkHttpClient::OnFinished(QNetworkReply* reply) {
 }
 
 void NetworkHttpClient::Close() {
-  if (reply_) reply_->deleteLater();
+  reply_->deleteLater();
   reply_ = nullptr;
   SetStates(kDisconnected, kBase);
 }

@@ -30,8 +30,10 @@ class NetworkHttpClient : public HttpClient {
   void Begin(QNetworkReply* reply);
   void OnReadyRead(QNetworkReply* reply);
   void OnFinished(QNetworkReply* reply);
-  // Closes the open request and reports the client idle again.
+  // Closes the finished request and reports the client idle again.
   void Close();
+  // Ends the open request without reporting anything.
+  void Drop();
   void SetStates(const QString& state_text, const QString& protocol_text);
   void EmitData(int state, qint64 transferred, const QByteArray& data);
 

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vector>
 
 #include "support/http_test_server.h"
@@ -145,6 +146,14 @@ TEST_F(HttpClientTest, CancelEndsAWaitOnASilentServer) {
   QTimer::singleShot(200, &client_, [this] { client_.Cancel(); });
   Get(server_->Url("/silent"));
   EXPECT_EQ(recording_.transferred, 0);
+}
+
+TEST_F(HttpClientTest, ANewRequestReplacesAnOpenOneWithoutEndingInBetween) {
+  client_.GetDoc(server_->Url("/silent"));
+  Get(server_->Url("/a.gif"));
+  EXPECT_EQ(recording_.transferred, 13824);
+  const auto& texts = recording_.state_texts;
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), HttpClient::kDisconnected), 1);
 }
 
 TEST_F(HttpClientTest, GoesThroughTheProxyOnlyWhileItIsOn) {

@@ -96,7 +96,8 @@ TEST_F(TransferControlTest, FailuresAreReportedAsStateElevenInBothModes) {
   const QString refused =
       QStringLiteral("http://127.0.0.1:%1/page.html").arg(testing::UnusedPort());
   const QString cases[] = {Url("/status/404").toString(), Url("/status/500").toString(),
-                           Url("/redirect/2/status/404").toString(), refused};
+                           Url("/redirect/2/status/404").toString(), refused,
+                           Url("/truncated/2000000").toString()};  // ends half-way
   for (const QString& address : cases) {
     SCOPED_TRACE(address.toStdString());
     states_.clear();

@@ -1,9 +1,12 @@
 // Retrieves the address in KELVANE_BENCH_URL into the file KELVANE_BENCH_FILE
 // through the transfer control; bench/http_download.sh runs it beside curl.
+// BM_HttpWaitOnSilentServer waits two seconds on KELVANE_BENCH_SILENT_URL, an
+// address that never answers: its CPU time is what an idle wait costs.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
 #include <QUrl>
 
 #include "platform/http/network_transfer_control.h"
@@ -29,6 +32,20 @@ void BM_HttpRetrieveToFile(benchmark::State& state) {
   state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_HttpRetrieveToFile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HttpWaitOnSilentServer(benchmark::State& state) {
+  const QUrl url(qEnvironmentVariable("KELVANE_BENCH_SILENT_URL"));
+  if (!url.isValid() || url.isEmpty()) {
+    state.SkipWithError("set KELVANE_BENCH_SILENT_URL");
+    return;
+  }
+  kelvane::NetworkTransferControl control;
+  for (auto _ : state) {
+    QTimer::singleShot(2000, &control, [&control] { control.Cancel(); });
+    control.OpenText(url);
+  }
+}
+BENCHMARK(BM_HttpWaitOnSilentServer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

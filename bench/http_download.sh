@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # HTTP retrieval of a large body on loopback: the transfer control against curl,
 # side by side in one run. Prints both throughputs, their ratio and the peak
-# memory of each process.
+# memory of each process, then the CPU time of a two-second wait on a silent server.
 #
 #   [ROUNDS=3] bench/http_download.sh [build-dir] [bytes]   (defaults: build, 1 GiB)
 set -euo pipefail
@@ -69,3 +69,7 @@ awk -v b="$bytes" -v r="$rounds" -v cs="$curl_s" -v ck="$curl_kib" -v os="$ours_
   printf "throughput ratio (kelvane / curl): %.2f   (target >= 0.8)\n", om / cm
   printf "peak memory: %.1f MiB   (target < 64 MiB)\n", ok / 1024
 }'
+
+echo "idle wait on a server that never answers (CPU should be ~0 ms):"
+KELVANE_BENCH_SILENT_URL="http://127.0.0.1:$port/silent" \
+  "$driver" --benchmark_filter=BM_HttpWaitOnSilentServer 2>/dev/null | grep BM_

@@ -8,6 +8,11 @@
 #include "platform/http/request_setup.h"
 
 namespace kelvane {
+namespace {
+
+constexpr qsizetype kCopyBufferBytes = 1 << 20;
+
+}  // namespace
 
 NetworkTransferControl::NetworkTransferControl(QObject* parent) : TransferControl(parent) {
   manager_.setProxyFactory(new EnvProxyFactory());
@@ -46,7 +51,8 @@ QString NetworkTransferControl::GetChunk(int max_chars) {
 
 bool NetworkTransferControl::OpenToFile(const QUrl& url, const QString& path) {
   auto file = std::make_unique<QFile>(path);
-  if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  // Pieces arrive in large blocks; a write buffer would only copy them once more.
+  if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
     error_ = file->errorString();
     return false;
   }
@@ -72,6 +78,7 @@ std::shared_ptr<NetworkTransferControl::Job> NetworkTransferControl::Start(
   error_.clear();
   auto job = std::make_shared<Job>();
   job->file = std::move(file);
+  if (job->file && copy_buffer_.isEmpty()) copy_buffer_.resize(kCopyBufferBytes);
   const bool to_file = job->file != nullptr;
   job->reply = manager_.get(MakeRequest(url, extra_cas_, to_file));
   // A file body is drained as it arrives; bounding the buffer keeps memory flat.
@@ -106,10 +113,9 @@ void NetworkTransferControl::OnReadyRead(const std::shared_ptr<Job>& job) {
     job->received += reply->bytesAvailable();
     job->body += reply->readAll();
   } else {
-    char buffer[64 * 1024];
     qint64 n;
-    while ((n = reply->read(buffer, sizeof buffer)) > 0) {
-      if (job->file->write(buffer, n) != n) {
+    while ((n = reply->read(copy_buffer_.data(), copy_buffer_.size())) > 0) {
+      if (job->file->write(copy_buffer_.constData(), n) != n) {
         End(job, Outcome::Failed, job->file->errorString());
         return;
       }

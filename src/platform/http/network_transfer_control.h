@@ -50,6 +50,7 @@ class NetworkTransferControl : public TransferControl {
   QNetworkAccessManager manager_;
   QList<QSslCertificate> extra_cas_;
   std::shared_ptr<Job> job_;
+  QByteArray copy_buffer_;  // from the network to the file
   QString text_;
   qsizetype text_pos_ = 0;
   QString error_;

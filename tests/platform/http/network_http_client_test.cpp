@@ -69,8 +69,8 @@ class HttpClientTest : public ::testing::Test {
 
   static HttpTestServer* server_;
   static QString start_error_;
-  NetworkHttpClient client_;
   Recording recording_;
+  NetworkHttpClient client_;
 };
 
 HttpTestServer* HttpClientTest::server_ = nullptr;

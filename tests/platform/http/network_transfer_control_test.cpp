@@ -54,8 +54,8 @@ class TransferControlTest : public ::testing::Test {
   static HttpTestServer* server_;
   static QString start_error_;
   QTemporaryDir dir_;
-  NetworkTransferControl control_;
   std::vector<int> states_;
+  NetworkTransferControl control_;
 };
 
 HttpTestServer* TransferControlTest::server_ = nullptr;

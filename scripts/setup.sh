@@ -10,7 +10,7 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
-  python3 python3-pyftpdlib vsftpd openssl
+  python3 python3-pyftpdlib vsftpd openssl curl time
   adwaita-icon-theme fonts-dejavu-core
 )
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include "core/net/http_data.h"
+
+namespace kelvane {
+
+// The HTTP client used for size requests: one GET at a time, reported through
+// events. Operations return at once.
+class HttpClient : public QObject {
+  Q_OBJECT
+
+ public:
+  static inline const QString kDisconnected = QStringLiteral("Disconnected");
+  static inline const QString kBase = QStringLiteral("Base");
+
+  using QObject::QObject;
+
+  // Starts a GET of `url`, cancelling a request that is still open. Data events
+  // follow: kBegins, kArrived for each piece, kEnded; then the state text
+  // becomes "Disconnected".
+  virtual void GetDoc(const QUrl& url) = 0;
+  // Ends the open request at once; the state text becomes "Disconnected" (with
+  // its state-change event) and no data event follows.
+  virtual void Cancel() = 0;
+
+  // "Disconnected" when no request is open.
+  virtual QString StateText() const = 0;
+  // "Base" when the client is idle.
+  virtual QString ProtocolStateText() const = 0;
+
+  // With `use_proxy` the requests go through the HTTP proxy at host:port;
+  // without it they go direct.
+  virtual void SetProxy(bool use_proxy, const QString& host, int port) = 0;
+
+  bool IsIdle() const { return StateText() == kDisconnected && ProtocolStateText() == kBase; }
+
+ signals:
+  void DataEvent(const kelvane::HttpData& data);
+  void StateChanged();
+  void ProtocolStateChanged();
+};
+
+}  // namespace kelvane

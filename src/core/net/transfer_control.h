@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+namespace kelvane {
+
+// The transfer control: fetches one address at a time, either as text (the page
+// source) or into a file (a retrieval). Both opens wait for the end of the
+// transfer while the event loop runs, so the window stays live and Cancel, called
+// from an event handler inside the wait, ends the request at once.
+class TransferControl : public QObject {
+  Q_OBJECT
+
+ public:
+  // State numbers of StateChanged.
+  static constexpr int kStateFailed = 11;
+  static constexpr int kStateComplete = 12;
+
+  using QObject::QObject;
+
+  // Fetches `url` and returns its document decoded as text; empty when the
+  // transfer failed or was cancelled. What is not handed back here comes from
+  // GetChunk.
+  virtual QString OpenText(const QUrl& url) = 0;
+  // The next piece, at most `max_chars` characters, of the document that
+  // OpenText opened; empty when nothing is left.
+  virtual QString GetChunk(int max_chars) = 0;
+
+  // Streams the body of `url` into the file at `path` (created or truncated).
+  // True when the whole body was stored. On a failure or a cancel the file is
+  // deleted and the result is false; Progress reports the count as data arrives.
+  virtual bool OpenToFile(const QUrl& url, const QString& path) = 0;
+
+  // True while a request is open.
+  virtual bool StillExecuting() const = 0;
+  // Ends the open request at once; it counts as neither failed nor complete.
+  virtual void Cancel() = 0;
+  // Why the last transfer failed; empty after a success.
+  virtual QString LastError() const = 0;
+
+ signals:
+  // kStateFailed: a network or TLS error, or an HTTP status of 400 or more.
+  void StateChanged(int state);
+  // Bytes received so far, and the announced total (0 when not announced).
+  void Progress(qint64 received, qint64 total);
+};
+
+}  // namespace kelvane

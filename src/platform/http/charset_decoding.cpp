@@ -1,0 +1,57 @@
+#include "platform/http/charset_decoding.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace kelvane {
+namespace {
+
+// Browsers look for the meta tag within the first kilobytes only.
+constexpr qsizetype kMetaScanBytes = 4096;
+
+bool DecodeAs(const QByteArray& charset, const QByteArray& body, QString* text) {
+  if (charset.isEmpty()) return false;
+  // A page labelled Latin-1 is, in practice, written in its Windows superset.
+  QByteArray name = charset;
+  if (name == "iso-8859-1" || name == "latin1" || name == "us-ascii") name = "windows-1252";
+  QStringDecoder decoder(name.constData());
+  if (!decoder.isValid()) decoder = QStringDecoder(charset.constData());
+  if (!decoder.isValid()) return false;
+  *text = decoder(body);
+  return true;
+}
+
+QString DecodeUtf8OrLatin1(const QByteArray& body) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString text = utf8(body);
+  if (!utf8.hasError()) return text;
+  return QString::fromLatin1(body);
+}
+
+}  // namespace
+
+QByteArray CharsetFromContentType(const QByteArray& content_type) {
+  static const QRegularExpression kParam(
+      QStringLiteral(R"(;\s*charset\s*=\s*["']?([^"';\s]+))"),
+      QRegularExpression::CaseInsensitiveOption);
+  const auto match = kParam.match(QString::fromLatin1(content_type));
+  return match.hasMatch() ? match.captured(1).toLatin1().toLower() : QByteArray();
+}
+
+QByteArray CharsetFromMeta(const QByteArray& body) {
+  // Covers both <meta charset="x"> and <meta http-equiv=... content="...; charset=x">.
+  static const QRegularExpression kMeta(
+      QStringLiteral(R"(<meta\b[^>]*?charset\s*=\s*["']?\s*([A-Za-z0-9_.:\-]+))"),
+      QRegularExpression::CaseInsensitiveOption);
+  const auto match = kMeta.match(QString::fromLatin1(body.left(kMetaScanBytes)));
+  return match.hasMatch() ? match.captured(1).toLatin1().toLower() : QByteArray();
+}
+
+QString DecodeDocument(const QByteArray& body, const QByteArray& content_type) {
+  QString text;
+  if (DecodeAs(CharsetFromContentType(content_type), body, &text)) return text;
+  if (DecodeAs(CharsetFromMeta(body), body, &text)) return text;
+  return DecodeUtf8OrLatin1(body);
+}
+
+}  // namespace kelvane

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kelvane {
+
+// Decodes a fetched document: by the charset of the Content-Type header, else by
+// the charset that the page's own meta tag declares, else as UTF-8; as Latin-1
+// when the bytes are not valid UTF-8 and nothing usable was declared.
+QString DecodeDocument(const QByteArray& body, const QByteArray& content_type);
+
+// The charset parameter of a Content-Type value, lower-cased; empty when none.
+QByteArray CharsetFromContentType(const QByteArray& content_type);
+// The charset a meta tag near the start of an HTML page declares; empty when none.
+QByteArray CharsetFromMeta(const QByteArray& body);
+
+}  // namespace kelvane

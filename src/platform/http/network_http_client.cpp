@@ -1,0 +1,118 @@
+#include "platform/http/network_http_client.h"
+
+#include <QNetworkProxy>
+#include <QNetworkReply>
+
+#include "platform/http/request_setup.h"
+
+namespace kelvane {
+namespace {
+
+const QString kConnecting = QStringLiteral("Connecting");
+const QString kConnected = QStringLiteral("Connected");
+const QString kTransaction = QStringLiteral("Transaction");
+
+}  // namespace
+
+NetworkHttpClient::NetworkHttpClient(QObject* parent) : HttpClient(parent) {
+  manager_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+}
+
+NetworkHttpClient::~NetworkHttpClient() { Drop(); }
+
+void NetworkHttpClient::SetExtraCaCertificates(const QList<QSslCertificate>& certificates) {
+  extra_cas_ = certificates;
+}
+
+void NetworkHttpClient::SetProxy(bool use_proxy, const QString& host, int port) {
+  manager_.setProxy(use_proxy && !host.isEmpty()
+                        ? QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port))
+                        : QNetworkProxy(QNetworkProxy::NoProxy));
+}
+
+void NetworkHttpClient::GetDoc(const QUrl& url) {
+  // The request it replaces ends without a "Disconnected" in between, which a
+  // waiter would take for the end of the new one.
+  Drop();
+  begun_ = false;
+  total_ = 0;
+  QNetworkReply* reply = manager_.get(MakeRequest(url, extra_cas_, /*exact_bytes=*/true));
+  reply->setReadBufferSize(kStreamBufferBytes);
+  reply_ = reply;
+  connect(reply, &QNetworkReply::readyRead, this, [this, reply] { OnReadyRead(reply); });
+  connect(reply, &QNetworkReply::finished, this, [this, reply] { OnFinished(reply); });
+  SetStates(kConnecting, kTransaction);
+}
+
+void NetworkHttpClient::Cancel() {
+  if (!reply_) return;
+  Drop();
+  SetStates(kDisconnected, kBase);
+}
+
+void NetworkHttpClient::Drop() {
+  if (!reply_) return;
+  reply_->disconnect(this);
+  if (reply_->isRunning()) reply_->abort();
+  reply_->deleteLater();
+  reply_ = nullptr;
+}
+
+void NetworkHttpClient::Begin(QNetworkReply* reply) {
+  // Begun at the first data or at the end, when the headers are surely those of
+  // the last response and not of a redirect on the way.
+  if (begun_ || reply != reply_ || HttpStatus(reply) == 0) return;
+  begun_ = true;
+  total_ = AnnouncedLength(reply);
+  SetStates(kConnected, kTransaction);
+  if (reply == reply_) EmitData(HttpData::kBegins, 0, {});
+}
+
+void NetworkHttpClient::OnReadyRead(QNetworkReply* reply) {
+  if (reply != reply_) return;
+  Begin(reply);
+  // The body of an error page is not the document; it is not counted.
+  if (reply != reply_ || HttpStatus(reply) >= 400) {
+    if (reply == reply_) reply->skip(reply->bytesAvailable());
+    return;
+  }
+  while (reply == reply_ && reply->bytesAvailable() > 0) {
+    const QByteArray data = reply->read(kStreamBufferBytes);
+    EmitData(HttpData::kArrived, data.size(), data);
+  }
+}
+
+void NetworkHttpClient::OnFinished(QNetworkReply* reply) {
+  if (reply != reply_) return;
+  OnReadyRead(reply);
+  if (reply != reply_) return;
+  const bool failed = !FailureText(reply).isEmpty();
+  EmitData(failed ? HttpData::kFailed : HttpData::kEnded, 0, {});
+  if (reply == reply_) Close();
+}
+
+void NetworkHttpClient::Close() {
+  reply_->deleteLater();
+  reply_ = nullptr;
+  SetStates(kDisconnected, kBase);
+}
+
+void NetworkHttpClient::SetStates(const QString& state_text, const QString& protocol_text) {
+  const bool state_changed = state_text != state_text_;
+  const bool protocol_changed = protocol_text != protocol_text_;
+  state_text_ = state_text;
+  protocol_text_ = protocol_text;
+  if (state_changed) emit StateChanged();
+  if (protocol_changed) emit ProtocolStateChanged();
+}
+
+void NetworkHttpClient::EmitData(int state, qint64 transferred, const QByteArray& data) {
+  HttpData event;
+  event.state = state;
+  event.total = total_;
+  event.transferred = transferred;
+  event.data = data;
+  emit DataEvent(event);
+}
+
+}  // namespace kelvane

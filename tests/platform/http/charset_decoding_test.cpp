@@ -1,0 +1,39 @@
+#include "platform/http/charset_decoding.h"
+
+#include <gtest/gtest.h>
+
+namespace kelvane {
+namespace {
+
+TEST(DecodeDocument, FollowsTheDeclaredCharsetOrFallsBack) {
+  const QByteArray latin1 = QStringLiteral(u"déjà").toLatin1();
+  const QByteArray utf8 = QStringLiteral(u"déjà").toUtf8();
+  const struct {
+    const char* name;
+    QByteArray body;
+    QByteArray content_type;
+  } cases[] = {
+      {"header", latin1, "text/html; charset=\"ISO-8859-1\""},
+      {"http-equiv meta",
+       "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=iso-8859-1\">" + latin1,
+       "text/html"},
+      {"meta", "<meta charset='utf-8'>" + utf8, "text/html"},
+      {"unknown label, valid UTF-8", utf8, "text/html; charset=x-no-such-charset"},
+      {"unknown label, not UTF-8", latin1, "text/html; charset=x-no-such-charset"},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + utf8, ""},
+      {"Latin-1 declared nowhere", latin1, "text/plain"},
+  };
+  for (const auto& c : cases) {
+    const QString text = DecodeDocument(c.body, c.content_type);
+    EXPECT_TRUE(text.endsWith(QStringLiteral(u"déjà"))) << c.name << ": " << text.toStdString();
+    EXPECT_FALSE(text.startsWith(QChar(0xFEFF))) << c.name;
+  }
+}
+
+TEST(DecodeDocument, WindowsCharactersOfALatin1PageSurvive) {
+  // Pages labelled Latin-1 use the Windows superset: 0x80 is the euro sign.
+  EXPECT_EQ(DecodeDocument("\x80", "text/html; charset=iso-8859-1"), QStringLiteral(u"€"));
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -1,0 +1,202 @@
+#include "platform/http/network_transfer_control.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+
+#include "support/http_test_server.h"
+
+namespace kelvane {
+namespace {
+
+using testing::HttpTestServer;
+using testing::PatternBytes;
+
+const QString kLatin1Text = QStringLiteral(u"café crème brûlée ©");
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The state numbers that `control` reports, in order.
+void RecordStates(TransferControl& control, std::vector<int>* states) {
+  QObject::connect(&control, &TransferControl::StateChanged, &control,
+                   [states](int state) { states->push_back(state); });
+}
+
+class TransferControlTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new HttpTestServer;
+    QString error;
+    if (!server_->Start(&error)) start_error_ = error;
+    server_->WriteFile("page.html", QStringLiteral(u"<html>€ ü</html>").toUtf8());
+    server_->WriteFile("data.bin", PatternBytes(100000));
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(start_error_.isEmpty()) << start_error_.toStdString();
+    RecordStates(control_, &states_);
+    // A request that hangs ends the test instead of the run.
+    QTimer::singleShot(20000, &control_, [this] { control_.Cancel(); });
+  }
+
+  QUrl Url(const QString& path) const { return server_->Url(path); }
+  QString Target(const QString& name) const { return dir_.filePath(name); }
+
+  static HttpTestServer* server_;
+  static QString start_error_;
+  QTemporaryDir dir_;
+  std::vector<int> states_;
+  NetworkTransferControl control_;
+};
+
+HttpTestServer* TransferControlTest::server_ = nullptr;
+QString TransferControlTest::start_error_;
+
+TEST_F(TransferControlTest, OpenTextDecodesByHeaderThenMetaThenUtf8ThenLatin1) {
+  const struct {
+    const char* path;
+    QString expected;
+  } cases[] = {
+      {"/page.html", QStringLiteral(u"<html>€ ü</html>")},
+      {"/charset/header", kLatin1Text},  // the header wins over a meta tag that says utf-8
+      {"/redirect/1/charset/header", kLatin1Text},
+      {"/charset/meta", kLatin1Text},
+      {"/charset/utf8", kLatin1Text + QStringLiteral(u" € 中")},
+      {"/charset/latin1", kLatin1Text},  // not valid UTF-8, declared nowhere
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const QString text = control_.OpenText(Url(c.path));
+    EXPECT_TRUE(text.contains(c.expected)) << text.toStdString();
+    EXPECT_TRUE(control_.GetChunk(1024).isEmpty());
+    EXPECT_FALSE(control_.StillExecuting());
+    EXPECT_TRUE(control_.LastError().isEmpty());
+  }
+  EXPECT_EQ(states_, std::vector<int>(6, TransferControl::kStateComplete));
+}
+
+TEST_F(TransferControlTest, RedirectsAreFollowedUpToTen) {
+  EXPECT_TRUE(control_.OpenText(Url("/redirect/10/page.html")).contains(QStringLiteral(u"€ ü")));
+  EXPECT_TRUE(control_.OpenText(Url("/redirect/11/page.html")).isEmpty());
+  EXPECT_EQ(states_, (std::vector<int>{TransferControl::kStateComplete,
+                                        TransferControl::kStateFailed}));
+}
+
+// Each case fails in both modes: state 11, an error text, and no file left behind.
+TEST_F(TransferControlTest, FailuresAreReportedAsStateElevenInBothModes) {
+  const QString refused =
+      QStringLiteral("http://127.0.0.1:%1/page.html").arg(testing::UnusedPort());
+  const QString cases[] = {Url("/status/404").toString(), Url("/status/500").toString(),
+                           Url("/redirect/2/status/404").toString(), refused,
+                           Url("/truncated/2000000").toString()};  // ends half-way
+  for (const QString& address : cases) {
+    SCOPED_TRACE(address.toStdString());
+    states_.clear();
+    EXPECT_TRUE(control_.OpenText(QUrl(address)).isEmpty());
+    EXPECT_FALSE(control_.LastError().isEmpty());
+    EXPECT_FALSE(control_.OpenToFile(QUrl(address), Target("pic.gif")));
+    EXPECT_FALSE(QFile::exists(Target("pic.gif")));
+    EXPECT_FALSE(control_.StillExecuting());
+    EXPECT_EQ(states_, std::vector<int>(2, TransferControl::kStateFailed));
+  }
+}
+
+TEST_F(TransferControlTest, OpenToFileStoresTheExactBytesWithProgress) {
+  const struct {
+    const char* path;
+    qint64 size;
+    qint64 announced;
+  } cases[] = {
+      {"/data.bin", 100000, 100000},          // static file
+      {"/large/3000000", 3000000, 3000000},  // several buffers' worth
+      {"/chunked/300000", 300000, 0},         // no length announced
+      {"/redirect/1/large/100000", 100000, 100000},
+      {"/large/0", 0, 0},                     // an empty body is a stored, empty file
+  };
+  std::vector<std::pair<qint64, qint64>> progress;
+  QObject::connect(&control_, &TransferControl::Progress, &control_,
+          [&](qint64 received, qint64 total) { progress.emplace_back(received, total); });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    progress.clear();
+    const QString target = Target(QString::number(c.size));
+    ASSERT_TRUE(control_.OpenToFile(Url(c.path), target)) << control_.LastError().toStdString();
+    EXPECT_EQ(ReadFile(target), PatternBytes(c.size));
+    if (c.size > 0) {
+      ASSERT_FALSE(progress.empty());
+      EXPECT_EQ(progress.back(), std::make_pair(c.size, c.announced));
+    }
+  }
+}
+
+TEST_F(TransferControlTest, OpenToFileRefusesATargetItCannotCreate) {
+  EXPECT_FALSE(control_.OpenToFile(Url("/data.bin"), Target("missing/dir/data.bin")));
+  EXPECT_FALSE(control_.LastError().isEmpty());
+  EXPECT_TRUE(states_.empty());  // not a transfer failure: nothing was requested
+}
+
+TEST_F(TransferControlTest, CancelMidTransferEndsAtOnceAndLeavesNoFile) {
+  // The body trickles in for minutes; the first progress cancels it.
+  bool cancelled = false;
+  QObject::connect(&control_, &TransferControl::Progress, &control_, [&] {
+    if (!cancelled) control_.Cancel();
+    cancelled = true;
+  });
+  EXPECT_FALSE(control_.OpenToFile(Url("/slow/100000000"), Target("slow.bin")));
+  EXPECT_TRUE(cancelled);
+  EXPECT_FALSE(QFile::exists(Target("slow.bin")));
+  EXPECT_FALSE(control_.StillExecuting());
+  EXPECT_TRUE(states_.empty());  // a cancel is not a failure
+
+  // The control is usable again at once.
+  EXPECT_TRUE(control_.OpenToFile(Url("/data.bin"), Target("data.bin")));
+}
+
+TEST_F(TransferControlTest, CancelEndsAWaitOnASilentServer) {
+  QTimer::singleShot(200, &control_, [this] {
+    EXPECT_TRUE(control_.StillExecuting());
+    control_.Cancel();
+  });
+  EXPECT_TRUE(control_.OpenText(Url("/silent")).isEmpty());
+  EXPECT_FALSE(control_.StillExecuting());
+}
+
+TEST_F(TransferControlTest, ANestedOpenCancelsTheOuterOne) {
+  QString inner;
+  QTimer::singleShot(200, &control_, [&] { inner = control_.OpenText(Url("/page.html")); });
+  EXPECT_TRUE(control_.OpenText(Url("/silent")).isEmpty());
+  EXPECT_TRUE(inner.contains(QStringLiteral(u"€ ü")));
+}
+
+TEST(TransferControlTls, TrustsOnlyTheCertificatesItIsGiven) {
+  HttpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.StartTls(&error)) << error.toStdString();
+  server.WriteFile("page.html", "<html>secret</html>");
+
+  NetworkTransferControl untrusting;
+  std::vector<int> states;
+  RecordStates(untrusting, &states);
+  EXPECT_TRUE(untrusting.OpenText(server.Url("/page.html")).isEmpty());
+  EXPECT_EQ(states, std::vector<int>{TransferControl::kStateFailed});
+  EXPECT_FALSE(untrusting.LastError().isEmpty());
+
+  NetworkTransferControl trusting;
+  trusting.SetExtraCaCertificates(server.Certificates());
+  EXPECT_EQ(trusting.OpenText(server.Url("/page.html")), QStringLiteral("<html>secret</html>"));
+  QTemporaryDir dir;
+  EXPECT_TRUE(trusting.OpenToFile(server.Url("/large/70000"), dir.filePath("x")));
+  EXPECT_EQ(ReadFile(dir.filePath("x")), PatternBytes(70000));
+}
+
+}  // namespace
+}  // namespace kelvane

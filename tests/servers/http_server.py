@@ -1,0 +1,173 @@
+#!/usr/bin/python3
+"""HTTP test server on 127.0.0.1; prints "READY <port>" once it listens.
+
+  --root DIR          static files served from DIR, with Content-Length
+  --tls CERT KEY      serve https with this certificate and key
+
+Generated routes:
+  /chunked/<n>            n bytes, chunked, no Content-Length
+  /slow/<n>               n bytes with Content-Length: 64 KiB at once, then 1 KiB per 50 ms
+  /status/<code>          an HTML page with that status (404, 500, ...)
+  /redirect/<k>/<path>    k redirects (302) in a row, ending at /<path>
+  /large/<n>              n bytes with Content-Length; byte i is i % 251
+  /silent                 accepts the request and never answers
+  /truncated/<n>          announces n bytes, sends half of them and closes
+  /charset/meta           Latin-1 bytes, declared only by a meta tag
+  /charset/header         Latin-1 bytes, declared by the header; the meta tag lies (utf-8)
+  /charset/latin1         Latin-1 bytes, declared nowhere
+  /charset/utf8           UTF-8 bytes, declared nowhere
+"""
+import argparse
+import functools
+import http.server
+import socket
+import ssl
+import sys
+import time
+
+PATTERN_PERIOD = 251
+BLOCK = bytes(i % PATTERN_PERIOD for i in range(PATTERN_PERIOD * 4096))  # ~1 MiB
+
+LATIN1_TEXT = "caf\u00e9 cr\u00e8me br\u00fbl\u00e9e \u00a9"
+CHARSET_PAGES = {
+    "meta": ("text/html",
+             '<html><head><meta charset="iso-8859-1"></head><body>%s</body></html>', "latin-1"),
+    "header": ("text/html; charset=ISO-8859-1",
+               '<html><head><meta charset="utf-8"></head><body>%s</body></html>', "latin-1"),
+    "latin1": ("text/html", "<html><body>%s</body></html>", "latin-1"),
+    "utf8": ("text/html", "<html><body>%s \u20ac \u4e2d</body></html>", "utf-8"),
+}
+
+
+def pattern(offset, size):
+    """size bytes of the i % 251 pattern, starting at byte offset."""
+    start = offset % PATTERN_PERIOD
+    out = bytearray()
+    while len(out) < size:
+        take = min(size - len(out), len(BLOCK) - start)
+        out += BLOCK[start:start + take]
+        start = 0
+    return bytes(out)
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        parts = self.path.split("?")[0].strip("/").split("/")
+        route = {
+            "chunked": self.chunked, "slow": self.slow, "status": self.status,
+            "redirect": self.redirect, "large": self.large, "silent": self.silent,
+            "charset": self.charset, "truncated": self.truncated,
+        }.get(parts[0])
+        if route is None:
+            return super().do_GET()
+        try:
+            route(parts[1:])
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+            self.close_connection = True
+        except (ValueError, IndexError, KeyError):
+            self.send_error(400)
+
+    def head(self, code, content_type, length=None, extra=()):
+        self.send_response(code)
+        self.send_header("Content-Type", content_type)
+        if length is None:
+            self.send_header("Transfer-Encoding", "chunked")
+        else:
+            self.send_header("Content-Length", str(length))
+        for name, value in extra:
+            self.send_header(name, value)
+        self.end_headers()
+
+    def chunked(self, args):
+        size = int(args[0])
+        self.head(200, "application/octet-stream")
+        sent = 0
+        while sent < size:
+            piece = pattern(sent, min(size - sent, 64 * 1024))
+            self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+            sent += len(piece)
+        self.wfile.write(b"0\r\n\r\n")
+
+    def slow(self, args):
+        size = int(args[0])
+        self.head(200, "application/octet-stream", size)
+        sent = min(size, 64 * 1024)
+        self.wfile.write(pattern(0, sent))
+        while sent < size:
+            time.sleep(0.05)
+            piece = pattern(sent, min(size - sent, 1024))
+            self.wfile.write(piece)
+            sent += len(piece)
+
+    def status(self, args):
+        code = int(args[0])
+        body = b"<html><body><h1>Error %d</h1></body></html>" % code
+        self.head(code, "text/html", len(body))
+        self.wfile.write(body)
+
+    def redirect(self, args):
+        count = int(args[0])
+        rest = "/".join(args[1:])
+        target = "/" + rest if count <= 1 else "/redirect/%d/%s" % (count - 1, rest)
+        self.head(302, "text/html", 0, [("Location", target)])
+
+    def large(self, args):
+        size = int(args[0])
+        self.head(200, "application/octet-stream", size)
+        sent = 0
+        while sent < size:
+            take = min(size - sent, len(BLOCK))
+            self.wfile.write(BLOCK if take == len(BLOCK) else BLOCK[:take])
+            sent += take
+
+    def truncated(self, args):
+        size = int(args[0])
+        self.head(200, "application/octet-stream", size)
+        self.wfile.write(pattern(0, size // 2))
+        self.close_connection = True
+
+    def silent(self, args):
+        self.close_connection = True
+        time.sleep(3600)
+
+    def charset(self, args):
+        content_type, template, encoding = CHARSET_PAGES[args[0]]
+        body = (template % LATIN1_TEXT).encode(encoding)
+        self.head(200, content_type, len(body))
+        self.wfile.write(body)
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        pass  # a client that hangs up or refuses the certificate is expected
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", default=".")
+    parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
+    options = parser.parse_args()
+    handler = functools.partial(Handler, directory=options.root)
+    server = Server(("127.0.0.1", 0), handler)
+    if options.tls:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(*options.tls)
+        # The handshake runs in the request's thread, so a stalled client blocks no one.
+        server.socket = context.wrap_socket(server.socket, server_side=True,
+                                            do_handshake_on_connect=False)
+    print("READY %d" % server.server_address[1], flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main()

@@ -15,3 +15,7 @@ struct ListRow {
 };
 
 }  // namespace kelvane
+
+// Its members move by plain copying, so a growing list of a million rows
+// reallocates instead of moving row by row.
+Q_DECLARE_TYPEINFO(kelvane::ListRow, Q_RELOCATABLE_TYPE);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/lists/fold_key.h"
+#include "core/lists/case_blind_text.h"
 #include "core/lists/list_file.h"
 
 namespace kelvane {
@@ -78,6 +78,7 @@ int SBList::Insert(int position, const QString& text, const QString& second_text
 
 void SBList::AppendRows(QList<ListRow> rows) {
   rows_.reserve(rows_.size() + rows.size());
+  index_.reserve(index_.size() + rows.size());
   for (ListRow& row : rows) AddRowAt(Count(), std::move(row));
   Flush();
 }
@@ -128,6 +129,7 @@ void SBList::Clear() {
   beginResetModel();
   rows_.clear();
   index_.clear();
+  repeats_.clear();
   base_ = 0;
   published_ = 0;
   selected_count_ = 0;
@@ -136,7 +138,7 @@ void SBList::Clear() {
 }
 
 int SBList::Find(const QString& text) const {
-  const auto it = index_.constFind(FoldKey(text));
+  const auto it = index_.constFind(CaseBlindKey{text});
   return it == index_.cend() ? -1 : int(it->first - base_);
 }
 
@@ -232,46 +234,57 @@ QHash<int, QByteArray> SBList::roleNames() const {
 }
 
 void SBList::IndexAdd(const QString& text, qint64 stored) {
-  IndexEntry& entry = index_[FoldKey(text)];
+  IndexEntry& entry = index_[CaseBlindKey{text}];
   if (entry.first < 0) {
     entry.first = stored;
-  } else if (stored < entry.first) {
-    entry.more.insert(entry.more.begin(), entry.first);
+    return;
+  }
+  std::vector<qint64>& more = repeats_[CaseBlindKey{text}];
+  entry.repeated = true;
+  if (stored < entry.first) {
+    more.insert(more.begin(), entry.first);
     entry.first = stored;
   } else {
-    entry.more.insert(std::upper_bound(entry.more.begin(), entry.more.end(), stored), stored);
+    more.insert(std::upper_bound(more.begin(), more.end(), stored), stored);
   }
 }
 
 void SBList::IndexRemove(const QString& text, qint64 stored) {
-  const auto it = index_.find(FoldKey(text));
+  const auto it = index_.find(CaseBlindKey{text});
   if (it == index_.end()) return;
   IndexEntry& entry = *it;
-  if (entry.first == stored) {
-    if (entry.more.empty()) {
-      index_.erase(it);
-      return;
-    }
-    entry.first = entry.more.front();
-    entry.more.erase(entry.more.begin());
+  if (!entry.repeated) {
+    if (entry.first == stored) index_.erase(it);
     return;
   }
-  const auto pos = std::lower_bound(entry.more.begin(), entry.more.end(), stored);
-  if (pos != entry.more.end() && *pos == stored) entry.more.erase(pos);
+  const auto repeat = repeats_.find(CaseBlindKey{text});
+  std::vector<qint64>& more = *repeat;
+  if (entry.first == stored) {
+    entry.first = more.front();
+    more.erase(more.begin());
+  } else {
+    const auto pos = std::lower_bound(more.begin(), more.end(), stored);
+    if (pos != more.end() && *pos == stored) more.erase(pos);
+  }
+  if (more.empty()) {
+    repeats_.erase(repeat);
+    entry.repeated = false;
+  }
 }
 
 // Rows shift by one place, all in the same direction, so the order among the
-// rows of one key never changes.
+// rows of one text never changes.
 void SBList::IndexMove(const QString& text, qint64 from, qint64 to) {
-  const auto it = index_.find(FoldKey(text));
+  const auto it = index_.find(CaseBlindKey{text});
   if (it == index_.end()) return;
-  IndexEntry& entry = *it;
-  if (entry.first == from) {
-    entry.first = to;
+  if (it->first == from) {
+    it->first = to;
     return;
   }
-  const auto pos = std::lower_bound(entry.more.begin(), entry.more.end(), from);
-  if (pos != entry.more.end() && *pos == from) *pos = to;
+  if (!it->repeated) return;
+  std::vector<qint64>& more = repeats_[CaseBlindKey{text}];
+  const auto pos = std::lower_bound(more.begin(), more.end(), from);
+  if (pos != more.end() && *pos == from) *pos = to;
 }
 
 void SBList::ScheduleFlush() {

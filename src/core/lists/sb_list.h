@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <vector>
 
+#include "core/lists/case_blind_text.h"
 #include "core/lists/list_row.h"
 
 namespace kelvane {
@@ -25,8 +26,9 @@ namespace kelvane {
 // added since. rowCount() is what the views have been told. Every other
 // change publishes the pending rows first. AppendRows publishes at once.
 //
-// Find ignores letter case and takes constant time: a hash from each text's
-// case-folded key to the rows holding it is kept in step with every change.
+// Find ignores letter case and takes constant time: a hash from each text,
+// compared ignoring case, to the rows holding it is kept in step with every
+// change.
 class SBList : public QAbstractListModel {
   Q_OBJECT
 
@@ -98,11 +100,12 @@ class SBList : public QAbstractListModel {
   void RedrawChanged(bool on);
 
  private:
-  // The rows holding one key, by stored position, lowest first. `more` stays
-  // empty (and unallocated) unless texts repeat. A new entry has first -1.
+  // The first row holding a text, by stored position; a new entry has -1.
+  // Further rows with the same text are listed in repeats_, lowest first, so
+  // that a list without repeated texts pays nothing for them.
   struct IndexEntry {
     qint64 first = -1;
-    std::vector<qint64> more;
+    bool repeated = false;
   };
 
   bool InRange(int row) const { return row >= 0 && row < Count(); }
@@ -118,7 +121,8 @@ class SBList : public QAbstractListModel {
   void SetSelectedFlag(ListRow& row, bool selected);
 
   QList<ListRow> rows_;
-  QHash<QString, IndexEntry> index_;
+  QHash<CaseBlindKey, IndexEntry> index_;
+  QHash<CaseBlindKey, std::vector<qint64>> repeats_;
   qint64 base_ = 0;
   int published_ = 0;
   int current_row_ = -1;

@@ -1,62 +1,113 @@
 #include "core/lists/case_blind_text.h"
 
-#include <QHash>
-#include <QVarLengthArray>
+#include <QtGlobal>
 
 namespace kelvane {
 namespace {
 
-// The folded code point at `*i`; advances `*i` past it.
+char32_t FoldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? c + 0x20 : c; }
+
+// The folded code point that ends before `*i`; moves `*i` back over it.
+char32_t PrevFolded(QStringView text, qsizetype* i) {
+  const char16_t c = text[--*i].unicode();
+  if (c < 0x80) return FoldAscii(c);
+  if (QChar::isLowSurrogate(c) && *i > 0 && text[*i - 1].isHighSurrogate()) {
+    --*i;
+    return QChar::toCaseFolded(QChar::surrogateToUcs4(text[*i].unicode(), c));
+  }
+  return QChar::toCaseFolded(char32_t(c));
+}
+
+// The folded code point that starts at `*i`; moves `*i` past it.
 char32_t NextFolded(QStringView text, qsizetype* i) {
-  const char16_t c = text[*i].unicode();
-  ++*i;
-  if (c < 0x80) return (c >= u'A' && c <= u'Z') ? c + 0x20 : c;  // addresses are mostly ASCII
+  const char16_t c = text[(*i)++].unicode();
+  if (c < 0x80) return FoldAscii(c);
   if (QChar::isHighSurrogate(c) && *i < text.size() && text[*i].isLowSurrogate()) {
-    const char32_t code = QChar::surrogateToUcs4(c, text[*i].unicode());
-    ++*i;
+    const char32_t code = QChar::surrogateToUcs4(c, text[(*i)++].unicode());
     return QChar::toCaseFolded(code);
   }
   return QChar::toCaseFolded(char32_t(c));
 }
 
-}  // namespace
+constexpr quint64 kMultiplier = 0x9E3779B97F4A7C15ull;
 
-bool CaseBlindEqual(QStringView a, QStringView b) {
-  if (a.size() != b.size()) return false;  // folding keeps lengths
-  qsizetype i = 0, j = 0;
-  while (i < a.size()) {
-    if (a[i] == b[j] && !a[i].isHighSurrogate()) {
-      ++i;
-      ++j;
-      continue;
-    }
-    if (NextFolded(a, &i) != NextFolded(b, &j)) return false;
-  }
-  return j == b.size();
+quint64 Mix(quint64 h, quint64 word) {
+  h = (h ^ word) * kMultiplier;
+  return h ^ (h >> 32);
 }
 
-// The hash of the folded text. Most texts fold to themselves and are hashed
-// as they stand; the others are folded into a buffer on the stack first.
-size_t CaseBlindHash(QStringView text, size_t seed) {
-  char16_t needs_fold = 0;
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    needs_fold |= char16_t(u - u'A' < 26) | char16_t(u >= 0x80);
-  }
-  if (!needs_fold) return qHash(text, seed);
+// Four ASCII characters at once: 0x20 added to each of A to Z.
+quint64 FoldAsciiLanes(quint64 word) {
+  const quint64 at_least_a = word + 0x003F003F003F003Full;    // lane >= 0x80 from 'A' on
+  const quint64 beyond_z = word + 0x0025002500250025ull;      // lane >= 0x80 from '[' on
+  const quint64 upper = at_least_a & ~beyond_z & 0x0080008000800080ull;
+  return word | (upper >> 2);
+}
 
-  QVarLengthArray<char16_t, 256> folded(text.size());
-  qsizetype i = 0, out = 0;
-  while (i < text.size()) {
-    const char32_t code = NextFolded(text, &i);
-    if (QChar::requiresSurrogates(code)) {
-      folded[out++] = QChar::highSurrogate(code);
-      folded[out++] = QChar::lowSurrogate(code);
-    } else {
-      folded[out++] = char16_t(code);
+quint64 Load4(const char16_t* p) {
+  return quint64(p[0]) | quint64(p[1]) << 16 | quint64(p[2]) << 32 | quint64(p[3]) << 48;
+}
+
+// Gathers folded UTF-16 units into words of four, as the fast path reads them.
+struct UnitWords {
+  quint64 h;
+  quint64 word = 0;
+  int units = 0;
+  void Add(char16_t unit) {
+    word |= quint64(unit) << (16 * units);
+    if (++units == 4) {
+      h = Mix(h, word);
+      word = 0;
+      units = 0;
     }
   }
-  return qHash(QStringView(folded.constData(), out), seed);
+};
+
+}  // namespace
+
+// Backwards, because the addresses of one site mostly differ near their end.
+bool CaseBlindEqual(QStringView a, QStringView b) {
+  if (a.size() != b.size()) return false;  // folding keeps lengths
+  qsizetype i = a.size(), j = b.size();
+  while (i > 0 && j > 0) {
+    if (a[i - 1] == b[j - 1] && !a[i - 1].isLowSurrogate()) {
+      --i;
+      --j;
+      continue;
+    }
+    if (PrevFolded(a, &i) != PrevFolded(b, &j)) return false;
+  }
+  return i == 0 && j == 0;
+}
+
+// The hash of the folded text's UTF-16 units taken four at a time. Plain ASCII
+// is folded four characters at once; from the first word holding anything
+// else on, the rest is folded character by character into the same words, so
+// that equal texts hash alike whichever way they were read.
+size_t CaseBlindHash(QStringView text, size_t seed) {
+  const char16_t* units = text.utf16();
+  const qsizetype size = text.size();
+  UnitWords words{Mix(quint64(seed), quint64(size))};
+  qsizetype i = 0;
+  for (; i + 4 <= size; i += 4) {
+    const quint64 word = Load4(units + i);
+    if (word & 0xFF80FF80FF80FF80ull) break;
+    words.h = Mix(words.h, FoldAsciiLanes(word));
+  }
+  while (i < size) {
+    const char32_t folded = NextFolded(text, &i);
+    if (QChar::requiresSurrogates(folded)) {
+      words.Add(QChar::highSurrogate(folded));
+      words.Add(QChar::lowSurrogate(folded));
+    } else {
+      words.Add(char16_t(folded));
+    }
+  }
+  quint64 h = words.units ? Mix(words.h, words.word) : words.h;
+  h ^= h >> 33;  // final mix: the low bits, which pick the bucket, depend on every bit
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return size_t(h);
 }
 
 }  // namespace kelvane

@@ -177,7 +177,11 @@ void SBList::DeselectAll() {
 void SBList::SetRedraw(bool on) {
   if (on == redraw_) return;
   redraw_ = on;
-  if (on) Flush();
+  if (on) {
+    Flush();
+  } else {
+    flush_timer_.stop();
+  }
   emit RedrawChanged(on);
 }
 
@@ -288,7 +292,7 @@ void SBList::IndexMove(const QString& text, qint64 from, qint64 to) {
 }
 
 void SBList::ScheduleFlush() {
-  if (!flush_timer_.isActive()) flush_timer_.start();
+  if (redraw_ && !flush_timer_.isActive()) flush_timer_.start();
 }
 
 void SBList::EmitRowChanged(int row, int role) {

@@ -22,9 +22,10 @@ namespace kelvane {
 //
 // Rows are appended in batches: Append and Insert at the end add the row at
 // once for the program (Count, Text, Find, ... see it) but tell the views only
-// when the event loop next runs, or at Flush, in one insertion of all rows
-// added since. rowCount() is what the views have been told. Every other
-// change publishes the pending rows first. AppendRows publishes at once.
+// when the event loop next runs (while Redraw is off: when it is turned on),
+// or at Flush, in one insertion of all rows added since. rowCount() is what
+// the views have been told. Every other change publishes the pending rows
+// first. AppendRows publishes at once.
 //
 // Find ignores letter case and takes constant time: a hash from each text,
 // compared ignoring case, to the rows holding it is kept in step with every
@@ -75,7 +76,8 @@ class SBList : public QAbstractListModel {
   void SelectAll();
   void DeselectAll();
 
-  // While off, the view should not paint; turning it on publishes pending rows.
+  // While off, the view should not paint and appends are held back; turning
+  // it on publishes them.
   bool Redraw() const { return redraw_; }
   void SetRedraw(bool on);
 

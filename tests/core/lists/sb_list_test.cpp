@@ -183,6 +183,15 @@ TEST(SBListModel, AppendsReachTheViewInOneBatch) {
   EXPECT_EQ(inserted.last(), (std::pair<int, int>{1000, 1001}));
   EXPECT_EQ(list.rowCount(), 1001);
   EXPECT_EQ(list.data(list.index(1000)).toString(), "b");
+
+  // With redrawing off, appends wait until it is turned on again.
+  list.SetRedraw(false);
+  list.Append("c");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list.rowCount(), 1001);
+  list.SetRedraw(true);
+  EXPECT_EQ(list.rowCount(), 1002);
+  EXPECT_EQ(inserted.last(), (std::pair<int, int>{1001, 1001}));
 }
 
 TEST(SBListModel, RolesCarryTheRowFields) {

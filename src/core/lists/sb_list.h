@@ -54,6 +54,7 @@ class SBList : public QAbstractListModel {
   void SetNumber(int row, int number);
   QVariant Picture(int row) const;
   void SetPicture(int row, const QVariant& picture);
+  // All fields of a row; `row` must be in range.
   const ListRow& Row(int row) const { return rows_.at(row); }
 
   // Adds a row at the end; returns its position.

@@ -1,0 +1,88 @@
+// The list model at the scale of a big harvest: a million rows added one by
+// one, each after the duplicate test the elements list makes before adding.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QStringList>
+#include <memory>
+
+#include "core/lists/sb_list.h"
+
+namespace {
+
+using kelvane::SBList;
+
+constexpr int kRows = 1'000'000;
+
+// Addresses as a page or a site listing gives them; `mixed_case` puts capitals
+// in, so that every find has to fold a copy of the text.
+const QStringList& Addresses(bool mixed_case) {
+  static QStringList lower, mixed;
+  QStringList& list = mixed_case ? mixed : lower;
+  if (list.isEmpty()) {
+    list.reserve(kRows);
+    for (int i = 0; i < kRows; ++i) {
+      const QString name = QStringLiteral("http://host%1.example/pub/dir%2/file%3.gif")
+                               .arg(i % 97).arg(i % 1000).arg(i);
+      list.append(mixed_case ? name.toUpper() : name);
+    }
+  }
+  return list;
+}
+
+void AddWithDuplicateTest(benchmark::State& state, bool mixed_case) {
+  const QStringList& addresses = Addresses(mixed_case);
+  const QVariant icon = QImage(16, 16, QImage::Format_ARGB32);
+  const QString type = QStringLiteral("GIF");
+  for (auto _ : state) {
+    auto list = std::make_unique<SBList>();
+    for (const QString& address : addresses) {
+      if (list->Find(address) < 0) list->Insert(list->Count(), address, type, 0, icon);
+    }
+    list->Flush();
+    benchmark::DoNotOptimize(list->rowCount());
+    state.PauseTiming();
+    list.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_AddMillionRowsWithDuplicateTest(benchmark::State& state) {
+  AddWithDuplicateTest(state, false);
+}
+BENCHMARK(BM_AddMillionRowsWithDuplicateTest)->Unit(benchmark::kMillisecond);
+
+void BM_AddMillionMixedCaseRowsWithDuplicateTest(benchmark::State& state) {
+  AddWithDuplicateTest(state, true);
+}
+BENCHMARK(BM_AddMillionMixedCaseRowsWithDuplicateTest)->Unit(benchmark::kMillisecond);
+
+// The crawler's queue: append at the end, take row 0 off the front.
+void BM_QueueTakeFromFront(benchmark::State& state) {
+  const QStringList& addresses = Addresses(false);
+  const int rows = int(state.range(0));
+  for (auto _ : state) {
+    SBList list;
+    for (int i = 0; i < rows; ++i) list.Append(addresses.at(i));
+    while (list.Count() > 0) {
+      benchmark::DoNotOptimize(list.Find(list.Text(0)));
+      list.Remove(0);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_QueueTakeFromFront)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

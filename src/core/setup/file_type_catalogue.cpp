@@ -1,0 +1,105 @@
+#include "core/setup/file_type_catalogue.h"
+
+#include <QFileInfo>
+
+namespace kelvane {
+namespace {
+
+QString TrimSpaces(const QString& text) {
+  qsizetype start = 0, end = text.size();
+  while (start < end && text.at(start) == ' ') ++start;
+  while (end > start && text.at(end - 1) == ' ') --end;
+  return text.mid(start, end - start);
+}
+
+// Character by character, so that no character turns into two.
+QString UpperEachChar(QString text) {
+  for (QChar& c : text) c = c.toUpper();
+  return text;
+}
+
+QString LowerEachChar(QString text) {
+  for (QChar& c : text) c = c.toLower();
+  return text;
+}
+
+}  // namespace
+
+FileTypeCatalogue::FileTypeCatalogue(const RunState& run_state, QString file_path)
+    : run_state_(run_state), file_path_(std::move(file_path)) {}
+
+void FileTypeCatalogue::SetGlyphs(const QVariant& not_wanted, const QVariant& wanted) {
+  not_wanted_glyph_ = not_wanted;
+  wanted_glyph_ = wanted;
+  for (int row = 0; row < list_.Count(); ++row) list_.SetPicture(row, Glyph(list_.Number(row) == 1));
+}
+
+QString FileTypeCatalogue::GetWantedType(const QString& text) const {
+  QString candidate = text;
+  if (!text.startsWith('.')) {
+    candidate = TrimSpaces(text);
+    const qsizetype dot = candidate.lastIndexOf('.');
+    if (dot < 0) return QString();
+    // A stop request cuts the search for the last dot short, as the scan that
+    // asks is about to end anyway; the whole name is then looked at.
+    if (!run_state_.StopRequested) candidate = TrimSpaces(UpperEachChar(candidate.mid(dot)));
+  }
+  const qsizetype first_dot = candidate.indexOf('.');
+  if (first_dot >= 0) candidate = candidate.mid(first_dot + 1);
+  const int row = list_.Find(candidate);
+  if (row < 0 || list_.Number(row) != 1) return QString();
+  return candidate;
+}
+
+void FileTypeCatalogue::LoadCatalogue() {
+  list_.Clear();
+  if (QFileInfo(file_path_).isFile()) list_.LoadFromFile(file_path_);
+  for (int row = 0; row < list_.Count(); ++row) list_.SetPicture(row, Glyph(list_.Number(row) == 1));
+}
+
+bool FileTypeCatalogue::SaveCatalogue() const { return list_.SaveToFile(file_path_); }
+
+void FileTypeCatalogue::ToggleFileType() {
+  const int row = list_.CurrentRow();
+  if (row < 0) return;
+  SetFlag(row, list_.Number(row) == 0 ? 1 : 0);
+  SaveCatalogue();
+}
+
+void FileTypeCatalogue::AddFileTypes(Prompter& prompter) {
+  for (;;) {
+    QString extension = prompter.Input(QStringLiteral("Enter file extension :"),
+                                       QStringLiteral("File Type"), QString());
+    if (extension.isEmpty()) return;
+    if (extension.startsWith('.')) extension.remove(0, 1);
+    extension = LowerEachChar(extension);
+    if (list_.Find(extension) >= 0) {
+      if (extension.isEmpty()) return;
+      continue;
+    }
+    // A new type starts wanted, and its glyph says so.
+    const int row = list_.Insert(list_.Count(), extension, QString(), 1, Glyph(true));
+    list_.DeselectAll();
+    list_.SetSelected(row, true);
+    list_.SetCurrentRow(row);
+    SaveCatalogue();
+    if (extension.isEmpty()) return;  // the answer "." ends the questions
+  }
+}
+
+void FileTypeCatalogue::DeleteFileType() {
+  if (list_.CurrentRow() >= 0) list_.Remove(list_.CurrentRow());
+  SaveCatalogue();
+}
+
+void FileTypeCatalogue::SetAllFileTypes(bool wanted) {
+  for (int row = 0; row < list_.Count(); ++row) SetFlag(row, wanted ? 1 : 0);
+  SaveCatalogue();
+}
+
+void FileTypeCatalogue::SetFlag(int row, int flag) {
+  list_.SetNumber(row, flag);
+  list_.SetPicture(row, Glyph(flag != 0));
+}
+
+}  // namespace kelvane

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include "core/lists/sb_list.h"
+#include "core/shell/prompter.h"
+#include "core/shell/run_state.h"
+
+namespace kelvane {
+
+// The file-type catalogue: which extensions the harvest lists. One row per
+// extension, in file order: the row's text is the extension without its dot,
+// its number the wanted flag (only 1 counts as wanted), its picture the glyph
+// of that flag. Every edit writes Filetypes.lst at once.
+class FileTypeCatalogue {
+ public:
+  FileTypeCatalogue(const RunState& run_state, QString file_path);
+
+  // The list the Setup dialog shows.
+  SBList& List() { return list_; }
+  const SBList& List() const { return list_; }
+  const QString& FilePath() const { return file_path_; }
+
+  // The two glyphs, pictures the dialog supplies; set on every row at once.
+  void SetGlyphs(const QVariant& not_wanted, const QVariant& wanted);
+  const QVariant& Glyph(bool wanted) const { return wanted ? wanted_glyph_ : not_wanted_glyph_; }
+
+  // "readme.txt" gives "TXT", ".gif" gives "gif" when that type is listed and
+  // wanted; otherwise the empty text.
+  QString GetWantedType(const QString& text) const;
+
+  // Fills the list from the file; a missing file leaves it empty.
+  void LoadCatalogue();
+  // Writes every row to the file, replacing it. False when that failed; the
+  // rows in memory keep the change either way.
+  bool SaveCatalogue() const;
+
+  // The edits of the dialog's "File Types" tab; each ends by saving.
+  void ToggleFileType();
+  void AddFileTypes(Prompter& prompter);
+  void DeleteFileType();
+  void SetAllFileTypes(bool wanted);
+
+ private:
+  void SetFlag(int row, int flag);
+
+  const RunState& run_state_;
+  QString file_path_;
+  SBList list_;
+  QVariant not_wanted_glyph_;
+  QVariant wanted_glyph_;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,32 @@
+#include "core/setup/setup_state.h"
+
+#include "core/shell/program_folder.h"
+
+namespace kelvane {
+
+SetupState::SetupState(const RunState& run_state, const QString& catalogue_path)
+    : catalogue_(run_state, catalogue_path) {
+  catalogue_.LoadCatalogue();
+}
+
+SetupStateOwner::SetupStateOwner(const RunState& run_state, QString catalogue_path)
+    : run_state_(run_state), catalogue_path_(std::move(catalogue_path)) {}
+
+SetupState& SetupStateOwner::Get() {
+  if (!state_) {
+    const QString path = catalogue_path_.isEmpty()
+                             ? ProgramFolder() + QStringLiteral("Filetypes.lst")
+                             : catalogue_path_;
+    state_ = std::make_unique<SetupState>(run_state_, path);
+    state_->Catalogue().SetGlyphs(not_wanted_glyph_, wanted_glyph_);
+  }
+  return *state_;
+}
+
+void SetupStateOwner::SetGlyphs(const QVariant& not_wanted, const QVariant& wanted) {
+  not_wanted_glyph_ = not_wanted;
+  wanted_glyph_ = wanted;
+  if (state_) state_->Catalogue().SetGlyphs(not_wanted, wanted);
+}
+
+}  // namespace kelvane

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+#include "core/setup/file_type_catalogue.h"
+#include "core/shell/run_state.h"
+
+namespace kelvane {
+
+// What the Setup dialog holds while it exists, window or not: the file-type
+// catalogue, loaded from its file when the state is made.
+class SetupState {
+ public:
+  SetupState(const RunState& run_state, const QString& catalogue_path);
+
+  FileTypeCatalogue& Catalogue() { return catalogue_; }
+
+ private:
+  FileTypeCatalogue catalogue_;
+};
+
+// Makes the Setup dialog's state, hidden, the first time anything needs it
+// (the first wanted-type test, the first-run e-mail prompt, the dialog itself)
+// and discards it when the dialog closes; the next use loads it afresh. Every
+// catalogue edit is already on disk, so discarding loses nothing.
+class SetupStateOwner {
+ public:
+  // `catalogue_path` empty: Filetypes.lst in the program folder.
+  explicit SetupStateOwner(const RunState& run_state, QString catalogue_path = QString());
+
+  SetupState& Get();
+  bool Exists() const { return state_ != nullptr; }
+  void Discard() { state_.reset(); }
+
+  // The wanted-type test of the page scan and the crawler.
+  QString GetWantedType(const QString& text) { return Get().Catalogue().GetWantedType(text); }
+
+  // The catalogue's two glyphs, applied to the state now and to every later one.
+  void SetGlyphs(const QVariant& not_wanted, const QVariant& wanted);
+
+ private:
+  const RunState& run_state_;
+  QString catalogue_path_;
+  QVariant not_wanted_glyph_;
+  QVariant wanted_glyph_;
+  std::unique_ptr<SetupState> state_;
+};
+
+}  // namespace kelvane

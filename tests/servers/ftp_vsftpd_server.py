@@ -1,0 +1,146 @@
+#!/usr/bin/python3
+"""Runs vsftpd for the tests: anonymous read-only access to --root, on 127.0.0.1.
+
+vsftpd must start as root: only then does it lock anonymous users into the tree
+(chroot). Its configuration is written here with a free port and a free passive
+port range; start-up errors come back on its file descriptor 0, which is one end
+of a socket pair read here. Prints "READY <port>" once vsftpd greets.
+"""
+import argparse
+import os
+import random
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+VSFTPD = "/usr/sbin/vsftpd"
+SECURE_CHROOT_DIR = "/var/run/vsftpd/empty"
+PASSIVE_PORTS = 20
+
+
+def port_free(port):
+    probe = socket.socket()
+    try:
+        probe.bind(("127.0.0.1", port))
+        return True
+    except OSError:
+        return False
+    finally:
+        probe.close()
+
+
+def free_port():
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    return port
+
+
+def free_port_range(avoid):
+    for _ in range(200):
+        low = random.randint(30000, 60000 - PASSIVE_PORTS)
+        ports = range(low, low + PASSIVE_PORTS)
+        if avoid not in ports and all(port_free(p) for p in ports):
+            return low, low + PASSIVE_PORTS - 1
+    sys.exit("no free passive port range")
+
+
+def config(root, port, pasv_low, pasv_high):
+    return "\n".join([
+        "listen=YES", "listen_ipv6=NO", "listen_address=127.0.0.1",
+        "listen_port=%d" % port, "background=NO",
+        "anonymous_enable=YES", "anon_root=%s" % root, "no_anon_password=NO",
+        "local_enable=NO", "write_enable=NO", "anon_upload_enable=NO",
+        "anon_mkdir_write_enable=NO", "anon_other_write_enable=NO",
+        "dirlist_enable=YES", "download_enable=YES",
+        "pasv_enable=YES", "pasv_min_port=%d" % pasv_low, "pasv_max_port=%d" % pasv_high,
+        "connect_from_port_20=NO", "port_enable=NO",
+        "secure_chroot_dir=%s" % SECURE_CHROOT_DIR,
+        "seccomp_sandbox=NO", "isolate=NO", "isolate_network=NO",
+        "xferlog_enable=NO", "syslog_enable=NO", "use_localtime=YES",
+        "max_clients=50", "max_per_ip=50", "idle_session_timeout=120",
+        "ftpd_banner=vsftpd test server ready.", "",
+    ])
+
+
+def wait_for_greeting(port, child, errors, deadline):
+    while time.time() < deadline:
+        if child.poll() is not None:
+            break
+        try:
+            with socket.create_connection(("127.0.0.1", port), timeout=1) as conn:
+                if conn.recv(64).startswith(b"220"):
+                    return True
+        except OSError:
+            time.sleep(0.05)
+    errors.setblocking(False)
+    try:
+        message = errors.recv(4096).decode("latin-1").strip()
+    except OSError:
+        message = ""
+    sys.exit("vsftpd did not start: %s" % (message or "no greeting"))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    args = parser.parse_args()
+    root = os.path.realpath(args.root)
+    if root == "/":
+        sys.exit("refusing to serve the root directory")
+    if os.geteuid() != 0:
+        sys.exit("vsftpd must run as root to lock anonymous users into the tree")
+    os.makedirs(SECURE_CHROOT_DIR, exist_ok=True)
+
+    port = free_port()
+    pasv_low, pasv_high = free_port_range(port)
+    conf = tempfile.NamedTemporaryFile("w", suffix=".conf", prefix="vsftpd-", delete=False)
+    conf.write(config(root, port, pasv_low, pasv_high))
+    conf.close()
+    errors, child_end = socket.socketpair()
+    # Its own process group, so that stopping ends the session processes too.
+    child = subprocess.Popen([VSFTPD, conf.name], stdin=child_end, stdout=subprocess.DEVNULL,
+                             start_new_session=True)
+    child_end.close()
+
+    stopping = []
+
+    def stop(*_):
+        # The main flow is in child.wait(); ending the group lets it return.
+        stopping.append(True)
+        kill_group(child)
+
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    try:
+        wait_for_greeting(port, child, errors, time.time() + 15)
+    except SystemExit:
+        stop_quietly(child, conf.name)
+        raise
+    print("READY %d" % port, flush=True)
+    child.wait()
+    stop_quietly(child, conf.name)
+    sys.exit(0 if stopping else "vsftpd ended")
+
+
+def kill_group(child):
+    # vsftpd does not end on SIGTERM; it holds no state worth a polite stop.
+    try:
+        os.killpg(child.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
+def stop_quietly(child, conf_name):
+    kill_group(child)
+    child.wait()
+    if os.path.exists(conf_name):
+        os.unlink(conf_name)
+
+
+if __name__ == "__main__":
+    main()

@@ -7,7 +7,8 @@ Script keys:
   greeting   list of lines sent on connection ("120 ..." then "220 ...")
   replies    verb -> reply text (lines joined by "\n"), or a list of such texts
              used one per occurrence; for LIST and RETR a pair [before, after]
-             sent around the data transfer. A reply of null closes the connection.
+             sent around the data transfer (a refusal "5xx" as `before` sends
+             no data). A reply of null closes the connection.
   data       verb -> text whose characters are the bytes (Latin-1) sent on the
              data connection for LIST or RETR
   pasv_host  the address PASV names, as "h1,h2,h3,h4" (default 127,0,0,1)
@@ -56,6 +57,9 @@ class Session:
     def transfer(self, verb):
         before, after = self.reply_for(verb, ["150 Opening data connection.", "226 Done."])
         payload = self.script.get("data", {}).get(verb, "").encode("latin-1")
+        if before[:1] in ("4", "5"):  # refused: no data connection
+            send(self.conn, before)
+            return True
         if self.listener is None:
             send(self.conn, "425 Use PASV first.")
             return True

@@ -12,6 +12,7 @@ Q_LOGGING_CATEGORY(lcFtp, "kelvane.ftp", QtWarningMsg)
 namespace {
 
 constexpr int kQuitGraceMs = 2000;
+constexpr qsizetype kChunkSize = 256 * 1024;
 
 QString SocketStateText(int state) {
   switch (state) {
@@ -35,7 +36,7 @@ int StateOfSocket(QAbstractSocket::SocketState socket_state) {
 
 }  // namespace
 
-FtpEngine::FtpEngine(QObject* parent) : FtpClient(parent) {
+FtpEngine::FtpEngine(QObject* parent) : FtpClient(parent), chunk_(kChunkSize, Qt::Uninitialized) {
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &FtpEngine::OnTimeout);
   connect(&control_, &QAbstractSocket::stateChanged, this, &FtpEngine::OnControlStateChanged);
@@ -161,6 +162,7 @@ void FtpEngine::Send(const QByteArray& command, Step next) {
   qCDebug(lcFtp).noquote() << "send"
                            << (command.startsWith("PASS ") ? QByteArray("PASS ****") : command);
   SetStep(next);
+  data_activity_ = false;
   control_.write(command + "\r\n");
   RestartTimer();
 }
@@ -284,6 +286,11 @@ void FtpEngine::OnControlDisconnected() {
 }
 
 void FtpEngine::OnTimeout() {
+  if (data_activity_ && step_ != Step::kQuit) {  // data came in since the last look
+    data_activity_ = false;
+    RestartTimer();
+    return;
+  }
   if (step_ == Step::kQuit) {
     Drop();
     return;
@@ -426,24 +433,41 @@ void FtpEngine::OnTransferReply(const FtpReply& reply) {
 }
 
 void FtpEngine::OnDataReadyRead() {
-  if (!data_ || transfer_.kind == TransferKind::kNone) return;
-  const QByteArray bytes = data_->readAll();
-  if (bytes.isEmpty()) return;
-  BeginTransfer();
-  RestartTimer();
-  transfer_.transferred += bytes.size();
-  if (transfer_.kind == TransferKind::kRetrieve) {
-    if (transfer_.file->write(bytes) != bytes.size()) {
-      // The server's final reply is still to come: only a new session is clean.
-      Fail(kErrorLocalFile, transfer_.file->errorString(), true);
-      return;
+  while (data_ && transfer_.kind != TransferKind::kNone && data_->bytesAvailable() > 0) {
+    const qint64 size = data_->read(chunk_.data(), chunk_.size());
+    if (size <= 0) return;
+    BeginTransfer();
+    data_activity_ = true;
+    transfer_.transferred += size;
+    if (transfer_.kind == TransferKind::kRetrieve) {
+      if (transfer_.file->write(chunk_.constData(), size) != size) {
+        // The server's final reply is still to come: only a new session is clean.
+        Fail(kErrorLocalFile, transfer_.file->errorString(), true);
+        return;
+      }
+      if (notification_mode_ == 1) PostProgress();
+      continue;
     }
-    if (notification_mode_ == 1) PostData(FtpTransferData::kDataArrived);
-    return;
+    const QString text = transfer_.decoder.Decode(QByteArray::fromRawData(chunk_.constData(), size));
+    if (listing_to_buffer_) transfer_.whole_listing += text;
+    if (notification_mode_ == 1 && !text.isEmpty()) PostData(FtpTransferData::kDataArrived, text);
   }
-  const QString text = transfer_.decoder.Decode(bytes);
-  if (listing_to_buffer_) transfer_.whole_listing += text;
-  if (notification_mode_ == 1 && !text.isEmpty()) PostData(FtpTransferData::kDataArrived, text);
+}
+
+// At most one progress event waits in the queue; it tells the counts as they
+// are when it goes out, so a fast transfer does not flood the event loop.
+void FtpEngine::PostProgress() {
+  if (progress_posted_) return;
+  progress_posted_ = true;
+  Post([this] {
+    progress_posted_ = false;
+    if (transfer_.kind != TransferKind::kRetrieve) return;
+    FtpTransferData data;
+    data.state = FtpTransferData::kDataArrived;
+    data.total = transfer_.total;
+    data.transferred = transfer_.transferred;
+    emit DataEvent(data);
+  });
 }
 
 void FtpEngine::OnDataDisconnected() {

@@ -99,6 +99,7 @@ class FtpEngine : public FtpClient {
   void Post(std::function<void()> event);
   void PostError(int number, const QString& description);
   void PostData(int state, const QString& text = {});
+  void PostProgress();
 
   bool StartCommand(const char* what, bool is_transfer);
   bool CheckArgument(const QString& argument, bool is_transfer);
@@ -141,6 +142,9 @@ class FtpEngine : public FtpClient {
   QTimer timer_;
   Step step_ = Step::kIdle;
   Transfer transfer_;
+  QByteArray chunk_;             // read buffer of the data connection
+  bool progress_posted_ = false; // a progress event waits in the queue
+  bool data_activity_ = false;   // data arrived since the timer last fired
 
   int remote_port_ = 21;
   int state_ = kDisconnected;

@@ -186,3 +186,62 @@ TEST_F(FtpScriptFixture, CommandWhileBusyIsRefusedWithoutDisturbingTheRunningOne
 
 }  // namespace
 }  // namespace kelvane
+
+namespace kelvane {
+namespace {
+
+// A caller that waits only for the busy flag, as the crawler does, must find
+// the command's events delivered once it clears.
+TEST_F(FtpScriptFixture, BusyClearsOnlyAfterTheEventsAreDelivered) {
+  ASSERT_NO_FATAL_FAILURE(Start(R"({"replies": {"USER": "331 Password.", "PASS": "230 In.",
+                                                "CDUP": "550 Cannot go up.",
+                                                "PWD": "257 \"/\" is current."}})"));
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogIn());
+  client_.GoToParentDirectory();
+  ASSERT_TRUE(WaitFor([&] { return !client_.Busy(); }, 20000, false));
+  EXPECT_EQ(log_.last_error, 550);
+  client_.AskCurrentDirectory();
+  ASSERT_TRUE(WaitFor([&] { return !client_.Busy(); }, 20000, false));
+  EXPECT_TRUE(log_.Has("directory"));
+  client_.Cancel();
+  ASSERT_TRUE(WaitFor([&] { return !client_.Busy(); }, 20000, false));
+  EXPECT_EQ(client_.StateText(), "Disconnected");
+  EXPECT_EQ(log_.events.mid(log_.events.size() - 2),
+            QStringList({"state Disconnected", "protocol Base"}));
+  EXPECT_EQ(server_.ReceivedCommands(), kLogIn + QStringList({"CDUP", "PWD", "QUIT"}));
+}
+
+// The crawler's setting (1, false) hands the listing out in pieces; the other
+// setting keeps it and hands it out whole with the end event.
+TEST_F(FtpScriptFixture, ListingOptionsChooseHowTheTextArrives) {
+  ASSERT_NO_FATAL_FAILURE(Start(R"({"replies": {"USER": "331 Password.", "PASS": "230 In."},
+                                    "data": {"LIST": "a.txt\nb.txt\n"}})"));
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogIn());
+  struct Setting {
+    int mode;
+    bool to_buffer;
+    QString pieces;  // text of the data-arrived events
+    QString at_end;  // text of the end event
+  };
+  const Setting settings[] = {{1, false, "a.txt\nb.txt\n", ""},
+                              {0, true, "", "a.txt\nb.txt\n"}};
+  for (const Setting& s : settings) {
+    SCOPED_TRACE(s.mode);
+    client_.SetNotificationMode(s.mode);
+    client_.SetListingToBuffer(s.to_buffer);
+    log_.data.clear();
+    client_.ListDirectory("/");
+    ASSERT_TRUE(WaitFor([&] { return !client_.Busy(); }));
+    ASSERT_FALSE(log_.data.empty());
+    QString pieces;
+    for (const FtpTransferData& d : log_.data) {
+      if (d.state == FtpTransferData::kDataArrived) pieces += d.GetData();
+    }
+    EXPECT_EQ(pieces, s.pieces);
+    EXPECT_EQ(log_.data.back().state, FtpTransferData::kEnded);
+    EXPECT_EQ(log_.data.back().GetData(), s.at_end);
+  }
+}
+
+}  // namespace
+}  // namespace kelvane

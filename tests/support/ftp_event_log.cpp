@@ -43,7 +43,7 @@ QStringList FtpEventLog::Starting(const QString& prefix) const {
   return found;
 }
 
-bool WaitFor(const std::function<bool()>& done, int limit_ms) {
+bool WaitFor(const std::function<bool()>& done, int limit_ms, bool drain) {
   bool expired = false;
   QTimer limit;
   limit.setSingleShot(true);
@@ -52,7 +52,7 @@ bool WaitFor(const std::function<bool()>& done, int limit_ms) {
   WaitUntil([&] { return expired || done(); });
   // Events the client posted before the condition came true go out now, so a
   // test sees them in its log.
-  YieldToEvents();
+  if (drain) YieldToEvents();
   return done();
 }
 

@@ -80,6 +80,7 @@ class FtpClient : public QObject {
   virtual QString StateText() const = 0;  // "Disconnected", "Connected", ...
   virtual int ProtocolState() const = 0;
   virtual QString ProtocolStateText() const = 0;  // "Base", "Authorization", "Transaction"
+  // True while a command runs and until its events have been delivered.
   virtual bool Busy() const = 0;
 
   // Ends the running command and the connection: a running transfer is aborted

@@ -97,7 +97,9 @@ QString FtpEngine::ProtocolStateText() const {
   }
 }
 
-bool FtpEngine::Busy() const { return step_ != Step::kIdle && step_ != Step::kReady; }
+bool FtpEngine::Busy() const {
+  return (step_ != Step::kIdle && step_ != Step::kReady) || posted_events_ > 0;
+}
 
 void FtpEngine::SetProtocolState(int protocol_state) {
   if (protocol_state == protocol_state_) return;
@@ -111,8 +113,17 @@ void FtpEngine::BecomeReady() { SetStep(Step::kReady); }
 
 // Events go out from the event loop, never from inside the engine, so a
 // handler may call the engine again or wait in a nested loop.
+// The client counts as busy until they have gone out: a caller that waits for
+// the busy flag to clear has then seen the command's events.
 void FtpEngine::Post(std::function<void()> event) {
-  QMetaObject::invokeMethod(this, std::move(event), Qt::QueuedConnection);
+  ++posted_events_;
+  QMetaObject::invokeMethod(
+      this,
+      [this, event = std::move(event)] {
+        --posted_events_;
+        event();
+      },
+      Qt::QueuedConnection);
 }
 
 void FtpEngine::PostError(int number, const QString& description) {
@@ -134,7 +145,7 @@ void FtpEngine::PostData(int state, const QString& text) {
 bool FtpEngine::StartCommand(const char* what, bool is_transfer) {
   int number = 0;
   QString description;
-  if (step_ != Step::kReady && Busy()) {
+  if (step_ != Step::kReady && step_ != Step::kIdle) {
     number = kErrorBusy;
     description = QStringLiteral("Busy: cannot start %1").arg(QLatin1String(what));
   } else if (step_ != Step::kReady) {

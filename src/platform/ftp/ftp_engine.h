@@ -145,6 +145,7 @@ class FtpEngine : public FtpClient {
   QByteArray chunk_;             // read buffer of the data connection
   bool progress_posted_ = false; // a progress event waits in the queue
   bool data_activity_ = false;   // data arrived since the timer last fired
+  int posted_events_ = 0;        // events posted and not yet delivered
 
   int remote_port_ = 21;
   int state_ = kDisconnected;

@@ -190,6 +190,31 @@ TEST_P(FtpEngineTest, MissingFileFailsAndSessionGoesOn) {
   EXPECT_EQ(CurrentDirectory(), "/");
 }
 
+TEST_P(FtpEngineTest, ServerGoingAwayEndsTheSession) {
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogIn());
+  server_.Stop();
+  EXPECT_TRUE(WaitDisconnected());
+  EXPECT_TRUE(log_.Has("protocol Base"));
+  // Nothing can run on a closed session.
+  client_.ListDirectory("/");
+  ASSERT_TRUE(WaitFor([&] { return log_.Has("data 4"); }));
+  EXPECT_EQ(log_.last_error, FtpClient::kErrorNotConnected);
+}
+
+TEST_P(FtpEngineTest, ServerGoingAwayMidTransferLeavesNoFile) {
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogIn());
+  const QString local = local_.filePath("huge.iso");
+  QObject::connect(&client_, &FtpClient::DataEvent, [&](const FtpTransferData& d) {
+    if (d.state == FtpTransferData::kDataArrived) server_.Stop();
+  });
+  client_.GetFile("/pub/huge.iso", local);
+  ASSERT_TRUE(WaitFor([&] { return log_.Has("data 4") || log_.Has("data 5"); }));
+  EXPECT_TRUE(log_.Has("data 4"));
+  EXPECT_NE(log_.last_error, 0);
+  EXPECT_TRUE(WaitDisconnected());
+  EXPECT_TRUE(QDir(local_.path()).isEmpty()) << "a partial file was left behind";
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, FtpEngineTest,
                          ::testing::Values(Server::kPyftpdlib, Server::kVsftpd),
                          [](const auto& info) {
@@ -208,17 +233,6 @@ TEST_P(FtpEngineAccountTest, ClimbsFromStartDirectoryToTop) {
     seen << CurrentDirectory();
   }
   EXPECT_EQ(seen, QStringList({"/home/alice", "/home", "/", "/"}));
-}
-
-TEST_P(FtpEngineAccountTest, ServerGoingAwayEndsTheSession) {
-  ASSERT_NO_FATAL_FAILURE(ConnectAndLogIn());
-  server_.Stop();
-  EXPECT_TRUE(WaitDisconnected());
-  EXPECT_TRUE(log_.Has("protocol Base"));
-  // Nothing can run on a closed session.
-  client_.ListDirectory("/");
-  ASSERT_TRUE(WaitFor([&] { return log_.Has("data 4"); }));
-  EXPECT_EQ(log_.last_error, FtpClient::kErrorNotConnected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pyftpdlib, FtpEngineAccountTest, ::testing::Values(Server::kPyftpdlib),

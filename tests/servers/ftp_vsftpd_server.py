@@ -102,9 +102,7 @@ def main():
     conf.write(config(root, port, pasv_low, pasv_high))
     conf.close()
     errors, child_end = socket.socketpair()
-    # Its own process group, so that stopping ends the session processes too.
-    child = subprocess.Popen([VSFTPD, conf.name], stdin=child_end, stdout=subprocess.DEVNULL,
-                             start_new_session=True)
+    child = subprocess.Popen([VSFTPD, conf.name], stdin=child_end, stdout=subprocess.DEVNULL)
     child_end.close()
 
     stopping = []
@@ -127,12 +125,33 @@ def main():
     sys.exit(0 if stopping else "vsftpd ended")
 
 
+def descendants(pid):
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
 def kill_group(child):
-    # vsftpd does not end on SIGTERM; it holds no state worth a polite stop.
-    try:
-        os.killpg(child.pid, signal.SIGKILL)
-    except ProcessLookupError:
-        pass
+    # vsftpd does not end on SIGTERM, and its session processes leave its
+    # process group; none holds state worth a polite stop.
+    for pid in [child.pid] + descendants(child.pid):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
 
 
 def stop_quietly(child, conf_name):

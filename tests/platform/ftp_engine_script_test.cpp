@@ -208,6 +208,11 @@ TEST_F(FtpScriptFixture, BusyClearsOnlyAfterTheEventsAreDelivered) {
   EXPECT_EQ(client_.StateText(), "Disconnected");
   EXPECT_EQ(log_.events.mid(log_.events.size() - 2),
             QStringList({"state Disconnected", "protocol Base"}));
+  // The server takes one session at a time: once a second one is greeted, the
+  // first has ended and its commands are all in the server's log.
+  FtpEngine second;
+  second.Connect(FtpTestServer::Host(), server_.Port());
+  ASSERT_TRUE(WaitFor([&] { return second.ProtocolState() == FtpClient::kAuthorization; }));
   EXPECT_EQ(server_.ReceivedCommands(), kLogIn + QStringList({"CDUP", "PWD", "QUIT"}));
 }
 

@@ -1,7 +1,8 @@
 // Retrieval and listing through the FTP engine against a server the caller
 // runs (see bench/ftp_download.sh, which compares the figures with curl's).
 // Environment: KELVANE_BENCH_FTP_PORT, KELVANE_BENCH_FTP_FILE (remote path),
-// KELVANE_BENCH_FTP_DIR (remote directory), KELVANE_BENCH_DEST (local file).
+// KELVANE_BENCH_FTP_DIR (remote directory), KELVANE_BENCH_DEST (local file),
+// KELVANE_BENCH_SILENT_PORT (a server that accepts and never greets).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -86,8 +87,22 @@ void BM_FtpList(benchmark::State& state) {
   state.counters["peak_MiB"] = PeakMemoryMiB();
 }
 
+// Two seconds spent waiting for a greeting that never comes: the CPU time it
+// costs should be next to nothing.
+void BM_FtpSilentServerWait(benchmark::State& state) {
+  for (auto _ : state) {
+    FtpEngine client;
+    client.SetTimeout(2);
+    bool failed = false;
+    QObject::connect(&client, &FtpClient::Error, [&failed](int, const QString&) { failed = true; });
+    client.Connect(QStringLiteral("127.0.0.1"), Env("KELVANE_BENCH_SILENT_PORT").toInt());
+    kelvane::WaitUntil([&] { return failed; });
+  }
+}
+
 BENCHMARK(BM_FtpRetrieve)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FtpList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FtpSilentServerWait)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kQuitGraceMs = 2000;
 constexpr qsizetype kChunkSize = 256 * 1024;
+constexpr qsizetype kLongestReplyLine = 64 * 1024;
 
 QString SocketStateText(int state) {
   switch (state) {
@@ -316,6 +317,9 @@ void FtpEngine::OnControlReadyRead() {
     if (!reply) break;
     OnReply(*reply);
   }
+  if (reader_.PendingSize() > kLongestReplyLine) {
+    Fail(kErrorBadReply, QStringLiteral("Invalid reply: line too long"), true);
+  }
 }
 
 void FtpEngine::OnReply(const FtpReply& reply) {
@@ -413,6 +417,9 @@ void FtpEngine::OnPassiveReply(const FtpReply& reply) {
 void FtpEngine::ConnectData(quint16 port) {
   SetStep(Step::kDataConnecting);
   data_ = new QTcpSocket(this);
+  // Keeps memory flat when the disk is slower than the network: the kernel's
+  // flow control holds the rest back.
+  data_->setReadBufferSize(4 * kChunkSize);
   connect(data_, &QAbstractSocket::connected, this, &FtpEngine::OnDataConnected);
   connect(data_, &QIODevice::readyRead, this, &FtpEngine::OnDataReadyRead);
   connect(data_, &QAbstractSocket::disconnected, this, &FtpEngine::OnDataDisconnected);

@@ -26,6 +26,8 @@ class FtpReplyReader {
   // gives a reply with code 0 so the caller can give up on the server.
   std::optional<FtpReply> Next();
   void Clear();
+  // Bytes received that do not yet make a whole line.
+  qsizetype PendingSize() const { return buffer_.size(); }
 
  private:
   std::optional<QByteArray> TakeLine();

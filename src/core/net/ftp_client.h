@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
@@ -129,3 +130,5 @@ class FtpClient : public QObject {
 };
 
 }  // namespace kelvane
+
+Q_DECLARE_METATYPE(kelvane::FtpTransferData)

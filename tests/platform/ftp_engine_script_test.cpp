@@ -15,7 +15,7 @@ namespace {
 
 using testing::FtpEventLog;
 using testing::FtpTestServer;
-using testing::WaitFor;
+using testing::WaitForFtp;
 
 const QStringList kLogIn{"USER anonymous", "PASS me@example.org"};
 
@@ -39,15 +39,15 @@ class FtpScriptFixture : public ::testing::Test {
 
   void ConnectAndLogIn() {
     client_.Connect(FtpTestServer::Host(), server_.Port());
-    ASSERT_TRUE(WaitFor([&] { return client_.ProtocolState() == FtpClient::kAuthorization; }))
+    ASSERT_TRUE(WaitForFtp([&] { return client_.ProtocolState() == FtpClient::kAuthorization; }))
         << log_.events.join(", ").toStdString();
     client_.LogIn("anonymous", "me@example.org");
-    ASSERT_TRUE(WaitFor([&] { return client_.ProtocolState() == FtpClient::kTransaction; }))
+    ASSERT_TRUE(WaitForFtp([&] { return client_.ProtocolState() == FtpClient::kTransaction; }))
         << log_.events.join(", ").toStdString();
   }
 
   bool WaitTransferEnd() {
-    return WaitFor([&] { return log_.Has("data 5") || log_.Has("data 4"); });
+    return WaitForFtp([&] { return log_.Has("data 5") || log_.Has("data 4"); });
   }
 
   QTemporaryDir local_;
@@ -67,11 +67,11 @@ TEST_P(FtpScriptTest, SendsExactCommandsAndDeliversResult) {
     client_.ListDirectory("/pub");
   } else {
     client_.SetTransferType(FtpClient::kTypeBinary);
-    ASSERT_TRUE(WaitFor([&] { return log_.Has("type done"); }));
+    ASSERT_TRUE(WaitForFtp([&] { return log_.Has("type done"); }));
     client_.GetFile("/f.bin", local);
   }
   ASSERT_TRUE(WaitTransferEnd()) << log_.events.join(", ").toStdString();
-  ASSERT_TRUE(WaitFor([&] { return !client_.Busy(); }));
+  ASSERT_TRUE(WaitForFtp([&] { return !client_.Busy(); }));
 
   EXPECT_EQ(server_.ReceivedCommands(), kLogIn + c.commands_after_log_in);
   EXPECT_EQ(log_.last_error, c.error) << log_.last_error_text.toStdString();
@@ -154,9 +154,9 @@ TEST(FtpScriptEarlyEndTest, ServerRefusingTheSessionOrClosingIsReported) {
       if (client.ProtocolState() == FtpClient::kAuthorization) client.LogIn("anonymous", "x");
     });
     client.Connect(FtpTestServer::Host(), server.Port());
-    ASSERT_TRUE(WaitFor([&] { return !log.Starting("error").isEmpty(); }));
+    ASSERT_TRUE(WaitForFtp([&] { return !log.Starting("error").isEmpty(); }));
     EXPECT_EQ(log.last_error, c.error);
-    EXPECT_TRUE(WaitFor([&] { return client.StateText() == "Disconnected" && !client.Busy(); }));
+    EXPECT_TRUE(WaitForFtp([&] { return client.StateText() == "Disconnected" && !client.Busy(); }));
     EXPECT_EQ(client.ProtocolStateText(), "Base");
   }
 }
@@ -165,10 +165,10 @@ TEST_F(FtpScriptFixture, LineBreakInAnArgumentSendsNothing) {
   ASSERT_NO_FATAL_FAILURE(Start(R"({"replies": {"USER": "331 Password.", "PASS": "230 In."}})"));
   ASSERT_NO_FATAL_FAILURE(ConnectAndLogIn());
   client_.ListDirectory("/pub\r\nDELE /pub/a.txt");
-  ASSERT_TRUE(WaitFor([&] { return log_.Has("data 4"); }));
+  ASSERT_TRUE(WaitForFtp([&] { return log_.Has("data 4"); }));
   EXPECT_EQ(log_.last_error, FtpClient::kErrorBadArgument);
   client_.AskCurrentDirectory();  // the session goes on; the server answers 502
-  ASSERT_TRUE(WaitFor([&] { return log_.last_error == 502; }));
+  ASSERT_TRUE(WaitForFtp([&] { return log_.last_error == 502; }));
   EXPECT_EQ(server_.ReceivedCommands(), kLogIn + QStringList{"PWD"});
 }
 
@@ -178,7 +178,7 @@ TEST_F(FtpScriptFixture, CommandWhileBusyIsRefusedWithoutDisturbingTheRunningOne
   ASSERT_NO_FATAL_FAILURE(ConnectAndLogIn());
   client_.AskCurrentDirectory();
   client_.GoToParentDirectory();
-  ASSERT_TRUE(WaitFor([&] { return log_.Has("directory"); }));
+  ASSERT_TRUE(WaitForFtp([&] { return log_.Has("directory"); }));
   EXPECT_EQ(log_.last_error, FtpClient::kErrorBusy);
   EXPECT_EQ(client_.LastReplyText(), "257 \"/pub\" is current.");
   EXPECT_EQ(server_.ReceivedCommands(), kLogIn + QStringList{"PWD"});
@@ -198,13 +198,13 @@ TEST_F(FtpScriptFixture, BusyClearsOnlyAfterTheEventsAreDelivered) {
                                                 "PWD": "257 \"/\" is current."}})"));
   ASSERT_NO_FATAL_FAILURE(ConnectAndLogIn());
   client_.GoToParentDirectory();
-  ASSERT_TRUE(WaitFor([&] { return !client_.Busy(); }, 20000, false));
+  ASSERT_TRUE(WaitForFtp([&] { return !client_.Busy(); }, 20000, false));
   EXPECT_EQ(log_.last_error, 550);
   client_.AskCurrentDirectory();
-  ASSERT_TRUE(WaitFor([&] { return !client_.Busy(); }, 20000, false));
+  ASSERT_TRUE(WaitForFtp([&] { return !client_.Busy(); }, 20000, false));
   EXPECT_TRUE(log_.Has("directory"));
   client_.Cancel();
-  ASSERT_TRUE(WaitFor([&] { return !client_.Busy(); }, 20000, false));
+  ASSERT_TRUE(WaitForFtp([&] { return !client_.Busy(); }, 20000, false));
   EXPECT_EQ(client_.StateText(), "Disconnected");
   EXPECT_EQ(log_.events.mid(log_.events.size() - 2),
             QStringList({"state Disconnected", "protocol Base"}));
@@ -212,7 +212,7 @@ TEST_F(FtpScriptFixture, BusyClearsOnlyAfterTheEventsAreDelivered) {
   // first has ended and its commands are all in the server's log.
   FtpEngine second;
   second.Connect(FtpTestServer::Host(), server_.Port());
-  ASSERT_TRUE(WaitFor([&] { return second.ProtocolState() == FtpClient::kAuthorization; }));
+  ASSERT_TRUE(WaitForFtp([&] { return second.ProtocolState() == FtpClient::kAuthorization; }));
   EXPECT_EQ(server_.ReceivedCommands(), kLogIn + QStringList({"CDUP", "PWD", "QUIT"}));
 }
 
@@ -236,7 +236,7 @@ TEST_F(FtpScriptFixture, ListingOptionsChooseHowTheTextArrives) {
     client_.SetListingToBuffer(s.to_buffer);
     log_.data.clear();
     client_.ListDirectory("/");
-    ASSERT_TRUE(WaitFor([&] { return !client_.Busy(); }));
+    ASSERT_TRUE(WaitForFtp([&] { return !client_.Busy(); }));
     ASSERT_FALSE(log_.data.empty());
     QString pieces;
     for (const FtpTransferData& d : log_.data) {

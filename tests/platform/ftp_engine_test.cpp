@@ -18,7 +18,7 @@ namespace {
 using testing::FtpAccount;
 using testing::FtpEventLog;
 using testing::FtpTestServer;
-using testing::WaitFor;
+using testing::WaitForFtp;
 
 enum class Server { kPyftpdlib, kVsftpd };
 
@@ -64,12 +64,12 @@ class FtpEngineTest : public ::testing::TestWithParam<Server> {
   void ConnectAndLogIn(const QString& user = "anonymous",
                        const QString& password = "user@example.org") {
     client_.Connect(FtpTestServer::Host(), server_.Port());
-    ASSERT_TRUE(WaitFor([&] { return client_.ProtocolState() == FtpClient::kAuthorization; }))
+    ASSERT_TRUE(WaitForFtp([&] { return client_.ProtocolState() == FtpClient::kAuthorization; }))
         << log_.events.join(", ").toStdString();
     ASSERT_EQ(client_.StateText(), "Connected");
     ASSERT_EQ(client_.State(), FtpClient::kConnected);
     client_.LogIn(user, password);
-    ASSERT_TRUE(WaitFor([&] { return client_.ProtocolStateText() == "Transaction"; }))
+    ASSERT_TRUE(WaitForFtp([&] { return client_.ProtocolStateText() == "Transaction"; }))
         << log_.events.join(", ").toStdString();
     ASSERT_FALSE(client_.Busy());
   }
@@ -77,17 +77,17 @@ class FtpEngineTest : public ::testing::TestWithParam<Server> {
   QString CurrentDirectory() {
     const int before = log_.Starting("directory").size();
     client_.AskCurrentDirectory();
-    EXPECT_TRUE(WaitFor([&] { return log_.Starting("directory").size() > before; }));
+    EXPECT_TRUE(WaitForFtp([&] { return log_.Starting("directory").size() > before; }));
     const QString reply = client_.LastReplyText();
     return reply.section('"', 1, 1);
   }
 
   bool WaitIdle() {
-    return WaitFor([&] { return !client_.Busy(); });
+    return WaitForFtp([&] { return !client_.Busy(); });
   }
 
   bool WaitDisconnected() {
-    return WaitFor([&] {
+    return WaitForFtp([&] {
       return client_.StateText() == "Disconnected" && client_.ProtocolStateText() == "Base" &&
              !client_.Busy();
     });
@@ -108,7 +108,7 @@ TEST_P(FtpEngineTest, ConnectsLogsInClimbsAndListsThenCloses) {
   EXPECT_EQ(CurrentDirectory(), "/");
 
   client_.ListDirectory("/pub");
-  ASSERT_TRUE(WaitFor([&] { return log_.Has("data 5"); })) << log_.events.join(", ").toStdString();
+  ASSERT_TRUE(WaitForFtp([&] { return log_.Has("data 5"); })) << log_.events.join(", ").toStdString();
   const std::vector<int> states = log_.DataStates();
   EXPECT_EQ(states.front(), FtpTransferData::kBegun);
   EXPECT_EQ(states.back(), FtpTransferData::kEnded);
@@ -132,11 +132,11 @@ TEST_P(FtpEngineTest, ConnectsLogsInClimbsAndListsThenCloses) {
 TEST_P(FtpEngineTest, RetrievesFileWithProgress) {
   ASSERT_NO_FATAL_FAILURE(ConnectAndLogIn());
   client_.SetTransferType(FtpClient::kTypeBinary);
-  ASSERT_TRUE(WaitFor([&] { return log_.Has("type done"); }));
+  ASSERT_TRUE(WaitForFtp([&] { return log_.Has("type done"); }));
 
   const QString local = local_.filePath("data.bin");
   client_.GetFile("/pub/data.bin", local);
-  ASSERT_TRUE(WaitFor([&] { return log_.Has("data 5") || log_.Has("data 4"); }));
+  ASSERT_TRUE(WaitForFtp([&] { return log_.Has("data 5") || log_.Has("data 4"); }));
   ASSERT_TRUE(log_.Has("data 5")) << log_.last_error_text.toStdString();
 
   ASSERT_GE(log_.data.size(), 3u);
@@ -154,9 +154,9 @@ TEST_P(FtpEngineTest, RetrievesFileWithProgress) {
 
 TEST_P(FtpEngineTest, RefusedLogInStaysInAuthorization) {
   client_.Connect(FtpTestServer::Host(), server_.Port());
-  ASSERT_TRUE(WaitFor([&] { return client_.ProtocolState() == FtpClient::kAuthorization; }));
+  ASSERT_TRUE(WaitForFtp([&] { return client_.ProtocolState() == FtpClient::kAuthorization; }));
   client_.LogIn("alice", "wrong");
-  ASSERT_TRUE(WaitFor([&] { return !log_.Starting("error").isEmpty(); }));
+  ASSERT_TRUE(WaitForFtp([&] { return !log_.Starting("error").isEmpty(); }));
   EXPECT_EQ(log_.last_error, 530);
   EXPECT_FALSE(log_.last_error_text.isEmpty());
   EXPECT_TRUE(client_.LastReplyText().startsWith("530"));
@@ -171,7 +171,7 @@ TEST_P(FtpEngineTest, CancelMidTransferLeavesNoFile) {
     if (d.state == FtpTransferData::kDataArrived) client_.Cancel();
   });
   client_.GetFile("/pub/huge.iso", local);
-  ASSERT_TRUE(WaitFor([&] { return log_.Has("data 4"); }));
+  ASSERT_TRUE(WaitForFtp([&] { return log_.Has("data 4"); }));
   EXPECT_TRUE(WaitDisconnected());
   EXPECT_FALSE(log_.Has("data 5"));
   EXPECT_FALSE(QFile::exists(local));
@@ -182,7 +182,7 @@ TEST_P(FtpEngineTest, MissingFileFailsAndSessionGoesOn) {
   ASSERT_NO_FATAL_FAILURE(ConnectAndLogIn());
   const QString local = local_.filePath("absent.txt");
   client_.GetFile("/pub/absent.txt", local);
-  ASSERT_TRUE(WaitFor([&] { return log_.Has("data 4"); }));
+  ASSERT_TRUE(WaitForFtp([&] { return log_.Has("data 4"); }));
   EXPECT_EQ(log_.last_error, 550);
   EXPECT_FALSE(QFile::exists(local));
   EXPECT_TRUE(QDir(local_.path()).isEmpty());
@@ -197,7 +197,7 @@ TEST_P(FtpEngineTest, ServerGoingAwayEndsTheSession) {
   EXPECT_TRUE(log_.Has("protocol Base"));
   // Nothing can run on a closed session.
   client_.ListDirectory("/");
-  ASSERT_TRUE(WaitFor([&] { return log_.Has("data 4"); }));
+  ASSERT_TRUE(WaitForFtp([&] { return log_.Has("data 4"); }));
   EXPECT_EQ(log_.last_error, FtpClient::kErrorNotConnected);
 }
 
@@ -208,7 +208,7 @@ TEST_P(FtpEngineTest, ServerGoingAwayMidTransferLeavesNoFile) {
     if (d.state == FtpTransferData::kDataArrived) server_.Stop();
   });
   client_.GetFile("/pub/huge.iso", local);
-  ASSERT_TRUE(WaitFor([&] { return log_.Has("data 4") || log_.Has("data 5"); }));
+  ASSERT_TRUE(WaitForFtp([&] { return log_.Has("data 4") || log_.Has("data 5"); }));
   EXPECT_TRUE(log_.Has("data 4"));
   EXPECT_NE(log_.last_error, 0);
   EXPECT_TRUE(WaitDisconnected());
@@ -246,9 +246,9 @@ TEST(FtpEngineSilentServerTest, GreetingTimeOutClosesTheConnection) {
   FtpEventLog log(client);
   client.SetTimeout(1);
   client.Connect(FtpTestServer::Host(), server.Port());
-  ASSERT_TRUE(WaitFor([&] { return !log.Starting("error").isEmpty(); }));
+  ASSERT_TRUE(WaitForFtp([&] { return !log.Starting("error").isEmpty(); }));
   EXPECT_EQ(log.last_error, FtpClient::kErrorTimeout);
-  EXPECT_TRUE(WaitFor([&] { return client.StateText() == "Disconnected" && !client.Busy(); }));
+  EXPECT_TRUE(WaitForFtp([&] { return client.StateText() == "Disconnected" && !client.Busy(); }));
   EXPECT_EQ(client.ProtocolStateText(), "Base");
   EXPECT_TRUE(log.Has("state Connected"));
 }
@@ -262,9 +262,9 @@ TEST(FtpEngineSilentServerTest, RefusedConnectionIsASocketError) {
   FtpEngine client;
   FtpEventLog log(client);
   client.Connect(FtpTestServer::Host(), port);
-  ASSERT_TRUE(WaitFor([&] { return !log.Starting("error").isEmpty(); }));
+  ASSERT_TRUE(WaitForFtp([&] { return !log.Starting("error").isEmpty(); }));
   EXPECT_EQ(log.last_error, FtpClient::kErrorSocketBase - int(QAbstractSocket::ConnectionRefusedError));
-  EXPECT_TRUE(WaitFor([&] { return client.StateText() == "Disconnected" && !client.Busy(); }));
+  EXPECT_TRUE(WaitForFtp([&] { return client.StateText() == "Disconnected" && !client.Busy(); }));
 }
 
 TEST(FtpEngineDosServerTest, ListsInDosStyle) {
@@ -277,11 +277,11 @@ TEST(FtpEngineDosServerTest, ListsInDosStyle) {
   FtpEngine client;
   FtpEventLog log(client);
   client.Connect(FtpTestServer::Host(), server.Port());
-  ASSERT_TRUE(WaitFor([&] { return client.ProtocolState() == FtpClient::kAuthorization; }));
+  ASSERT_TRUE(WaitForFtp([&] { return client.ProtocolState() == FtpClient::kAuthorization; }));
   client.LogIn("anonymous", "a@b.c");
-  ASSERT_TRUE(WaitFor([&] { return client.ProtocolState() == FtpClient::kTransaction; }));
+  ASSERT_TRUE(WaitForFtp([&] { return client.ProtocolState() == FtpClient::kTransaction; }));
   client.ListDirectory("");
-  ASSERT_TRUE(WaitFor([&] { return log.Has("data 5"); }));
+  ASSERT_TRUE(WaitForFtp([&] { return log.Has("data 5"); }));
   EXPECT_TRUE(log.listing.contains(QRegularExpression(
       "^\\d\\d-\\d\\d-\\d\\d  \\d\\d:\\d\\d[AP]M       <DIR>          incoming\r\n",
       QRegularExpression::MultilineOption)))

@@ -43,7 +43,7 @@ QStringList FtpEventLog::Starting(const QString& prefix) const {
   return found;
 }
 
-bool WaitFor(const std::function<bool()>& done, int limit_ms, bool drain) {
+bool WaitForFtp(const std::function<bool()>& done, int limit_ms, bool drain) {
   bool expired = false;
   QTimer limit;
   limit.setSingleShot(true);

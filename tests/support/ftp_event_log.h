@@ -36,6 +36,6 @@ class FtpEventLog {
 // Lets the event loop run until `done` holds or `limit_ms` has passed; true when
 // `done` held. The limit only keeps a broken test from hanging. With `drain`,
 // events already posted go out before it returns.
-bool WaitFor(const std::function<bool()>& done, int limit_ms = 20000, bool drain = true);
+bool WaitForFtp(const std::function<bool()>& done, int limit_ms = 20000, bool drain = true);
 
 }  // namespace kelvane::testing

@@ -89,7 +89,6 @@ def main():
     handler.banner = "pyftpdlib test server ready."
     if args.dos:
         handler.abstracted_fs = DosListingFS
-    handler.passive_ports = None
 
     server = FTPServer(("127.0.0.1", 0), handler)
     print("READY %d" % server.address[1], flush=True)

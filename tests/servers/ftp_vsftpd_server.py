@@ -68,13 +68,14 @@ def config(root, port, pasv_low, pasv_high):
 
 
 def wait_for_greeting(port, child, errors, deadline):
+    """None once vsftpd greets, else what it said on its fd 0."""
     while time.time() < deadline:
         if child.poll() is not None:
             break
         try:
             with socket.create_connection(("127.0.0.1", port), timeout=1) as conn:
                 if conn.recv(64).startswith(b"220"):
-                    return True
+                    return None
         except OSError:
             time.sleep(0.05)
     errors.setblocking(False)
@@ -82,7 +83,26 @@ def wait_for_greeting(port, child, errors, deadline):
         message = errors.recv(4096).decode("latin-1").strip()
     except OSError:
         message = ""
-    sys.exit("vsftpd did not start: %s" % (message or "no greeting"))
+    return message or "no greeting"
+
+
+def start(root, conf_name, running):
+    """Starts vsftpd on free ports; (child, port) once it greets, or the error."""
+    port = free_port()
+    pasv_low, pasv_high = free_port_range(port)
+    with open(conf_name, "w") as conf:
+        conf.write(config(root, port, pasv_low, pasv_high))
+    errors, child_end = socket.socketpair()
+    child = subprocess.Popen([VSFTPD, conf_name], stdin=child_end, stdout=subprocess.DEVNULL)
+    child_end.close()
+    running[:] = [child]
+    problem = wait_for_greeting(port, child, errors, time.time() + 15)
+    errors.close()
+    if problem:
+        kill_server(child)
+        child.wait()
+        return None, problem
+    return child, port
 
 
 def main():
@@ -96,32 +116,34 @@ def main():
         sys.exit("vsftpd must run as root to lock anonymous users into the tree")
     os.makedirs(SECURE_CHROOT_DIR, exist_ok=True)
 
-    port = free_port()
-    pasv_low, pasv_high = free_port_range(port)
     conf = tempfile.NamedTemporaryFile("w", suffix=".conf", prefix="vsftpd-", delete=False)
-    conf.write(config(root, port, pasv_low, pasv_high))
     conf.close()
-    errors, child_end = socket.socketpair()
-    child = subprocess.Popen([VSFTPD, conf.name], stdin=child_end, stdout=subprocess.DEVNULL)
-    child_end.close()
-
-    stopping = []
+    running, stopping = [], []
 
     def stop(*_):
-        # The main flow is in child.wait(); ending the group lets it return.
+        # The main flow waits on vsftpd; ending the server lets it return.
         stopping.append(True)
-        kill_group(child)
+        for child in running:
+            kill_server(child)
 
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
-    try:
-        wait_for_greeting(port, child, errors, time.time() + 15)
-    except SystemExit:
-        stop_quietly(child, conf.name)
-        raise
-    print("READY %d" % port, flush=True)
+    child, problem = None, ""
+    # A port found free may be taken before vsftpd binds it: try again then.
+    for _ in range(3):
+        child, port_or_problem = start(root, conf.name, running)
+        if child or stopping:
+            break
+        problem = port_or_problem
+    if not child or stopping:
+        if child:
+            kill_server(child)
+        os.unlink(conf.name)
+        sys.exit(0 if stopping else "vsftpd did not start: %s" % problem)
+    print("READY %d" % port_or_problem, flush=True)
     child.wait()
-    stop_quietly(child, conf.name)
+    kill_server(child)
+    os.unlink(conf.name)
     sys.exit(0 if stopping else "vsftpd ended")
 
 
@@ -144,7 +166,7 @@ def descendants(pid):
     return found
 
 
-def kill_group(child):
+def kill_server(child):
     # vsftpd does not end on SIGTERM, and its session processes leave its
     # process group; none holds state worth a polite stop.
     for pid in [child.pid] + descendants(child.pid):
@@ -152,13 +174,6 @@ def kill_group(child):
             os.kill(pid, signal.SIGKILL)
         except ProcessLookupError:
             pass
-
-
-def stop_quietly(child, conf_name):
-    kill_group(child)
-    child.wait()
-    if os.path.exists(conf_name):
-        os.unlink(conf_name)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include "platform/ftp/ftp_engine.h"
@@ -32,7 +34,7 @@ struct ScriptCase {
 
 class FtpScriptFixture : public ::testing::Test {
  protected:
-  void Start(const char* script) {
+  void Start(const QByteArray& script) {
     QString error;
     ASSERT_TRUE(server_.StartScripted(script, &error)) << error.toStdString();
   }
@@ -246,6 +248,36 @@ TEST_F(FtpScriptFixture, ListingOptionsChooseHowTheTextArrives) {
     EXPECT_EQ(log_.data.back().state, FtpTransferData::kEnded);
     EXPECT_EQ(log_.data.back().GetData(), s.at_end);
   }
+}
+
+}  // namespace
+}  // namespace kelvane
+
+namespace kelvane {
+namespace {
+
+// Stop in the middle of a long listing, as a stop during a crawl does.
+TEST_F(FtpScriptFixture, CancelDuringListingEndsTheSession) {
+  QString listing;
+  for (int i = 0; i < 100000; ++i) {
+    listing += QStringLiteral("-rw-r--r-- 1 ftp ftp 0 Jan 01  2000 file-%1.txt\r\n").arg(i);
+  }
+  const QJsonObject script{
+      {"replies", QJsonObject{{"USER", "331 Password."}, {"PASS", "230 In."}}},
+      {"data", QJsonObject{{"LIST", listing}}}};
+  ASSERT_NO_FATAL_FAILURE(Start(QJsonDocument(script).toJson()));
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogIn());
+  QObject::connect(&client_, &FtpClient::DataEvent, [&](const FtpTransferData& d) {
+    if (d.state == FtpTransferData::kDataArrived) client_.Cancel();
+  });
+  client_.ListDirectory("/");
+  ASSERT_TRUE(WaitForFtp([&] {
+    return client_.StateText() == "Disconnected" && !client_.Busy();
+  }));
+  EXPECT_EQ(log_.data.back().state, FtpTransferData::kFailed);
+  EXPECT_FALSE(log_.Has("data 5"));
+  EXPECT_LT(log_.listing.size(), listing.size());
+  EXPECT_TRUE(log_.Starting("error").isEmpty()) << "a stop is not an error";
 }
 
 }  // namespace

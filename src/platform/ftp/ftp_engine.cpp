@@ -1,0 +1,558 @@
+#include "platform/ftp/ftp_engine.h"
+
+#include <QLoggingCategory>
+#include <QMetaObject>
+
+#include "platform/ftp/ftp_reply_values.h"
+
+namespace kelvane {
+
+Q_LOGGING_CATEGORY(lcFtp, "kelvane.ftp", QtWarningMsg)
+
+namespace {
+
+constexpr int kQuitGraceMs = 2000;
+constexpr qsizetype kChunkSize = 256 * 1024;
+constexpr qsizetype kLongestReplyLine = 64 * 1024;
+
+QString SocketStateText(int state) {
+  switch (state) {
+    case FtpClient::kConnecting: return QStringLiteral("Connecting");
+    case FtpClient::kResolvingHost: return QStringLiteral("Resolving Host");
+    case FtpClient::kConnected: return QStringLiteral("Connected");
+    case FtpClient::kDisconnecting: return QStringLiteral("Disconnecting");
+    default: return QStringLiteral("Disconnected");
+  }
+}
+
+int StateOfSocket(QAbstractSocket::SocketState socket_state) {
+  switch (socket_state) {
+    case QAbstractSocket::HostLookupState: return FtpClient::kResolvingHost;
+    case QAbstractSocket::ConnectingState: return FtpClient::kConnecting;
+    case QAbstractSocket::ConnectedState: return FtpClient::kConnected;
+    case QAbstractSocket::ClosingState: return FtpClient::kDisconnecting;
+    default: return FtpClient::kDisconnected;
+  }
+}
+
+}  // namespace
+
+FtpEngine::FtpEngine(QObject* parent) : FtpClient(parent), chunk_(kChunkSize, Qt::Uninitialized) {
+  timer_.setSingleShot(true);
+  connect(&timer_, &QTimer::timeout, this, &FtpEngine::OnTimeout);
+  connect(&control_, &QAbstractSocket::stateChanged, this, &FtpEngine::OnControlStateChanged);
+  connect(&control_, &QAbstractSocket::errorOccurred, this, &FtpEngine::OnControlError);
+  connect(&control_, &QIODevice::readyRead, this, &FtpEngine::OnControlReadyRead);
+  connect(&control_, &QAbstractSocket::disconnected, this, &FtpEngine::OnControlDisconnected);
+}
+
+FtpEngine::~FtpEngine() {
+  // No events go out from here on; a partial file is still removed.
+  disconnect(&control_, nullptr, this, nullptr);
+  if (data_) {
+    data_->disconnect(this);
+    data_->abort();
+  }
+  if (transfer_.file) transfer_.file->cancelWriting();
+  control_.abort();
+}
+
+// --- state ------------------------------------------------------------------
+
+const char* FtpEngine::StepName(Step step) {
+  switch (step) {
+    case Step::kIdle: return "Idle";
+    case Step::kConnecting: return "Connecting";
+    case Step::kGreeting: return "Greeting";
+    case Step::kReady: return "Ready";
+    case Step::kUser: return "User";
+    case Step::kPass: return "Pass";
+    case Step::kType: return "Type";
+    case Step::kCdup: return "Cdup";
+    case Step::kPwd: return "Pwd";
+    case Step::kSize: return "Size";
+    case Step::kEpsv: return "Epsv";
+    case Step::kPasv: return "Pasv";
+    case Step::kDataConnecting: return "DataConnecting";
+    case Step::kTransferStart: return "TransferStart";
+    case Step::kTransferring: return "Transferring";
+    case Step::kQuit: return "Quit";
+  }
+  return "?";
+}
+
+void FtpEngine::SetStep(Step step) {
+  if (step == step_) return;
+  qCDebug(lcFtp) << "step" << StepName(step_) << "->" << StepName(step);
+  step_ = step;
+  if (step == Step::kIdle || step == Step::kReady) timer_.stop();
+}
+
+QString FtpEngine::StateText() const { return SocketStateText(state_); }
+
+QString FtpEngine::ProtocolStateText() const {
+  switch (protocol_state_) {
+    case kAuthorization: return QStringLiteral("Authorization");
+    case kTransaction: return QStringLiteral("Transaction");
+    default: return QStringLiteral("Base");
+  }
+}
+
+bool FtpEngine::Busy() const {
+  return (step_ != Step::kIdle && step_ != Step::kReady) || posted_events_ > 0;
+}
+
+void FtpEngine::SetProtocolState(int protocol_state) {
+  if (protocol_state == protocol_state_) return;
+  protocol_state_ = protocol_state;
+  Post([this] { emit ProtocolStateChanged(); });
+}
+
+void FtpEngine::BecomeReady() { SetStep(Step::kReady); }
+
+// --- events -----------------------------------------------------------------
+
+// Events go out from the event loop, never from inside the engine, so a
+// handler may call the engine again or wait in a nested loop.
+// The client counts as busy until they have gone out: a caller that waits for
+// the busy flag to clear has then seen the command's events.
+void FtpEngine::Post(std::function<void()> event) {
+  ++posted_events_;
+  QMetaObject::invokeMethod(
+      this,
+      [this, event = std::move(event)] {
+        --posted_events_;
+        event();
+      },
+      Qt::QueuedConnection);
+}
+
+void FtpEngine::PostError(int number, const QString& description) {
+  qCDebug(lcFtp) << "error" << number << description;
+  Post([this, number, description] { emit Error(number, description); });
+}
+
+void FtpEngine::PostData(int state, const QString& text) {
+  FtpTransferData data;
+  data.state = state;
+  data.total = transfer_.total;
+  data.transferred = transfer_.transferred;
+  data.text = text;
+  Post([this, data] { emit DataEvent(data); });
+}
+
+// --- commands ---------------------------------------------------------------
+
+bool FtpEngine::StartCommand(const char* what, bool is_transfer) {
+  int number = 0;
+  QString description;
+  if (step_ != Step::kReady && step_ != Step::kIdle) {
+    number = kErrorBusy;
+    description = QStringLiteral("Busy: cannot start %1").arg(QLatin1String(what));
+  } else if (step_ != Step::kReady) {
+    number = kErrorNotConnected;
+    description = QStringLiteral("Not connected: cannot start %1").arg(QLatin1String(what));
+  } else {
+    return true;
+  }
+  PostError(number, description);
+  if (is_transfer) PostData(FtpTransferData::kFailed);
+  return false;
+}
+
+bool FtpEngine::CheckArgument(const QString& argument, bool is_transfer) {
+  // A line break would let the argument smuggle further commands in.
+  if (!argument.contains(QLatin1Char('\r')) && !argument.contains(QLatin1Char('\n'))) {
+    return true;
+  }
+  PostError(kErrorBadArgument, QStringLiteral("Invalid argument: line break"));
+  if (is_transfer) PostData(FtpTransferData::kFailed);
+  return false;
+}
+
+void FtpEngine::Send(const QByteArray& command, Step next) {
+  qCDebug(lcFtp).noquote() << "send"
+                           << (command.startsWith("PASS ") ? QByteArray("PASS ****") : command);
+  SetStep(next);
+  data_activity_ = false;
+  control_.write(command + "\r\n");
+  RestartTimer();
+}
+
+void FtpEngine::RestartTimer() {
+  if (timeout_seconds_ > 0) timer_.start(timeout_seconds_ * 1000);
+}
+
+void FtpEngine::Connect(const QString& host) { Connect(host, remote_port_); }
+
+void FtpEngine::Connect(const QString& host, int port) {
+  if (step_ != Step::kIdle || control_.state() != QAbstractSocket::UnconnectedState) {
+    PostError(kErrorBusy, QStringLiteral("Already connected"));
+    return;
+  }
+  if (host.isEmpty() || port <= 0 || port > 65535) {
+    PostError(kErrorBadArgument, QStringLiteral("Invalid host or port"));
+    return;
+  }
+  remote_port_ = port;
+  reader_.Clear();
+  last_reply_.clear();
+  SetStep(Step::kConnecting);
+  RestartTimer();
+  control_.connectToHost(host, quint16(port));
+}
+
+void FtpEngine::LogIn(const QString& user, const QString& password) {
+  user_ = user;
+  password_ = password;
+  if (!StartCommand("log-in", false) || !CheckArgument(user + password, false)) return;
+  Send("USER " + user.toUtf8(), Step::kUser);
+}
+
+void FtpEngine::SetTransferType(int type) {
+  if (!StartCommand("TYPE", false)) return;
+  Send(type == kTypeBinary ? QByteArray("TYPE I") : QByteArray("TYPE A"), Step::kType);
+}
+
+void FtpEngine::GoToParentDirectory() {
+  if (!StartCommand("CDUP", false)) return;
+  Send("CDUP", Step::kCdup);
+}
+
+void FtpEngine::AskCurrentDirectory() {
+  if (!StartCommand("PWD", false)) return;
+  Send("PWD", Step::kPwd);
+}
+
+void FtpEngine::ListDirectory(const QString& path) {
+  if (!StartCommand("LIST", true) || !CheckArgument(path, true)) return;
+  StartTransfer(TransferKind::kList,
+                path.isEmpty() ? QByteArray("LIST") : "LIST " + path.toUtf8());
+  StartPassive();
+}
+
+void FtpEngine::GetFile(const QString& remote_path, const QString& local_path) {
+  if (!StartCommand("RETR", true) || !CheckArgument(remote_path, true)) return;
+  auto file = std::make_unique<QSaveFile>(local_path);
+  if (local_path.isEmpty() || !file->open(QIODevice::WriteOnly)) {
+    PostError(kErrorLocalFile,
+              QStringLiteral("Cannot write %1: %2").arg(local_path, file->errorString()));
+    PostData(FtpTransferData::kFailed);
+    return;
+  }
+  StartTransfer(TransferKind::kRetrieve, "RETR " + remote_path.toUtf8());
+  transfer_.file = std::move(file);
+  Send("SIZE " + remote_path.toUtf8(), Step::kSize);
+}
+
+void FtpEngine::Cancel() {
+  if (step_ == Step::kIdle && control_.state() == QAbstractSocket::UnconnectedState) return;
+  const bool was_transferring = transfer_.kind != TransferKind::kNone;
+  AbortTransfer();
+  if (control_.state() != QAbstractSocket::ConnectedState) {
+    Drop();
+    return;
+  }
+  if (step_ == Step::kQuit) return;
+  if (was_transferring) control_.write("ABOR\r\n");
+  Send("QUIT", Step::kQuit);
+  timer_.start(kQuitGraceMs);
+  control_.disconnectFromHost();
+}
+
+void FtpEngine::EndConnection() {
+  AbortTransfer();
+  Drop();
+}
+
+// --- control connection -----------------------------------------------------
+
+void FtpEngine::OnControlStateChanged(QAbstractSocket::SocketState socket_state) {
+  const int state = StateOfSocket(socket_state);
+  if (state == state_) return;
+  state_ = state;
+  if (state == kConnected && step_ == Step::kConnecting) {
+    SetStep(Step::kGreeting);
+    RestartTimer();
+  }
+  Post([this] { emit StateChanged(); });
+}
+
+void FtpEngine::OnControlError(QAbstractSocket::SocketError error) {
+  if (step_ == Step::kQuit || step_ == Step::kIdle) return;
+  if (error == QAbstractSocket::RemoteHostClosedError) {
+    // Closing while nothing runs is the server's right; mid-command it is a failure.
+    if (step_ != Step::kReady) {
+      Fail(kErrorConnectionClosed, QStringLiteral("Connection closed by server"), false);
+    }
+    return;
+  }
+  Fail(kErrorSocketBase - int(error), control_.errorString(), false);
+}
+
+void FtpEngine::OnControlDisconnected() {
+  AbortTransfer();
+  reader_.Clear();
+  SetStep(Step::kIdle);
+  SetProtocolState(kBase);
+}
+
+void FtpEngine::OnTimeout() {
+  if (data_activity_ && step_ != Step::kQuit) {  // data came in since the last look
+    data_activity_ = false;
+    RestartTimer();
+    return;
+  }
+  if (step_ == Step::kQuit) {
+    Drop();
+    return;
+  }
+  Fail(kErrorTimeout, QStringLiteral("Timed out waiting for the server"), true);
+}
+
+void FtpEngine::OnControlReadyRead() {
+  reader_.Append(control_.readAll());
+  while (control_.state() == QAbstractSocket::ConnectedState) {
+    std::optional<FtpReply> reply = reader_.Next();
+    if (!reply) break;
+    OnReply(*reply);
+  }
+  if (reader_.PendingSize() > kLongestReplyLine) {
+    Fail(kErrorBadReply, QStringLiteral("Invalid reply: line too long"), true);
+  }
+}
+
+void FtpEngine::OnReply(const FtpReply& reply) {
+  qCDebug(lcFtp).noquote() << "reply" << reply.last_line;
+  last_reply_ = reply.last_line;
+  if (step_ == Step::kQuit || step_ == Step::kReady || step_ == Step::kIdle) return;
+  if (reply.code == 0) {
+    Fail(kErrorBadReply, QStringLiteral("Invalid reply: ") + reply.last_line, true);
+    return;
+  }
+  if (reply.code == 421) {  // the server is closing the session
+    Fail(reply.code, reply.text, true);
+    return;
+  }
+  RestartTimer();
+  switch (step_) {
+    case Step::kGreeting: OnGreeting(reply); break;
+    case Step::kUser:
+    case Step::kPass: OnLogInReply(reply); break;
+    case Step::kType:
+      OnSimpleReply(reply, [this] { Post([this] { emit TransferTypeCompleted(); }); });
+      break;
+    case Step::kCdup: OnSimpleReply(reply, [] {}); break;
+    case Step::kPwd:
+      OnSimpleReply(reply, [this] { Post([this] { emit DirectoryReply(); }); });
+      break;
+    case Step::kSize:
+      if (reply.code == 213) transfer_.total = qMax<qint64>(0, ParseSizeReply(reply.text));
+      StartPassive();
+      break;
+    case Step::kEpsv:
+    case Step::kPasv: OnPassiveReply(reply); break;
+    case Step::kDataConnecting:
+    case Step::kTransferStart:
+    case Step::kTransferring: OnTransferReply(reply); break;
+    default: break;
+  }
+}
+
+void FtpEngine::OnGreeting(const FtpReply& reply) {
+  if (reply.IsPreliminary()) return;  // "120 ready in a moment"
+  if (reply.code / 100 != 2) {
+    Fail(reply.code, reply.text, true);
+    return;
+  }
+  BecomeReady();
+  SetProtocolState(kAuthorization);
+}
+
+void FtpEngine::OnLogInReply(const FtpReply& reply) {
+  if (reply.code == 230 || (step_ == Step::kPass && reply.code == 202)) {
+    BecomeReady();
+    SetProtocolState(kTransaction);
+  } else if (step_ == Step::kUser && reply.code == 331) {
+    Send("PASS " + password_.toUtf8(), Step::kPass);
+  } else if (!reply.IsPreliminary()) {
+    Fail(reply.code, reply.text, false);
+  }
+}
+
+void FtpEngine::OnSimpleReply(const FtpReply& reply, const std::function<void()>& on_success) {
+  if (reply.IsPreliminary()) return;
+  if (reply.code / 100 == 2) {
+    BecomeReady();
+    on_success();
+  } else {
+    Fail(reply.code, reply.text, false);
+  }
+}
+
+// --- transfers --------------------------------------------------------------
+
+void FtpEngine::StartTransfer(TransferKind kind, const QByteArray& command) {
+  transfer_ = Transfer();
+  transfer_.kind = kind;
+  transfer_.command = command;
+}
+
+void FtpEngine::StartPassive() { Send("EPSV", Step::kEpsv); }
+
+void FtpEngine::OnPassiveReply(const FtpReply& reply) {
+  if (reply.IsPreliminary()) return;
+  std::optional<quint16> port;
+  if (reply.code == 229) port = ParseEpsvPort(reply.text);
+  if (reply.code == 227) port = ParsePasvPort(reply.text);
+  if (port) {
+    ConnectData(*port);
+  } else if (step_ == Step::kEpsv) {
+    Send("PASV", Step::kPasv);
+  } else {
+    Fail(reply.code / 100 == 2 ? kErrorBadReply : reply.code, reply.text, false);
+  }
+}
+
+void FtpEngine::ConnectData(quint16 port) {
+  SetStep(Step::kDataConnecting);
+  data_ = new QTcpSocket(this);
+  // Keeps memory flat when the disk is slower than the network: the kernel's
+  // flow control holds the rest back.
+  data_->setReadBufferSize(4 * kChunkSize);
+  connect(data_, &QAbstractSocket::connected, this, &FtpEngine::OnDataConnected);
+  connect(data_, &QIODevice::readyRead, this, &FtpEngine::OnDataReadyRead);
+  connect(data_, &QAbstractSocket::disconnected, this, &FtpEngine::OnDataDisconnected);
+  connect(data_, &QAbstractSocket::errorOccurred, this, &FtpEngine::OnDataError);
+  // Whatever address the server named, the data goes to the host we talk to.
+  data_->connectToHost(control_.peerAddress(), port);
+}
+
+void FtpEngine::OnDataConnected() { Send(transfer_.command, Step::kTransferStart); }
+
+void FtpEngine::BeginTransfer() {
+  if (transfer_.begun) return;
+  transfer_.begun = true;
+  PostData(FtpTransferData::kBegun);
+}
+
+void FtpEngine::OnTransferReply(const FtpReply& reply) {
+  if (reply.IsPreliminary()) {
+    if (transfer_.total == 0) transfer_.total = qMax<qint64>(0, ParseAnnouncedSize(reply.text));
+    BeginTransfer();
+    if (step_ == Step::kTransferStart) SetStep(Step::kTransferring);
+  } else if (reply.code / 100 == 2 && step_ != Step::kDataConnecting) {
+    BeginTransfer();
+    transfer_.reply_ended = true;
+    FinishTransferIfDone();
+  } else {
+    Fail(reply.code, reply.text, false);
+  }
+}
+
+void FtpEngine::OnDataReadyRead() {
+  while (data_ && transfer_.kind != TransferKind::kNone && data_->bytesAvailable() > 0) {
+    const qint64 size = data_->read(chunk_.data(), chunk_.size());
+    if (size <= 0) return;
+    BeginTransfer();
+    data_activity_ = true;
+    transfer_.transferred += size;
+    if (transfer_.kind == TransferKind::kRetrieve) {
+      if (transfer_.file->write(chunk_.constData(), size) != size) {
+        // The server's final reply is still to come: only a new session is clean.
+        Fail(kErrorLocalFile, transfer_.file->errorString(), true);
+        return;
+      }
+      if (notification_mode_ == 1) PostProgress();
+      continue;
+    }
+    const QString text = transfer_.decoder.Decode(QByteArray::fromRawData(chunk_.constData(), size));
+    if (listing_to_buffer_) transfer_.whole_listing += text;
+    if (notification_mode_ == 1 && !text.isEmpty()) PostData(FtpTransferData::kDataArrived, text);
+  }
+}
+
+// At most one progress event waits in the queue; it tells the counts as they
+// are when it goes out, so a fast transfer does not flood the event loop.
+void FtpEngine::PostProgress() {
+  if (progress_posted_) return;
+  progress_posted_ = true;
+  Post([this] {
+    progress_posted_ = false;
+    if (transfer_.kind != TransferKind::kRetrieve) return;
+    FtpTransferData data;
+    data.state = FtpTransferData::kDataArrived;
+    data.total = transfer_.total;
+    data.transferred = transfer_.transferred;
+    emit DataEvent(data);
+  });
+}
+
+void FtpEngine::OnDataDisconnected() {
+  if (!data_ || transfer_.kind == TransferKind::kNone) return;
+  OnDataReadyRead();
+  if (transfer_.kind == TransferKind::kNone) return;  // the read failed
+  transfer_.data_ended = true;
+  data_->deleteLater();
+  data_ = nullptr;
+  if (transfer_.kind == TransferKind::kList) {
+    const QString rest = transfer_.decoder.Finish();
+    if (listing_to_buffer_) transfer_.whole_listing += rest;
+    if (notification_mode_ == 1 && !rest.isEmpty()) PostData(FtpTransferData::kDataArrived, rest);
+  }
+  FinishTransferIfDone();
+}
+
+void FtpEngine::OnDataError(QAbstractSocket::SocketError error) {
+  if (!data_ || error == QAbstractSocket::RemoteHostClosedError) return;
+  // Once LIST or RETR is out, the server's final reply to it would be read as
+  // the reply to our next command: only a new session is clean.
+  const bool command_sent = step_ != Step::kDataConnecting;
+  Fail(kErrorSocketBase - int(error), QStringLiteral("Data connection: ") + data_->errorString(),
+       command_sent);
+}
+
+void FtpEngine::FinishTransferIfDone() {
+  if (!transfer_.data_ended || !transfer_.reply_ended) return;
+  if (transfer_.file && !transfer_.file->commit()) {
+    Fail(kErrorLocalFile, transfer_.file->errorString(), false);
+    return;
+  }
+  const QString listing = transfer_.whole_listing;
+  PostData(FtpTransferData::kEnded, listing);
+  transfer_ = Transfer();
+  BecomeReady();
+}
+
+void FtpEngine::AbortTransfer() {
+  if (data_) {
+    data_->disconnect(this);
+    data_->abort();
+    data_->deleteLater();
+    data_ = nullptr;
+  }
+  if (transfer_.kind == TransferKind::kNone) return;
+  if (transfer_.file) transfer_.file->cancelWriting();
+  PostData(FtpTransferData::kFailed);
+  transfer_ = Transfer();
+}
+
+// --- failures ---------------------------------------------------------------
+
+void FtpEngine::Fail(int number, const QString& description, bool drop) {
+  PostError(number, description);
+  AbortTransfer();
+  if (drop || control_.state() != QAbstractSocket::ConnectedState) {
+    Drop();
+  } else {
+    BecomeReady();
+  }
+}
+
+void FtpEngine::Drop() {
+  timer_.stop();
+  control_.abort();
+  if (control_.state() == QAbstractSocket::UnconnectedState) OnControlDisconnected();
+}
+
+}  // namespace kelvane

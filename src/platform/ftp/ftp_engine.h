@@ -1,0 +1,161 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTcpSocket>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "core/net/ftp_client.h"
+#include "platform/ftp/ftp_reply_reader.h"
+#include "platform/ftp/listing_decoder.h"
+
+namespace kelvane {
+
+// The FTP client on QTcpSocket: one control connection and, per listing or file,
+// one passive data connection (EPSV, else PASV). It runs as a small state
+// machine: `step_` says what it waits for, and only SetStep changes it.
+class FtpEngine : public FtpClient {
+  Q_OBJECT
+
+ public:
+  explicit FtpEngine(QObject* parent = nullptr);
+  ~FtpEngine() override;
+
+  int RemotePort() const override { return remote_port_; }
+  void SetRemotePort(int port) override { remote_port_ = port; }
+  void Connect(const QString& host) override;
+  void Connect(const QString& host, int port) override;
+
+  int State() const override { return state_; }
+  QString StateText() const override;
+  int ProtocolState() const override { return protocol_state_; }
+  QString ProtocolStateText() const override;
+  bool Busy() const override;
+
+  void Cancel() override;
+  void EndConnection() override;
+
+  QString UserName() const override { return user_; }
+  void SetUserName(const QString& user) override { user_ = user; }
+  QString Password() const override { return password_; }
+  void SetPassword(const QString& password) override { password_ = password; }
+  void LogIn(const QString& user, const QString& password) override;
+
+  void SetTransferType(int type) override;
+  void GetFile(const QString& remote_path, const QString& local_path) override;
+  void ListDirectory(const QString& path) override;
+  void GoToParentDirectory() override;
+  void AskCurrentDirectory() override;
+
+  QString LastReplyText() const override { return last_reply_; }
+
+  int NotificationMode() const override { return notification_mode_; }
+  void SetNotificationMode(int mode) override { notification_mode_ = mode; }
+  bool ListingToBuffer() const override { return listing_to_buffer_; }
+  void SetListingToBuffer(bool keep) override { listing_to_buffer_ = keep; }
+  int Timeout() const override { return timeout_seconds_; }
+  void SetTimeout(int seconds) override { timeout_seconds_ = seconds; }
+
+ private:
+  // What the engine waits for.
+  enum class Step {
+    kIdle,            // no connection
+    kConnecting,      // the control connection is being opened
+    kGreeting,        // connected; waiting for the server's welcome
+    kReady,           // connected, no command under way
+    kUser,            // USER sent
+    kPass,            // PASS sent
+    kType,            // TYPE sent
+    kCdup,            // CDUP sent
+    kPwd,             // PWD sent
+    kSize,            // SIZE sent before a retrieval
+    kEpsv,            // EPSV sent
+    kPasv,            // PASV sent after EPSV was refused
+    kDataConnecting,  // the data connection is being opened
+    kTransferStart,   // LIST or RETR sent; waiting for the preliminary reply
+    kTransferring,    // data flowing; waiting for its end and the final reply
+    kQuit,            // QUIT sent; the connection is closing
+  };
+  enum class TransferKind { kNone, kList, kRetrieve };
+
+  struct Transfer {
+    TransferKind kind = TransferKind::kNone;
+    QByteArray command;  // "LIST ..." or "RETR ..."
+    std::unique_ptr<QSaveFile> file;
+    qint64 total = 0;
+    qint64 transferred = 0;
+    bool begun = false;       // the begin event has gone out
+    bool data_ended = false;  // the data connection has closed
+    bool reply_ended = false; // the final reply has come
+    ListingDecoder decoder;
+    QString whole_listing;
+  };
+
+  void SetStep(Step step);
+  static const char* StepName(Step step);
+  void Post(std::function<void()> event);
+  void PostError(int number, const QString& description);
+  void PostData(int state, const QString& text = {});
+  void PostProgress();
+
+  bool StartCommand(const char* what, bool is_transfer);
+  bool CheckArgument(const QString& argument, bool is_transfer);
+  void Send(const QByteArray& command, Step next);
+  void RestartTimer();
+
+  void OnControlStateChanged(QAbstractSocket::SocketState socket_state);
+  void OnControlError(QAbstractSocket::SocketError error);
+  void OnControlReadyRead();
+  void OnControlDisconnected();
+  void OnTimeout();
+  void OnReply(const FtpReply& reply);
+  void OnGreeting(const FtpReply& reply);
+  void OnLogInReply(const FtpReply& reply);
+  void OnSimpleReply(const FtpReply& reply, const std::function<void()>& on_success);
+  void OnPassiveReply(const FtpReply& reply);
+  void OnTransferReply(const FtpReply& reply);
+  void SetProtocolState(int protocol_state);
+  void BecomeReady();
+
+  void StartTransfer(TransferKind kind, const QByteArray& command);
+  void StartPassive();
+  void ConnectData(quint16 port);
+  void OnDataConnected();
+  void OnDataReadyRead();
+  void OnDataDisconnected();
+  void OnDataError(QAbstractSocket::SocketError error);
+  void BeginTransfer();
+  void FinishTransferIfDone();
+  void AbortTransfer();
+
+  // A failed command: reports the error, ends a running transfer and, when
+  // `drop` is set, the connection as well.
+  void Fail(int number, const QString& description, bool drop);
+  void Drop();
+
+  QTcpSocket control_;
+  QPointer<QTcpSocket> data_;
+  FtpReplyReader reader_;
+  QTimer timer_;
+  Step step_ = Step::kIdle;
+  Transfer transfer_;
+  QByteArray chunk_;             // read buffer of the data connection
+  bool progress_posted_ = false; // a progress event waits in the queue
+  bool data_activity_ = false;   // data arrived since the timer last fired
+  int posted_events_ = 0;        // events posted and not yet delivered
+
+  int remote_port_ = 21;
+  int state_ = kDisconnected;
+  int protocol_state_ = kBase;
+  QString user_;
+  QString password_;
+  QString last_reply_;
+  int notification_mode_ = 1;
+  bool listing_to_buffer_ = false;
+  int timeout_seconds_ = 60;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,52 @@
+#include "platform/ftp/listing_decoder.h"
+
+#include <QStringDecoder>
+
+namespace kelvane {
+
+namespace {
+
+bool DecodeUtf8(QByteArrayView bytes, QString* text) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  *text = utf8.decode(bytes);
+  return !utf8.hasError();
+}
+
+QString DecodeLines(QByteArrayView bytes) {
+  QString text;
+  if (DecodeUtf8(bytes, &text)) return text;
+  text.clear();
+  text.reserve(bytes.size());
+  qsizetype start = 0;
+  while (start < bytes.size()) {
+    qsizetype end = bytes.indexOf('\n', start);
+    end = end < 0 ? bytes.size() : end + 1;
+    const QByteArrayView line = bytes.sliced(start, end - start);
+    QString decoded;
+    text += DecodeUtf8(line, &decoded) ? decoded : QString::fromLatin1(line);
+    start = end;
+  }
+  return text;
+}
+
+}  // namespace
+
+QString ListingDecoder::Decode(const QByteArray& bytes) {
+  const qsizetype last_feed = bytes.lastIndexOf('\n');
+  if (last_feed < 0) {
+    pending_.append(bytes);
+    return {};
+  }
+  QByteArray complete = std::move(pending_);
+  complete.append(bytes.constData(), last_feed + 1);
+  pending_ = bytes.mid(last_feed + 1);
+  return DecodeLines(complete);
+}
+
+QString ListingDecoder::Finish() {
+  const QString text = DecodeLines(pending_);
+  pending_.clear();
+  return text;
+}
+
+}  // namespace kelvane

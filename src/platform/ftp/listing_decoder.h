@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kelvane {
+
+// Turns the bytes of a directory listing into text as they arrive. Each line is
+// decoded as UTF-8 when it is valid UTF-8 and as Latin-1 otherwise, so one odd
+// name does not garble its neighbours. A line is decoded only once it is
+// complete, so a character split between two pieces still decodes.
+class ListingDecoder {
+ public:
+  // The text of the complete lines that `bytes` finishes, line feeds included.
+  QString Decode(const QByteArray& bytes);
+  // The text of what is left: a last line without a line feed.
+  QString Finish();
+
+ private:
+  QByteArray pending_;
+};
+
+}  // namespace kelvane

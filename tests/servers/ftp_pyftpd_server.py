@@ -1,0 +1,99 @@
+#!/usr/bin/python3
+"""An FTP server for the tests, on pyftpdlib, listening on 127.0.0.1.
+
+Serves --root read-only to anonymous users. With --user/--password it also
+knows one account that sees the same tree but starts in --start, a directory
+below the top, from which it may climb. --dos answers LIST in the DOS style.
+--silent accepts connections and never says a word. Prints "READY <port>".
+"""
+import argparse
+import os
+import signal
+import socket
+import sys
+import time
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+class StartDirHandler(FTPHandler):
+    """Puts each account into its start directory once it has logged in."""
+    start_dirs = {}
+    auth_failed_timeout = 0  # refuse a bad password at once, tests wait on it
+
+    def on_login(self, username):
+        start = self.start_dirs.get(username)
+        if start:
+            self.fs.cwd = start
+
+
+class DosListingFS(AbstractedFS):
+    """Lists like a DOS-style server: "04-27-00  12:09PM       <DIR>  name"."""
+
+    def format_list(self, basedir, listing, ignore_err=True):
+        for name in listing:
+            path = os.path.join(basedir, name)
+            try:
+                st = os.lstat(path)
+            except OSError:
+                if ignore_err:
+                    continue
+                raise
+            stamp = time.strftime("%m-%d-%y  %I:%M%p", time.localtime(st.st_mtime))
+            if os.path.isdir(path):
+                line = "%s       <DIR>          %s\r\n" % (stamp, name)
+            else:
+                line = "%s %20d %s\r\n" % (stamp, st.st_size, name)
+            yield line.encode("utf8", self.cmd_channel.unicode_errors)
+
+
+def serve_silent():
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(16)
+    print("READY %d" % listener.getsockname()[1], flush=True)
+    held = []
+    while True:
+        conn, _ = listener.accept()
+        held.append(conn)  # keep it open and say nothing
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root")
+    parser.add_argument("--user")
+    parser.add_argument("--password")
+    parser.add_argument("--start", default="/")
+    parser.add_argument("--dos", action="store_true")
+    parser.add_argument("--silent", action="store_true")
+    args = parser.parse_args()
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+
+    if args.silent:
+        serve_silent()
+        return
+    root = os.path.realpath(args.root)
+    if root == "/":
+        sys.exit("refusing to serve the root directory")
+
+    authorizer = DummyAuthorizer()
+    authorizer.add_anonymous(root, perm="elr")
+    if args.user:
+        authorizer.add_user(args.user, args.password, root, perm="elr")
+        StartDirHandler.start_dirs = {args.user: args.start}
+    handler = StartDirHandler
+    handler.authorizer = authorizer
+    handler.banner = "pyftpdlib test server ready."
+    if args.dos:
+        handler.abstracted_fs = DosListingFS
+
+    server = FTPServer(("127.0.0.1", 0), handler)
+    print("READY %d" % server.address[1], flush=True)
+    server.serve_forever(handle_exit=False)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,136 @@
+#!/usr/bin/python3
+"""A scripted FTP server: it answers each command with the reply that a JSON
+script gives for its verb, and writes every command it receives to a log, so a
+test can pair canned replies with the exact commands the client sends.
+
+Script keys:
+  greeting   list of lines sent on connection ("120 ..." then "220 ...")
+  replies    verb -> reply text (lines joined by "\n"), or a list of such texts
+             used one per occurrence; for LIST and RETR a pair [before, after]
+             sent around the data transfer (a refusal "5xx" as `before` sends
+             no data). A reply of null closes the connection.
+  data       verb -> text whose characters are the bytes (Latin-1) sent on the
+             data connection for LIST or RETR
+  pasv_host  the address PASV names, as "h1,h2,h3,h4" (default 127,0,0,1)
+  close_mid_data  close both connections halfway through the data
+
+Prints "READY <port>".
+"""
+import argparse
+import json
+import socket
+import sys
+
+
+def send(conn, text):
+    conn.sendall(("\r\n".join(text.split("\n")) + "\r\n").encode("utf8"))
+
+
+class Session:
+    def __init__(self, conn, script, log):
+        self.conn = conn
+        self.script = script
+        self.log = log
+        self.used = {}
+        self.listener = None
+        self.reader = conn.makefile("rb")
+
+    def reply_for(self, verb, default):
+        replies = self.script.get("replies", {})
+        if verb not in replies:
+            return default
+        value = replies[verb]
+        if isinstance(value, list) and verb not in ("LIST", "RETR"):
+            index = min(self.used.get(verb, 0), len(value) - 1)
+            self.used[verb] = self.used.get(verb, 0) + 1
+            return value[index]
+        return value
+
+    def open_listener(self):
+        if self.listener:
+            self.listener.close()
+        self.listener = socket.socket()
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(1)
+        return self.listener.getsockname()[1]
+
+    def transfer(self, verb):
+        before, after = self.reply_for(verb, ["150 Opening data connection.", "226 Done."])
+        payload = self.script.get("data", {}).get(verb, "").encode("latin-1")
+        if before[:1] in ("4", "5"):  # refused: no data connection
+            send(self.conn, before)
+            return True
+        if self.listener is None:
+            send(self.conn, "425 Use PASV first.")
+            return True
+        self.listener.settimeout(10)
+        data, _ = self.listener.accept()
+        send(self.conn, before)
+        if self.script.get("close_mid_data"):
+            data.sendall(payload[: len(payload) // 2])
+            data.close()
+            return False
+        data.sendall(payload)
+        data.close()
+        send(self.conn, after)
+        return True
+
+    def handle(self, line):
+        verb = line.split(" ", 1)[0].upper()
+        if verb == "EPSV" and "EPSV" not in self.script.get("replies", {}):
+            send(self.conn, "229 Entering Extended Passive Mode (|||%d|)" % self.open_listener())
+            return True
+        if verb == "PASV" and "PASV" not in self.script.get("replies", {}):
+            port = self.open_listener()
+            host = self.script.get("pasv_host", "127,0,0,1")
+            send(self.conn, "227 Entering Passive Mode (%s,%d,%d)." % (host, port // 256, port % 256))
+            return True
+        if verb in ("LIST", "RETR"):
+            return self.transfer(verb)
+        reply = self.reply_for(verb, "221 Bye." if verb == "QUIT" else "502 Not implemented.")
+        if reply is None:
+            return False
+        send(self.conn, reply)
+        return verb != "QUIT"
+
+    def run(self):
+        for line in self.script.get("greeting", ["220 Scripted server ready."]):
+            if line is None:
+                return
+            send(self.conn, line)
+        while True:
+            raw = self.reader.readline()
+            if not raw:
+                return
+            line = raw.decode("utf8", "replace").rstrip("\r\n")
+            self.log.write(line + "\n")
+            self.log.flush()
+            if not self.handle(line):
+                return
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--script", required=True)
+    parser.add_argument("--log", required=True)
+    args = parser.parse_args()
+    with open(args.script) as f:
+        script = json.load(f)
+    listener = socket.socket()
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(4)
+    print("READY %d" % listener.getsockname()[1], flush=True)
+    with open(args.log, "a") as log:
+        while True:
+            conn, _ = listener.accept()
+            try:
+                Session(conn, script, log).run()
+            except OSError as err:
+                print("session ended: %s" % err, file=sys.stderr)
+            finally:
+                conn.close()
+
+
+if __name__ == "__main__":
+    main()

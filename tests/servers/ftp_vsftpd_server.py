@@ -1,0 +1,180 @@
+#!/usr/bin/python3
+"""Runs vsftpd for the tests: anonymous read-only access to --root, on 127.0.0.1.
+
+vsftpd must start as root: only then does it lock anonymous users into the tree
+(chroot). Its configuration is written here with a free port and a free passive
+port range; start-up errors come back on its file descriptor 0, which is one end
+of a socket pair read here. Prints "READY <port>" once vsftpd greets.
+"""
+import argparse
+import os
+import random
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+VSFTPD = "/usr/sbin/vsftpd"
+SECURE_CHROOT_DIR = "/var/run/vsftpd/empty"
+PASSIVE_PORTS = 20
+
+
+def port_free(port):
+    probe = socket.socket()
+    try:
+        probe.bind(("127.0.0.1", port))
+        return True
+    except OSError:
+        return False
+    finally:
+        probe.close()
+
+
+def free_port():
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    return port
+
+
+def free_port_range(avoid):
+    for _ in range(200):
+        low = random.randint(30000, 60000 - PASSIVE_PORTS)
+        ports = range(low, low + PASSIVE_PORTS)
+        if avoid not in ports and all(port_free(p) for p in ports):
+            return low, low + PASSIVE_PORTS - 1
+    sys.exit("no free passive port range")
+
+
+def config(root, port, pasv_low, pasv_high):
+    return "\n".join([
+        "listen=YES", "listen_ipv6=NO", "listen_address=127.0.0.1",
+        "listen_port=%d" % port, "background=NO",
+        "anonymous_enable=YES", "anon_root=%s" % root, "no_anon_password=NO",
+        "local_enable=NO", "write_enable=NO", "anon_upload_enable=NO",
+        "anon_mkdir_write_enable=NO", "anon_other_write_enable=NO",
+        "dirlist_enable=YES", "download_enable=YES",
+        "pasv_enable=YES", "pasv_min_port=%d" % pasv_low, "pasv_max_port=%d" % pasv_high,
+        "connect_from_port_20=NO", "port_enable=NO",
+        "secure_chroot_dir=%s" % SECURE_CHROOT_DIR,
+        "seccomp_sandbox=NO", "isolate=NO", "isolate_network=NO",
+        "xferlog_enable=NO", "syslog_enable=NO", "use_localtime=YES",
+        "max_clients=50", "max_per_ip=50", "idle_session_timeout=120",
+        "ftpd_banner=vsftpd test server ready.", "",
+    ])
+
+
+def wait_for_greeting(port, child, errors, deadline):
+    """None once vsftpd greets, else what it said on its fd 0."""
+    while time.time() < deadline:
+        if child.poll() is not None:
+            break
+        try:
+            with socket.create_connection(("127.0.0.1", port), timeout=1) as conn:
+                if conn.recv(64).startswith(b"220"):
+                    return None
+        except OSError:
+            time.sleep(0.05)
+    errors.setblocking(False)
+    try:
+        message = errors.recv(4096).decode("latin-1").strip()
+    except OSError:
+        message = ""
+    return message or "no greeting"
+
+
+def start(root, conf_name, running):
+    """Starts vsftpd on free ports; (child, port) once it greets, or the error."""
+    port = free_port()
+    pasv_low, pasv_high = free_port_range(port)
+    with open(conf_name, "w") as conf:
+        conf.write(config(root, port, pasv_low, pasv_high))
+    errors, child_end = socket.socketpair()
+    child = subprocess.Popen([VSFTPD, conf_name], stdin=child_end, stdout=subprocess.DEVNULL)
+    child_end.close()
+    running[:] = [child]
+    problem = wait_for_greeting(port, child, errors, time.time() + 15)
+    errors.close()
+    if problem:
+        kill_server(child)
+        child.wait()
+        return None, problem
+    return child, port
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    args = parser.parse_args()
+    root = os.path.realpath(args.root)
+    if root == "/":
+        sys.exit("refusing to serve the root directory")
+    if os.geteuid() != 0:
+        sys.exit("vsftpd must run as root to lock anonymous users into the tree")
+    os.makedirs(SECURE_CHROOT_DIR, exist_ok=True)
+
+    conf = tempfile.NamedTemporaryFile("w", suffix=".conf", prefix="vsftpd-", delete=False)
+    conf.close()
+    running, stopping = [], []
+
+    def stop(*_):
+        # The main flow waits on vsftpd; ending the server lets it return.
+        stopping.append(True)
+        for child in running:
+            kill_server(child)
+
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    child, problem = None, ""
+    # A port found free may be taken before vsftpd binds it: try again then.
+    for _ in range(3):
+        child, port_or_problem = start(root, conf.name, running)
+        if child or stopping:
+            break
+        problem = port_or_problem
+    if not child or stopping:
+        if child:
+            kill_server(child)
+        os.unlink(conf.name)
+        sys.exit(0 if stopping else "vsftpd did not start: %s" % problem)
+    print("READY %d" % port_or_problem, flush=True)
+    child.wait()
+    kill_server(child)
+    os.unlink(conf.name)
+    sys.exit(0 if stopping else "vsftpd ended")
+
+
+def descendants(pid):
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+def kill_server(child):
+    # vsftpd does not end on SIGTERM, and its session processes leave its
+    # process group; none holds state worth a polite stop.
+    for pid in [child.pid] + descendants(child.pid):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+
+if __name__ == "__main__":
+    main()

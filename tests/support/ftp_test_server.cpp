@@ -1,0 +1,90 @@
+#include "support/ftp_test_server.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kelvane::testing {
+
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+// vsftpd serves anonymous users as the ftp user: it must read the tree, and it
+// refuses a tree it could write to.
+void MakeReadableNotWritable(const QString& root) {
+  const QFileDevice::Permissions dir_permissions =
+      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+      QFileDevice::ExeOther;
+  const QFileDevice::Permissions file_permissions = QFileDevice::ReadOwner |
+                                                    QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther;
+  QFile::setPermissions(root, dir_permissions);
+  QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QFileInfo info(it.next());
+    if (info.isSymLink()) continue;
+    QFile::setPermissions(info.filePath(), info.isDir() ? dir_permissions : file_permissions);
+  }
+}
+
+}  // namespace
+
+bool FtpTestServer::StartScript(const QString& script, const QStringList& arguments,
+                                QString* error) {
+  if (!QFileInfo::exists(kPython)) {
+    *error = kPython + QStringLiteral(" is missing");
+    return false;
+  }
+  return process_.Start(kPython, QStringList{ServerScript(script)} + arguments, error);
+}
+
+bool FtpTestServer::StartPyftpdlib(const QString& root, QString* error,
+                                   const FtpAccount& account) {
+  QStringList arguments{QStringLiteral("--root"), root};
+  if (!account.user.isEmpty()) {
+    arguments << QStringLiteral("--user") << account.user << QStringLiteral("--password")
+              << account.password << QStringLiteral("--start") << account.start_dir;
+  }
+  return StartScript(QStringLiteral("ftp_pyftpd_server.py"), arguments, error);
+}
+
+bool FtpTestServer::StartVsftpd(const QString& root, QString* error) {
+  MakeReadableNotWritable(root);
+  return StartScript(QStringLiteral("ftp_vsftpd_server.py"), {QStringLiteral("--root"), root},
+                     error);
+}
+
+bool FtpTestServer::StartDos(const QString& root, QString* error) {
+  return StartScript(QStringLiteral("ftp_pyftpd_server.py"),
+                     {QStringLiteral("--root"), root, QStringLiteral("--dos")}, error);
+}
+
+bool FtpTestServer::StartSilent(QString* error) {
+  return StartScript(QStringLiteral("ftp_pyftpd_server.py"), {QStringLiteral("--silent")}, error);
+}
+
+bool FtpTestServer::StartScripted(const QByteArray& script_json, QString* error) {
+  const QString script_path = scratch_.filePath(QStringLiteral("script.json"));
+  QFile script(script_path);
+  if (!scratch_.isValid() || !script.open(QIODevice::WriteOnly) ||
+      script.write(script_json) != script_json.size()) {
+    *error = QStringLiteral("cannot write the server script");
+    return false;
+  }
+  script.close();
+  return StartScript(QStringLiteral("ftp_script_server.py"),
+                     {QStringLiteral("--script"), script_path, QStringLiteral("--log"),
+                      scratch_.filePath(QStringLiteral("commands.log"))},
+                     error);
+}
+
+QStringList FtpTestServer::ReceivedCommands() const {
+  QFile log(scratch_.filePath(QStringLiteral("commands.log")));
+  if (!log.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+}  // namespace kelvane::testing

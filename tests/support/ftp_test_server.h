@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "support/server_process.h"
+
+namespace kelvane::testing {
+
+// An account of the pyftpdlib server that sees the whole tree but starts in
+// `start_dir` (a path inside the tree, such as "/home/alice").
+struct FtpAccount {
+  QString user;
+  QString password;
+  QString start_dir = QStringLiteral("/");
+};
+
+// A real FTP server on 127.0.0.1 and a free port, serving a tree the test
+// passes in, read-only. Each Start returns false, with the reason in `error`,
+// when the server cannot start; the server stops with the object.
+class FtpTestServer {
+ public:
+  // pyftpdlib: anonymous access, plus `account` when it has a user name.
+  bool StartPyftpdlib(const QString& root, QString* error, const FtpAccount& account = {});
+  // vsftpd, started as root so that it locks anonymous users into `root`.
+  // Makes the tree readable (and not writable) by the server's ftp user.
+  bool StartVsftpd(const QString& root, QString* error);
+  // pyftpdlib answering LIST in the DOS style ("04-27-00  12:09PM  <DIR>  name").
+  bool StartDos(const QString& root, QString* error);
+  // Accepts connections and never greets.
+  bool StartSilent(QString* error);
+  // Answers from a JSON script (see tests/servers/ftp_script_server.py).
+  bool StartScripted(const QByteArray& script_json, QString* error);
+
+  void Stop() { process_.Stop(); }
+  quint16 Port() const { return process_.Port(); }
+  static QString Host() { return QStringLiteral("127.0.0.1"); }
+  // The command lines a scripted server has received so far.
+  QStringList ReceivedCommands() const;
+
+ private:
+  bool StartScript(const QString& script, const QStringList& arguments, QString* error);
+
+  ServerProcess process_;
+  QTemporaryDir scratch_;
+};
+
+}  // namespace kelvane::testing

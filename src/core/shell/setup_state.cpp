@@ -1,0 +1,35 @@
+#include "core/shell/setup_state.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/shell/program_folder.h"
+
+namespace kelvane {
+
+SetupState::SetupState(RunState& run, SettingsStore& store) : run_(run), store_(store) {}
+
+void SetupState::CreateHidden(const QString& email) {
+  if (!created_) {
+    if (load_catalogue_) load_catalogue_();
+    SetDefaultDir();
+    created_ = true;
+  }
+  email_box_ = email;
+}
+
+void SetupState::SetDefaultDir() {
+  const QString folder = ProgramFolder();
+  QString dest = store_.Read(QStringLiteral("DestDir"), folder + QStringLiteral("Download"));
+  QDir().mkpath(folder + QStringLiteral("Download"));
+  if (dest.isEmpty()) {
+    dest = folder + QStringLiteral("Download/");
+    store_.Write(QStringLiteral("DestDir"), dest);
+  }
+  if (!dest.endsWith('/')) dest += '/';
+  // A destination that cannot be opened falls back to the program folder.
+  if (!QFileInfo(dest).isDir()) dest = folder;
+  run_.DestDir = dest;
+}
+
+}  // namespace kelvane

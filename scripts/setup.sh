@@ -9,7 +9,7 @@ PACKAGES=(
   libqt6svg6 qt6-image-formats-plugins qt6-qpa-plugins
   libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth imagemagick xdotool
   python3 python3-pyftpdlib vsftpd openssl
   adwaita-icon-theme fonts-dejavu-core
 )

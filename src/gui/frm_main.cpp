@@ -76,7 +76,10 @@ QLabel* FrmMain::MakeHeader(const char* name, const QString& text) {
   font.setBold(true);
   header->setFont(font);
   QPalette colours = header->palette();
-  colours.setColor(QPalette::Window, palette().color(QPalette::Disabled, QPalette::WindowText));
+  QColor grey = palette().color(QPalette::Disabled, QPalette::WindowText);
+  // Some styles' grey text is too light to carry white letters.
+  if (grey.lightness() > 140) grey = grey.darker(150);
+  colours.setColor(QPalette::Window, grey);
   colours.setColor(QPalette::WindowText, Qt::white);
   header->setPalette(colours);
   return header;

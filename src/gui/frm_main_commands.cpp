@@ -103,6 +103,13 @@ void FrmMain::BuildToolbar() {
   Toolbar1_->setFloatable(false);
   Toolbar1_->setIconSize(QSize(16, 16));
   Toolbar1_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  // Captions under 16-pixel icons in a bar 38 pixels high, as the buttons were designed.
+  QFont caption_font = Toolbar1_->font();
+  caption_font.setPointSizeF(7.5);
+  Toolbar1_->setFont(caption_font);
+  Toolbar1_->setContentsMargins(0, 0, 0, 0);
+  Toolbar1_->setStyleSheet(QStringLiteral(
+      "QToolBar { padding: 0px; border: none; } QToolButton { padding: 0px 3px; margin: 0px; }"));
   for (const ToolbarEntry& entry : CommandState::Toolbar()) {
     if (entry.name.isEmpty()) {
       Toolbar1_->addSeparator()->setObjectName(QStringLiteral("Toolbar1Separator%1").arg(entry.index));

@@ -51,6 +51,10 @@ FrmQuickHelp::FrmQuickHelp(const QPixmap& banner, const std::function<void()>& o
   setWindowTitle(QStringLiteral("Kelvane! - Quick Help"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/kelvane.svg")));
   setFixedSize(ToPixels(6000), ToPixels(5040));
+  // The texts were set for an 8-point face; our sans faces are wider, so keep them small.
+  QFont body = font();
+  body.setPointSizeF(7.5);
+  setFont(body);
 
   auto* image = new QLabel(this);
   image->setObjectName(QStringLiteral("Image1"));

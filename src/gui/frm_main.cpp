@@ -132,7 +132,7 @@ void FrmMain::BuildHiddenHolders() {
 
 void FrmMain::ApplyPanes() {
   const PaneLayout& p = shell_.Panes();
-  Toolbar1_->setGeometry(0, 0, canvas_->width(), ToPixels(kToolbarHeight));
+  Toolbar1_->setGeometry(0, 0, width(), ToPixels(kToolbarHeight));
   lblSearch_->setGeometry(ToPixelRect(p.lblSearch));
   frameTop_->setGeometry(ToPixelRect(p.frameTop));
   Picture1_->setGeometry(ToPixelRect(p.Picture1));

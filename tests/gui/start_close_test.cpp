@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -122,6 +123,33 @@ TEST_F(StartCloseTest, TheShutDownWritesTheNormalGeometryFromAMinimisedWindow) {
   EXPECT_EQ(Stored("Height"), "7500");
   EXPECT_EQ(Stored("Left"), "900");
   EXPECT_EQ(Stored("Top"), "600");
+}
+
+TEST_F(StartCloseTest, TheNextStartComesBackWhereTheWindowWas) {
+  SeedUsedBefore();
+  ASSERT_TRUE(Start());
+  window_->move(70, 50);
+  window_->resize(640, 500);
+  window_->findChild<QAction*>("menuVert")->trigger();
+  YieldToEvents();
+  ASSERT_TRUE(Close());
+  window_.reset();
+
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(window_->pos(), QPoint(70, 50));
+  EXPECT_EQ(window_->size(), QSize(640, 500));
+  // A stored vertical split comes back as both panes, split horizontally.
+  EXPECT_EQ(run_.ViewMode, 2);
+}
+
+TEST_F(StartCloseTest, WithoutATrayMinimisingNeverHidesTheWindow) {
+  SeedUsedBefore();
+  Seed("Tray", "1");
+  ASSERT_TRUE(Start());
+  ASSERT_FALSE(window_->TrayAvailable());  // the offscreen desktop has none
+  window_->showMinimized();
+  YieldToEvents();
+  EXPECT_TRUE(window_->isVisible());
 }
 
 TEST_F(StartCloseTest, ASecondInstanceEndsAtOnceAndWritesNothing) {

@@ -9,9 +9,10 @@ PACKAGES=(
   libqt6svg6 qt6-image-formats-plugins qt6-qpa-plugins
   libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth imagemagick xdotool
+  xvfb xauth
   python3 python3-pyftpdlib vsftpd openssl
   adwaita-icon-theme fonts-dejavu-core
+  imagemagick xdotool
 )
 
 missing=()

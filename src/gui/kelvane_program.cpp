@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "core/shell/run_state.h"
-#include "core/shell/setup_state.h"
+#include "core/shell/setup_load_steps.h"
 #include "core/shell/shell_controller.h"
 #include "gui/frm_main.h"
 #include "gui/gui_prompter.h"
@@ -23,7 +23,7 @@ int RunKelvane() {
   // A second instance ends before it builds any window.
   if (!shell.ClaimInstance()) return 0;
 
-  SetupState setup(run, store);
+  SetupLoadSteps setup(run, store);
   shell.SetSetupHook(&setup);
   FrmMain window(shell);
   if (!window.Load()) return 0;

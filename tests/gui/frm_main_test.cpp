@@ -12,6 +12,7 @@
 #include <QWebEngineView>
 
 #include "core/shell/event_wait.h"
+#include "core/shell/settings_keys.h"
 #include "gui/gui_fixture.h"
 #include "gui/splitter_bar.h"
 #include "gui/twip_units.h"
@@ -116,7 +117,7 @@ TEST_F(FrmMainTest, ToolbarHeadersAndStatusBarLookAsDesigned) {
     EXPECT_NE(window_->findChild<QObject*>(name), nullptr) << name;
   EXPECT_TRUE(Find<QListView>("lstTree")->uniformItemSizes());
   EXPECT_TRUE(Find<QListView>("lstFiles")->uniformItemSizes());
-  EXPECT_EQ(Find<QComboBox>("comboHTTP")->currentText(), "http://www.kelvane.example/");
+  EXPECT_EQ(Find<QComboBox>("comboHTTP")->currentText(), QString(kDefaultAddress));
 }
 
 TEST_F(FrmMainTest, TheWindowPlacesEveryPaneWhereTheLayoutSays) {

@@ -36,7 +36,7 @@ void GuiFixture::SeedUsedBefore() {
 bool GuiFixture::Start(int splash_ms) {
   guard_ = std::make_unique<SingleInstanceLock>();
   shell_ = std::make_unique<ShellController>(run_, *store_, prompter_, *guard_, opener_);
-  setup_ = std::make_unique<SetupState>(run_, *store_);
+  setup_ = std::make_unique<SetupLoadSteps>(run_, *store_);
   shell_->SetSetupHook(setup_.get());
   window_ = std::make_unique<FrmMain>(*shell_);
   window_->SetSplashInterval(splash_ms);

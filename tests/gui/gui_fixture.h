@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "core/shell/run_state.h"
-#include "core/shell/setup_state.h"
+#include "core/shell/setup_load_steps.h"
 #include "core/shell/shell_controller.h"
 #include "gui/frm_main.h"
 #include "platform/desktop_open.h"
@@ -52,7 +52,7 @@ class GuiFixture : public ::testing::Test {
   std::unique_ptr<SingleInstanceLock> guard_;
   DesktopOpener opener_;
   std::unique_ptr<ShellController> shell_;
-  std::unique_ptr<SetupState> setup_;
+  std::unique_ptr<SetupLoadSteps> setup_;
   std::unique_ptr<FrmMain> window_;
 };
 

@@ -1,5 +1,7 @@
 #include "core/shell/shell_controller.h"
 
+#include "core/shell/settings_keys.h"
+
 namespace kelvane {
 
 ShellController::ShellController(RunState& run, SettingsStore& store, Prompter& prompter,
@@ -31,7 +33,7 @@ void ShellController::LayoutPass() {
   input.view_mode = run_.ViewMode;
   input.keep_splitter = run_.KeepSplitter;
   input.ftp_transfer_active = run_.FtpTransferActive;
-  input.tray_setting = store_.Read(QStringLiteral("Tray"), QStringLiteral("0"));
+  input.tray_setting = store_.Read(kKeyTray, kDefaultTray);
   input.tray_available = host_->TrayAvailable();
 
   const LayoutResult result = FormResize(input, panes_);

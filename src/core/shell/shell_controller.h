@@ -12,7 +12,7 @@
 #include "core/shell/run_state.h"
 #include "core/shell/seconds_counter.h"
 #include "core/shell/settings_store.h"
-#include "core/shell/setup_state.h"
+#include "core/shell/setup_state_hook.h"
 #include "core/shell/shell_opener.h"
 #include "core/shell/status_model.h"
 #include "core/shell/view_menu.h"

@@ -6,9 +6,7 @@ namespace kelvane {
 
 inline const QString kMainCaption = QStringLiteral("Kelvane! v3.6");
 inline const QString kTrayToolTip = QStringLiteral("Kelvane! 3.6");
-// The address box's first address, before anything was typed.
-inline const QString kStartAddress = QStringLiteral("http://www.kelvane.example/");
-inline const QString kSupportAddress = QStringLiteral("http://www.kelvane.example/mailform.htm");
+inline const QString kSupportAddress = QStringLiteral("http://www.example.com/mailform.htm");
 inline const QString kCloseRefused =
     QStringLiteral("Please stop current action before closing application.");
 inline const QString kEmailPrompt =

@@ -1,6 +1,7 @@
 #include "core/shell/address_secret.h"
 #include "core/shell/event_wait.h"
 #include "core/shell/setting_forms.h"
+#include "core/shell/settings_keys.h"
 #include "core/shell/shell_controller.h"
 #include "core/shell/shell_texts.h"
 
@@ -27,23 +28,23 @@ void ShellController::ShutDown() {
     host_->CloseSecondaryWindows();
     YieldToEvents();
     const TwipRect window = host_->OuterGeometry();
-    store_.Write(QStringLiteral("Top"), NumberText(window.top));
-    store_.Write(QStringLiteral("Left"), NumberText(window.left));
-    store_.Write(QStringLiteral("Width"), NumberText(window.width));
-    store_.Write(QStringLiteral("Height"), NumberText(window.height));
+    store_.Write(kKeyTop, NumberText(window.top));
+    store_.Write(kKeyLeft, NumberText(window.left));
+    store_.Write(kKeyWidth, NumberText(window.width));
+    store_.Write(kKeyHeight, NumberText(window.height));
   }
-  store_.Write(QStringLiteral("ProxyHost"), run_.ProxyHost);
-  store_.Write(QStringLiteral("ProxyPort"), QString::number(run_.ProxyPort));
-  store_.Write(QStringLiteral("DestDir"), run_.DestDir);
+  store_.Write(kKeyProxyHost, run_.ProxyHost);
+  store_.Write(kKeyProxyPort, QString::number(run_.ProxyPort));
+  store_.Write(kKeyDestDir, run_.DestDir);
   SaveSettings();
   shut_down_ = true;
 }
 
 void ShellController::SaveSettings() {
-  store_.Write(QStringLiteral("EnableBrowser"), QString::number(run_.ViewMode));
-  store_.Write(QStringLiteral("Preview"), FlagText(run_.PreviewOn));
+  store_.Write(kKeyViewMode, QString::number(run_.ViewMode));
+  store_.Write(kKeyPreview, FlagText(run_.PreviewOn));
   // A login's password never goes into the settings file.
-  store_.Write(QStringLiteral("IP"), AddressWithoutPassword(run_.CurrentAddress));
+  store_.Write(kKeyAddress, AddressWithoutPassword(run_.CurrentAddress));
 }
 
 }  // namespace kelvane

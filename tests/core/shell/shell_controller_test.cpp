@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/shell/address_secret.h"
+#include "core/shell/setup_load_steps.h"
+#include "core/shell/settings_keys.h"
 #include "core/shell/shell_open.h"
 #include "core/shell/shell_texts.h"
 #include "core/shell/fake_window_host.h"
@@ -58,7 +60,7 @@ class ShellControllerTest : public ::testing::Test {
   Opener opener_;
   ShellController shell_{run_, store_, prompter_, guard_, opener_};
   FakeWindowHost host_{shell_};
-  SetupState setup_{run_, store_};
+  SetupLoadSteps setup_{run_, store_};
 };
 
 TEST_F(ShellControllerTest, AFirstRunAsksUntilTheEmailAddressIsUsable) {
@@ -95,7 +97,7 @@ TEST_F(ShellControllerTest, AFirstRunAsksUntilTheEmailAddressIsUsable) {
   ASSERT_FALSE(host_.set_geometries.isEmpty());
   EXPECT_EQ(host_.set_geometries.first(), (TwipRect{9100, 4900, 1000, 1000}));
   EXPECT_EQ(host_.geometry, (TwipRect{9100, 4900, 7245, 6870}));
-  EXPECT_EQ(host_.shown_address, kStartAddress);
+  EXPECT_EQ(host_.shown_address, kDefaultAddress);
   EXPECT_EQ(run_.ViewMode, 2);
   EXPECT_TRUE(shell_.ViewMenu().horiz_checked);
   EXPECT_TRUE(run_.PreviewOn);

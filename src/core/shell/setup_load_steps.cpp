@@ -1,15 +1,16 @@
-#include "core/shell/setup_state.h"
+#include "core/shell/setup_load_steps.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include "core/shell/program_folder.h"
+#include "core/shell/settings_keys.h"
 
 namespace kelvane {
 
-SetupState::SetupState(RunState& run, SettingsStore& store) : run_(run), store_(store) {}
+SetupLoadSteps::SetupLoadSteps(RunState& run, SettingsStore& store) : run_(run), store_(store) {}
 
-void SetupState::CreateHidden(const QString& email) {
+void SetupLoadSteps::CreateHidden(const QString& email) {
   if (!created_) {
     if (load_catalogue_) load_catalogue_();
     SetDefaultDir();
@@ -18,13 +19,13 @@ void SetupState::CreateHidden(const QString& email) {
   email_box_ = email;
 }
 
-void SetupState::SetDefaultDir() {
+void SetupLoadSteps::SetDefaultDir() {
   const QString folder = ProgramFolder();
-  QString dest = store_.Read(QStringLiteral("DestDir"), folder + QStringLiteral("Download"));
+  QString dest = store_.Read(kKeyDestDir, folder + QStringLiteral("Download"));
   QDir().mkpath(folder + QStringLiteral("Download"));
   if (dest.isEmpty()) {
     dest = folder + QStringLiteral("Download/");
-    store_.Write(QStringLiteral("DestDir"), dest);
+    store_.Write(kKeyDestDir, dest);
   }
   if (!dest.endsWith('/')) dest += '/';
   // A destination that cannot be opened falls back to the program folder.

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QLatin1String>
+
+namespace kelvane {
+
+// The keys of the settings store (application "Kelvane!", section "Settings")
+// and the texts they read as when absent. A default that depends on the screen
+// or on the elements list's font is worked out by its reader; the numbers it
+// needs are here.
+
+// Main window geometry, twips.
+inline constexpr QLatin1String kKeyWidth("Width");
+inline constexpr QLatin1String kDefaultWidth("1000");
+inline constexpr QLatin1String kKeyHeight("Height");
+inline constexpr QLatin1String kDefaultHeight("1000");
+// Default: screen height / 2 - window height / 2, with the height just restored.
+inline constexpr QLatin1String kKeyTop("Top");
+// Default: screen width / 2 - window width / 2, with the width just restored.
+inline constexpr QLatin1String kKeyLeft("Left");
+
+// Main window state.
+inline constexpr QLatin1String kKeyAddress("IP");
+inline constexpr QLatin1String kDefaultAddress("http://www.example.com/");
+inline constexpr QLatin1String kKeyViewMode("EnableBrowser");
+inline constexpr QLatin1String kDefaultViewMode("3");
+inline constexpr QLatin1String kKeyPreview("Preview");
+inline constexpr QLatin1String kDefaultPreview("1");
+// Default: the elements list's current font name and size.
+inline constexpr QLatin1String kKeyFont("Font");
+inline constexpr QLatin1String kKeyFontSize("FontSize");
+inline constexpr QLatin1String kKeyTray("Tray");
+inline constexpr QLatin1String kDefaultTray("0");
+// "1" once the quick help has been shown.
+inline constexpr QLatin1String kKeyQuickHelpShown("QHShow");
+inline constexpr QLatin1String kDefaultQuickHelpShown("");
+
+// Connection and retrieval.
+// Empty at start-up; the Setup dialog's default is the program folder's Download/.
+inline constexpr QLatin1String kKeyDestDir("DestDir");
+inline constexpr QLatin1String kDefaultDestDir("");
+inline constexpr QLatin1String kKeyProxyHost("ProxyHost");
+inline constexpr QLatin1String kDefaultProxyHost("");
+inline constexpr QLatin1String kKeyProxyPort("ProxyPort");
+inline constexpr QLatin1String kDefaultProxyPort("1080");
+inline constexpr QLatin1String kKeyEmail("Email");
+inline constexpr QLatin1String kDefaultEmail("");
+inline constexpr QLatin1String kKeyShowSize("ShowSize");
+inline constexpr QLatin1String kDefaultShowSize("0");
+
+// Large preview window, twips.
+// Default: screen height / 2 - kPreviewDesignHeight / 2.
+inline constexpr QLatin1String kKeyPreviewTop("PTop");
+// Default: screen width / 2 - kPreviewDesignWidth / 2.
+inline constexpr QLatin1String kKeyPreviewLeft("PLeft");
+inline constexpr int kPreviewDesignHeight = 3195;
+inline constexpr int kPreviewDesignWidth = 4680;
+inline constexpr QLatin1String kKeyPreviewWidth("PWidth");
+inline constexpr QLatin1String kDefaultPreviewWidth("5115");
+inline constexpr QLatin1String kKeyPreviewHeight("PHeight");
+inline constexpr QLatin1String kDefaultPreviewHeight("4395");
+
+// Find window.
+inline constexpr QLatin1String kKeyFindAll("FindAll");
+inline constexpr QLatin1String kDefaultFindAll("0");
+// Written as the search text changes; nothing needs to read it back.
+inline constexpr QLatin1String kKeyLastFind("LastFind");
+
+}  // namespace kelvane

@@ -1,15 +1,128 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
+
+#include "core/shell/shell_controller.h"
+#include "core/shell/window_host.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListView;
+class QMenu;
+class QProgressBar;
+class QSystemTrayIcon;
+class QToolBar;
+class QToolButton;
+class QWebEngineView;
 
 namespace kelvane {
 
-// The main window of the program.
-class FrmMain : public QMainWindow {
+class SplitterBar;
+
+// The main window. It shows what the shell controller decides and forwards
+// every gesture to it; it holds no rules of its own.
+class FrmMain : public QMainWindow, public WindowHost {
   Q_OBJECT
 
  public:
-  explicit FrmMain(QWidget* parent = nullptr);
+  explicit FrmMain(ShellController& shell, QWidget* parent = nullptr);
+  ~FrmMain() override;
+
+  // The window's load: start-up. False when another instance runs.
+  bool Load();
+
+  // Windows whose closing writes their own settings (large preview, find),
+  // and the setup window, are closed by the shutdown once registered here.
+  void RegisterToolWindow(QWidget* window);
+  void RegisterSecondaryWindow(QWidget* window);
+
+  QWebEngineView* Browser() const { return wbrow_; }
+  QListView* ElementsView() const { return lstTree_; }
+  QListView* FilesView() const { return lstFiles_; }
+  QComboBox* AddressBox() const { return comboHTTP_; }
+
+  void ShowAbout();
+  // How long the splash stays up; one second unless a test shortens it.
+  void SetSplashInterval(int milliseconds) { splash_ms_ = milliseconds; }
+
+  // WindowHost
+  TwipRect OuterGeometry() const override;
+  void SetOuterGeometry(const TwipRect& geometry) override;
+  WindowShowState ShowState() const override;
+  void ShowNormal() override;
+  void HideWindow() override;
+  double ScreenWidth() const override;
+  double ScreenHeight() const override;
+  double StatusBarTop() const override;
+  void SetCaption(const QString& caption) override;
+  bool TrayAvailable() const override;
+  void SetTrayVisible(bool visible) override;
+  void SetTrayToolTip(const QString& tip) override;
+  QString ListFontName() const override;
+  double ListFontSize() const override;
+  void SetListFont(const QString& name, double point_size) override;
+  void ShowAddress(const QString& address) override;
+  bool BrowserBusy() const override;
+  void ShowSplash(const std::function<void()>& splash_step) override;
+  void ShowQuickHelp() override;
+  void CloseToolWindows() override;
+  void CloseSecondaryWindows() override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildPanes();
+  void BuildHiddenHolders();
+  void BuildMenus();
+  void BuildToolbar();
+  void BuildStatusBar();
+  void BuildTray();
+  QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption,
+                       const QKeySequence& shortcut = QKeySequence());
+  QLabel* MakeHeader(const char* name, const QString& text);
+
+  void ApplyPanes();
+  void ApplyMenus();
+  void ApplyButtons();
+  void ApplyStatus(int panel, const QString& text);
+  void ApplyHeader(StatusModel::Header header, const QString& text);
+  void ApplyProgress();
+
+  ShellController& shell_;
+  QWidget* canvas_ = nullptr;
+  QToolBar* Toolbar1_ = nullptr;
+  QLabel* lblSearch_ = nullptr;
+  QFrame* frameTop_ = nullptr;
+  QComboBox* comboHTTP_ = nullptr;
+  QLabel* Picture1_ = nullptr;
+  QLabel* lblSearch2_ = nullptr;
+  QProgressBar* progBar_ = nullptr;
+  QListView* lstTree_ = nullptr;
+  SplitterBar* cmdSep_ = nullptr;
+  QWebEngineView* wbrow_ = nullptr;
+  QLabel* lblFiles_ = nullptr;
+  QListView* lstFiles_ = nullptr;
+  QLabel* statPanel1_ = nullptr;
+  QLabel* statPanel2_ = nullptr;
+  QLabel* picSplash_ = nullptr;
+  QLabel* imgBanner_ = nullptr;
+  QSystemTrayIcon* TrayX1_ = nullptr;
+  QToolButton* display_button_ = nullptr;
+  QAction* display_browser_ = nullptr;
+  QAction* display_elements_ = nullptr;
+  QHash<QString, QAction*> actions_;  // menu items and toolbar buttons by name
+  QList<QPointer<QWidget>> tool_windows_;
+  QList<QPointer<QWidget>> secondary_windows_;
+  bool browser_loading_ = false;
+  int splash_ms_ = 1000;
 };
 
 }  // namespace kelvane

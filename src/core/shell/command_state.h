@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <array>
+
+namespace kelvane {
+
+// One entry of the toolbar, left to right; separators have no name.
+struct ToolbarEntry {
+  int index;
+  QString name;
+  QString icon;  // resource name of the icon; empty for separators
+};
+
+// The enabled state of the toolbar buttons and of the three menu items tied to
+// Connect (menuOpen, menuDownloadAll, menuRManual), and the busy state that
+// keeps conflicting commands out while a long operation runs.
+class CommandState : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int kSetup = 1;
+  static constexpr int kConnect = 3;
+  static constexpr int kPrevious = 5;
+  static constexpr int kNext = 6;
+  static constexpr int kStop = 7;
+  static constexpr int kDisplay = 9;
+  static constexpr int kRetrieve = 11;
+  static constexpr int kButtonCount = 12;
+
+  explicit CommandState(QObject* parent = nullptr);
+
+  static const std::array<ToolbarEntry, kButtonCount>& Toolbar();
+
+  bool ButtonEnabled(int index) const;
+  bool ConnectMenusEnabled() const { return connect_menus_enabled_; }
+  bool BrowserShown() const { return browser_shown_; }
+
+  void EnableButton(int index, bool enabled);
+  void SetBusy(bool busy);
+
+ signals:
+  void Changed();
+  // Busy hides the browser pane; idle shows it again.
+  void BrowserShownChanged(bool shown);
+
+ private:
+  std::array<bool, kButtonCount + 1> enabled_{};  // by index, 1 to 12
+  bool connect_menus_enabled_ = true;
+  bool browser_shown_ = true;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include "core/shell/twips.h"
+
+namespace kelvane {
+
+enum class SplitterPointer { Default, NorthSouth, EastWest };
+
+// The geometry of the main window's panes, client coordinates in twips.
+// A pass reads some of the current values (the splitter follows the list),
+// so the state is carried from one pass to the next.
+struct PaneLayout {
+  TwipRect lblSearch{0, 600, 0, 255};
+  TwipRect frameTop{0, 840, 0, 580};
+  TwipRect Picture1{0, 50, 615, 495};  // inside frameTop
+  TwipRect lblSearch2{0, 1440, 0, 255};
+  TwipRect progBar{0, 0, 2655, 195};
+  TwipRect lstTree{40, 1825, 0, 0};
+  TwipRect cmdSep{-1, -1, 0, 0};  // -1 asks for the default position
+  TwipRect wbrow{0, 0, 0, 0};
+  TwipRect lblFiles{0, 0, 0, 255};
+  TwipRect lstFiles{0, 0, 0, 0};
+  double status_panel_width = 0;
+  bool lstTree_visible = true;
+  bool cmdSep_visible = false;
+  bool wbrow_visible = true;
+  SplitterPointer splitter_pointer = SplitterPointer::Default;
+};
+
+enum class TrayAction { Unchanged, Show, Hide };
+
+// What a layout pass reads besides the pane state.
+struct LayoutInput {
+  TwipRect window;  // outer geometry: W and H are its width and height
+  WindowShowState show_state = WindowShowState::Normal;
+  double screen_width = 0;
+  double screen_height = 0;
+  quint8 view_mode = 0;
+  bool keep_splitter = false;
+  bool ftp_transfer_active = false;
+  QString tray_setting;      // the stored `Tray` value, read afresh on every pass
+  bool tray_available = true;  // without a tray a minimised window must stay reachable
+};
+
+struct LayoutResult {
+  TwipRect window;  // the outer geometry after margins and minimum size
+  TrayAction tray = TrayAction::Unchanged;
+  bool hide_window = false;
+};
+
+constexpr double kStatusBarHeight = 270;
+constexpr double kMinWindowWidth = 7245;
+constexpr double kMinWindowHeight = 6870;
+
+// The layout pass. Updates `panes` and returns the window's corrected geometry
+// and what happens to the tray icon. Leaves KeepSplitter to the caller, which
+// clears it after the pass.
+LayoutResult FormResize(const LayoutInput& input, PaneLayout& panes);
+
+// Dragging: the splitter follows the pointer's offset (x, y) within itself.
+void SplitterDrag(PaneLayout& panes, double x, double y);
+
+// The drop: bounds the splitter; the caller then sets KeepSplitter and runs a pass.
+// `status_top` is the status bar's top in client coordinates.
+void SplitterDrop(PaneLayout& panes, double window_width, double status_top);
+
+}  // namespace kelvane

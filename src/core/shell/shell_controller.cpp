@@ -1,0 +1,106 @@
+#include "core/shell/shell_controller.h"
+
+#include "core/shell/settings_keys.h"
+
+namespace kelvane {
+
+ShellController::ShellController(RunState& run, SettingsStore& store, Prompter& prompter,
+                                 InstanceGuard& guard, ShellOpener& opener, QObject* parent)
+    : QObject(parent),
+      run_(run),
+      store_(store),
+      prompter_(prompter),
+      guard_(guard),
+      opener_(opener),
+      seconds_(run),
+      commands_(*this) {
+  // Until the stored view is restored the window shows the elements only.
+  run_.ViewMode = 0;
+  connect(&buttons_, &CommandState::BrowserShownChanged, this, [this](bool shown) {
+    panes_.wbrow_visible = shown;
+    emit LayoutChanged();
+  });
+}
+
+void ShellController::LayoutPass() {
+  if (host_ == nullptr || in_layout_) return;  // geometry set by a pass does not start another
+  in_layout_ = true;
+  LayoutInput input;
+  input.window = host_->OuterGeometry();
+  input.show_state = host_->ShowState();
+  input.screen_width = host_->ScreenWidth();
+  input.screen_height = host_->ScreenHeight();
+  input.view_mode = run_.ViewMode;
+  input.keep_splitter = run_.KeepSplitter;
+  input.ftp_transfer_active = run_.FtpTransferActive;
+  input.tray_setting = store_.Read(kKeyTray, kDefaultTray);
+  input.tray_available = host_->TrayAvailable();
+
+  const LayoutResult result = FormResize(input, panes_);
+  if (result.tray == TrayAction::Show) host_->SetTrayVisible(true);
+  if (result.tray == TrayAction::Hide) host_->SetTrayVisible(false);
+  if (result.hide_window) host_->HideWindow();
+  if (input.show_state == WindowShowState::Normal && !(result.window == input.window))
+    host_->SetOuterGeometry(result.window);
+  run_.KeepSplitter = false;
+  in_layout_ = false;
+  emit LayoutChanged();
+}
+
+void ShellController::SplitterDrag(double x, double y) {
+  kelvane::SplitterDrag(panes_, x, y);
+  emit LayoutChanged();
+}
+
+void ShellController::SplitterDrop() {
+  if (host_ == nullptr) return;
+  kelvane::SplitterDrop(panes_, host_->OuterGeometry().width, host_->StatusBarTop());
+  run_.KeepSplitter = true;
+  LayoutPass();
+}
+
+ViewContext ShellController::MakeViewContext() {
+  return ViewContext{view_menu_, run_.ViewMode, panes_.cmdSep.left, [this] { LayoutPass(); }};
+}
+
+void ShellController::ToggleBrowser() {
+  ViewContext view = MakeViewContext();
+  kelvane::ToggleBrowser(view);
+  emit MenusChanged();
+}
+
+void ShellController::ToggleElements() {
+  ViewContext view = MakeViewContext();
+  kelvane::ToggleElements(view);
+  emit MenusChanged();
+}
+
+void ShellController::SplitHorizontal() {
+  ViewContext view = MakeViewContext();
+  kelvane::SplitHorizontal(view);
+  emit MenusChanged();
+}
+
+void ShellController::SplitVertical() {
+  ViewContext view = MakeViewContext();
+  kelvane::SplitVertical(view);
+  emit MenusChanged();
+}
+
+void ShellController::DisplayEntryClicked(const QString& entry_text) {
+  ViewContext view = MakeViewContext();
+  kelvane::DisplayEntryClicked(view, entry_text);
+  emit MenusChanged();
+}
+
+void ShellController::TogglePreview() {
+  preview_checked_ = !preview_checked_;
+  run_.PreviewOn = preview_checked_;
+  emit MenusChanged();
+}
+
+void ShellController::TrayActivated() {
+  if (host_ != nullptr) host_->ShowNormal();
+}
+
+}  // namespace kelvane

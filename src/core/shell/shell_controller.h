@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "core/shell/command_state.h"
+#include "core/shell/commands.h"
+#include "core/shell/instance_guard.h"
+#include "core/shell/layout.h"
+#include "core/shell/prompter.h"
+#include "core/shell/run_state.h"
+#include "core/shell/seconds_counter.h"
+#include "core/shell/settings_store.h"
+#include "core/shell/setup_state_hook.h"
+#include "core/shell/shell_opener.h"
+#include "core/shell/status_model.h"
+#include "core/shell/view_menu.h"
+#include "core/shell/window_host.h"
+
+namespace kelvane {
+
+// The main window's logic: start-up and shutdown, the layout and the views,
+// the busy state, the status texts and the one-second timer. The window shows
+// what this decides and forwards the user's gestures here.
+class ShellController : public QObject {
+  Q_OBJECT
+
+ public:
+  enum class StartResult { Ready, SecondInstance };
+
+  ShellController(RunState& run, SettingsStore& store, Prompter& prompter,
+                  InstanceGuard& guard, ShellOpener& opener, QObject* parent = nullptr);
+
+  void SetHost(WindowHost* host) { host_ = host; }
+  void SetSetupHook(SetupStateHook* hook) { setup_hook_ = hook; }
+  // Tells whether the page transfer is still executing; a close waits for it.
+  void SetTransferBusyProbe(std::function<bool()> probe) { transfer_busy_ = std::move(probe); }
+
+  // Start-up. Ends with SecondInstance, having touched nothing, when another
+  // instance runs. ClaimInstance alone is the first step, for callers that
+  // decide before they build the window.
+  bool ClaimInstance();
+  StartResult StartUp();
+  void GetSettings();
+  void SplashStep();
+  void QuickHelpLoaded();  // the quick help window's load
+
+  // The close request: false when the close is refused.
+  bool CloseRequest();
+  void ShutDown();
+  void SaveSettings();
+  bool ShutDownDone() const { return shut_down_; }
+
+  // Layout and views.
+  void LayoutPass();
+  void SplitterDrag(double x, double y);
+  void SplitterDrop();
+  void ToggleBrowser();
+  void ToggleElements();
+  void SplitHorizontal();
+  void SplitVertical();
+  void DisplayEntryClicked(const QString& entry_text);
+  void TogglePreview();
+  void TrayActivated();
+
+  const PaneLayout& Panes() const { return panes_; }
+  const ViewMenuState& ViewMenu() const { return view_menu_; }
+  bool PreviewChecked() const { return preview_checked_; }
+
+  RunState& Run() { return run_; }
+  SettingsStore& Store() { return store_; }
+  Prompter& Prompts() { return prompter_; }
+  ShellOpener& Opener() { return opener_; }
+  CommandState& Buttons() { return buttons_; }
+  StatusModel& Status() { return status_; }
+  SecondsCounter& Seconds() { return seconds_; }
+  Commands& Command() { return commands_; }
+
+ signals:
+  void LayoutChanged();
+  void MenusChanged();
+
+ private:
+  ViewContext MakeViewContext();
+  void RestoreGeometry();
+  void AskFirstEmail();
+
+  RunState& run_;
+  SettingsStore& store_;
+  Prompter& prompter_;
+  InstanceGuard& guard_;
+  ShellOpener& opener_;
+  WindowHost* host_ = nullptr;
+  SetupStateHook* setup_hook_ = nullptr;
+  std::function<bool()> transfer_busy_;
+
+  CommandState buttons_;
+  StatusModel status_;
+  SecondsCounter seconds_;
+  Commands commands_;
+  PaneLayout panes_;
+  ViewMenuState view_menu_;
+  bool preview_checked_ = false;
+  bool claimed_ = false;
+  bool in_layout_ = false;
+  bool shut_down_ = false;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include "core/shell/prompter.h"
+#include "core/shell/shell_opener.h"
+
+namespace kelvane {
+
+// Opens a file, folder or address with the desktop; tells the user when it could not.
+bool ShellOpen(ShellOpener& opener, Prompter& prompter, const QString& target);
+
+}  // namespace kelvane

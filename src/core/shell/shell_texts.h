@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace kelvane {
+
+inline const QString kMainCaption = QStringLiteral("Kelvane! v3.6");
+inline const QString kTrayToolTip = QStringLiteral("Kelvane! 3.6");
+inline const QString kSupportAddress = QStringLiteral("http://www.example.com/mailform.htm");
+inline const QString kCloseRefused =
+    QStringLiteral("Please stop current action before closing application.");
+inline const QString kEmailPrompt =
+    QStringLiteral("Please enter your email address for ftp downloads.");
+inline const QString kShellOpenFailed =
+    QStringLiteral("Error Executing Application or File Not Found");
+
+}  // namespace kelvane

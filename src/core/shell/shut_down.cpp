@@ -1,0 +1,50 @@
+#include "core/shell/address_secret.h"
+#include "core/shell/event_wait.h"
+#include "core/shell/setting_forms.h"
+#include "core/shell/settings_keys.h"
+#include "core/shell/shell_controller.h"
+#include "core/shell/shell_texts.h"
+
+namespace kelvane {
+
+bool ShellController::CloseRequest() {
+  if (shut_down_) return true;
+  const bool transfer_busy = transfer_busy_ && transfer_busy_();
+  if (transfer_busy || (host_ != nullptr && host_->BrowserBusy())) {
+    prompter_.Critical(kCloseRefused);
+    return false;
+  }
+  run_.StopRequested = true;
+  commands_.StopAction();
+  seconds_.Stop();
+  if (host_ != nullptr) host_->CloseToolWindows();
+  ShutDown();
+  return true;
+}
+
+void ShellController::ShutDown() {
+  if (host_ != nullptr) {
+    if (host_->ShowState() != WindowShowState::Normal) host_->ShowNormal();
+    host_->CloseSecondaryWindows();
+    YieldToEvents();
+    const TwipRect window = host_->OuterGeometry();
+    store_.Write(kKeyTop, NumberText(window.top));
+    store_.Write(kKeyLeft, NumberText(window.left));
+    store_.Write(kKeyWidth, NumberText(window.width));
+    store_.Write(kKeyHeight, NumberText(window.height));
+  }
+  store_.Write(kKeyProxyHost, run_.ProxyHost);
+  store_.Write(kKeyProxyPort, QString::number(run_.ProxyPort));
+  store_.Write(kKeyDestDir, run_.DestDir);
+  SaveSettings();
+  shut_down_ = true;
+}
+
+void ShellController::SaveSettings() {
+  store_.Write(kKeyViewMode, QString::number(run_.ViewMode));
+  store_.Write(kKeyPreview, FlagText(run_.PreviewOn));
+  // A login's password never goes into the settings file.
+  store_.Write(kKeyAddress, AddressWithoutPassword(run_.CurrentAddress));
+}
+
+}  // namespace kelvane

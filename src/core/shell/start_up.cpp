@@ -1,0 +1,95 @@
+#include "core/shell/setting_forms.h"
+#include "core/shell/settings_keys.h"
+#include "core/shell/shell_controller.h"
+#include "core/shell/shell_texts.h"
+
+namespace kelvane {
+namespace {
+
+bool LooksLikeEmail(const QString& text) {
+  return !text.isEmpty() && text.contains('@') && text.contains('.');
+}
+
+}  // namespace
+
+bool ShellController::ClaimInstance() {
+  if (!claimed_) claimed_ = guard_.TryClaim();
+  return claimed_;
+}
+
+ShellController::StartResult ShellController::StartUp() {
+  if (!ClaimInstance()) return StartResult::SecondInstance;
+  host_->ShowSplash([this] { SplashStep(); });
+  if (store_.Read(kKeyQuickHelpShown, kDefaultQuickHelpShown).isEmpty()) host_->ShowQuickHelp();
+  host_->SetCaption(kMainCaption);
+  RestoreGeometry();
+  LayoutPass();
+  GetSettings();
+  seconds_.Start();
+  return StartResult::Ready;
+}
+
+void ShellController::SplashStep() {
+  run_.ProxyHost = store_.Read(kKeyProxyHost, kDefaultProxyHost);
+  ConvertInteger(store_.Read(kKeyProxyPort, kDefaultProxyPort), &run_.ProxyPort);
+}
+
+void ShellController::QuickHelpLoaded() {
+  if (store_.Read(kKeyQuickHelpShown, kDefaultQuickHelpShown).isEmpty())
+    store_.Write(kKeyQuickHelpShown, QStringLiteral("1"));
+}
+
+void ShellController::RestoreGeometry() {
+  TwipRect window = host_->OuterGeometry();
+  ConvertNumber(store_.Read(kKeyWidth, kDefaultWidth), &window.width);
+  ConvertNumber(store_.Read(kKeyHeight, kDefaultHeight), &window.height);
+  const double screen_width = host_->ScreenWidth();
+  const double screen_height = host_->ScreenHeight();
+  ConvertNumber(store_.Read(kKeyTop,
+                            NumberText(screen_height / 2 - window.height / 2)),
+                &window.top);
+  ConvertNumber(store_.Read(kKeyLeft,
+                            NumberText(screen_width / 2 - window.width / 2)),
+                &window.left);
+  if (window.top < 0 || window.top > screen_height) window.top = screen_height / 2;
+  if (window.left < 0 || window.left > screen_width) window.left = screen_width / 2;
+  host_->SetOuterGeometry(window);
+}
+
+void ShellController::GetSettings() {
+  host_->SetTrayToolTip(kTrayToolTip);
+  host_->SetTrayVisible(false);
+  panes_.wbrow_visible = false;
+  panes_.cmdSep.left = -1;
+  panes_.cmdSep.top = -1;
+  run_.ViewMode = 255;
+  run_.CurrentAddress = store_.Read(kKeyAddress, kDefaultAddress);
+  ConvertFlag(store_.Read(kKeyFindAll, kDefaultFindAll), &run_.FindAll);
+  ConvertByte(store_.Read(kKeyViewMode, kDefaultViewMode), &run_.ViewMode);
+  ConvertFlag(store_.Read(kKeyPreview, kDefaultPreview), &run_.PreviewOn);
+  run_.DestDir = store_.Read(kKeyDestDir, kDefaultDestDir);
+  view_menu_.vert_checked = false;
+  if (run_.PreviewOn) TogglePreview();
+  if (run_.ViewMode >= 1 && run_.ViewMode <= 3) ToggleBrowser();
+  if (run_.ViewMode == 0 || run_.ViewMode == 2 || run_.ViewMode == 3) ToggleElements();
+  host_->ShowAddress(run_.CurrentAddress);
+  run_.Email = store_.Read(kKeyEmail, kDefaultEmail);
+  if (run_.Email.isEmpty()) AskFirstEmail();
+
+  const QString font_name = store_.Read(kKeyFont, host_->ListFontName());
+  double font_size = host_->ListFontSize();
+  ConvertNumber(store_.Read(kKeyFontSize, NumberText(font_size)), &font_size);
+  host_->SetListFont(font_name, font_size);
+  LayoutPass();
+  emit MenusChanged();
+}
+
+void ShellController::AskFirstEmail() {
+  QString answer;
+  while (!LooksLikeEmail(answer)) answer = prompter_.Input(kEmailPrompt, QStringLiteral("Email"));
+  if (setup_hook_ != nullptr) setup_hook_->CreateHidden(answer);
+  store_.Write(kKeyEmail, answer);
+  run_.Email = answer;
+}
+
+}  // namespace kelvane

@@ -1,0 +1,46 @@
+#include "core/shell/status_model.h"
+
+#include <algorithm>
+
+namespace kelvane {
+
+StatusModel::StatusModel(QObject* parent)
+    : QObject(parent),
+      headers_{QStringLiteral("  Enter URL"), QStringLiteral("  Elements"),
+               QStringLiteral("  Files Downloaded")} {}
+
+QString StatusModel::Status(int panel) const {
+  if (panel < 1 || panel > 2) return QString();
+  return panels_[panel - 1];
+}
+
+void StatusModel::SetStatus(int panel, const QString& text) {
+  if (panel < 1 || panel > 2) return;
+  panels_[panel - 1] = text;
+  emit StatusChanged(panel, text);
+}
+
+QString StatusModel::HeaderText(Header header) const { return headers_[int(header)]; }
+
+void StatusModel::SetHeaderText(Header header, const QString& text) {
+  headers_[int(header)] = text;
+  emit HeaderChanged(header, text);
+}
+
+void StatusModel::SetProgress(int value) {
+  progress_value_ = std::clamp(value, 0, std::max(progress_maximum_, 0));
+  emit ProgressChanged();
+}
+
+void StatusModel::SetProgressMaximum(int maximum) {
+  progress_maximum_ = std::max(maximum, 0);
+  progress_value_ = std::min(progress_value_, progress_maximum_);
+  emit ProgressChanged();
+}
+
+void StatusModel::SetProgressVisible(bool visible) {
+  progress_visible_ = visible;
+  emit ProgressChanged();
+}
+
+}  // namespace kelvane

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <array>
+
+namespace kelvane {
+
+// What the status bar, the progress bar and the three headers show. Operations
+// set texts here; the window only displays them.
+class StatusModel : public QObject {
+  Q_OBJECT
+
+ public:
+  enum class Header { Search, Elements, Files };  // lblSearch, lblSearch2, lblFiles
+
+  explicit StatusModel(QObject* parent = nullptr);
+
+  // Panel 1 is the main status line, panel 2 the detail of the running operation.
+  QString Status(int panel) const;
+  void SetStatus(int panel, const QString& text);
+
+  QString HeaderText(Header header) const;
+  void SetHeaderText(Header header, const QString& text);
+
+  int ProgressValue() const { return progress_value_; }
+  int ProgressMaximum() const { return progress_maximum_; }
+  bool ProgressVisible() const { return progress_visible_; }
+  void SetProgress(int value);
+  void SetProgressMaximum(int maximum);
+  void SetProgressVisible(bool visible);
+
+ signals:
+  void StatusChanged(int panel, const QString& text);
+  void HeaderChanged(kelvane::StatusModel::Header header, const QString& text);
+  void ProgressChanged();
+
+ private:
+  std::array<QString, 2> panels_;
+  std::array<QString, 3> headers_;
+  int progress_value_ = 0;
+  int progress_maximum_ = 100;
+  bool progress_visible_ = true;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,89 @@
+#include "core/shell/view_menu.h"
+
+namespace kelvane {
+namespace {
+
+const QString kBrowserOn = QStringLiteral("* &Browser");
+const QString kBrowserOff = QStringLiteral("  &Browser");
+const QString kElementsOn = QStringLiteral("* &Elements");
+const QString kElementsOff = QStringLiteral("  &Elements");
+
+void EnableSplitItems(ViewMenuState& menu, bool enabled) {
+  menu.horiz_enabled = enabled;
+  menu.vert_enabled = enabled;
+}
+
+void TakeCheckedSplit(ViewContext& view) {
+  if (view.menu.horiz_checked) view.view_mode = 2;
+  if (view.menu.vert_checked) view.view_mode = 3;
+}
+
+}  // namespace
+
+void ToggleBrowser(ViewContext& view) {
+  ViewMenuState& menu = view.menu;
+  menu.browse_checked = !menu.browse_checked;
+  if (menu.browse_checked) {
+    view.view_mode = 1;
+    menu.display_browser = kBrowserOn;
+    EnableSplitItems(menu, true);
+    if (!menu.horiz_checked && !menu.vert_checked) SplitHorizontal(view);
+    TakeCheckedSplit(view);
+    view.layout_pass();
+  } else if (!menu.code_checked) {
+    // The last pane shown cannot be switched off.
+    menu.browse_checked = true;
+    menu.display_browser = kBrowserOn;
+  } else {
+    view.view_mode = 0;
+    menu.display_browser = kBrowserOff;
+    EnableSplitItems(menu, false);
+    view.layout_pass();
+  }
+}
+
+void ToggleElements(ViewContext& view) {
+  ViewMenuState& menu = view.menu;
+  menu.code_checked = !menu.code_checked;
+  if (menu.code_checked) {
+    view.view_mode = 0;
+    EnableSplitItems(menu, true);
+    menu.display_elements = kElementsOn;
+    TakeCheckedSplit(view);
+    view.layout_pass();
+  } else if (!menu.browse_checked) {
+    menu.code_checked = true;
+    menu.display_elements = kElementsOn;
+  } else {
+    view.view_mode = 1;
+    menu.display_elements = kElementsOff;
+    EnableSplitItems(menu, false);
+    view.layout_pass();
+  }
+}
+
+void SplitHorizontal(ViewContext& view) {
+  view.view_mode = 2;
+  view.menu.horiz_checked = true;
+  view.menu.vert_checked = false;
+  view.splitter_left = -1;
+  view.layout_pass();
+}
+
+void SplitVertical(ViewContext& view) {
+  view.view_mode = 3;
+  view.menu.vert_checked = true;
+  view.menu.horiz_checked = false;
+  view.splitter_left = -1;
+  view.layout_pass();
+}
+
+void DisplayEntryClicked(ViewContext& view, const QString& entry_text) {
+  if (entry_text == kBrowserOff || entry_text == kBrowserOn) {
+    ToggleBrowser(view);
+  } else if (entry_text == kElementsOff || entry_text == kElementsOn) {
+    ToggleElements(view);
+  }
+}
+
+}  // namespace kelvane

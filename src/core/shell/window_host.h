@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "core/shell/twips.h"
+
+namespace kelvane {
+
+// What the shell needs of the main window and the desktop: geometry in twips,
+// the tray icon and the small windows that start-up and shutdown show or close.
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+
+  // The window's outer geometry; while minimised or maximised, the geometry
+  // it has in the normal state.
+  virtual TwipRect OuterGeometry() const = 0;
+  virtual void SetOuterGeometry(const TwipRect& geometry) = 0;
+  virtual WindowShowState ShowState() const = 0;
+  // Back to the normal state, and shown if hidden.
+  virtual void ShowNormal() = 0;
+  virtual void HideWindow() = 0;
+  virtual double ScreenWidth() const = 0;
+  virtual double ScreenHeight() const = 0;
+  // The status bar's top in the window's client coordinates.
+  virtual double StatusBarTop() const = 0;
+  virtual void SetCaption(const QString& caption) = 0;
+
+  virtual bool TrayAvailable() const = 0;
+  virtual void SetTrayVisible(bool visible) = 0;
+  virtual void SetTrayToolTip(const QString& tip) = 0;
+
+  virtual QString ListFontName() const = 0;
+  virtual double ListFontSize() const = 0;
+  virtual void SetListFont(const QString& name, double point_size) = 0;
+  virtual void ShowAddress(const QString& address) = 0;
+  virtual bool BrowserBusy() const = 0;
+
+  // The splash window, modal for one second; `splash_step` runs on its timer.
+  virtual void ShowSplash(const std::function<void()>& splash_step) = 0;
+  virtual void ShowQuickHelp() = 0;  // modal
+  // The large preview and the find window, whose closing writes their settings.
+  virtual void CloseToolWindows() = 0;
+  // The setup, About and quick help windows.
+  virtual void CloseSecondaryWindows() = 0;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,196 @@
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "gui/frm_main.h"
+
+namespace kelvane {
+
+QAction* FrmMain::AddMenuItem(QMenu* menu, const char* name, const QString& caption,
+                              const QKeySequence& shortcut) {
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(QString::fromLatin1(name));
+  action->setShortcut(shortcut);
+  actions_.insert(action->objectName(), action);
+  return action;
+}
+
+void FrmMain::BuildMenus() {
+  Commands& commands = shell_.Command();
+  auto route = [this](QAction* action, auto slot) {
+    connect(action, &QAction::triggered, this, slot);
+  };
+
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  file->setObjectName(QStringLiteral("menuFile"));
+  route(AddMenuItem(file, "menuOpen", QStringLiteral("&Open File")), [&commands] { commands.OpenFile(); });
+  route(AddMenuItem(file, "menuExport", QStringLiteral("&Export list to text file")),
+        [&commands] { commands.ExportList(); });
+  route(AddMenuItem(file, "menuSave", QStringLiteral("&Save Email Addresses")),
+        [&commands] { commands.SaveEmail(); });
+  file->addSeparator();
+  route(AddMenuItem(file, "MenuSetup", QStringLiteral("&Setup")), [&commands] { commands.Setup(true); });
+  file->addSeparator();
+  route(AddMenuItem(file, "menuExit", QStringLiteral("E&xit"), QKeySequence(Qt::Key_F12)),
+        [this] { close(); });
+
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+  edit->setObjectName(QStringLiteral("menuEdit"));
+  route(AddMenuItem(edit, "menuFind", QStringLiteral("&Find"), QKeySequence(Qt::CTRL | Qt::Key_F)),
+        [&commands] { commands.Find(); });
+  route(AddMenuItem(edit, "menuFindNext", QStringLiteral("Find &Next"), QKeySequence(Qt::Key_F3)),
+        [&commands] { commands.FindNext(); });
+  edit->addSeparator();
+  route(AddMenuItem(edit, "menuDelete", QStringLiteral("&Delete File")),
+        [&commands] { commands.DeleteFile(); });
+
+  QMenu* retrieve = menuBar()->addMenu(QStringLiteral("&Retrieve"));
+  retrieve->setObjectName(QStringLiteral("menuDownload"));
+  route(AddMenuItem(retrieve, "menuDownloadAll", QStringLiteral("Retrieve &Selected Items"),
+                    QKeySequence(Qt::Key_F2)),
+        [&commands] { commands.RetrieveSelected(); });
+  route(AddMenuItem(retrieve, "menuRManual", QStringLiteral("Retrieve &Manually via HTTP")),
+        [&commands] { commands.RetrieveManually(); });
+  retrieve->addSeparator();
+  route(AddMenuItem(retrieve, "menuLarge", QStringLiteral("&Large Image Preview")),
+        [&commands] { commands.LargePreview(); });
+  QAction* preview = AddMenuItem(retrieve, "menuPreview", QStringLiteral("&Preview Incoming Images"),
+                                 QKeySequence(Qt::Key_F4));
+  preview->setCheckable(true);
+  route(preview, [this] { shell_.TogglePreview(); });
+
+  QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
+  window->setObjectName(QStringLiteral("menuWindow"));
+  const struct {
+    const char* name;
+    QString caption;
+    Qt::Key key;
+    void (ShellController::*operation)();
+  } views[] = {
+      {"menuBrowse", QStringLiteral("&View Browser"), Qt::Key_F6, &ShellController::ToggleBrowser},
+      {"menuCode", QStringLiteral("View &Elements"), Qt::Key_F7, &ShellController::ToggleElements},
+      {"menuHoriz", QStringLiteral("&Horizontal Browser/Elements"), Qt::Key_F8,
+       &ShellController::SplitHorizontal},
+      {"menuVert", QStringLiteral("Vertical &Browser/Elements"), Qt::Key_F9,
+       &ShellController::SplitVertical},
+  };
+  for (const auto& view : views) {
+    QAction* action = AddMenuItem(window, view.name, view.caption, QKeySequence(view.key));
+    action->setCheckable(true);
+    const auto operation = view.operation;
+    route(action, [this, operation] { (shell_.*operation)(); });
+  }
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  help->setObjectName(QStringLiteral("menuHelp"));
+  route(AddMenuItem(help, "menuQuickHelp", QStringLiteral("&Quick Help"), QKeySequence(Qt::Key_F1)),
+        [this] { ShowQuickHelp(); });
+  route(AddMenuItem(help, "menuSupport", QStringLiteral("&Support")),
+        [&commands] { commands.Support(); });
+  help->addSeparator();
+  route(AddMenuItem(help, "menuAbout", QStringLiteral("&About")), [this] { ShowAbout(); });
+}
+
+void FrmMain::BuildToolbar() {
+  Toolbar1_ = new QToolBar(canvas_);
+  Toolbar1_->setObjectName(QStringLiteral("Toolbar1"));
+  Toolbar1_->setMovable(false);
+  Toolbar1_->setFloatable(false);
+  Toolbar1_->setIconSize(QSize(16, 16));
+  Toolbar1_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  // Captions under 16-pixel icons in a bar 38 pixels high, as the buttons were designed.
+  QFont caption_font = Toolbar1_->font();
+  caption_font.setPointSizeF(7.5);
+  Toolbar1_->setFont(caption_font);
+  Toolbar1_->setContentsMargins(0, 0, 0, 0);
+  Toolbar1_->setStyleSheet(QStringLiteral(
+      "QToolBar { padding: 0px; border: none; } QToolButton { padding: 0px 3px; margin: 0px; }"));
+  for (const ToolbarEntry& entry : CommandState::Toolbar()) {
+    if (entry.name.isEmpty()) {
+      Toolbar1_->addSeparator()->setObjectName(QStringLiteral("Toolbar1Separator%1").arg(entry.index));
+      continue;
+    }
+    const QIcon icon(QStringLiteral(":/icons/%1.svg").arg(entry.icon));
+    const QString name = entry.name;
+    if (entry.index == CommandState::kDisplay) {
+      auto* menu = new QMenu(Toolbar1_);
+      display_browser_ = menu->addAction(QString());
+      display_browser_->setObjectName(QStringLiteral("DisplayBrowser"));
+      display_elements_ = menu->addAction(QString());
+      display_elements_->setObjectName(QStringLiteral("DisplayElements"));
+      for (QAction* entry_action : {display_browser_, display_elements_}) {
+        connect(entry_action, &QAction::triggered, this,
+                [this, entry_action] { shell_.DisplayEntryClicked(entry_action->text()); });
+      }
+      auto* face = new QAction(icon, name, Toolbar1_);
+      face->setObjectName(name);
+      connect(face, &QAction::triggered, this, [this, name] { shell_.Command().ToolbarClicked(name); });
+      display_button_ = new QToolButton(Toolbar1_);
+      display_button_->setObjectName(QStringLiteral("DisplayButton"));
+      display_button_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+      display_button_->setPopupMode(QToolButton::MenuButtonPopup);
+      display_button_->setDefaultAction(face);
+      display_button_->setMenu(menu);
+      Toolbar1_->addWidget(display_button_);
+      actions_.insert(name, face);
+      continue;
+    }
+    QAction* action = Toolbar1_->addAction(icon, name);
+    action->setObjectName(name);
+    actions_.insert(name, action);
+    connect(action, &QAction::triggered, this, [this, name] { shell_.Command().ToolbarClicked(name); });
+  }
+}
+
+void FrmMain::BuildStatusBar() {
+  statusBar()->setObjectName(QStringLiteral("statbar"));
+  statPanel1_ = new QLabel(statusBar());
+  statPanel1_->setObjectName(QStringLiteral("statbarPanel1"));
+  statPanel2_ = new QLabel(statusBar());
+  statPanel2_->setObjectName(QStringLiteral("statbarPanel2"));
+  for (QLabel* panel : {statPanel1_, statPanel2_}) {
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setFrameShadow(QFrame::Sunken);
+  }
+  statusBar()->addWidget(statPanel1_);
+  statusBar()->addWidget(statPanel2_, 1);
+}
+
+void FrmMain::BuildTray() {
+  TrayX1_ = new QSystemTrayIcon(windowIcon(), this);
+  TrayX1_->setObjectName(QStringLiteral("TrayX1"));
+  connect(TrayX1_, &QSystemTrayIcon::activated, &shell_, &ShellController::TrayActivated);
+}
+
+void FrmMain::ApplyMenus() {
+  const ViewMenuState& view = shell_.ViewMenu();
+  actions_.value(QStringLiteral("menuBrowse"))->setChecked(view.browse_checked);
+  actions_.value(QStringLiteral("menuCode"))->setChecked(view.code_checked);
+  QAction* horiz = actions_.value(QStringLiteral("menuHoriz"));
+  horiz->setChecked(view.horiz_checked);
+  horiz->setEnabled(view.horiz_enabled);
+  QAction* vert = actions_.value(QStringLiteral("menuVert"));
+  vert->setChecked(view.vert_checked);
+  vert->setEnabled(view.vert_enabled);
+  display_browser_->setText(view.display_browser);
+  display_elements_->setText(view.display_elements);
+  actions_.value(QStringLiteral("menuPreview"))->setChecked(shell_.PreviewChecked());
+}
+
+void FrmMain::ApplyButtons() {
+  const CommandState& buttons = shell_.Buttons();
+  for (const ToolbarEntry& entry : CommandState::Toolbar()) {
+    if (entry.name.isEmpty()) continue;
+    actions_.value(entry.name)->setEnabled(buttons.ButtonEnabled(entry.index));
+  }
+  display_button_->setEnabled(buttons.ButtonEnabled(CommandState::kDisplay));
+  for (const char* name : {"menuOpen", "menuDownloadAll", "menuRManual"})
+    actions_.value(QString::fromLatin1(name))->setEnabled(buttons.ConnectMenusEnabled());
+}
+
+}  // namespace kelvane

@@ -1,0 +1,140 @@
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListView>
+#include <QScreen>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QWebEngineView>
+
+#include "gui/frm_about.h"
+#include "gui/frm_main.h"
+#include "gui/frm_quick_help.h"
+#include "gui/frm_splash.h"
+#include "gui/twip_units.h"
+
+namespace kelvane {
+namespace {
+
+QRect ScreenRect(const QWidget* widget) {
+  const QScreen* screen = widget->screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+void CloseAll(QList<QPointer<QWidget>>& windows) {
+  for (const QPointer<QWidget>& window : windows)
+    if (window) window->close();
+  windows.removeAll(nullptr);
+}
+
+}  // namespace
+
+// The outer position is that of the frame (as move() takes it); the size is
+// the window's own, so that a stored geometry comes back unchanged.
+TwipRect FrmMain::OuterGeometry() const {
+  QRect normal = geometry();
+  if ((isMinimized() || isMaximized()) && normalGeometry().isValid()) normal = normalGeometry();
+  const QPoint frame_offset = geometry().topLeft() - pos();
+  return TwipRect{ToTwips(normal.x() - frame_offset.x()), ToTwips(normal.y() - frame_offset.y()),
+                  ToTwips(normal.width()), ToTwips(normal.height())};
+}
+
+void FrmMain::SetOuterGeometry(const TwipRect& g) {
+  move(ToPixels(g.left), ToPixels(g.top));
+  resize(ToPixels(g.width), ToPixels(g.height));
+}
+
+WindowShowState FrmMain::ShowState() const {
+  if (isMinimized()) return WindowShowState::Minimized;
+  if (isMaximized()) return WindowShowState::Maximized;
+  return WindowShowState::Normal;
+}
+
+void FrmMain::ShowNormal() {
+  showNormal();
+  activateWindow();
+}
+
+void FrmMain::HideWindow() { hide(); }
+
+double FrmMain::ScreenWidth() const { return ToTwips(ScreenRect(this).width()); }
+double FrmMain::ScreenHeight() const { return ToTwips(ScreenRect(this).height()); }
+
+double FrmMain::StatusBarTop() const { return ToTwips(canvas_->height()); }
+
+void FrmMain::SetCaption(const QString& caption) { setWindowTitle(caption); }
+
+bool FrmMain::TrayAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+void FrmMain::SetTrayVisible(bool visible) {
+  if (TrayAvailable()) TrayX1_->setVisible(visible);
+}
+
+void FrmMain::SetTrayToolTip(const QString& tip) {
+  TrayX1_->setIcon(windowIcon());
+  TrayX1_->setToolTip(tip);
+}
+
+QString FrmMain::ListFontName() const { return lstTree_->font().family(); }
+double FrmMain::ListFontSize() const { return lstTree_->font().pointSizeF(); }
+
+void FrmMain::SetListFont(const QString& name, double point_size) {
+  QFont font = lstTree_->font();
+  if (!name.isEmpty()) font.setFamily(name);
+  if (point_size > 0) font.setPointSizeF(point_size);
+  lstTree_->setFont(font);
+}
+
+void FrmMain::ShowAddress(const QString& address) { comboHTTP_->setEditText(address); }
+
+bool FrmMain::BrowserBusy() const { return browser_loading_; }
+
+void FrmMain::ShowSplash(const std::function<void()>& splash_step) {
+  const QPixmap picture = QIcon(QStringLiteral(":/pictures/splash.svg")).pixmap(350, 131);
+  FrmSplash splash(picture, [this, &splash_step, picture] {
+    if (splash_step) splash_step();
+    picSplash_->setPixmap(picture);
+  }, splash_ms_);
+  splash.exec();
+}
+
+void FrmMain::ShowQuickHelp() {
+  FrmQuickHelp help(imgBanner_->pixmap(), [this] { shell_.QuickHelpLoaded(); }, this);
+  RegisterSecondaryWindow(&help);
+  help.exec();
+}
+
+void FrmMain::ShowAbout() {
+  FrmAbout about(picSplash_->pixmap(), this);
+  RegisterSecondaryWindow(&about);
+  about.exec();
+}
+
+void FrmMain::RegisterToolWindow(QWidget* window) { tool_windows_.append(window); }
+void FrmMain::RegisterSecondaryWindow(QWidget* window) { secondary_windows_.append(window); }
+
+void FrmMain::CloseToolWindows() { CloseAll(tool_windows_); }
+void FrmMain::CloseSecondaryWindows() { CloseAll(secondary_windows_); }
+
+void FrmMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  shell_.LayoutPass();
+}
+
+void FrmMain::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) shell_.LayoutPass();
+}
+
+void FrmMain::closeEvent(QCloseEvent* event) {
+  if (!shell_.ShutDownDone() && !shell_.CloseRequest()) {
+    event->ignore();
+    return;
+  }
+  TrayX1_->hide();
+  event->accept();
+}
+
+}  // namespace kelvane

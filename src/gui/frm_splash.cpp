@@ -1,0 +1,47 @@
+#include "gui/frm_splash.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+#include "gui/twip_units.h"
+
+namespace kelvane {
+
+FrmSplash::FrmSplash(const QPixmap& picture, std::function<void()> splash_step,
+                     int interval_ms, QWidget* parent)
+    : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
+      splash_step_(std::move(splash_step)) {
+  setObjectName(QStringLiteral("frmSplash"));
+  setFixedSize(ToPixels(5265), ToPixels(1965));
+  setStyleSheet(QStringLiteral("#frmSplash { background: white; border: 1px solid #808080; }"));
+
+  image_ = new QLabel(this);
+  image_->setObjectName(QStringLiteral("Image1"));
+  image_->setPixmap(picture);
+  image_->setGeometry(width() / 2 - ToPixels(5250) / 2, 0, ToPixels(5250), ToPixels(1965));
+
+  auto* starting = new QLabel(QStringLiteral("Starting.."), this);
+  starting->setObjectName(QStringLiteral("lblS"));
+  starting->setGeometry(ToPixels(120), ToPixels(1680), ToPixels(2295), ToPixels(255));
+  starting->setStyleSheet(QStringLiteral("background: white; color: black;"));
+
+  timer_.setObjectName(QStringLiteral("Timer1"));
+  timer_.setInterval(interval_ms);
+  connect(&timer_, &QTimer::timeout, this, &FrmSplash::TimerTick);
+  timer_.start();
+}
+
+void FrmSplash::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->geometry().center() - rect().center());
+}
+
+void FrmSplash::TimerTick() {
+  timer_.stop();
+  if (splash_step_) splash_step_();
+  accept();
+}
+
+}  // namespace kelvane

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+#include <functional>
+
+class QLabel;
+
+namespace kelvane {
+
+// The start-up banner: up for one second, then its timer runs the splash step
+// and closes it.
+class FrmSplash : public QDialog {
+  Q_OBJECT
+
+ public:
+  FrmSplash(const QPixmap& picture, std::function<void()> splash_step, int interval_ms = 1000,
+            QWidget* parent = nullptr);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void TimerTick();
+
+  std::function<void()> splash_step_;
+  QTimer timer_;
+  QLabel* image_ = nullptr;
+};
+
+}  // namespace kelvane

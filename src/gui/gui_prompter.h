@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "core/shell/prompter.h"
+
+namespace kelvane {
+
+// Message and input boxes as modal Qt dialogs.
+class GuiPrompter : public Prompter {
+ public:
+  void SetParentWindow(QWidget* parent) { parent_ = parent; }
+
+  Answer Message(const QString& text, Buttons buttons, const QString& title) override;
+  void Critical(const QString& text, const QString& title) override;
+  QString Input(const QString& prompt, const QString& title,
+                const QString& default_text) override;
+
+ private:
+  QPointer<QWidget> parent_;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,241 @@
+#include "core/shell/layout.h"
+
+#include <gtest/gtest.h>
+
+namespace kelvane {
+namespace {
+
+constexpr double kScreenW = 19200;
+constexpr double kScreenH = 10800;
+
+LayoutInput Input(TwipRect window, quint8 mode,
+                  WindowShowState state = WindowShowState::Normal) {
+  LayoutInput input;
+  input.window = window;
+  input.show_state = state;
+  input.screen_width = kScreenW;
+  input.screen_height = kScreenH;
+  input.view_mode = mode;
+  input.tray_setting = QStringLiteral("0");
+  return input;
+}
+
+struct WindowCase {
+  const char* name;
+  TwipRect window;
+  WindowShowState state;
+  TwipRect expected;
+};
+
+TEST(Layout, WindowKeepsItsMinimumSizeAndScreenMargins) {
+  const WindowCase cases[] = {
+      {"small window grows", {1000, 1000, 5000, 5000}, WindowShowState::Normal,
+       {1000, 1000, 7245, 6870}},
+      {"large window stays", {1000, 1000, 9000, 8000}, WindowShowState::Normal,
+       {1000, 1000, 9000, 8000}},
+      {"left 50 moves to 100", {50, 1000, 9000, 8000}, WindowShowState::Normal,
+       {100, 1000, 9000, 8000}},
+      {"top near the screen bottom moves to 100", {1000, kScreenH - 80, 9000, 8000},
+       WindowShowState::Normal, {1000, 100, 9000, 8000}},
+      {"top exactly at the margin moves", {1000, kScreenH - 100, 9000, 8000},
+       WindowShowState::Normal, {1000, 100, 9000, 8000}},
+      {"left beyond the screen moves", {kScreenW - 50, 1000, 9000, 8000},
+       WindowShowState::Normal, {100, 1000, 9000, 8000}},
+      {"maximised keeps its place", {-60, -60, 5000, 5000}, WindowShowState::Maximized,
+       {-60, -60, 7245, 6870}},
+      {"minimised is left alone", {-32000, -32000, 2000, 500}, WindowShowState::Minimized,
+       {-32000, -32000, 2000, 500}},
+  };
+  for (const WindowCase& c : cases) {
+    PaneLayout panes;
+    const LayoutResult result = FormResize(Input(c.window, 0, c.state), panes);
+    EXPECT_EQ(result.window, c.expected) << c.name;
+  }
+}
+
+struct ModeCase {
+  quint8 mode;
+  TwipRect lstTree;
+  bool lstTree_visible;
+  TwipRect wbrow;
+  bool cmdSep_visible;
+  TwipRect cmdSep;
+  double lblFiles_top;
+};
+
+TEST(Layout, EachViewModePlacesThePanes) {
+  const double w = 9000, h = 8000;
+  const ModeCase cases[] = {
+      // Elements only: the browser shrinks to nothing.
+      {0, {40, 1825, 8800, 4000}, true, {0, 0, 0, 0}, false, {-1, -1, 0, 0}, 5925},
+      // Browser only: the list hides.
+      {1, {40, 1825, 0, 0}, false, {40, 1825, 8800, 4000}, false, {-1, -1, 0, 0}, 5925},
+      // Horizontal: the splitter at 45 % of the height, starting from the list's left.
+      {2, {10, 1710, 8800, 1800}, true, {10, 3660, 8825, 1790}, true, {40, 3600, 8800, 10}, 5500},
+      // Vertical: the splitter in the middle, as tall as the list.
+      {3, {40, 1825, 4362.5, 4000}, true, {4762.5, 1825, 4087.5, 4000}, true,
+       {4462.5, 1825, 200, 4000}, 5925},
+  };
+  for (const ModeCase& c : cases) {
+    PaneLayout panes;
+    FormResize(Input({500, 500, w, h}, c.mode), panes);
+    SCOPED_TRACE(::testing::Message() << "mode " << int(c.mode));
+    EXPECT_EQ(panes.lstTree, c.lstTree);
+    EXPECT_EQ(panes.lstTree_visible, c.lstTree_visible);
+    EXPECT_EQ(panes.wbrow, c.wbrow);
+    EXPECT_EQ(panes.cmdSep_visible, c.cmdSep_visible);
+    EXPECT_EQ(panes.cmdSep, c.cmdSep);
+    EXPECT_EQ(panes.lblFiles, (TwipRect{40, c.lblFiles_top, 8800, 255}));
+    const double files_top = c.lblFiles_top + 255 + 10;
+    EXPECT_EQ(panes.lstFiles, (TwipRect{40, files_top, 8800, h - (270 + files_top + 700)}));
+    // The parts common to all views.
+    EXPECT_EQ(panes.status_panel_width, 7200);
+    EXPECT_EQ(panes.lblSearch, (TwipRect{0, 600, 9000, 255}));
+    EXPECT_EQ(panes.lblSearch2, (TwipRect{0, 1440, 9000, 255}));
+    EXPECT_EQ(panes.frameTop, (TwipRect{0, 840, 9000, 580}));
+    EXPECT_EQ(panes.progBar, (TwipRect{6145, 1470, 2655, 195}));
+    EXPECT_EQ(panes.Picture1, (TwipRect{8000, 50, 615, 495}));
+  }
+}
+
+TEST(Layout, SplitterPointerFollowsTheOrientation) {
+  PaneLayout panes;
+  FormResize(Input({500, 500, 9000, 8000}, 2), panes);
+  EXPECT_EQ(panes.splitter_pointer, SplitterPointer::NorthSouth);
+  FormResize(Input({500, 500, 9000, 8000}, 3), panes);
+  EXPECT_EQ(panes.splitter_pointer, SplitterPointer::EastWest);
+}
+
+TEST(Layout, AResizeResetsTheHorizontalSplitterUnlessKept) {
+  PaneLayout panes;
+  FormResize(Input({500, 500, 9000, 8000}, 2), panes);
+  panes.cmdSep.top = 4200;
+  LayoutInput kept = Input({500, 500, 9000, 8000}, 2);
+  kept.keep_splitter = true;
+  FormResize(kept, panes);
+  EXPECT_EQ(panes.cmdSep.top, 4200);
+  EXPECT_EQ(panes.lstTree.height, 2400);
+
+  FormResize(Input({500, 500, 9000, 10000}, 2), panes);
+  EXPECT_EQ(panes.cmdSep.top, 4500);  // 45 % of the new height
+}
+
+TEST(Layout, TheVerticalSplitterKeepsItsPlaceAcrossResizes) {
+  PaneLayout panes;
+  FormResize(Input({500, 500, 9000, 8000}, 3), panes);
+  panes.cmdSep.left = 3000;
+  FormResize(Input({500, 500, 12000, 8000}, 3), panes);
+  EXPECT_EQ(panes.cmdSep.left, 3000);
+  EXPECT_EQ(panes.lstTree.width, 2900);
+}
+
+TEST(Layout, AnFtpTransferKeepsTheBrowserHidden) {
+  for (quint8 mode : {1, 2, 3}) {
+    PaneLayout panes;
+    panes.wbrow_visible = false;
+    LayoutInput input = Input({500, 500, 9000, 8000}, mode);
+    input.ftp_transfer_active = true;
+    FormResize(input, panes);
+    EXPECT_FALSE(panes.wbrow_visible) << int(mode);
+    input.ftp_transfer_active = false;
+    FormResize(input, panes);
+    EXPECT_TRUE(panes.wbrow_visible) << int(mode);
+  }
+}
+
+TEST(Layout, AnUnknownViewModeLaysOutOnlyTheCommonParts) {
+  PaneLayout panes;
+  const PaneLayout before = panes;
+  FormResize(Input({500, 500, 9000, 8000}, 255), panes);
+  EXPECT_EQ(panes.lstTree, before.lstTree);
+  EXPECT_EQ(panes.wbrow, before.wbrow);
+  EXPECT_EQ(panes.lblFiles, before.lblFiles);
+  EXPECT_EQ(panes.lblSearch.width, 9000);
+}
+
+struct TrayCase {
+  const char* tray;
+  WindowShowState state;
+  bool available;
+  TrayAction action;
+  bool hide_window;
+};
+
+TEST(Layout, MinimisingToTheTrayHidesTheWindowOnlyWhenATrayExists) {
+  const TrayCase cases[] = {
+      {"1", WindowShowState::Minimized, true, TrayAction::Show, true},
+      {"1", WindowShowState::Minimized, false, TrayAction::Unchanged, false},
+      {"1", WindowShowState::Normal, true, TrayAction::Hide, false},
+      {"1", WindowShowState::Maximized, true, TrayAction::Hide, false},
+      {"0", WindowShowState::Minimized, true, TrayAction::Unchanged, false},
+      {"", WindowShowState::Normal, true, TrayAction::Unchanged, false},
+  };
+  for (const TrayCase& c : cases) {
+    PaneLayout panes;
+    LayoutInput input = Input({500, 500, 9000, 8000}, 0, c.state);
+    input.tray_setting = QString::fromLatin1(c.tray);
+    input.tray_available = c.available;
+    const LayoutResult result = FormResize(input, panes);
+    EXPECT_EQ(result.tray, c.action) << c.tray << " " << int(c.state);
+    EXPECT_EQ(result.hide_window, c.hide_window) << c.tray << " " << int(c.state);
+  }
+}
+
+TEST(Layout, DraggingTheHorizontalSplitterBelowTheFilesHeaderSnapsBack) {
+  PaneLayout panes;
+  FormResize(Input({500, 500, 9000, 8000}, 2), panes);  // splitter 3600, files header 5500
+  SplitterDrag(panes, 0, 500);
+  EXPECT_EQ(panes.cmdSep.top, 4100);
+  SplitterDrag(panes, 0, 1500);
+  EXPECT_EQ(panes.cmdSep.top, 4500);  // 5600 passed the header at 5500
+  SplitterDrag(panes, 300, 0);
+  EXPECT_EQ(panes.cmdSep.left, 40);  // the horizontal bar does not move sideways
+}
+
+TEST(Layout, DraggingTheVerticalSplitterHasNoBound) {
+  PaneLayout panes;
+  FormResize(Input({500, 500, 9000, 8000}, 3), panes);
+  SplitterDrag(panes, -4400, 700);
+  EXPECT_EQ(panes.cmdSep.left, 62.5);
+  EXPECT_EQ(panes.cmdSep.top, 1825);
+}
+
+struct DropCase {
+  const char* name;
+  double left;
+  double top;
+  double expected_left;
+  double expected_top;
+};
+
+TEST(Layout, TheDropBoundsTheSplitter) {
+  const double w = 9000, status_top = 7000;
+  const DropCase cases[] = {
+      {"inside", 3000, 3000, 3000, 3000},
+      {"left 500", 500, 3000, 1000, 3000},
+      {"left W - 200", w - 200, 3000, w - 1000, 3000},
+      {"top 1500", 3000, 1500, 3000, 2300},
+      {"top near the status bar", 3000, 6500, 3000, status_top - 1000},
+  };
+  for (const DropCase& c : cases) {
+    PaneLayout panes;
+    panes.cmdSep.left = c.left;
+    panes.cmdSep.top = c.top;
+    SplitterDrop(panes, w, status_top);
+    EXPECT_EQ(panes.cmdSep.left, c.expected_left) << c.name;
+    EXPECT_EQ(panes.cmdSep.top, c.expected_top) << c.name;
+  }
+}
+
+TEST(Layout, ANegativeSizeIsRefusedAndTheOldOneKept) {
+  PaneLayout panes;
+  FormResize(Input({500, 500, 9000, 8000}, 2), panes);
+  panes.cmdSep.top = 1000;  // above the list's top: its height would be negative
+  LayoutInput kept = Input({500, 500, 9000, 8000}, 2);
+  kept.keep_splitter = true;
+  FormResize(kept, panes);
+  EXPECT_EQ(panes.lstTree.height, 1800);
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -1,0 +1,344 @@
+#include "core/shell/shell_controller.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "core/shell/address_secret.h"
+#include "core/shell/setup_load_steps.h"
+#include "core/shell/settings_keys.h"
+#include "core/shell/shell_open.h"
+#include "core/shell/shell_texts.h"
+#include "core/shell/fake_window_host.h"
+#include "support/memory_settings_store.h"
+#include "support/scripted_prompter.h"
+
+namespace kelvane {
+namespace {
+
+using testing::FakeWindowHost;
+using testing::MemorySettingsStore;
+using testing::ScriptedPrompter;
+
+class Guard : public InstanceGuard {
+ public:
+  bool TryClaim() override { return free; }
+  bool free = true;
+};
+
+class Opener : public ShellOpener {
+ public:
+  bool Open(const QString& target) override {
+    opened.append(target);
+    return works;
+  }
+  bool works = true;
+  QStringList opened;
+};
+
+class ShellControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid());
+    qputenv("KELVANE_HOME", home_.path().toUtf8());
+    shell_.SetHost(&host_);
+    shell_.SetSetupHook(&setup_);
+  }
+  void TearDown() override { qunsetenv("KELVANE_HOME"); }
+
+  // A store as a previous run leaves it, so start-up asks nothing.
+  void StoreUsedBefore() {
+    store_.Set("QHShow", "1");
+    store_.Set("Email", "me@example.org");
+  }
+
+  QTemporaryDir home_;
+  RunState run_;
+  MemorySettingsStore store_;
+  ScriptedPrompter prompter_;
+  Guard guard_;
+  Opener opener_;
+  ShellController shell_{run_, store_, prompter_, guard_, opener_};
+  FakeWindowHost host_{shell_};
+  SetupLoadSteps setup_{run_, store_};
+};
+
+TEST_F(ShellControllerTest, AFirstRunAsksUntilTheEmailAddressIsUsable) {
+  prompter_.QueueInput("");
+  prompter_.QueueInput("me@example");
+  prompter_.QueueInput("me.example.org");
+  prompter_.QueueInput("me@example.org");
+  ASSERT_EQ(shell_.StartUp(), ShellController::StartResult::Ready);
+
+  EXPECT_EQ(host_.log.mid(0, 3), (QStringList{"splash", "quickhelp", "caption"}));
+  EXPECT_EQ(host_.caption, "Kelvane! v3.6");
+  EXPECT_EQ(host_.tray_tip, "Kelvane! 3.6");
+  EXPECT_FALSE(host_.tray_visible);
+  ASSERT_EQ(prompter_.AskedBoxes().size(), 4);
+  for (const auto& asked : prompter_.AskedBoxes()) {
+    EXPECT_EQ(asked.kind, ScriptedPrompter::Kind::Input);
+    EXPECT_EQ(asked.title, "Email");
+    EXPECT_EQ(asked.text, "Please enter your email address for ftp downloads.");
+    EXPECT_EQ(asked.default_text, "");
+  }
+  EXPECT_EQ(store_.Value("Email"), "me@example.org");
+  EXPECT_EQ(run_.Email, "me@example.org");
+  EXPECT_EQ(store_.Value("QHShow"), "1");
+
+  // The setup state was created hidden and set up the destination directory.
+  EXPECT_TRUE(setup_.Created());
+  EXPECT_EQ(setup_.EmailBox(), "me@example.org");
+  const QString download = QDir(home_.path()).absolutePath() + "/Download/";
+  EXPECT_EQ(run_.DestDir, download);
+  EXPECT_TRUE(QDir(download).exists());
+  EXPECT_FALSE(store_.Has("DestDir"));  // written by the shutdown, not here
+
+  // 1000 x 1000 centred on the screen, then raised to the minimum size.
+  ASSERT_FALSE(host_.set_geometries.isEmpty());
+  EXPECT_EQ(host_.set_geometries.first(), (TwipRect{9100, 4900, 1000, 1000}));
+  EXPECT_EQ(host_.geometry, (TwipRect{9100, 4900, 7245, 6870}));
+  EXPECT_EQ(host_.shown_address, kDefaultAddress);
+  EXPECT_EQ(run_.ViewMode, 2);
+  EXPECT_TRUE(shell_.ViewMenu().horiz_checked);
+  EXPECT_TRUE(run_.PreviewOn);
+  EXPECT_TRUE(shell_.PreviewChecked());
+  EXPECT_EQ(run_.ProxyPort, 1080);
+  EXPECT_TRUE(shell_.Seconds().Running());
+}
+
+TEST_F(ShellControllerTest, ALaterRunAsksNothingAndLoadsNoSetupState) {
+  StoreUsedBefore();
+  store_.Set("ProxyHost", "proxy.local");
+  store_.Set("ProxyPort", "3128");
+  store_.Set("DestDir", "/tmp/somewhere/");
+  store_.Set("Font", "Serif");
+  store_.Set("FontSize", "12");
+  shell_.StartUp();
+  EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
+  EXPECT_FALSE(host_.log.contains("quickhelp"));
+  EXPECT_FALSE(setup_.Created());
+  EXPECT_EQ(run_.ProxyHost, "proxy.local");
+  EXPECT_EQ(run_.ProxyPort, 3128);
+  EXPECT_EQ(run_.DestDir, "/tmp/somewhere/");
+  EXPECT_EQ(host_.font_name, "Serif");
+  EXPECT_EQ(host_.font_size, 12);
+  EXPECT_TRUE(store_.WrittenKeys().isEmpty());
+}
+
+TEST_F(ShellControllerTest, TheStoredViewIsRestoredThroughTheViewOperations) {
+  struct Case {
+    const char* stored;
+    quint8 mode;
+    bool browse, code, horiz, vert, split_enabled;
+  };
+  const Case cases[] = {
+      {"0", 0, false, true, false, false, true},
+      {"1", 2, true, true, true, false, true},
+      {"2", 2, true, true, true, false, true},
+      {"3", 2, true, true, true, false, true},
+      {"7", 7, false, false, false, false, false},
+      {"abc", 255, false, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    RunState run;
+    MemorySettingsStore store;
+    store.Set("QHShow", "1");
+    store.Set("Email", "me@example.org");
+    store.Set("EnableBrowser", c.stored);
+    ShellController shell(run, store, prompter_, guard_, opener_);
+    FakeWindowHost host(shell);
+    shell.SetHost(&host);
+    shell.StartUp();
+    const ViewMenuState& menu = shell.ViewMenu();
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(run.ViewMode, c.mode);
+    EXPECT_EQ(menu.browse_checked, c.browse);
+    EXPECT_EQ(menu.code_checked, c.code);
+    EXPECT_EQ(menu.horiz_checked, c.horiz);
+    EXPECT_EQ(menu.vert_checked, c.vert);
+    EXPECT_EQ(menu.horiz_enabled, c.split_enabled);
+    EXPECT_EQ(menu.vert_enabled, c.split_enabled);
+  }
+}
+
+TEST_F(ShellControllerTest, AStoredPlaceOffTheScreenMovesToItsMiddle) {
+  StoreUsedBefore();
+  store_.Set("Top", "20000");
+  store_.Set("Left", "-50");
+  store_.Set("Width", "9000");
+  store_.Set("Height", "abc");  // unreadable: the window keeps its height
+  shell_.StartUp();
+  EXPECT_EQ(host_.set_geometries.first(), (TwipRect{9600, 5400, 9000, 3000}));
+  EXPECT_EQ(host_.geometry, (TwipRect{9600, 5400, 9000, 6870}));
+}
+
+TEST_F(ShellControllerTest, TheStoredPreviewFlagDecidesTheMenuCheck) {
+  struct Case {
+    const char* stored;
+    bool on;
+  };
+  for (const Case& c : {Case{"False", false}, Case{"0", false}, Case{"1", true},
+                        Case{"True", true}}) {
+    RunState run;
+    MemorySettingsStore store;
+    store.Set("QHShow", "1");
+    store.Set("Email", "me@example.org");
+    store.Set("Preview", c.stored);
+    ShellController shell(run, store, prompter_, guard_, opener_);
+    FakeWindowHost host(shell);
+    shell.SetHost(&host);
+    shell.StartUp();
+    EXPECT_EQ(run.PreviewOn, c.on) << c.stored;
+    EXPECT_EQ(shell.PreviewChecked(), c.on) << c.stored;
+  }
+}
+
+TEST_F(ShellControllerTest, ASecondInstanceEndsAtOnceAndTouchesNothing) {
+  guard_.free = false;
+  EXPECT_EQ(shell_.StartUp(), ShellController::StartResult::SecondInstance);
+  EXPECT_TRUE(host_.log.isEmpty());
+  EXPECT_TRUE(host_.set_geometries.isEmpty());
+  EXPECT_TRUE(store_.WrittenKeys().isEmpty());
+  EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
+}
+
+TEST_F(ShellControllerTest, AClosePageLoadOrTransferRefusesTheClose) {
+  StoreUsedBefore();
+  shell_.StartUp();
+  bool transfer_busy = false;
+  shell_.SetTransferBusyProbe([&] { return transfer_busy; });
+  for (int which = 0; which < 2; ++which) {
+    host_.browser_busy = which == 0;
+    transfer_busy = which == 1;
+    EXPECT_FALSE(shell_.CloseRequest());
+  }
+  ASSERT_EQ(prompter_.AskedBoxes().size(), 2);
+  EXPECT_EQ(prompter_.AskedBoxes().at(0).kind, ScriptedPrompter::Kind::Critical);
+  EXPECT_EQ(prompter_.AskedBoxes().at(0).text,
+            "Please stop current action before closing application.");
+  EXPECT_FALSE(run_.StopRequested);
+  EXPECT_TRUE(shell_.Seconds().Running());
+  EXPECT_TRUE(store_.WrittenKeys().isEmpty());
+
+  // An FTP crawl does not hold the close back.
+  host_.browser_busy = false;
+  transfer_busy = false;
+  run_.FtpTransferActive = true;
+  EXPECT_TRUE(shell_.CloseRequest());
+  EXPECT_TRUE(run_.StopRequested);
+  EXPECT_FALSE(shell_.Seconds().Running());
+}
+
+TEST_F(ShellControllerTest, TheShutDownWritesTheNormalGeometryAndTheState) {
+  for (WindowShowState state :
+       {WindowShowState::Normal, WindowShowState::Minimized, WindowShowState::Maximized}) {
+    RunState run;
+    MemorySettingsStore store;
+    store.Set("QHShow", "1");
+    store.Set("Email", "me@example.org");
+    ShellController shell(run, store, prompter_, guard_, opener_);
+    FakeWindowHost host(shell);
+    shell.SetHost(&host);
+    shell.StartUp();
+    host.geometry = {1500, 1200, 8000, 7000};
+    host.state = state;
+    run.ProxyHost = "proxy.local";
+    run.ProxyPort = 8080;
+    run.DestDir = "/data/in/";
+    run.CurrentAddress = "ftp://anna:s3cr@t@ftp.example.org/pub/";
+    shell.ToggleElements();  // browser only
+    run.PreviewOn = false;
+    ASSERT_TRUE(shell.CloseRequest());
+    SCOPED_TRACE(int(state));
+    EXPECT_EQ(host.state, WindowShowState::Normal);
+    EXPECT_EQ(host.log.filter("close").size(), 2);
+    EXPECT_EQ(store.WrittenKeys(),
+              (QStringList{"Top", "Left", "Width", "Height", "ProxyHost", "ProxyPort",
+                           "DestDir", "EnableBrowser", "Preview", "IP"}));
+    EXPECT_EQ(store.Value("Top"), "1200");
+    EXPECT_EQ(store.Value("Left"), "1500");
+    EXPECT_EQ(store.Value("Width"), "8000");
+    EXPECT_EQ(store.Value("Height"), "7000");
+    EXPECT_EQ(store.Value("ProxyHost"), "proxy.local");
+    EXPECT_EQ(store.Value("ProxyPort"), "8080");
+    EXPECT_EQ(store.Value("DestDir"), "/data/in/");
+    EXPECT_EQ(store.Value("EnableBrowser"), "1");
+    EXPECT_EQ(store.Value("Preview"), "False");
+    EXPECT_EQ(store.Value("IP"), "ftp://anna@ftp.example.org/pub/");
+  }
+}
+
+TEST(AddressWithoutPassword, DropsOnlyThePassword) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ftp://user:pw@host/", "ftp://user@host/"},
+      {"ftp://user:p@ss:w@host/dir/a:b@c", "ftp://user@host/dir/a:b@c"},
+      {"ftp://user@host/", "ftp://user@host/"},
+      {"ftp://host:21/pub/", "ftp://host:21/pub/"},
+      {"http://www.example.org/a@b.html", "http://www.example.org/a@b.html"},
+      {"https://u:p@example.org", "https://u@example.org"},
+      {"user:pw@ftp.example.org/pub", "user@ftp.example.org/pub"},
+      {"FTP.example.org", "FTP.example.org"},
+      {"/abs:x@y", "/abs:x@y"},
+      {"", ""},
+  };
+  for (const auto& [address, expected] : cases)
+    EXPECT_EQ(AddressWithoutPassword(address), expected) << address;
+}
+
+TEST_F(ShellControllerTest, MinimisingToTheTrayAndComingBack) {
+  StoreUsedBefore();
+  shell_.StartUp();
+  store_.Set("Tray", "1");  // changed in the setup window: no restart needed
+  host_.state = WindowShowState::Minimized;
+  shell_.LayoutPass();
+  EXPECT_TRUE(host_.hidden);
+  EXPECT_TRUE(host_.tray_visible);
+  shell_.TrayActivated();
+  EXPECT_FALSE(host_.hidden);
+  EXPECT_EQ(host_.state, WindowShowState::Normal);
+  EXPECT_FALSE(host_.tray_visible);
+
+  // Without a tray the window minimises normally and stays reachable.
+  host_.tray_available = false;
+  host_.state = WindowShowState::Minimized;
+  shell_.LayoutPass();
+  EXPECT_FALSE(host_.hidden);
+}
+
+TEST_F(ShellControllerTest, ADroppedSplitterStaysUntilTheNextResize) {
+  StoreUsedBefore();
+  shell_.StartUp();  // horizontal split
+  host_.geometry = {500, 500, 9000, 8000};
+  shell_.LayoutPass();
+  EXPECT_EQ(shell_.Panes().cmdSep.top, 3600);
+  shell_.SplitterDrag(0, 600);
+  shell_.SplitterDrop();
+  EXPECT_EQ(shell_.Panes().cmdSep.top, 4200);
+  EXPECT_EQ(shell_.Panes().lstTree.height, 2400);
+  EXPECT_FALSE(run_.KeepSplitter);
+  shell_.LayoutPass();
+  EXPECT_EQ(shell_.Panes().cmdSep.top, 3600);
+}
+
+TEST_F(ShellControllerTest, BusyHidesTheBrowserPane) {
+  StoreUsedBefore();
+  shell_.StartUp();
+  EXPECT_TRUE(shell_.Panes().wbrow_visible);
+  shell_.Buttons().SetBusy(true);
+  EXPECT_FALSE(shell_.Panes().wbrow_visible);
+  shell_.Buttons().SetBusy(false);
+  EXPECT_TRUE(shell_.Panes().wbrow_visible);
+}
+
+TEST_F(ShellControllerTest, ShellOpenTellsWhenItCannotOpen) {
+  opener_.works = false;
+  EXPECT_FALSE(ShellOpen(opener_, prompter_, "/no/such/file"));
+  ASSERT_EQ(prompter_.AskedTexts(), QStringList{"Error Executing Application or File Not Found"});
+  opener_.works = true;
+  shell_.Command().Support();
+  EXPECT_TRUE(opener_.opened.last().endsWith("/mailform.htm"));
+  EXPECT_EQ(prompter_.AskedBoxes().size(), 1);
+}
+
+}  // namespace
+}  // namespace kelvane

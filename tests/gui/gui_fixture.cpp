@@ -1,0 +1,74 @@
+#include "gui/gui_fixture.h"
+
+#include <QDir>
+#include <QSettings>
+
+#include "core/shell/event_wait.h"
+
+namespace kelvane::testing {
+
+void GuiFixture::SetUp() {
+  ASSERT_TRUE(config_.isValid() && home_.isValid() && runtime_.isValid());
+  qputenv("KELVANE_CONFIG_DIR", config_.path().toUtf8());
+  qputenv("KELVANE_HOME", home_.path().toUtf8());
+  qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
+  store_ = std::make_unique<IniSettingsStore>();
+}
+
+void GuiFixture::TearDown() {
+  window_.reset();
+  setup_.reset();
+  shell_.reset();
+  guard_.reset();
+  store_.reset();
+  qunsetenv("KELVANE_CONFIG_DIR");
+  qunsetenv("KELVANE_HOME");
+  qunsetenv("XDG_RUNTIME_DIR");
+}
+
+void GuiFixture::Seed(const QString& key, const QString& value) { store_->Write(key, value); }
+
+void GuiFixture::SeedUsedBefore() {
+  Seed("QHShow", "1");
+  Seed("Email", "me@example.org");
+}
+
+bool GuiFixture::Start(int splash_ms) {
+  guard_ = std::make_unique<SingleInstanceLock>();
+  shell_ = std::make_unique<ShellController>(run_, *store_, prompter_, *guard_, opener_);
+  setup_ = std::make_unique<SetupLoadSteps>(run_, *store_);
+  shell_->SetSetupHook(setup_.get());
+  window_ = std::make_unique<FrmMain>(*shell_);
+  window_->SetSplashInterval(splash_ms);
+  if (!window_->Load()) return false;
+  window_->show();
+  YieldToEvents();
+  return true;
+}
+
+bool GuiFixture::Close() {
+  const bool closed = window_->close();
+  YieldToEvents();
+  return closed;
+}
+
+QString GuiFixture::Stored(const QString& key) const { return store_->Read(key, "<absent>"); }
+
+QString GuiFixture::SettingsFile() const { return store_->FilePath(); }
+
+ModalWatcher::ModalWatcher(const QString& name, std::function<void(QWidget*)> inspect,
+                           bool close)
+    : name_(name), inspect_(std::move(inspect)), close_(close) {
+  timer_.setInterval(20);
+  connect(&timer_, &QTimer::timeout, this, [this] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (seen_ || modal == nullptr || modal->objectName() != name_) return;
+    seen_ = true;
+    QPointer<QWidget> guard(modal);
+    if (inspect_) inspect_(modal);
+    if (close_ && guard) guard->close();
+  });
+  timer_.start();
+}
+
+}  // namespace kelvane::testing

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "core/shell/run_state.h"
+#include "core/shell/setup_load_steps.h"
+#include "core/shell/shell_controller.h"
+#include "gui/frm_main.h"
+#include "platform/desktop_open.h"
+#include "platform/ini_settings_store.h"
+#include "platform/single_instance.h"
+#include "support/scripted_prompter.h"
+
+namespace kelvane::testing {
+
+// The real main window over a temporary settings store, program folder and
+// runtime directory, with a scripted prompter.
+class GuiFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A value as an earlier run left it in the store.
+  void Seed(const QString& key, const QString& value);
+  // The keys a first run asks for, so start-up goes straight to the window.
+  void SeedUsedBefore();
+  // Builds the window and runs its load; shows it when the load succeeds.
+  // The splash stays up for `splash_ms` (the program's one second by default
+  // would make every test a second longer).
+  bool Start(int splash_ms = 20);
+  // Closes the window as the user would; true when it closed.
+  bool Close();
+  QString Stored(const QString& key) const;
+  QString SettingsFile() const;
+
+  template <typename T>
+  T* Find(const char* name) const {
+    return window_->findChild<T*>(QString::fromLatin1(name));
+  }
+
+  QTemporaryDir config_;
+  QTemporaryDir home_;
+  QTemporaryDir runtime_;
+  ScriptedPrompter prompter_;
+  RunState run_;
+  std::unique_ptr<IniSettingsStore> store_;
+  std::unique_ptr<SingleInstanceLock> guard_;
+  DesktopOpener opener_;
+  std::unique_ptr<ShellController> shell_;
+  std::unique_ptr<SetupLoadSteps> setup_;
+  std::unique_ptr<FrmMain> window_;
+};
+
+// Watches for the first modal window called `name`: `inspect` sees it, then
+// it is closed unless `close` is false or inspect closed it.
+class ModalWatcher : public QObject {
+ public:
+  ModalWatcher(const QString& name, std::function<void(QWidget*)> inspect, bool close = true);
+  bool Seen() const { return seen_; }
+
+ private:
+  QString name_;
+  std::function<void(QWidget*)> inspect_;
+  QTimer timer_;
+  bool seen_ = false;
+  bool close_ = true;
+};
+
+}  // namespace kelvane::testing

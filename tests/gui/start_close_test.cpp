@@ -1,0 +1,171 @@
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QWebEngineView>
+
+#include "core/shell/event_wait.h"
+#include "gui/gui_fixture.h"
+
+namespace kelvane::testing {
+namespace {
+
+using StartCloseTest = GuiFixture;
+
+TEST_F(StartCloseTest, AFirstRunShowsSplashQuickHelpAndAsksForTheEmailAddress) {
+  QStringList order;
+  ModalWatcher splash("frmSplash", [&](QWidget*) { order.append("splash"); }, false);
+  ModalWatcher help("frmQuickHelp", [&](QWidget* window) {
+    order.append("quickhelp");
+    EXPECT_EQ(window->windowTitle(), "Kelvane! - Quick Help");
+    EXPECT_EQ(window->size(), QSize(400, 336));
+    EXPECT_EQ(window->findChild<QLabel*>("Label6")->text(),
+              "If you have ever been on an FTP site and wished you could see the entire "
+              "contents of the site on one screen, Kelvane! does this.  Simply tye in the FTP "
+              "address into the address box and connect.  Kelvane! will crawl and index all "
+              "available files on the site.");
+    auto* tabs = window->findChild<QTabWidget*>("SSTab2");
+    EXPECT_EQ(tabs->tabText(0), "Kelvane! / Downloading");
+    EXPECT_EQ(tabs->tabText(1), "FTP Capability / File Types");
+    // Escape closes it.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &escape);
+  });
+  prompter_.QueueInput("nobody");
+  prompter_.QueueInput("me@example.org");
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(Start(1000));
+  EXPECT_GE(clock.elapsed(), 1000);  // the splash stays up for a second
+
+  EXPECT_EQ(order, (QStringList{"splash", "quickhelp"}));
+  ASSERT_EQ(prompter_.AskedBoxes().size(), 2);
+  EXPECT_EQ(prompter_.AskedBoxes().at(1).title, "Email");
+  EXPECT_EQ(Stored("QHShow"), "1");
+  EXPECT_EQ(Stored("Email"), "me@example.org");
+  EXPECT_TRUE(QDir(home_.path() + "/Download").exists());
+  EXPECT_EQ(window_->windowTitle(), "Kelvane! v3.6");
+  EXPECT_EQ(window_->size(), QSize(483, 458));  // 7245 x 6870 twips
+  EXPECT_TRUE(window_->findChild<QAction*>("menuHoriz")->isChecked());
+  EXPECT_TRUE(window_->findChild<QAction*>("menuPreview")->isChecked());
+}
+
+TEST_F(StartCloseTest, ClosingWhileThePageLoadsIsRefused) {
+  // A server that accepts and never answers keeps the browser loading.
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+  SeedUsedBefore();
+  ASSERT_TRUE(Start());
+  auto* browser = window_->Browser();
+  browser->load(QUrl(QString("http://127.0.0.1:%1/").arg(silent.serverPort())));
+  WaitUntil([&] { return window_->BrowserBusy(); });
+
+  EXPECT_FALSE(Close());
+  EXPECT_TRUE(window_->isVisible());
+  ASSERT_EQ(prompter_.AskedBoxes().size(), 1);
+  EXPECT_EQ(prompter_.AskedBoxes().at(0).kind, ScriptedPrompter::Kind::Critical);
+  EXPECT_EQ(prompter_.AskedBoxes().at(0).text,
+            "Please stop current action before closing application.");
+  EXPECT_EQ(Stored("Width"), "<absent>");
+
+  browser->stop();
+  WaitUntil([&] { return !window_->BrowserBusy(); });
+  EXPECT_TRUE(Close());
+  EXPECT_TRUE(run_.StopRequested);
+  EXPECT_NE(Stored("Width"), "<absent>");
+}
+
+// Geometry in whole pixels: 15 twips each.
+TEST_F(StartCloseTest, TheShutDownWritesTheNormalGeometryFromAMaximisedWindow) {
+  SeedUsedBefore();
+  Seed("Width", "7995");
+  Seed("Height", "7500");
+  Seed("Left", "900");
+  Seed("Top", "600");
+  Seed("EnableBrowser", "0");
+  ASSERT_TRUE(Start());
+  window_->AddressBox()->setEditText("ftp://anna:secret@127.0.0.1/pub/");
+  run_.CurrentAddress = window_->AddressBox()->currentText();
+  window_->showMaximized();
+  WaitUntil([&] { return window_->isMaximized(); });
+  EXPECT_TRUE(Close());
+
+  EXPECT_EQ(Stored("Width"), "7995");
+  EXPECT_EQ(Stored("Height"), "7500");
+  EXPECT_EQ(Stored("Left"), "900");
+  EXPECT_EQ(Stored("Top"), "600");
+  EXPECT_EQ(Stored("EnableBrowser"), "0");
+  EXPECT_EQ(Stored("Preview"), "True");
+  EXPECT_EQ(Stored("ProxyPort"), "1080");
+  EXPECT_EQ(Stored("IP"), "ftp://anna@127.0.0.1/pub/");
+  QFile file(SettingsFile());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(file.readAll().contains("secret"));
+}
+
+TEST_F(StartCloseTest, TheShutDownWritesTheNormalGeometryFromAMinimisedWindow) {
+  SeedUsedBefore();
+  Seed("Width", "7995");
+  Seed("Height", "7500");
+  Seed("Left", "900");
+  Seed("Top", "600");
+  ASSERT_TRUE(Start());
+  window_->showMinimized();
+  YieldToEvents();
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(Stored("Width"), "7995");
+  EXPECT_EQ(Stored("Height"), "7500");
+  EXPECT_EQ(Stored("Left"), "900");
+  EXPECT_EQ(Stored("Top"), "600");
+}
+
+TEST_F(StartCloseTest, TheNextStartComesBackWhereTheWindowWas) {
+  SeedUsedBefore();
+  ASSERT_TRUE(Start());
+  window_->move(70, 50);
+  window_->resize(640, 500);
+  window_->findChild<QAction*>("menuVert")->trigger();
+  YieldToEvents();
+  ASSERT_TRUE(Close());
+  window_.reset();
+
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(window_->pos(), QPoint(70, 50));
+  EXPECT_EQ(window_->size(), QSize(640, 500));
+  // A stored vertical split comes back as both panes, split horizontally.
+  EXPECT_EQ(run_.ViewMode, 2);
+}
+
+TEST_F(StartCloseTest, WithoutATrayMinimisingNeverHidesTheWindow) {
+  SeedUsedBefore();
+  Seed("Tray", "1");
+  ASSERT_TRUE(Start());
+  ASSERT_FALSE(window_->TrayAvailable());  // the offscreen desktop has none
+  window_->showMinimized();
+  YieldToEvents();
+  EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(StartCloseTest, ASecondInstanceEndsAtOnceAndWritesNothing) {
+  SingleInstanceLock first;
+  ASSERT_TRUE(first.TryClaim());
+  QProcess second;
+  second.setProgram(QCoreApplication::applicationDirPath() + "/Kelvane");
+  second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  second.start();
+  ASSERT_TRUE(second.waitForFinished(30000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_FALSE(QFile::exists(SettingsFile()));
+  EXPECT_TRUE(QDir(config_.path()).isEmpty());
+  EXPECT_FALSE(QDir(home_.path() + "/Download").exists());
+}
+
+}  // namespace
+}  // namespace kelvane::testing

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+
+#include "core/shell/prompter.h"
+
+namespace kelvane::testing {
+
+// A Prompter that answers from a script and records every box it was shown.
+// A message box with no queued answer is answered Ok; an input box with no
+// queued answer ends the test program, since the program may ask again and
+// again until it gets a usable answer.
+class ScriptedPrompter : public Prompter {
+ public:
+  enum class Kind { Message, Critical, Input };
+  struct Asked {
+    Kind kind;
+    QString text;
+    QString title;
+    QString default_text;
+  };
+
+  void QueueAnswer(Answer answer) { answers_.enqueue(answer); }
+  void QueueInput(const QString& text) { inputs_.enqueue(text); }
+
+  Answer Message(const QString& text, Buttons buttons, const QString& title) override;
+  void Critical(const QString& text, const QString& title) override;
+  QString Input(const QString& prompt, const QString& title,
+                const QString& default_text) override;
+
+  const QList<Asked>& AskedBoxes() const { return asked_; }
+  QStringList AskedTexts() const;
+  int PendingAnswers() const { return int(answers_.size() + inputs_.size()); }
+
+ private:
+  QQueue<Answer> answers_;
+  QQueue<QString> inputs_;
+  QList<Asked> asked_;
+};
+
+}  // namespace kelvane::testing

@@ -338,5 +338,16 @@ TEST_F(ShellControllerTest, ShellOpenTellsWhenItCannotOpen) {
   EXPECT_EQ(prompter_.AskedBoxes().size(), 1);
 }
 
+TEST_F(ShellControllerTest, ToolbarSetupIsModelessAndTheDisplayFaceDoesNothing) {
+  QList<bool> setup_modal;
+  QObject::connect(&shell_.Command(), &Commands::SetupRequested,
+                   [&](bool modal) { setup_modal.append(modal); });
+  shell_.Command().ToolbarClicked("Setup");
+  shell_.Command().Setup(true);  // the File menu's Setup
+  shell_.Command().ToolbarClicked("Display");
+  shell_.Command().ToolbarClicked("setup");  // names compare exactly
+  EXPECT_EQ(setup_modal, (QList<bool>{false, true}));
+}
+
 }  // namespace
 }  // namespace kelvane

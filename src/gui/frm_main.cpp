@@ -30,8 +30,7 @@ QListView* MakeList(QWidget* parent, const char* name) {
 
 }  // namespace
 
-FrmMain::FrmMain(ShellController& shell, QWidget* parent)
-    : QMainWindow(parent), shell_(shell) {
+FrmMain::FrmMain(ShellController& shell, QWidget* parent) : QMainWindow(parent), shell_(shell) {
   LoadGuiResources();
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Kelvane! v3.6"));
@@ -61,9 +60,7 @@ FrmMain::FrmMain(ShellController& shell, QWidget* parent)
 
 FrmMain::~FrmMain() { shell_.SetHost(nullptr); }
 
-bool FrmMain::Load() {
-  return shell_.StartUp() == ShellController::StartResult::Ready;
-}
+bool FrmMain::Load() { return shell_.StartUp() == ShellController::StartResult::Ready; }
 
 QLabel* FrmMain::MakeHeader(const char* name, const QString& text) {
   auto* header = new QLabel(text, canvas_);
@@ -147,9 +144,15 @@ void FrmMain::ApplyPanes() {
   cmdSep_->setVisible(p.cmdSep_visible);
   wbrow_->setVisible(p.wbrow_visible);
   switch (p.splitter_pointer) {
-    case SplitterPointer::NorthSouth: cmdSep_->setCursor(Qt::SizeVerCursor); break;
-    case SplitterPointer::EastWest: cmdSep_->setCursor(Qt::SizeHorCursor); break;
-    case SplitterPointer::Default: cmdSep_->unsetCursor(); break;
+    case SplitterPointer::NorthSouth:
+      cmdSep_->setCursor(Qt::SizeVerCursor);
+      break;
+    case SplitterPointer::EastWest:
+      cmdSep_->setCursor(Qt::SizeHorCursor);
+      break;
+    case SplitterPointer::Default:
+      cmdSep_->unsetCursor();
+      break;
   }
   if (p.status_panel_width > 0) statPanel1_->setFixedWidth(ToPixels(p.status_panel_width));
 }
@@ -160,9 +163,15 @@ void FrmMain::ApplyStatus(int panel, const QString& text) {
 
 void FrmMain::ApplyHeader(StatusModel::Header header, const QString& text) {
   switch (header) {
-    case StatusModel::Header::Search: lblSearch_->setText(text); break;
-    case StatusModel::Header::Elements: lblSearch2_->setText(text); break;
-    case StatusModel::Header::Files: lblFiles_->setText(text); break;
+    case StatusModel::Header::Search:
+      lblSearch_->setText(text);
+      break;
+    case StatusModel::Header::Elements:
+      lblSearch2_->setText(text);
+      break;
+    case StatusModel::Header::Files:
+      lblFiles_->setText(text);
+      break;
   }
 }
 

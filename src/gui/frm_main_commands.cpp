@@ -28,13 +28,15 @@ void FrmMain::BuildMenus() {
 
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("menuFile"));
-  route(AddMenuItem(file, "menuOpen", QStringLiteral("&Open File")), [&commands] { commands.OpenFile(); });
+  route(AddMenuItem(file, "menuOpen", QStringLiteral("&Open File")),
+        [&commands] { commands.OpenFile(); });
   route(AddMenuItem(file, "menuExport", QStringLiteral("&Export list to text file")),
         [&commands] { commands.ExportList(); });
   route(AddMenuItem(file, "menuSave", QStringLiteral("&Save Email Addresses")),
         [&commands] { commands.SaveEmail(); });
   file->addSeparator();
-  route(AddMenuItem(file, "MenuSetup", QStringLiteral("&Setup")), [&commands] { commands.Setup(true); });
+  route(AddMenuItem(file, "MenuSetup", QStringLiteral("&Setup")),
+        [&commands] { commands.Setup(true); });
   file->addSeparator();
   route(AddMenuItem(file, "menuExit", QStringLiteral("E&xit"), QKeySequence(Qt::Key_F12)),
         [this] { close(); });
@@ -59,8 +61,9 @@ void FrmMain::BuildMenus() {
   retrieve->addSeparator();
   route(AddMenuItem(retrieve, "menuLarge", QStringLiteral("&Large Image Preview")),
         [&commands] { commands.LargePreview(); });
-  QAction* preview = AddMenuItem(retrieve, "menuPreview", QStringLiteral("&Preview Incoming Images"),
-                                 QKeySequence(Qt::Key_F4));
+  QAction* preview =
+      AddMenuItem(retrieve, "menuPreview", QStringLiteral("&Preview Incoming Images"),
+                  QKeySequence(Qt::Key_F4));
   preview->setCheckable(true);
   route(preview, [this] { shell_.TogglePreview(); });
 
@@ -112,7 +115,8 @@ void FrmMain::BuildToolbar() {
       "QToolBar { padding: 0px; border: none; } QToolButton { padding: 0px 3px; margin: 0px; }"));
   for (const ToolbarEntry& entry : CommandState::Toolbar()) {
     if (entry.name.isEmpty()) {
-      Toolbar1_->addSeparator()->setObjectName(QStringLiteral("Toolbar1Separator%1").arg(entry.index));
+      Toolbar1_->addSeparator()->setObjectName(
+          QStringLiteral("Toolbar1Separator%1").arg(entry.index));
       continue;
     }
     const QIcon icon(QStringLiteral(":/icons/%1.svg").arg(entry.icon));
@@ -129,7 +133,8 @@ void FrmMain::BuildToolbar() {
       }
       auto* face = new QAction(icon, name, Toolbar1_);
       face->setObjectName(name);
-      connect(face, &QAction::triggered, this, [this, name] { shell_.Command().ToolbarClicked(name); });
+      connect(face, &QAction::triggered, this,
+              [this, name] { shell_.Command().ToolbarClicked(name); });
       display_button_ = new QToolButton(Toolbar1_);
       display_button_->setObjectName(QStringLiteral("DisplayButton"));
       display_button_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -143,7 +148,8 @@ void FrmMain::BuildToolbar() {
     QAction* action = Toolbar1_->addAction(icon, name);
     action->setObjectName(name);
     actions_.insert(name, action);
-    connect(action, &QAction::triggered, this, [this, name] { shell_.Command().ToolbarClicked(name); });
+    connect(action, &QAction::triggered, this,
+            [this, name] { shell_.Command().ToolbarClicked(name); });
   }
 }
 

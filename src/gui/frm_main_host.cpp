@@ -93,15 +93,19 @@ bool FrmMain::BrowserBusy() const { return browser_loading_; }
 
 void FrmMain::ShowSplash(const std::function<void()>& splash_step) {
   const QPixmap picture = QIcon(QStringLiteral(":/pictures/splash.svg")).pixmap(350, 131);
-  FrmSplash splash(picture, [this, &splash_step, picture] {
-    if (splash_step) splash_step();
-    picSplash_->setPixmap(picture);
-  }, splash_ms_);
+  FrmSplash splash(
+      picture,
+      [this, &splash_step, picture] {
+        if (splash_step) splash_step();
+        picSplash_->setPixmap(picture);
+      },
+      splash_ms_);
   splash.exec();
 }
 
 void FrmMain::ShowQuickHelp() {
-  FrmQuickHelp help(imgBanner_->pixmap(), [this] { shell_.QuickHelpLoaded(); }, this);
+  FrmQuickHelp help(
+      imgBanner_->pixmap(), [this] { shell_.QuickHelpLoaded(); }, this);
   RegisterSecondaryWindow(&help);
   help.exec();
 }

@@ -20,8 +20,9 @@ SingleInstanceLock::SingleInstanceLock() {
   QString name = QStringLiteral("kelvane");
   const QByteArray config_dir = qgetenv("KELVANE_CONFIG_DIR");
   if (!config_dir.isEmpty()) {
-    name += '-' + QString::fromLatin1(
-                      QCryptographicHash::hash(config_dir, QCryptographicHash::Sha1).toHex().left(12));
+    name +=
+        '-' + QString::fromLatin1(
+                  QCryptographicHash::hash(config_dir, QCryptographicHash::Sha1).toHex().left(12));
   }
   path_ = RuntimeFolder() + '/' + name + QStringLiteral(".lock");
 }

@@ -92,8 +92,9 @@ TEST_F(FrmMainTest, ToolbarHeadersAndStatusBarLookAsDesigned) {
   for (const char* name : {"Setup", "Connect", "Previous", "Next", "Stop", "Display", "Retrieve"})
     EXPECT_FALSE(Action(name)->icon().isNull()) << name;
 
-  const std::pair<const char*, const char*> headers[] = {
-      {"lblSearch", "  Enter URL"}, {"lblSearch2", "  Elements"}, {"lblFiles", "  Files Downloaded"}};
+  const std::pair<const char*, const char*> headers[] = {{"lblSearch", "  Enter URL"},
+                                                         {"lblSearch2", "  Elements"},
+                                                         {"lblFiles", "  Files Downloaded"}};
   for (const auto& [name, text] : headers) {
     auto* header = Find<QLabel>(name);
     ASSERT_NE(header, nullptr) << name;
@@ -126,7 +127,7 @@ TEST_F(FrmMainTest, TheWindowPlacesEveryPaneWhereTheLayoutSays) {
   auto check_panes = [&](const char* view) {
     const PaneLayout& p = shell_->Panes();
     const std::pair<const char*, TwipRect> panes[] = {
-        {"lstTree", p.lstTree}, {"wbrow", p.wbrow},         {"lblFiles", p.lblFiles},
+        {"lstTree", p.lstTree},   {"wbrow", p.wbrow},           {"lblFiles", p.lblFiles},
         {"lstFiles", p.lstFiles}, {"lblSearch2", p.lblSearch2}, {"progBar", p.progBar},
     };
     for (const auto& [name, rect] : panes)
@@ -187,10 +188,11 @@ TEST_F(FrmMainTest, TheSplitterFollowsTheMouseAndStaysWhereDropped) {
 
 TEST_F(FrmMainTest, BusyGreysOutTheCommandsThatWouldStartSecondWork) {
   StartKnownWindow();
-  const char* tied[] = {"Connect", "Previous", "Next", "Retrieve",
+  const char* tied[] = {"Connect",  "Previous",        "Next",       "Retrieve",
                         "menuOpen", "menuDownloadAll", "menuRManual"};
-  const char* free[] = {"Setup", "Display", "menuExport", "menuSave", "MenuSetup", "menuExit",
-                        "menuFind", "menuDelete", "menuLarge", "menuBrowse", "menuAbout"};
+  const char* free[] = {"Setup",     "Display",    "menuExport", "menuSave",
+                        "MenuSetup", "menuExit",   "menuFind",   "menuDelete",
+                        "menuLarge", "menuBrowse", "menuAbout"};
   EXPECT_FALSE(Action("Stop")->isEnabled());
   shell_->Buttons().SetBusy(true);
   for (const char* name : tied) EXPECT_FALSE(Action(name)->isEnabled()) << name;

@@ -56,8 +56,7 @@ QString GuiFixture::Stored(const QString& key) const { return store_->Read(key, 
 
 QString GuiFixture::SettingsFile() const { return store_->FilePath(); }
 
-ModalWatcher::ModalWatcher(const QString& name, std::function<void(QWidget*)> inspect,
-                           bool close)
+ModalWatcher::ModalWatcher(const QString& name, std::function<void(QWidget*)> inspect, bool close)
     : name_(name), inspect_(std::move(inspect)), close_(close) {
   timer_.setInterval(20);
   connect(&timer_, &QTimer::timeout, this, [this] {

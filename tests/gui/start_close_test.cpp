@@ -20,7 +20,8 @@ using StartCloseTest = GuiFixture;
 
 TEST_F(StartCloseTest, AFirstRunShowsSplashQuickHelpAndAsksForTheEmailAddress) {
   QStringList order;
-  ModalWatcher splash("frmSplash", [&](QWidget*) { order.append("splash"); }, false);
+  ModalWatcher splash(
+      "frmSplash", [&](QWidget*) { order.append("splash"); }, false);
   ModalWatcher help("frmQuickHelp", [&](QWidget* window) {
     order.append("quickhelp");
     EXPECT_EQ(window->windowTitle(), "Kelvane! - Quick Help");

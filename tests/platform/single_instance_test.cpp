@@ -1,7 +1,8 @@
 #include "platform/single_instance.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 namespace kelvane {
 namespace {

@@ -18,8 +18,8 @@ QString ScriptedPrompter::Input(const QString& prompt, const QString& title,
                                 const QString& default_text) {
   asked_.append({Kind::Input, prompt, title, default_text});
   if (inputs_.isEmpty())
-    qFatal("ScriptedPrompter: no answer queued for the input box \"%s\" (%s)",
-           qPrintable(title), qPrintable(prompt));
+    qFatal("ScriptedPrompter: no answer queued for the input box \"%s\" (%s)", qPrintable(title),
+           qPrintable(prompt));
   return inputs_.dequeue();
 }
 

@@ -110,11 +110,20 @@ LayoutResult FormResize(const LayoutInput& input, PaneLayout& p) {
   if (!input.keep_splitter) p.cmdSep.top = -1;
 
   switch (input.view_mode) {
-    case 0: LayOutElementsOnly(p, w, h); break;
-    case 1: LayOutBrowserOnly(p, input, w, h); break;
-    case 2: LayOutHorizontal(p, input, w, h); break;
-    case 3: LayOutVertical(p, input, w, h); break;
-    default: break;  // no view: only the parts common to all views
+    case 0:
+      LayOutElementsOnly(p, w, h);
+      break;
+    case 1:
+      LayOutBrowserOnly(p, input, w, h);
+      break;
+    case 2:
+      LayOutHorizontal(p, input, w, h);
+      break;
+    case 3:
+      LayOutVertical(p, input, w, h);
+      break;
+    default:
+      break;  // no view: only the parts common to all views
   }
 
   p.progBar.left = w - p.progBar.width - 200;

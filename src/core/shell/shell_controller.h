@@ -29,8 +29,8 @@ class ShellController : public QObject {
  public:
   enum class StartResult { Ready, SecondInstance };
 
-  ShellController(RunState& run, SettingsStore& store, Prompter& prompter,
-                  InstanceGuard& guard, ShellOpener& opener, QObject* parent = nullptr);
+  ShellController(RunState& run, SettingsStore& store, Prompter& prompter, InstanceGuard& guard,
+                  ShellOpener& opener, QObject* parent = nullptr);
 
   void SetHost(WindowHost* host) { host_ = host; }
   void SetSetupHook(SetupStateHook* hook) { setup_hook_ = hook; }
@@ -104,6 +104,7 @@ class ShellController : public QObject {
   bool preview_checked_ = false;
   bool claimed_ = false;
   bool in_layout_ = false;
+  bool closing_ = false;
   bool shut_down_ = false;
 };
 

@@ -9,11 +9,13 @@ namespace kelvane {
 
 bool ShellController::CloseRequest() {
   if (shut_down_) return true;
+  if (closing_) return false;  // a second close while the first one shuts down
   const bool transfer_busy = transfer_busy_ && transfer_busy_();
   if (transfer_busy || (host_ != nullptr && host_->BrowserBusy())) {
     prompter_.Critical(kCloseRefused);
     return false;
   }
+  closing_ = true;
   run_.StopRequested = true;
   commands_.StopAction();
   seconds_.Stop();

@@ -45,11 +45,9 @@ void ShellController::RestoreGeometry() {
   ConvertNumber(store_.Read(kKeyHeight, kDefaultHeight), &window.height);
   const double screen_width = host_->ScreenWidth();
   const double screen_height = host_->ScreenHeight();
-  ConvertNumber(store_.Read(kKeyTop,
-                            NumberText(screen_height / 2 - window.height / 2)),
+  ConvertNumber(store_.Read(kKeyTop, NumberText(screen_height / 2 - window.height / 2)),
                 &window.top);
-  ConvertNumber(store_.Read(kKeyLeft,
-                            NumberText(screen_width / 2 - window.width / 2)),
+  ConvertNumber(store_.Read(kKeyLeft, NumberText(screen_width / 2 - window.width / 2)),
                 &window.left);
   if (window.top < 0 || window.top > screen_height) window.top = screen_height / 2;
   if (window.left < 0 || window.left > screen_width) window.left = screen_width / 2;

@@ -12,9 +12,9 @@ TEST(CommandState, BusyDisablesTheCommandsThatWouldStartSecondWork) {
     bool busy;
   };
   const Row rows[] = {
-      {CommandState::kSetup, true, true},       {CommandState::kConnect, true, false},
-      {CommandState::kPrevious, true, false},   {CommandState::kNext, true, false},
-      {CommandState::kStop, false, true},       {CommandState::kDisplay, true, true},
+      {CommandState::kSetup, true, true},     {CommandState::kConnect, true, false},
+      {CommandState::kPrevious, true, false}, {CommandState::kNext, true, false},
+      {CommandState::kStop, false, true},     {CommandState::kDisplay, true, true},
       {CommandState::kRetrieve, true, false},
   };
   CommandState state;

@@ -8,8 +8,7 @@ namespace {
 constexpr double kScreenW = 19200;
 constexpr double kScreenH = 10800;
 
-LayoutInput Input(TwipRect window, quint8 mode,
-                  WindowShowState state = WindowShowState::Normal) {
+LayoutInput Input(TwipRect window, quint8 mode, WindowShowState state = WindowShowState::Normal) {
   LayoutInput input;
   input.window = window;
   input.show_state = state;
@@ -29,21 +28,37 @@ struct WindowCase {
 
 TEST(Layout, WindowKeepsItsMinimumSizeAndScreenMargins) {
   const WindowCase cases[] = {
-      {"small window grows", {1000, 1000, 5000, 5000}, WindowShowState::Normal,
+      {"small window grows",
+       {1000, 1000, 5000, 5000},
+       WindowShowState::Normal,
        {1000, 1000, 7245, 6870}},
-      {"large window stays", {1000, 1000, 9000, 8000}, WindowShowState::Normal,
+      {"large window stays",
+       {1000, 1000, 9000, 8000},
+       WindowShowState::Normal,
        {1000, 1000, 9000, 8000}},
-      {"left 50 moves to 100", {50, 1000, 9000, 8000}, WindowShowState::Normal,
+      {"left 50 moves to 100",
+       {50, 1000, 9000, 8000},
+       WindowShowState::Normal,
        {100, 1000, 9000, 8000}},
-      {"top near the screen bottom moves to 100", {1000, kScreenH - 80, 9000, 8000},
-       WindowShowState::Normal, {1000, 100, 9000, 8000}},
-      {"top exactly at the margin moves", {1000, kScreenH - 100, 9000, 8000},
-       WindowShowState::Normal, {1000, 100, 9000, 8000}},
-      {"left beyond the screen moves", {kScreenW - 50, 1000, 9000, 8000},
-       WindowShowState::Normal, {100, 1000, 9000, 8000}},
-      {"maximised keeps its place", {-60, -60, 5000, 5000}, WindowShowState::Maximized,
+      {"top near the screen bottom moves to 100",
+       {1000, kScreenH - 80, 9000, 8000},
+       WindowShowState::Normal,
+       {1000, 100, 9000, 8000}},
+      {"top exactly at the margin moves",
+       {1000, kScreenH - 100, 9000, 8000},
+       WindowShowState::Normal,
+       {1000, 100, 9000, 8000}},
+      {"left beyond the screen moves",
+       {kScreenW - 50, 1000, 9000, 8000},
+       WindowShowState::Normal,
+       {100, 1000, 9000, 8000}},
+      {"maximised keeps its place",
+       {-60, -60, 5000, 5000},
+       WindowShowState::Maximized,
        {-60, -60, 7245, 6870}},
-      {"minimised is left alone", {-32000, -32000, 2000, 500}, WindowShowState::Minimized,
+      {"minimised is left alone",
+       {-32000, -32000, 2000, 500},
+       WindowShowState::Minimized,
        {-32000, -32000, 2000, 500}},
   };
   for (const WindowCase& c : cases) {
@@ -73,8 +88,13 @@ TEST(Layout, EachViewModePlacesThePanes) {
       // Horizontal: the splitter at 45 % of the height, starting from the list's left.
       {2, {10, 1710, 8800, 1800}, true, {10, 3660, 8825, 1790}, true, {40, 3600, 8800, 10}, 5500},
       // Vertical: the splitter in the middle, as tall as the list.
-      {3, {40, 1825, 4362.5, 4000}, true, {4762.5, 1825, 4087.5, 4000}, true,
-       {4462.5, 1825, 200, 4000}, 5925},
+      {3,
+       {40, 1825, 4362.5, 4000},
+       true,
+       {4762.5, 1825, 4087.5, 4000},
+       true,
+       {4462.5, 1825, 200, 4000},
+       5925},
   };
   for (const ModeCase& c : cases) {
     PaneLayout panes;

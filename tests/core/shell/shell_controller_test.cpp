@@ -1,15 +1,16 @@
 #include "core/shell/shell_controller.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include "core/shell/address_secret.h"
-#include "core/shell/setup_load_steps.h"
+#include "core/shell/fake_window_host.h"
 #include "core/shell/settings_keys.h"
+#include "core/shell/setup_load_steps.h"
 #include "core/shell/shell_open.h"
 #include "core/shell/shell_texts.h"
-#include "core/shell/fake_window_host.h"
 #include "support/memory_settings_store.h"
 #include "support/scripted_prompter.h"
 
@@ -132,12 +133,9 @@ TEST_F(ShellControllerTest, TheStoredViewIsRestoredThroughTheViewOperations) {
     bool browse, code, horiz, vert, split_enabled;
   };
   const Case cases[] = {
-      {"0", 0, false, true, false, false, true},
-      {"1", 2, true, true, true, false, true},
-      {"2", 2, true, true, true, false, true},
-      {"3", 2, true, true, true, false, true},
-      {"7", 7, false, false, false, false, false},
-      {"abc", 255, false, false, false, false, false},
+      {"0", 0, false, true, false, false, true},   {"1", 2, true, true, true, false, true},
+      {"2", 2, true, true, true, false, true},     {"3", 2, true, true, true, false, true},
+      {"7", 7, false, false, false, false, false}, {"abc", 255, false, false, false, false, false},
   };
   for (const Case& c : cases) {
     RunState run;
@@ -177,8 +175,8 @@ TEST_F(ShellControllerTest, TheStoredPreviewFlagDecidesTheMenuCheck) {
     const char* stored;
     bool on;
   };
-  for (const Case& c : {Case{"False", false}, Case{"0", false}, Case{"1", true},
-                        Case{"True", true}}) {
+  for (const Case& c :
+       {Case{"False", false}, Case{"0", false}, Case{"1", true}, Case{"True", true}}) {
     RunState run;
     MemorySettingsStore store;
     store.Set("QHShow", "1");
@@ -253,8 +251,8 @@ TEST_F(ShellControllerTest, TheShutDownWritesTheNormalGeometryAndTheState) {
     EXPECT_EQ(host.state, WindowShowState::Normal);
     EXPECT_EQ(host.log.filter("close").size(), 2);
     EXPECT_EQ(store.WrittenKeys(),
-              (QStringList{"Top", "Left", "Width", "Height", "ProxyHost", "ProxyPort",
-                           "DestDir", "EnableBrowser", "Preview", "IP"}));
+              (QStringList{"Top", "Left", "Width", "Height", "ProxyHost", "ProxyPort", "DestDir",
+                           "EnableBrowser", "Preview", "IP"}));
     EXPECT_EQ(store.Value("Top"), "1200");
     EXPECT_EQ(store.Value("Left"), "1500");
     EXPECT_EQ(store.Value("Width"), "8000");
@@ -338,6 +336,17 @@ TEST_F(ShellControllerTest, ShellOpenTellsWhenItCannotOpen) {
   shell_.Command().Support();
   EXPECT_TRUE(opener_.opened.last().endsWith("/mailform.htm"));
   EXPECT_EQ(prompter_.AskedBoxes().size(), 1);
+}
+
+TEST_F(ShellControllerTest, ToolbarSetupIsModelessAndTheDisplayFaceDoesNothing) {
+  QList<bool> setup_modal;
+  QObject::connect(&shell_.Command(), &Commands::SetupRequested,
+                   [&](bool modal) { setup_modal.append(modal); });
+  shell_.Command().ToolbarClicked("Setup");
+  shell_.Command().Setup(true);  // the File menu's Setup
+  shell_.Command().ToolbarClicked("Display");
+  shell_.Command().ToolbarClicked("setup");  // names compare exactly
+  EXPECT_EQ(setup_modal, (QList<bool>{false, true}));
 }
 
 }  // namespace

@@ -11,11 +11,26 @@ class ViewMenuTest : public ::testing::Test {
   ViewContext Context() {
     return ViewContext{menu_, mode_, splitter_left_, [this] { ++passes_; }};
   }
-  void Browser() { auto view = Context(); ToggleBrowser(view); }
-  void Elements() { auto view = Context(); ToggleElements(view); }
-  void Horizontal() { auto view = Context(); SplitHorizontal(view); }
-  void Vertical() { auto view = Context(); SplitVertical(view); }
-  void Entry(const QString& text) { auto view = Context(); DisplayEntryClicked(view, text); }
+  void Browser() {
+    auto view = Context();
+    ToggleBrowser(view);
+  }
+  void Elements() {
+    auto view = Context();
+    ToggleElements(view);
+  }
+  void Horizontal() {
+    auto view = Context();
+    SplitHorizontal(view);
+  }
+  void Vertical() {
+    auto view = Context();
+    SplitVertical(view);
+  }
+  void Entry(const QString& text) {
+    auto view = Context();
+    DisplayEntryClicked(view, text);
+  }
 
   ViewMenuState menu_;
   quint8 mode_ = 0;
@@ -54,7 +69,7 @@ TEST_F(ViewMenuTest, SwitchingOnePaneOffLeavesTheOtherAlone) {
   EXPECT_EQ(mode_, 0);
   EXPECT_EQ(menu_.display_browser, "  &Browser");
   EXPECT_FALSE(menu_.horiz_enabled || menu_.vert_enabled);
-  Browser();  // on again: the checked split comes back
+  Browser();   // on again: the checked split comes back
   Elements();  // off: browser only
   EXPECT_EQ(mode_, 1);
   EXPECT_EQ(menu_.display_elements, "  &Elements");
@@ -86,9 +101,8 @@ TEST_F(ViewMenuTest, DisplayEntriesRouteByTheirText) {
     bool elements;
   };
   const Case cases[] = {
-      {"  &Browser", true, false},  {"* &Browser", true, false},
-      {"  &Elements", false, true}, {"* &Elements", false, true},
-      {"Display", false, false},    {"&Browser", false, false},
+      {"  &Browser", true, false},  {"* &Browser", true, false}, {"  &Elements", false, true},
+      {"* &Elements", false, true}, {"Display", false, false},   {"&Browser", false, false},
   };
   for (const Case& c : cases) {
     menu_ = ViewMenuState();

@@ -3,6 +3,11 @@
 # first-run windows, and takes a screenshot of each of the four views into docs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Screenshot tools are needed here only, not by the build or the tests.
+for tool in imagemagick xdotool; do
+  dpkg-query -W -f='${Status}' "$tool" 2>/dev/null | grep -q "ok installed" ||
+    { apt-get update -qq && apt-get install -y -qq "$tool" >/dev/null; }
+done
 out="${1:-docs}"
 mkdir -p "$out"
 export KELVANE_CONFIG_DIR="$(mktemp -d)" KELVANE_HOME="$(mktemp -d)"

@@ -12,7 +12,6 @@ PACKAGES=(
   xvfb xauth
   python3 python3-pyftpdlib vsftpd openssl curl time
   adwaita-icon-theme fonts-dejavu-core
-  imagemagick xdotool
 )
 
 missing=()

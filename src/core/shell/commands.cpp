@@ -24,19 +24,31 @@ void Commands::ToolbarClicked(const QString& name) {
   }
 }
 
-// The operations behind these entry points come with their own components.
-void Commands::Connect() {}
-void Commands::GoHistory(const QString&) {}
-void Commands::StopAction() {}
-void Commands::RetrieveSelected() {}
-void Commands::RetrieveManually() {}
-void Commands::OpenFile() {}
-void Commands::ExportList() {}
-void Commands::SaveEmail() {}
-void Commands::Find() {}
-void Commands::FindNext() {}
-void Commands::DeleteFile() {}
-void Commands::LargePreview() {}
+void Commands::SetHandler(Operation operation, std::function<void()> handler) {
+  handlers_[size_t(operation)] = std::move(handler);
+}
+
+void Commands::Run(Operation operation) {
+  if (const auto& handler = handlers_[size_t(operation)]) handler();
+}
+
+void Commands::Connect() { Run(Operation::Connect); }
+
+void Commands::GoHistory(const QString& direction) {
+  if (direction == QLatin1String("P")) Run(Operation::Previous);
+  if (direction == QLatin1String("N")) Run(Operation::Next);
+}
+
+void Commands::StopAction() { Run(Operation::Stop); }
+void Commands::RetrieveSelected() { Run(Operation::RetrieveSelected); }
+void Commands::RetrieveManually() { Run(Operation::RetrieveManually); }
+void Commands::OpenFile() { Run(Operation::OpenFile); }
+void Commands::ExportList() { Run(Operation::ExportList); }
+void Commands::SaveEmail() { Run(Operation::SaveEmail); }
+void Commands::Find() { Run(Operation::Find); }
+void Commands::FindNext() { Run(Operation::FindNext); }
+void Commands::DeleteFile() { Run(Operation::DeleteFile); }
+void Commands::LargePreview() { Run(Operation::LargePreview); }
 
 void Commands::Setup(bool modal) { emit SetupRequested(modal); }
 

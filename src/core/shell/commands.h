@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QString>
+#include <array>
+#include <functional>
 
 namespace kelvane {
 
@@ -13,7 +15,16 @@ class Commands : public QObject {
   Q_OBJECT
 
  public:
+  // The operations that components attach to the entry points below.
+  enum class Operation {
+    Connect, Previous, Next, Stop, RetrieveSelected, RetrieveManually, OpenFile,
+    ExportList, SaveEmail, Find, FindNext, DeleteFile, LargePreview, Count
+  };
+
   explicit Commands(ShellController& shell, QObject* parent = nullptr);
+
+  // Attaches the operation that an entry point runs; an entry point without one does nothing.
+  void SetHandler(Operation operation, std::function<void()> handler);
 
   // Routes a toolbar click by the button's name; unknown names do nothing.
   void ToolbarClicked(const QString& name);
@@ -39,7 +50,10 @@ class Commands : public QObject {
   void SetupRequested(bool modal);
 
  private:
+  void Run(Operation operation);
+
   ShellController& shell_;
+  std::array<std::function<void()>, size_t(Operation::Count)> handlers_;
 };
 
 }  // namespace kelvane

@@ -351,3 +351,21 @@ TEST_F(ShellControllerTest, ToolbarSetupIsModelessAndTheDisplayFaceDoesNothing) 
 
 }  // namespace
 }  // namespace kelvane
+
+namespace kelvane {
+namespace {
+
+TEST_F(ShellControllerTest, EntryPointsRunTheOperationAttachedToThem) {
+  QStringList ran;
+  Commands& commands = shell_.Command();
+  commands.SetHandler(Commands::Operation::Previous, [&] { ran << "back"; });
+  commands.SetHandler(Commands::Operation::Stop, [&] { ran << "stop"; });
+  commands.ToolbarClicked("Previous");
+  commands.ToolbarClicked("Stop");
+  commands.ToolbarClicked("Next");  // nothing attached: nothing runs
+  commands.GoHistory("X");
+  EXPECT_EQ(ran, (QStringList{"back", "stop"}));
+}
+
+}  // namespace
+}  // namespace kelvane

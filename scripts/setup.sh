@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   python3 python3-pyftpdlib vsftpd openssl curl time
-  adwaita-icon-theme fonts-dejavu-core
+  adwaita-icon-theme shared-mime-info fonts-dejavu-core
 )
 
 missing=()

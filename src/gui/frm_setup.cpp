@@ -14,6 +14,7 @@
 
 #include "core/setup/file_type_catalogue.h"
 #include "core/shell/program_folder.h"
+#include "platform/desktop_type_icons.h"
 
 namespace kelvane {
 namespace {
@@ -37,6 +38,7 @@ FrmSetup::FrmSetup(SetupContext context, QWidget* parent)
     : QDialog(parent),
       context_(std::move(context)),
       controller_(context_.run_state, context_.settings) {
+  UseDesktopIconTheme();  // for the folder icons
   InstallSetupLoad(context_.setup_state, context_.run_state, context_.settings);
   catalogue_ = &context_.setup_state.Get().Catalogue();
   BuildWindow();

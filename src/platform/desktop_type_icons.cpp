@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeType>
+#include <QStandardPaths>
 
 namespace kelvane {
 namespace {
@@ -17,12 +18,33 @@ bool ThemeInstalled(const QString& theme) {
   return false;
 }
 
+// Where desktops keep icon themes; without a desktop session Qt may look
+// only in its own resources.
+void AddDesktopSearchPaths() {
+  QStringList paths = QIcon::themeSearchPaths();
+  QStringList desktop = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                  QStringLiteral("icons"),
+                                                  QStandardPaths::LocateDirectory);
+  desktop.prepend(QDir::homePath() + QStringLiteral("/.icons"));
+  bool added = false;
+  for (const QString& path : desktop) {
+    if (!paths.contains(path) && QFileInfo(path).isDir()) {
+      paths << path;
+      added = true;
+    }
+  }
+  if (added) QIcon::setThemeSearchPaths(paths);
+}
+
 }  // namespace
 
 void UseDesktopIconTheme() {
-  const QString current = QIcon::themeName();
-  if (current != QLatin1String("hicolor") && ThemeInstalled(current)) return;
-  if (ThemeInstalled(kFallbackTheme)) QIcon::setThemeName(kFallbackTheme);
+  const auto chosen = [] {
+    return QIcon::themeName() != QLatin1String("hicolor") && ThemeInstalled(QIcon::themeName());
+  };
+  if (chosen()) return;
+  AddDesktopSearchPaths();
+  if (!chosen() && ThemeInstalled(kFallbackTheme)) QIcon::setThemeName(kFallbackTheme);
 }
 
 DesktopTypeIcons::DesktopTypeIcons() { UseDesktopIconTheme(); }

@@ -3,7 +3,7 @@
 namespace kelvane {
 
 QIcon TypeIcons::GetTypeIcon(const QString& type, int slot) {
-  const QString key = type.toLower();
+  const CaseBlindKey key{type};
   auto kept = by_type_.constFind(key);
   if (kept == by_type_.constEnd()) kept = by_type_.insert(key, LookUp(type));
   if (!kept->isNull()) slots_[slot] = *kept;

@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QString>
 
+#include "core/lists/case_blind_text.h"
+
 namespace kelvane {
 
 // The small icon of a file type that the elements list shows at the left of
@@ -35,7 +37,7 @@ class TypeIcons {
   QIcon LookUp(const QString& type);
 
   // A null icon: neither the type nor ".htm" has one.
-  QHash<QString, QIcon> by_type_;
+  QHash<CaseBlindKey, QIcon> by_type_;
   QHash<int, QIcon> slots_;
 };
 

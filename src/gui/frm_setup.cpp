@@ -39,7 +39,8 @@ FrmSetup::FrmSetup(SetupContext context, QWidget* parent)
       context_(std::move(context)),
       controller_(context_.run_state, context_.settings) {
   UseDesktopIconTheme();  // for the folder icons
-  InstallSetupLoad(context_.setup_state, context_.run_state, context_.settings);
+  if (!context_.setup_state.HasLoadStep())
+    InstallSetupLoad(context_.setup_state, context_.run_state, context_.settings);
   catalogue_ = &context_.setup_state.Get().Catalogue();
   BuildWindow();
   Load();

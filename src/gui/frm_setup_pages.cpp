@@ -148,7 +148,9 @@ QWidget* FrmSetup::BuildFileTypesPage() {
   connect(lst_files_, &QListView::clicked, this,
           [this](const QModelIndex& index) { lstFiles_Click(index.row()); });
   connect(lst_files_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& index) { catalogue_->List().SetCurrentRow(index.row()); });
+          [this](const QModelIndex& index) {
+            if (catalogue_) catalogue_->List().SetCurrentRow(index.row());
+          });
   connect(&list, &SBList::CurrentRowChanged, this, &FrmSetup::SyncCurrentRow);
   return page;
 }

@@ -76,7 +76,7 @@ bool SetupController::CreateDirectory(Prompter& prompter, const QString& open_di
   const QString name = prompter.Input(setup_texts::kNewDirPrompt, setup_texts::kNewDirTitle);
   if (name.isEmpty()) return false;
   if (QDir().mkdir(AddPath(open_dir) + name)) return true;
-  prompter.Message(setup_texts::kNewDirFailed);
+  prompter.Critical(setup_texts::kNewDirFailed);
   return false;
 }
 
@@ -84,7 +84,7 @@ bool SetupController::RemoveDirectory(Prompter& prompter, const QString& highlig
                                       const QString& open_dir) {
   if (highlighted.isEmpty() || CleanAbsolute(highlighted) == CleanAbsolute(open_dir)) return false;
   if (QDir().rmdir(highlighted)) return true;
-  prompter.Message(setup_texts::kRemoveDirFailed);
+  prompter.Critical(setup_texts::kRemoveDirFailed);
   return false;
 }
 
@@ -168,7 +168,13 @@ bool ShowPageSizes(const SettingsStore& settings) {
 }
 
 void InstallSetupLoad(SetupStateOwner& owner, RunState& run_state, SettingsStore& settings) {
-  owner.SetLoadStep([&run_state, &settings] { SetupController(run_state, settings).SetDefaultDir(); });
+  // Only the first load of the run reads the stored destination: a directory
+  // opened in the dialog since must stay the destination for the rest of the
+  // run, though the dialog's state is made afresh after each close.
+  owner.SetLoadStep([&run_state, &settings, loaded = false]() mutable {
+    if (!loaded) SetupController(run_state, settings).SetDefaultDir();
+    loaded = true;
+  });
 }
 
 }  // namespace kelvane

@@ -88,8 +88,10 @@ QList<DirEntry> DirListEntries(const QString& open_dir);
 // Whether the connect step asks for the sizes of the listed elements.
 bool ShowPageSizes(const SettingsStore& settings);
 
-// Makes the setup state's creation, hidden or not, also set the destination
-// directory, as the dialog's load does.
+// Makes the first creation of the setup state, hidden or not, also set the
+// destination directory, as the dialog's load does; later creations keep the
+// destination of the run. The main window installs it at start, so that the
+// first wanted-type test sets DestDir; the dialog installs it when nothing did.
 void InstallSetupLoad(SetupStateOwner& owner, RunState& run_state, SettingsStore& settings);
 
 }  // namespace kelvane

@@ -44,6 +44,7 @@ class SetupStateOwner {
   // Runs right after each new state is made, hidden or not: the rest of the
   // dialog's load that the run depends on (the destination directory).
   void SetLoadStep(std::function<void()> load_step) { load_step_ = std::move(load_step); }
+  bool HasLoadStep() const { return bool(load_step_); }
 
  private:
   const RunState& run_state_;

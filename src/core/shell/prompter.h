@@ -16,6 +16,12 @@ class Prompter {
   virtual Answer Message(const QString& text, Buttons buttons = Buttons::Ok,
                          const QString& title = QStringLiteral("Kelvane!")) = 0;
 
+  // A message box with the critical icon and an OK button. Prompters that show
+  // no icons treat it as a plain message.
+  virtual void Critical(const QString& text, const QString& title = QStringLiteral("Kelvane!")) {
+    Message(text, Buttons::Ok, title);
+  }
+
   // A modal input box; an empty text when the user cancels, as the program expects.
   virtual QString Input(const QString& prompt, const QString& title,
                         const QString& default_text = QString()) = 0;

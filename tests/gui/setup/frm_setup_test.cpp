@@ -113,6 +113,8 @@ TEST_F(FrmSetupTest, OpeningAnotherDirectoryAndClosingWithTheCloseBox) {
   EXPECT_FALSE(owner_.Exists());
   EXPECT_TRUE(prompter_.shown.isEmpty());
   EXPECT_EQ(run_state_.DestDir, Home() + "Download/pics/");  // the run keeps it
+  owner_.GetWantedType("a.gif");  // the next harvest makes the state afresh
+  EXPECT_EQ(run_state_.DestDir, Home() + "Download/pics/");
   EXPECT_EQ(Stored(kKeyDestDir), "<absent>");
   EXPECT_EQ(Stored(kKeyEmail), "<absent>");
   EXPECT_EQ(Stored(kKeyProxyPort), "<absent>");

@@ -23,7 +23,8 @@ FrmSetup* SetupOpener::ShowModeless() {
 }
 
 FrmSetup* SetupOpener::Front(bool* created) {
-  *created = dialog_.isNull();
+  // A closed dialog may wait for its deletion while a long operation runs.
+  *created = dialog_.isNull() || !dialog_->isVisible();
   if (!*created) {
     dialog_->raise();
     dialog_->activateWindow();

@@ -10,8 +10,9 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  shared-mime-info
   python3 python3-pyftpdlib vsftpd openssl curl time
-  adwaita-icon-theme shared-mime-info fonts-dejavu-core
+  adwaita-icon-theme fonts-dejavu-core
 )
 
 missing=()

@@ -10,6 +10,7 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  shared-mime-info
   python3 python3-pyftpdlib vsftpd openssl curl time
   adwaita-icon-theme fonts-dejavu-core
 )

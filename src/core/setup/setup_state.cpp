@@ -19,6 +19,7 @@ SetupState& SetupStateOwner::Get() {
                              : catalogue_path_;
     state_ = std::make_unique<SetupState>(run_state_, path);
     state_->Catalogue().SetGlyphs(not_wanted_glyph_, wanted_glyph_);
+    if (load_step_) load_step_();
   }
   return *state_;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "core/setup/file_type_catalogue.h"
@@ -40,12 +41,18 @@ class SetupStateOwner {
   // The catalogue's two glyphs, applied to the state now and to every later one.
   void SetGlyphs(const QVariant& not_wanted, const QVariant& wanted);
 
+  // Runs right after each new state is made, hidden or not: the rest of the
+  // dialog's load that the run depends on (the destination directory).
+  void SetLoadStep(std::function<void()> load_step) { load_step_ = std::move(load_step); }
+  bool HasLoadStep() const { return bool(load_step_); }
+
  private:
   const RunState& run_state_;
   QString catalogue_path_;
   QVariant not_wanted_glyph_;
   QVariant wanted_glyph_;
   std::unique_ptr<SetupState> state_;
+  std::function<void()> load_step_;
 };
 
 }  // namespace kelvane

@@ -1,0 +1,180 @@
+#include "core/setup/setup_controller.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <limits>
+
+#include "core/setup/setup_texts.h"
+#include "core/shell/program_folder.h"
+#include "core/shell/setting_forms.h"
+#include "core/shell/settings_keys.h"
+
+namespace kelvane {
+namespace {
+
+const QString kDownload = QStringLiteral("Download");
+
+// The number that a text begins with, as a port: "8080" and "8080x" give
+// 8080, a text without leading digits gives 0. False when it does not fit.
+bool LeadingNumber(const QString& text, qint32* target) {
+  qsizetype at = 0;
+  bool negative = false;
+  if (at < text.size() && (text.at(at) == '-' || text.at(at) == '+')) negative = text.at(at++) == '-';
+  qint64 value = 0;
+  for (; at < text.size() && text.at(at) >= '0' && text.at(at) <= '9'; ++at) {
+    value = value * 10 + (text.at(at).unicode() - '0');
+    if (value > std::numeric_limits<qint32>::max()) return false;
+  }
+  *target = qint32(negative ? -value : value);
+  return true;
+}
+
+QString CleanAbsolute(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
+
+}  // namespace
+
+SetupController::SetupController(RunState& run_state, SettingsStore& settings)
+    : run_state_(run_state), settings_(settings) {}
+
+SetupFields SetupController::ReadFields(const QFont& list_font) const {
+  const double size =
+      list_font.pointSizeF() > 0 ? list_font.pointSizeF() : QFontInfo(list_font).pointSizeF();
+  SetupFields fields;
+  fields.show_size = ShowPageSizes(settings_);
+  fields.host = settings_.Read(kKeyProxyHost, kDefaultProxyHost);
+  fields.port = settings_.Read(kKeyProxyPort, kDefaultProxyPort);
+  fields.email = settings_.Read(kKeyEmail, kDefaultEmail);
+  fields.tray = settings_.Read(kKeyTray, kDefaultTray) == QLatin1String("1");
+  fields.font = settings_.Read(kKeyFont, list_font.family());
+  fields.font_size = settings_.Read(kKeyFontSize, NumberText(size));
+  return fields;
+}
+
+QString SetupController::SetDefaultDir() {
+  const QString folder = ProgramFolder();
+  QString dest = settings_.Read(kKeyDestDir, folder + kDownload);
+  if (!QFileInfo(folder + kDownload).isDir()) QDir(folder).mkdir(kDownload);
+  if (dest.isEmpty()) {
+    dest = folder + kDownload + '/';
+    settings_.Write(kKeyDestDir, dest);
+  }
+  dest = AddPath(dest);
+  if (!QFileInfo(dest).isDir()) dest = folder;
+  run_state_.DestDir = dest;
+  return dest;
+}
+
+QString SetupController::AddPath(const QString& path) {
+  return path.endsWith('/') ? path : path + '/';
+}
+
+void SetupController::DirChange(const QString& path) { run_state_.DestDir = AddPath(path); }
+
+bool SetupController::CreateDirectory(Prompter& prompter, const QString& open_dir) {
+  const QString name = prompter.Input(setup_texts::kNewDirPrompt, setup_texts::kNewDirTitle);
+  if (name.isEmpty()) return false;
+  if (QDir().mkdir(AddPath(open_dir) + name)) return true;
+  prompter.Critical(setup_texts::kNewDirFailed);
+  return false;
+}
+
+bool SetupController::RemoveDirectory(Prompter& prompter, const QString& highlighted,
+                                      const QString& open_dir) {
+  if (highlighted.isEmpty() || CleanAbsolute(highlighted) == CleanAbsolute(open_dir)) return false;
+  if (QDir().rmdir(highlighted)) return true;
+  prompter.Critical(setup_texts::kRemoveDirFailed);
+  return false;
+}
+
+bool SetupController::PortKeyAccepted(QChar typed) {
+  return (typed >= '0' && typed <= '9') || typed == QChar(8);
+}
+
+QStringList SetupController::SortedFontNames(QStringList families) {
+  QCollator collator;
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::sort(families.begin(), families.end(),
+            [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+  families.removeDuplicates();
+  return families;
+}
+
+QStringList SetupController::FontSizes() {
+  QStringList sizes;
+  for (int size = 6; size <= 30; ++size) sizes << QString::number(size);
+  return sizes;
+}
+
+void SetupController::ShowSizeClicked(bool checked) {
+  settings_.Write(kKeyShowSize, CheckText(checked));
+}
+
+void SetupController::TrayClicked(bool checked) { settings_.Write(kKeyTray, CheckText(checked)); }
+
+QFont SetupController::FontPicked(QFont list_font, const QString& family) {
+  if (family.isEmpty()) return list_font;
+  list_font.setFamily(family);
+  list_font.setFamilies({family});
+  settings_.Write(kKeyFont, family);
+  return list_font;
+}
+
+QFont SetupController::SizePicked(QFont list_font, const QString& size) {
+  double points = 0;
+  if (!ConvertNumber(size, &points) || points <= 0) return list_font;
+  list_font.setPointSizeF(points);
+  settings_.Write(kKeyFontSize, size);
+  return list_font;
+}
+
+void SetupController::Ok(Prompter& prompter, const QString& host, const QString& port,
+                         const QString& email) {
+  if (host != settings_.Read(kKeyProxyHost, kDefaultProxyHost) ||
+      port != settings_.Read(kKeyProxyPort, kDefaultProxyPort)) {
+    prompter.Message(setup_texts::kRestartForProxy);
+    settings_.Write(kKeyProxyHost, host);
+    settings_.Write(kKeyProxyPort, port);
+    run_state_.ProxyHost = host;
+    LeadingNumber(port.trimmed(), &run_state_.ProxyPort);
+  }
+  settings_.Write(kKeyEmail, email);
+  settings_.Write(kKeyDestDir, run_state_.DestDir);
+  settings_.Write(kKeyProxyHost, host);
+  settings_.Write(kKeyProxyPort, port);
+}
+
+QList<DirEntry> DirListEntries(const QString& open_dir) {
+  const QString open = CleanAbsolute(open_dir);
+  QList<DirEntry> entries;
+  entries.append({QStringLiteral("/"), QStringLiteral("/"), 0, open == QLatin1String("/")});
+  QString path;
+  const QStringList parts = open.split('/', Qt::SkipEmptyParts);
+  for (const QString& part : parts) {
+    path += '/' + part;
+    entries.append({path, part, int(entries.size()), path == open});
+  }
+  const int depth = int(entries.size());
+  const QDir dir(open);
+  const QStringList children =
+      dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+  for (const QString& child : children) entries.append({dir.filePath(child), child, depth, false});
+  return entries;
+}
+
+bool ShowPageSizes(const SettingsStore& settings) {
+  return settings.Read(kKeyShowSize, kDefaultShowSize).trimmed() == QLatin1String("1");
+}
+
+void InstallSetupLoad(SetupStateOwner& owner, RunState& run_state, SettingsStore& settings) {
+  // Only the first load of the run reads the stored destination: a directory
+  // opened in the dialog since must stay the destination for the rest of the
+  // run, though the dialog's state is made afresh after each close.
+  owner.SetLoadStep([&run_state, &settings, loaded = false]() mutable {
+    if (!loaded) SetupController(run_state, settings).SetDefaultDir();
+    loaded = true;
+  });
+}
+
+}  // namespace kelvane

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "core/setup/setup_state.h"
+#include "core/shell/prompter.h"
+#include "core/shell/run_state.h"
+#include "core/shell/settings_store.h"
+
+namespace kelvane {
+
+// What the Setup dialog's boxes show when it opens.
+struct SetupFields {
+  bool show_size = false;
+  QString host;
+  QString port;
+  QString email;
+  bool tray = false;
+  QString font;
+  QString font_size;
+};
+
+// One line of the directory list: the open directory's ancestors from the
+// root down, the open directory itself, then its subdirectories.
+struct DirEntry {
+  QString path;   // absolute, no "/" at the end except for the root
+  QString label;  // the name shown
+  int depth = 0;  // indentation level
+  bool open = false;
+};
+
+// Every decision of the Setup dialog; the window only shows and forwards.
+class SetupController {
+ public:
+  SetupController(RunState& run_state, SettingsStore& settings);
+
+  // The boxes' texts from the settings; font and size default to those of
+  // the elements list. Setting them applies nothing.
+  SetupFields ReadFields(const QFont& list_font) const;
+
+  // Reads the stored destination, makes the program folder's "Download"
+  // directory, stores that as the destination when none is stored, and sets
+  // DestDir. A destination that is not a directory gives the program folder.
+  // Returns DestDir, the directory to open.
+  QString SetDefaultDir();
+  // The path with a "/" at its end.
+  static QString AddPath(const QString& path);
+  // The directory open in the directory list changed: DestDir follows.
+  void DirChange(const QString& path);
+
+  // Asks for a name and makes that directory inside `open_dir`; the
+  // destination stays. True when one was made.
+  bool CreateDirectory(Prompter& prompter, const QString& open_dir);
+  // Removes the highlighted directory when it is not the open one; only an
+  // empty directory goes. True when one was removed.
+  bool RemoveDirectory(Prompter& prompter, const QString& highlighted, const QString& open_dir);
+
+  // A character typed into the port box is kept only if it is a digit or
+  // Backspace.
+  static bool PortKeyAccepted(QChar typed);
+  // Each family once, in alphabetical order.
+  static QStringList SortedFontNames(QStringList families);
+  // "6" to "30".
+  static QStringList FontSizes();
+
+  // The check boxes and the font boxes take effect at once.
+  void ShowSizeClicked(bool checked);
+  void TrayClicked(bool checked);
+  // The elements list's font with the picked family or size; the pick is stored.
+  QFont FontPicked(QFont list_font, const QString& family);
+  QFont SizePicked(QFont list_font, const QString& size);
+
+  // OK: a changed proxy asks for a restart and takes effect in memory at
+  // once; then the e-mail address, the destination and the proxy are stored.
+  void Ok(Prompter& prompter, const QString& host, const QString& port, const QString& email);
+
+ private:
+  RunState& run_state_;
+  SettingsStore& settings_;
+};
+
+// Lines of the directory list with `open_dir` open.
+QList<DirEntry> DirListEntries(const QString& open_dir);
+
+// Whether the connect step asks for the sizes of the listed elements.
+bool ShowPageSizes(const SettingsStore& settings);
+
+// Makes the first creation of the setup state, hidden or not, also set the
+// destination directory, as the dialog's load does; later creations keep the
+// destination of the run. The main window installs it at start, so that the
+// first wanted-type test sets DestDir; the dialog installs it when nothing did.
+void InstallSetupLoad(SetupStateOwner& owner, RunState& run_state, SettingsStore& settings);
+
+}  // namespace kelvane

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QLatin1String>
+
+namespace kelvane::setup_texts {
+
+// The Setup dialog's own texts, exactly as the user sees them.
+inline constexpr QLatin1String kCaption("Kelvane! Setup");
+inline constexpr QLatin1String kOk("&OK");
+
+inline constexpr QLatin1String kTabDirectory("Save Directory");
+inline constexpr QLatin1String kTabFileTypes("File Types");
+inline constexpr QLatin1String kTabProxy("Proxy Settings / Email Address");
+inline constexpr QLatin1String kTabGeneral("General");
+
+inline constexpr QLatin1String kDirectoryHelp(
+    "Please choose the destination directory where your downloaded files are to be saved.");
+inline constexpr QLatin1String kNewDir("Create Directory");
+inline constexpr QLatin1String kNewDirPrompt("Enter Directory Name:");
+inline constexpr QLatin1String kNewDirTitle("Create Directory:");
+inline constexpr QLatin1String kNewDirFailed("Could not create directory.");
+inline constexpr QLatin1String kRemoveDirFailed("Could not remove directory.");
+
+inline constexpr QLatin1String kFileTypesHelp(
+    "Please choose which filetypes you would like listed in Kelvane! results.");
+inline constexpr QLatin1String kNew("New");
+inline constexpr QLatin1String kSave("Save");
+inline constexpr QLatin1String kDelete("Delete");
+inline constexpr QLatin1String kNone("None");
+inline constexpr QLatin1String kAll("All");
+
+inline constexpr QLatin1String kProxyHelp(
+    "If your Internet connection requires a firewall/proxy, please enter that information here "
+    "so that you may access the Internet with Kelvane!");
+inline constexpr QLatin1String kAddress("Address");
+inline constexpr QLatin1String kPort("Port");
+inline constexpr QLatin1String kEmailAddress("Email Address");
+inline constexpr QLatin1String kRestartForProxy(
+    "Please restart application after setting proxy information.");
+
+inline constexpr QLatin1String kChooseFont("Choose Diplay Font");
+inline constexpr QLatin1String kChooseSize("Choose Size");
+inline constexpr QLatin1String kShowSizes("Show Page Sizes (k)");
+inline constexpr QLatin1String kTray("Minimize to System Tray");
+
+}  // namespace kelvane::setup_texts

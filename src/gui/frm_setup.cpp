@@ -1,0 +1,190 @@
+#include "gui/frm_setup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QStorageInfo>
+#include <QTreeWidget>
+
+#include "core/setup/file_type_catalogue.h"
+#include "core/shell/program_folder.h"
+#include "platform/desktop_type_icons.h"
+
+namespace kelvane {
+namespace {
+
+// A character typed on the keyboard, as opposed to a shortcut or a key that
+// moves, deletes or closes.
+bool IsTypedCharacter(const QKeyEvent& key) {
+  if (key.text().isEmpty()) return false;
+  if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  const QChar typed = key.text().at(0);
+  return typed.isPrint() || typed == QChar(8);
+}
+
+QIcon FolderIcon(bool open) {
+  return QIcon::fromTheme(open ? QStringLiteral("folder-open") : QStringLiteral("folder"));
+}
+
+}  // namespace
+
+FrmSetup::FrmSetup(SetupContext context, QWidget* parent)
+    : QDialog(parent),
+      context_(std::move(context)),
+      controller_(context_.run_state, context_.settings) {
+  UseDesktopIconTheme();  // for the folder icons
+  if (!context_.setup_state.HasLoadStep())
+    InstallSetupLoad(context_.setup_state, context_.run_state, context_.settings);
+  catalogue_ = &context_.setup_state.Get().Catalogue();
+  BuildWindow();
+  Load();
+}
+
+FrmSetup::~FrmSetup() { DiscardState(); }
+
+void FrmSetup::Load() {
+  list_font_ = context_.list_font ? context_.list_font() : font();
+  const SetupFields fields = controller_.ReadFields(list_font_);
+  chk_size_->setChecked(fields.show_size);
+  txt_host_->setText(fields.host);
+  txt_port_->setText(fields.port);
+  txt_email_->setText(fields.email);
+  chk_tray_->setChecked(fields.tray);
+
+  FillDriveList();
+  // The state's load has set the destination; a destination that has gone
+  // since gives the program folder.
+  if (!OpenDirectory(context_.run_state.DestDir)) OpenDirectory(ProgramFolder());
+
+  combo_f_->addItems(SetupController::SortedFontNames(QFontDatabase::families()));
+  combo_s_->addItems(SetupController::FontSizes());
+  combo_f_->setCurrentText(fields.font);
+  combo_s_->setCurrentText(fields.font_size);
+}
+
+bool FrmSetup::OpenDirectory(const QString& path) {
+  const QFileInfo info(path);
+  if (path.isEmpty() || !info.isDir() || !info.isReadable()) return false;
+  open_dir_ = QDir::cleanPath(info.absoluteFilePath());
+  controller_.DirChange(open_dir_);
+  FillDirList();
+  FillFileList();
+  SelectDrive();
+  return true;
+}
+
+void FrmSetup::FillDirList() {
+  dir_dialog_->clear();
+  QTreeWidgetItem* parent = nullptr;
+  QTreeWidgetItem* open_item = nullptr;
+  for (const DirEntry& entry : DirListEntries(open_dir_)) {
+    // The root down to the open directory form a chain; the rest hang below it.
+    const bool child = open_item != nullptr;
+    QTreeWidgetItem* item = child    ? new QTreeWidgetItem(open_item)
+                            : parent ? new QTreeWidgetItem(parent)
+                                     : new QTreeWidgetItem(dir_dialog_);
+    if (!child) parent = item;
+    if (entry.open) open_item = item;
+    item->setText(0, entry.label);
+    item->setData(0, Qt::UserRole, entry.path);
+    item->setIcon(0, FolderIcon(!child));
+  }
+  dir_dialog_->expandAll();
+  if (open_item) {
+    dir_dialog_->setCurrentItem(open_item);
+    dir_dialog_->scrollToItem(open_item);
+  }
+}
+
+void FrmSetup::FillFileList() {
+  file1_->clear();
+  file1_->addItems(QDir(open_dir_).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
+}
+
+void FrmSetup::FillDriveList() {
+  QStringList roots;
+  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+    if (volume.isValid() && volume.isReady()) roots << volume.rootPath();
+  }
+  roots.sort();
+  roots.removeDuplicates();
+  drive_dialog_->clear();
+  drive_dialog_->addItems(roots);
+}
+
+// Shows the volume of the open directory; a programmatic choice, so it opens nothing.
+void FrmSetup::SelectDrive() {
+  const int index = drive_dialog_->findText(QStorageInfo(open_dir_).rootPath());
+  if (index >= 0) drive_dialog_->setCurrentIndex(index);
+}
+
+void FrmSetup::DriveDialog_Change(int index) {
+  if (!OpenDirectory(drive_dialog_->itemText(index))) SelectDrive();
+}
+
+void FrmSetup::cmdNewDir_Click() {
+  if (controller_.CreateDirectory(context_.prompter, open_dir_)) FillDirList();
+}
+
+void FrmSetup::DirDialog_Delete() {
+  const QTreeWidgetItem* item = dir_dialog_->currentItem();
+  if (!item) return;
+  if (controller_.RemoveDirectory(context_.prompter, item->data(0, Qt::UserRole).toString(),
+                                  open_dir_))
+    FillDirList();
+}
+
+void FrmSetup::lstFiles_Click(int row) {
+  catalogue_->List().SetCurrentRow(row);
+  catalogue_->ToggleFileType();
+}
+
+void FrmSetup::SyncCurrentRow(int row) {
+  SBList& list = catalogue_->List();
+  list.Flush();
+  const QModelIndex index = list.index(row);
+  if (lst_files_->currentIndex() != index)
+    lst_files_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+bool FrmSetup::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  const auto& key = static_cast<const QKeyEvent&>(*event);
+  if (watched == txt_port_ && IsTypedCharacter(key)) {
+    return !SetupController::PortKeyAccepted(key.text().at(0));
+  }
+  if (watched == lst_files_ && key.key() == Qt::Key_Space) {
+    catalogue_->ToggleFileType();
+    return true;
+  }
+  if (watched == dir_dialog_ && key.key() == Qt::Key_Delete) {
+    DirDialog_Delete();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void FrmSetup::cmdOK_Click() {
+  controller_.Ok(context_.prompter, txt_host_->text(), txt_port_->text(), txt_email_->text());
+  accept();
+}
+
+void FrmSetup::done(int result) {
+  DiscardState();
+  QDialog::done(result);
+}
+
+void FrmSetup::DiscardState() {
+  if (!catalogue_) return;
+  lst_files_->setModel(nullptr);
+  catalogue_ = nullptr;
+  context_.setup_state.Discard();
+}
+
+}  // namespace kelvane

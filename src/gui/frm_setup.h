@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <functional>
+
+#include "core/setup/setup_controller.h"
+#include "core/setup/setup_state.h"
+#include "core/shell/prompter.h"
+#include "core/shell/run_state.h"
+#include "core/shell/settings_store.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListView;
+class QListWidget;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace kelvane {
+
+class FileTypeCatalogue;
+
+// What the Setup dialog works on; all of it outlives the dialog.
+struct SetupContext {
+  RunState& run_state;
+  SettingsStore& settings;
+  SetupStateOwner& setup_state;
+  Prompter& prompter;
+  // The elements list's current font, the default of the font boxes.
+  std::function<QFont()> list_font;
+};
+
+// The Setup dialog "Kelvane! Setup": destination directory, file types,
+// proxy and e-mail address, display options. It uses the setup state (made
+// now if nothing made it before) and discards it when it closes, with OK or
+// with the close box.
+class FrmSetup : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit FrmSetup(SetupContext context, QWidget* parent = nullptr);
+  ~FrmSetup() override;
+
+  // The directory open in the directory list, without a "/" at the end.
+  const QString& OpenDir() const { return open_dir_; }
+
+  void done(int result) override;
+
+ signals:
+  // A font or a size was picked: the elements list takes this font.
+  void ListFontChanged(const QFont& font);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildWindow();
+  QWidget* BuildDirectoryPage();
+  QWidget* BuildFileTypesPage();
+  QWidget* BuildProxyPage();
+  QWidget* BuildGeneralPage();
+  void Load();
+
+  // The directory list opens `path`; false, with nothing changed, when it
+  // cannot be read.
+  bool OpenDirectory(const QString& path);
+  void FillDirList();
+  void FillFileList();
+  void FillDriveList();
+  void SelectDrive();
+
+  void cmdNewDir_Click();
+  void DirDialog_Delete();
+  void DriveDialog_Change(int index);
+  void lstFiles_Click(int row);
+  void SyncCurrentRow(int row);
+  void cmdOK_Click();
+  void DiscardState();
+
+  SetupContext context_;
+  SetupController controller_;
+  FileTypeCatalogue* catalogue_ = nullptr;
+  QFont list_font_;
+  QString open_dir_;
+
+  QTabWidget* tabs_ = nullptr;
+  QTreeWidget* dir_dialog_ = nullptr;
+  QComboBox* drive_dialog_ = nullptr;
+  QListWidget* file1_ = nullptr;
+  QListView* lst_files_ = nullptr;
+  QLineEdit* txt_host_ = nullptr;
+  QLineEdit* txt_port_ = nullptr;
+  QLineEdit* txt_email_ = nullptr;
+  QComboBox* combo_f_ = nullptr;
+  QComboBox* combo_s_ = nullptr;
+  QCheckBox* chk_size_ = nullptr;
+  QCheckBox* chk_tray_ = nullptr;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include "gui/frm_setup.h"
+
+namespace kelvane {
+
+// Opens the Setup dialog for the main window: modal from File -> Setup,
+// without modality from the toolbar. While one is open, a second request
+// brings it to the front. Each dialog is deleted when it closes.
+class SetupOpener : public QObject {
+  Q_OBJECT
+
+ public:
+  SetupOpener(SetupContext context, QWidget* window);
+
+  FrmSetup* ShowModal();
+  FrmSetup* ShowModeless();
+  // The open dialog, or null.
+  FrmSetup* Dialog() const { return dialog_; }
+
+ signals:
+  // Relayed from whichever dialog is open.
+  void ListFontChanged(const QFont& font);
+
+ private:
+  // The open dialog brought to the front, or a new one (not yet shown).
+  FrmSetup* Front(bool* created);
+
+  SetupContext context_;
+  QWidget* window_;
+  QPointer<FrmSetup> dialog_;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,123 @@
+#include "core/setup/setup_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <optional>
+
+#include "core/shell/settings_keys.h"
+
+namespace kelvane {
+namespace {
+
+class MemorySettings : public SettingsStore {
+ public:
+  QString Read(const QString& key, const QString& default_text) const override {
+    return values.value(key, default_text);
+  }
+  void Write(const QString& key, const QString& text) override { values[key] = text; }
+  QHash<QString, QString> values;
+};
+
+class SetupDirectories : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid());
+    saved_ = qgetenv("KELVANE_HOME");
+    qputenv("KELVANE_HOME", home_.path().toUtf8());
+  }
+  void TearDown() override {
+    if (saved_.isNull())
+      qunsetenv("KELVANE_HOME");
+    else
+      qputenv("KELVANE_HOME", saved_);
+  }
+  QString Home() const { return home_.path() + '/'; }
+
+  QTemporaryDir home_;
+  QByteArray saved_;
+  RunState run_state_;
+  MemorySettings settings_;
+  SetupController controller_{run_state_, settings_};
+};
+
+TEST_F(SetupDirectories, DefaultDirFromWhatIsStored) {
+  ASSERT_TRUE(QDir().mkpath(Home() + "elsewhere"));
+  QFile(Home() + "a-file").open(QIODevice::WriteOnly);
+  const struct {
+    std::optional<QString> stored;
+    QString dest;
+  } cases[] = {
+      {std::nullopt, Home() + "Download/"},
+      {"", Home() + "Download/"},  // and stored so
+      {"/", "/"},
+      {Home() + "elsewhere", Home() + "elsewhere/"},
+      {"/no/such/dir/", Home()},
+      {Home() + "a-file", Home()},
+  };
+  for (const auto& c : cases) {
+    settings_.values.clear();
+    if (c.stored) settings_.values[kKeyDestDir] = *c.stored;
+    EXPECT_EQ(controller_.SetDefaultDir(), c.dest) << c.stored.value_or("absent").toStdString();
+    EXPECT_EQ(run_state_.DestDir, c.dest);
+    EXPECT_EQ(settings_.values.value(kKeyDestDir, "<absent>"),
+              c.stored == QString() ? Home() + "Download/" : c.stored.value_or("<absent>"));
+    EXPECT_TRUE(QFileInfo(Home() + "Download").isDir());
+  }
+  EXPECT_EQ(SetupController::AddPath(""), "/");
+  EXPECT_EQ(SetupController::AddPath("/a/"), "/a/");
+  controller_.DirChange("/tmp");
+  EXPECT_EQ(run_state_.DestDir, "/tmp/");
+}
+
+TEST_F(SetupDirectories, DirectoryListShowsTheChainThenTheChildren) {
+  ASSERT_TRUE(QDir().mkpath(Home() + "open/beta"));
+  ASSERT_TRUE(QDir().mkpath(Home() + "open/Alpha"));
+  ASSERT_TRUE(QDir().mkpath(Home() + "open/.hidden"));
+  QFile(Home() + "open/file.txt").open(QIODevice::WriteOnly);
+  const QList<DirEntry> entries = DirListEntries(Home() + "open/");
+  const int chain = int(QDir::cleanPath(Home() + "open").count('/')) + 1;
+  ASSERT_EQ(entries.size(), chain + 2);
+  EXPECT_EQ(entries.front().path, "/");
+  EXPECT_EQ(entries.at(chain - 1).path, Home() + "open");
+  EXPECT_TRUE(entries.at(chain - 1).open);
+  EXPECT_EQ(entries.at(chain).label, "Alpha");
+  EXPECT_EQ(entries.at(chain + 1).path, Home() + "open/beta");
+  EXPECT_EQ(entries.at(chain + 1).depth, chain);
+  const QList<DirEntry> root = DirListEntries("/");
+  EXPECT_TRUE(root.front().open);
+  EXPECT_EQ(root.at(1).depth, 1);
+}
+
+TEST(SetupController, SmallRules) {
+  for (QChar c : QStringLiteral("0123456789\b")) EXPECT_TRUE(SetupController::PortKeyAccepted(c));
+  for (QChar c : QStringLiteral("a -+.\r٣")) EXPECT_FALSE(SetupController::PortKeyAccepted(c)) << int(c.unicode());
+  EXPECT_EQ(SetupController::SortedFontNames({"b", "Sans", "a", "sans", "b", "C"}),
+            QStringList({"a", "b", "C", "Sans", "sans"}));
+  MemorySettings settings;
+  EXPECT_FALSE(ShowPageSizes(settings));
+  settings.values[kKeyShowSize] = "1";
+  EXPECT_TRUE(ShowPageSizes(settings));
+}
+
+TEST(SetupController, OkLeavesAPortThatDoesNotFitInMemoryAlone) {
+  RunState run_state;
+  MemorySettings settings;
+  SetupController controller(run_state, settings);
+  class Silent : public Prompter {
+   public:
+    Answer Message(const QString&, Buttons, const QString&) override { return Answer::Ok; }
+    QString Input(const QString&, const QString&, const QString&) override { return QString(); }
+  } prompter;
+  controller.Ok(prompter, "", "99999999999", "");
+  EXPECT_EQ(run_state.ProxyPort, 1080);
+  EXPECT_EQ(settings.values[kKeyProxyPort], "99999999999");
+  controller.Ok(prompter, "", "", "");
+  EXPECT_EQ(run_state.ProxyPort, 0);
+}
+
+}  // namespace
+}  // namespace kelvane

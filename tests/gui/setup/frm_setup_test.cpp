@@ -1,0 +1,290 @@
+#include "gui/frm_setup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "core/setup/setup_controller.h"
+#include "core/shell/settings_keys.h"
+#include "gui/frm_setup_opener.h"
+#include "gui/setup/setup_test_support.h"
+
+namespace kelvane {
+namespace {
+
+template <typename W>
+W* Child(const QWidget& dialog, const char* name) {
+  W* widget = dialog.findChild<W*>(QString::fromLatin1(name));
+  EXPECT_NE(widget, nullptr) << name;
+  return widget;
+}
+
+QStringList ItemTexts(const QListWidget& list) {
+  QStringList texts;
+  for (int row = 0; row < list.count(); ++row) texts << list.item(row)->text();
+  return texts;
+}
+
+QTreeWidgetItem* DirItem(const QTreeWidget& tree, const QString& path) {
+  for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&tree)); *it; ++it) {
+    if ((*it)->data(0, Qt::UserRole).toString() == path) return *it;
+  }
+  return nullptr;
+}
+
+void Type(QWidget* widget, int key, const QString& text,
+          Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QCoreApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QCoreApplication::sendEvent(widget, &release);
+}
+
+class FrmSetupTest : public SetupFixture {};
+
+TEST_F(FrmSetupTest, FirstUseMakesTheDownloadDirectoryTheDestination) {
+  FrmSetup dialog(Context());
+  EXPECT_EQ(dialog.objectName(), "frmSetup");
+  EXPECT_EQ(dialog.windowTitle(), "Kelvane! Setup");
+  EXPECT_EQ(dialog.size(), QSize(5760 / 15, 4140 / 15));
+  EXPECT_EQ(Child<QPushButton>(dialog, "cmdOK")->geometry(), QRect(296, 240, 73, 25));
+  auto* tabs = Child<QTabWidget>(dialog, "tabSetup");
+  EXPECT_EQ(tabs->geometry(), QRect(8, 8, 369, 217));
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  QStringList titles;
+  for (int i = 0; i < tabs->count(); ++i) titles << tabs->tabText(i);
+  EXPECT_EQ(titles, QStringList({"Save Directory", "File Types", "Proxy Settings / Email Address",
+                                 "General"}));
+  QStringList labels;
+  for (const QLabel* label : dialog.findChildren<QLabel*>()) labels << label->text();
+  EXPECT_TRUE(labels.contains("Choose Diplay Font"));
+
+  EXPECT_TRUE(QFileInfo(Home() + "Download").isDir());
+  EXPECT_EQ(run_state_.DestDir, Home() + "Download/");
+  EXPECT_EQ(dialog.OpenDir(), Home() + "Download");
+  EXPECT_EQ(Stored(kKeyDestDir), "<absent>");  // only OK or the shutdown writes it
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtPort")->text(), "1080");
+  auto* tree = Child<QTreeWidget>(dialog, "DirDialog");
+  ASSERT_NE(tree->currentItem(), nullptr);
+  EXPECT_EQ(tree->currentItem()->data(0, Qt::UserRole).toString(), Home() + "Download");
+  EXPECT_TRUE(owner_.Exists());
+}
+
+TEST_F(FrmSetupTest, HiddenFirstUseAlsoSetsTheDestination) {
+  InstallSetupLoad(owner_, run_state_, *settings_);
+  owner_.GetWantedType("a.gif");
+  EXPECT_EQ(run_state_.DestDir, Home() + "Download/");
+  EXPECT_TRUE(QFileInfo(Home() + "Download").isDir());
+}
+
+TEST_F(FrmSetupTest, AStoredDestinationThatIsGoneGivesTheProgramFolder) {
+  settings_->Write(kKeyDestDir, Home() + "gone/");
+  FrmSetup dialog(Context());
+  EXPECT_EQ(run_state_.DestDir, Home());
+}
+
+TEST_F(FrmSetupTest, OpeningAnotherDirectoryAndClosingWithTheCloseBox) {
+  ASSERT_TRUE(QDir().mkpath(Home() + "Download/pics"));
+  QFile(Home() + "Download/pics/b.gif").open(QIODevice::WriteOnly);
+  QFile(Home() + "Download/pics/A.jpg").open(QIODevice::WriteOnly);
+  SetupOpener opener(Context(), nullptr);
+  QPointer<FrmSetup> dialog = opener.ShowModeless();
+  auto* tree = Child<QTreeWidget>(*dialog, "DirDialog");
+  QTreeWidgetItem* pics = DirItem(*tree, Home() + "Download/pics");
+  ASSERT_NE(pics, nullptr);
+  emit tree->itemActivated(pics, 0);
+
+  EXPECT_EQ(run_state_.DestDir, Home() + "Download/pics/");
+  EXPECT_EQ(ItemTexts(*Child<QListWidget>(*dialog, "File1")), QStringList({"A.jpg", "b.gif"}));
+  Child<QLineEdit>(*dialog, "txtEmail")->setText("me@example.com");
+  Child<QLineEdit>(*dialog, "txtPort")->setText("8080");
+
+  dialog->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(dialog.isNull());
+  EXPECT_FALSE(owner_.Exists());
+  EXPECT_TRUE(prompter_.shown.isEmpty());
+  EXPECT_EQ(run_state_.DestDir, Home() + "Download/pics/");  // the run keeps it
+  owner_.GetWantedType("a.gif");  // the next harvest makes the state afresh
+  EXPECT_EQ(run_state_.DestDir, Home() + "Download/pics/");
+  EXPECT_EQ(Stored(kKeyDestDir), "<absent>");
+  EXPECT_EQ(Stored(kKeyEmail), "<absent>");
+  EXPECT_EQ(Stored(kKeyProxyPort), "<absent>");
+}
+
+TEST_F(FrmSetupTest, CreatingAndRemovingDirectories) {
+  ASSERT_TRUE(QDir().mkpath(Home() + "Download/full/inner"));
+  FrmSetup dialog(Context());
+  auto* tree = Child<QTreeWidget>(dialog, "DirDialog");
+  auto* new_dir = Child<QPushButton>(dialog, "cmdNewDir");
+
+  prompter_.answers = {"fresh"};
+  new_dir->click();
+  EXPECT_TRUE(QFileInfo(Home() + "Download/fresh").isDir());
+  EXPECT_NE(DirItem(*tree, Home() + "Download/fresh"), nullptr);
+  EXPECT_EQ(run_state_.DestDir, Home() + "Download/");
+  new_dir->click();  // cancelled: nothing
+  prompter_.answers = {"fresh"};
+  new_dir->click();  // exists already
+  EXPECT_EQ(prompter_.shown, QStringList({"Create Directory:|Enter Directory Name:",
+                                          "Create Directory:|Enter Directory Name:",
+                                          "Create Directory:|Enter Directory Name:",
+                                          "Could not create directory."}));
+  prompter_.shown.clear();
+
+  const struct {
+    QString highlighted;
+    bool gone;
+    QStringList shown;
+  } cases[] = {
+      {Home() + "Download", false, {}},  // the open directory itself
+      {Home() + "Download/full", false, {"Could not remove directory."}},
+      {Home() + "Download/fresh", true, {}},
+  };
+  for (const auto& c : cases) {
+    prompter_.shown.clear();
+    tree->setCurrentItem(DirItem(*tree, c.highlighted));
+    Type(tree, Qt::Key_Delete, QString(QChar(0x7f)));
+    EXPECT_EQ(!QFileInfo::exists(c.highlighted), c.gone) << c.highlighted.toStdString();
+    EXPECT_EQ(DirItem(*tree, c.highlighted) == nullptr, c.gone);
+    EXPECT_EQ(prompter_.shown, c.shown);
+  }
+}
+
+TEST_F(FrmSetupTest, PortBoxTakesOnlyDigitsAndBackspace) {
+  FrmSetup dialog(Context());
+  auto* port = Child<QLineEdit>(dialog, "txtPort");
+  port->clear();
+  Type(port, Qt::Key_8, "8");
+  Type(port, Qt::Key_A, "a");
+  Type(port, Qt::Key_0, "0");
+  Type(port, Qt::Key_Minus, "-");
+  Type(port, Qt::Key_Space, " ");
+  Type(port, Qt::Key_9, "9");
+  Type(port, Qt::Key_Backspace, QString(QChar(8)));
+  Type(port, Qt::Key_8, "8");
+  EXPECT_EQ(port->text(), "808");
+  port->insert("x1");  // pasting is not filtered
+  EXPECT_EQ(port->text(), "808x1");
+}
+
+TEST_F(FrmSetupTest, OkStoresTheBoxesAndAsksForARestartOnlyWhenTheProxyChanged) {
+  const QString restart = "Please restart application after setting proxy information.";
+  const struct {
+    const char* host;
+    const char* port;
+    const char* email;
+    QStringList shown;
+    const char* host_in_memory;
+    qint32 port_in_memory;
+  } cases[] = {
+      {"", "1080", "new@example.com", {}, "old-host", 3128},
+      {"", "8080", "", {restart}, "", 8080},
+      {"proxy.local", "1080", "", {restart}, "proxy.local", 1080},
+      {"", " 81x", "", {restart}, "", 81},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.port);
+    settings_->Write(kKeyProxyHost, "");
+    settings_->Write(kKeyProxyPort, "1080");
+    run_state_.ProxyHost = "old-host";
+    run_state_.ProxyPort = 3128;
+    run_state_.Email = "old@example.com";
+    prompter_.shown.clear();
+    SetupOpener opener(Context(), nullptr);
+    QPointer<FrmSetup> dialog = opener.ShowModal();
+    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+    Child<QLineEdit>(*dialog, "txtHost")->setText(c.host);
+    Child<QLineEdit>(*dialog, "txtPort")->setText(c.port);
+    Child<QLineEdit>(*dialog, "txtEmail")->setText(c.email);
+    Child<QPushButton>(*dialog, "cmdOK")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_FALSE(owner_.Exists());
+    EXPECT_EQ(prompter_.shown, c.shown);
+    EXPECT_EQ(run_state_.ProxyHost, c.host_in_memory);
+    EXPECT_EQ(run_state_.ProxyPort, c.port_in_memory);
+    EXPECT_EQ(run_state_.Email, "old@example.com");  // until the next start
+    EXPECT_EQ(Stored(kKeyProxyHost), c.host);
+    EXPECT_EQ(Stored(kKeyProxyPort), c.port);
+    EXPECT_EQ(Stored(kKeyEmail), c.email);
+    EXPECT_EQ(Stored(kKeyDestDir), Home() + "Download/");
+  }
+}
+
+TEST_F(FrmSetupTest, FontAndSizePicksApplyAtOnce) {
+  settings_->Write(kKeyFontSize, "11");
+  SetupOpener opener(Context(), nullptr);
+  FrmSetup* dialog = opener.ShowModeless();
+  QList<QFont> fonts;
+  QObject::connect(&opener, &SetupOpener::ListFontChanged,
+                   [&fonts](const QFont& font) { fonts << font; });
+  auto* family_box = Child<QComboBox>(*dialog, "ComboF");
+  auto* size_box = Child<QComboBox>(*dialog, "comboS");
+  EXPECT_EQ(family_box->currentText(), "DejaVu Sans");  // the list's font: nothing stored
+  EXPECT_EQ(size_box->currentText(), "11");
+
+  QStringList families;
+  for (int i = 0; i < family_box->count(); ++i) families << family_box->itemText(i);
+  ASSERT_FALSE(families.isEmpty());
+  EXPECT_EQ(families, SetupController::SortedFontNames(families));
+  QStringList sizes;
+  for (int i = 0; i < size_box->count(); ++i) sizes << size_box->itemText(i);
+  EXPECT_EQ(sizes.size(), 25);
+  EXPECT_EQ(sizes.front(), "6");
+  EXPECT_EQ(sizes.back(), "30");
+  EXPECT_EQ(fonts.count(), 0);  // showing the stored texts applies nothing
+
+  const QString family = families.back();
+  emit family_box->activated(int(families.size()) - 1);
+  emit size_box->activated(sizes.indexOf("14"));
+  ASSERT_EQ(fonts.count(), 2);
+  const QFont last = fonts.at(1);
+  EXPECT_EQ(last.family(), family);
+  EXPECT_EQ(last.pointSizeF(), 14.0);
+  EXPECT_EQ(Stored(kKeyFont), family);
+  EXPECT_EQ(Stored(kKeyFontSize), "14");
+}
+
+TEST_F(FrmSetupTest, CheckBoxesTakeEffectAtOnce) {
+  settings_->Write(kKeyTray, "1");
+  FrmSetup dialog(Context());
+  auto* sizes = Child<QCheckBox>(dialog, "chkSize");
+  auto* tray = Child<QCheckBox>(dialog, "chkTray");
+  EXPECT_EQ(sizes->text(), "Show Page Sizes (k)");
+  EXPECT_EQ(tray->text(), "Minimize to System Tray");
+  EXPECT_FALSE(sizes->isChecked());
+  EXPECT_TRUE(tray->isChecked());
+  sizes->click();
+  tray->click();
+  EXPECT_EQ(Stored(kKeyShowSize), "1");
+  EXPECT_TRUE(ShowPageSizes(*settings_));
+  EXPECT_EQ(Stored(kKeyTray), "0");
+}
+
+TEST_F(FrmSetupTest, ASecondRequestBringsTheOpenDialogToTheFront) {
+  SetupOpener opener(Context(), nullptr);
+  FrmSetup* first = opener.ShowModeless();
+  EXPECT_EQ(first->windowModality(), Qt::NonModal);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(opener.ShowModal(), first);
+  EXPECT_EQ(opener.ShowModeless(), first);
+  first->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(opener.Dialog(), nullptr);
+  FrmSetup* second = opener.ShowModal();
+  EXPECT_EQ(second->windowModality(), Qt::ApplicationModal);
+  second->close();
+}
+
+}  // namespace
+}  // namespace kelvane

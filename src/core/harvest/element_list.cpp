@@ -1,0 +1,24 @@
+#include "core/harvest/element_list.h"
+
+#include "core/lists/sb_list.h"
+#include "core/setup/type_icons.h"
+#include "core/shell/status_model.h"
+
+namespace kelvane {
+
+ElementList::ElementList(SBList& rows, TypeIcons& icons, StatusModel& status)
+    : rows_(rows), icons_(icons), status_(status) {}
+
+void ElementList::AddElement(const QString& address, const QString& type_text) {
+  if (rows_.Find(address) >= 0) return;
+  // Crawled rows carry "ZIP", page rows ".zip": the icon lookup wants the dot.
+  const QString icon_type = type_text.startsWith('.') ? type_text : '.' + type_text;
+  rows_.Insert(rows_.Count(), address, type_text, 0, icons_.GetTypeIcon(icon_type));
+}
+
+void ElementList::UpdateCountHeader() {
+  status_.SetHeaderText(StatusModel::Header::Elements,
+                        QStringLiteral("  Elements (%1)").arg(rows_.Count()));
+}
+
+}  // namespace kelvane

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace kelvane {
+
+class SBList;
+class StatusModel;
+class TypeIcons;
+
+// The elements list: every harvested address once, in the order found, with the
+// icon of its type. Page scans and FTP crawls append through AddElement.
+class ElementList {
+ public:
+  ElementList(SBList& rows, TypeIcons& icons, StatusModel& status);
+
+  // Appends the element unless a row already holds the address (letter case
+  // ignored). The caller has decided that the type is wanted.
+  void AddElement(const QString& address, const QString& type_text);
+
+  // "  Elements (N)" in the header above the list.
+  void UpdateCountHeader();
+
+  SBList& Rows() { return rows_; }
+
+ private:
+  SBList& rows_;
+  TypeIcons& icons_;
+  StatusModel& status_;
+};
+
+}  // namespace kelvane

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QListView>
 
+#include "core/setup/setup_controller.h"
 #include "core/setup/setup_state.h"
 #include "core/shell/run_state.h"
 #include "core/shell/setup_load_steps.h"
@@ -37,6 +38,7 @@ int RunKelvane() {
 
   Workspace workspace;
   SetupStateOwner setup_state(run);
+  InstallSetupLoad(setup_state, run, store);
   SetupLoadSteps setup(run, store);
   setup.SetCatalogueLoader([&setup_state] { setup_state.Get(); });
   shell.SetSetupHook(&setup);

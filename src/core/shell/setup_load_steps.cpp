@@ -1,10 +1,6 @@
 #include "core/shell/setup_load_steps.h"
 
-#include <QDir>
-#include <QFileInfo>
-
-#include "core/shell/program_folder.h"
-#include "core/shell/settings_keys.h"
+#include "core/setup/setup_controller.h"
 
 namespace kelvane {
 
@@ -19,18 +15,6 @@ void SetupLoadSteps::CreateHidden(const QString& email) {
   email_box_ = email;
 }
 
-void SetupLoadSteps::SetDefaultDir() {
-  const QString folder = ProgramFolder();
-  QString dest = store_.Read(kKeyDestDir, folder + QStringLiteral("Download"));
-  QDir().mkpath(folder + QStringLiteral("Download"));
-  if (dest.isEmpty()) {
-    dest = folder + QStringLiteral("Download/");
-    store_.Write(kKeyDestDir, dest);
-  }
-  if (!dest.endsWith('/')) dest += '/';
-  // A destination that cannot be opened falls back to the program folder.
-  if (!QFileInfo(dest).isDir()) dest = folder;
-  run_.DestDir = dest;
-}
+void SetupLoadSteps::SetDefaultDir() { SetupController(run_, store_).SetDefaultDir(); }
 
 }  // namespace kelvane

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -96,7 +95,7 @@ TEST_F(EmailSaveTest, CancelledDialogWritesNothingAndSaysDone) {
 TEST_F(EmailSaveTest, FileErrorsEndWithDoneAndNoCountMessage) {
   run_.PageSource = "<a href=\"mailto:a@b.c\">a</a>";
   for (const QString& path : {PathOf("no/such/dir/mail.txt"), QStringLiteral("/dev/full")}) {
-    if (!QFile::exists(QFileInfo(path).path())) continue;
+    if (path == "/dev/full" && !QFile::exists(path)) continue;
     prompter_ = ScriptedPrompter();
     dialogs_.QueuePath(path);
     save_.menuSave();

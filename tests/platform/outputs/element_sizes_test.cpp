@@ -162,9 +162,8 @@ TEST_F(ElementSizesTest, FiveGibibytesAnnouncedAreAnnotatedAndTheCheckGoesOn) {
 TEST_F(ElementSizesTest, EmptyListMakesNoRequestAndLeavesTheStatus) {
   status_.SetStatus(1, "Connected.");
   std::vector<bool> busy_seen;
-  QObject::connect(&buttons_, &CommandState::Changed, [this, &busy_seen] {
-    busy_seen.push_back(!buttons_.ButtonEnabled(CommandState::kConnect));
-  });
+  QObject::connect(&buttons_, &CommandState::BrowserShownChanged,
+                   [&busy_seen](bool shown) { busy_seen.push_back(!shown); });
   sizes_.GetSizes();
   EXPECT_EQ(state_changes_, 0);
   EXPECT_EQ(status_.Status(1), "Connected.");

@@ -48,8 +48,9 @@ FrmFind::FrmFind(Finder& finder, const TwipRect& main_window, QWidget* parent)
   connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void FrmFind::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+void FrmFind::setVisible(bool visible) {
+  QDialog::setVisible(visible);
+  if (!visible) return;
   // Typing replaces the text shown.
   txtSearch_->setFocus();
   txtSearch_->setCursorPosition(0);

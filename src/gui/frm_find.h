@@ -19,8 +19,10 @@ class FrmFind : public QDialog {
   // Opens 500 twips right of and below `main_window` (twips, outer geometry).
   FrmFind(Finder& finder, const TwipRect& main_window, QWidget* parent = nullptr);
 
+  // Showing selects the search text (after the dialog has settled its focus).
+  void setVisible(bool visible) override;
+
  protected:
-  void showEvent(QShowEvent* event) override;
   // Every way of closing ends here.
   void done(int result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -34,7 +34,7 @@ class FrmFindTest : public ::testing::Test {
     for (const char* text : {"http://h/a.GIF", "http://h/b.html", "http://h/c.gif"}) {
       rows_.Append(QString::fromLatin1(text));
     }
-    settings_.Set(kKeyLastFind, "html");
+    finder_.SetSearchText("html");
   }
 
   template <typename W>

@@ -43,8 +43,8 @@ QString SizeTotalText(qint64 bytes) {
                     : QStringLiteral("%1.%2k total").arg(whole).arg(tenth);
 }
 
-ElementSizes::ElementSizes(RunState& run, CommandState& buttons, StatusModel& status,
-                           SBList& rows, HttpClient& http, QObject* parent)
+ElementSizes::ElementSizes(RunState& run, CommandState& buttons, StatusModel& status, SBList& rows,
+                           HttpClient& http, QObject* parent)
     : QObject(parent), run_(run), buttons_(buttons), status_(status), rows_(rows), http_(http) {
   connect(&http_, &HttpClient::DataEvent, this, &ElementSizes::OnData);
   connect(&http_, &HttpClient::StateChanged, this, &ElementSizes::OnStateChanged);

@@ -27,8 +27,7 @@ QString EmailFromLink(QStringView rest) {
   return StripTags(candidate.toString());
 }
 
-EmailSave::EmailSave(RunState& run, StatusModel& status, Prompter& prompter,
-                     FileDialogs& dialogs)
+EmailSave::EmailSave(RunState& run, StatusModel& status, Prompter& prompter, FileDialogs& dialogs)
     : run_(run), status_(status), prompter_(prompter), dialogs_(dialogs) {}
 
 void EmailSave::menuSave() {

@@ -47,6 +47,11 @@ void GuiPrompter::Critical(const QString& text, const QString& title) {
   box.exec();
 }
 
+void GuiPrompter::Information(const QString& text, const QString& title) {
+  QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent_);
+  box.exec();
+}
+
 QString GuiPrompter::Input(const QString& prompt, const QString& title,
                            const QString& default_text) {
   bool accepted = false;

@@ -14,6 +14,7 @@ class GuiPrompter : public Prompter {
 
   Answer Message(const QString& text, Buttons buttons, const QString& title) override;
   void Critical(const QString& text, const QString& title) override;
+  void Information(const QString& text, const QString& title) override;
   QString Input(const QString& prompt, const QString& title,
                 const QString& default_text) override;
 

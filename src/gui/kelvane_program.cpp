@@ -12,7 +12,9 @@
 #include "gui/frm_main.h"
 #include "gui/frm_setup_opener.h"
 #include "gui/gui_prompter.h"
+#include "gui/outputs_binding.h"
 #include "platform/desktop_open.h"
+#include "platform/http/network_http_client.h"
 #include "platform/ini_settings_store.h"
 #include "platform/single_instance.h"
 
@@ -45,6 +47,10 @@ int RunKelvane() {
 
   FrmMain window(shell);
   ShowListsIn(window, workspace);
+  NetworkHttpClient http_client;
+  // The connect step calls outputs.SizeCheckHook() after a connect; Open File
+  // hands its address to the connect step through outputs.SetOpenAddress.
+  OutputsBinding outputs(window, shell, workspace, http_client);
   SetupOpener setup_opener(
       SetupContext{run, store, setup_state, prompter,
                    [&window] { return window.ElementsView()->font(); }},

@@ -14,6 +14,11 @@ void ScriptedPrompter::Critical(const QString& text, const QString& title) {
   if (!answers_.isEmpty()) answers_.dequeue();
 }
 
+void ScriptedPrompter::Information(const QString& text, const QString& title) {
+  asked_.append({Kind::Information, text, title, QString()});
+  if (!answers_.isEmpty()) answers_.dequeue();
+}
+
 QString ScriptedPrompter::Input(const QString& prompt, const QString& title,
                                 const QString& default_text) {
   asked_.append({Kind::Input, prompt, title, default_text});

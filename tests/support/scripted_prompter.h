@@ -14,7 +14,7 @@ namespace kelvane::testing {
 // again until it gets a usable answer.
 class ScriptedPrompter : public Prompter {
  public:
-  enum class Kind { Message, Critical, Input };
+  enum class Kind { Message, Critical, Information, Input };
   struct Asked {
     Kind kind;
     QString text;
@@ -27,6 +27,7 @@ class ScriptedPrompter : public Prompter {
 
   Answer Message(const QString& text, Buttons buttons, const QString& title) override;
   void Critical(const QString& text, const QString& title) override;
+  void Information(const QString& text, const QString& title) override;
   QString Input(const QString& prompt, const QString& title,
                 const QString& default_text) override;
 

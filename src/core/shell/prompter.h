@@ -22,6 +22,13 @@ class Prompter {
     Message(text, Buttons::Ok, title);
   }
 
+  // A message box with the information icon and an OK button. Prompters that
+  // show no icons treat it as a plain message.
+  virtual void Information(const QString& text,
+                           const QString& title = QStringLiteral("Kelvane!")) {
+    Message(text, Buttons::Ok, title);
+  }
+
   // A modal input box; an empty text when the user cancels, as the program expects.
   virtual QString Input(const QString& prompt, const QString& title,
                         const QString& default_text = QString()) = 0;

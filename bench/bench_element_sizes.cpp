@@ -1,0 +1,56 @@
+// The size check over the addresses listed one a line in the file
+// KELVANE_BENCH_ADDRESSES; bench/sizes_vs_curl.sh runs it beside a loop of curl.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include "core/harvest/element_sizes.h"
+#include "core/lists/sb_list.h"
+#include "core/shell/command_state.h"
+#include "core/shell/run_state.h"
+#include "core/shell/status_model.h"
+#include "platform/http/network_http_client.h"
+
+namespace {
+
+QStringList ReadAddresses() {
+  QFile file(qEnvironmentVariable("KELVANE_BENCH_ADDRESSES"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+void BM_SizeCheck(benchmark::State& state) {
+  const QStringList addresses = ReadAddresses();
+  if (addresses.isEmpty()) {
+    state.SkipWithError("set KELVANE_BENCH_ADDRESSES to a file of addresses");
+    return;
+  }
+  kelvane::RunState run;
+  kelvane::CommandState buttons;
+  kelvane::StatusModel status;
+  kelvane::SBList rows;
+  kelvane::NetworkHttpClient http;
+  kelvane::ElementSizes sizes(run, buttons, status, rows, http);
+  for (auto _ : state) {
+    state.PauseTiming();
+    rows.Clear();
+    for (const QString& address : addresses) rows.Append(address);
+    state.ResumeTiming();
+    sizes.GetSizes();
+  }
+  // The last row's annotation and the total show that every request counted.
+  state.SetLabel((rows.Text(rows.Count() - 1) + "; " + status.Status(2)).toStdString());
+  state.SetItemsProcessed(state.iterations() * addresses.size());
+}
+BENCHMARK(BM_SizeCheck)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The size check of COUNT elements on the loopback server against a loop of
+# `curl -sI` over the same addresses, side by side in one run. Prints both
+# times and their ratio (target: the size check takes at most 1.5 times curl's).
+#
+#   [ROUNDS=3] bench/sizes_vs_curl.sh [build-dir] [count]   (defaults: build, 1000)
+#
+# Recorded (1,000 elements, 2 rounds, shared 2-core machine under load):
+# curl -sI loop 34.6 s, size check 45.2 s, ratio 1.31. The check spends
+# under 0.4 ms of CPU per element; the rest is a ~44 ms wait per request
+# for the first body bytes, which carry the announced size.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+build="${1:-$here/../build}"
+count="${2:-1000}"
+driver="$build/bin/bench_element_sizes"
+[ -x "$driver" ] || { echo "build $driver first" >&2; exit 1; }
+
+work="$(mktemp -d)"
+server_pid=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir "$work/www"
+/usr/bin/python3 - "$work/www" "$count" <<'PY'
+import os, sys
+root, count = sys.argv[1], int(sys.argv[2])
+for i in range(count):
+    with open(os.path.join(root, "e%05d.gif" % i), "wb") as f:
+        f.write(b"x" * (100 + i * 37))
+PY
+
+/usr/bin/python3 "$here/../tests/servers/http_server.py" --root "$work/www" >"$work/server.out" 2>&1 &
+server_pid=$!
+for _ in $(seq 100); do grep -q READY "$work/server.out" 2>/dev/null && break; sleep 0.1; done
+port="$(awk '/READY/ {print $2}' "$work/server.out")"
+[ -n "$port" ] || { echo "server did not start" >&2; cat "$work/server.out" >&2; exit 1; }
+for i in $(seq 0 $((count - 1))); do
+  printf 'http://127.0.0.1:%s/e%05d.gif\n' "$port" "$i"
+done >"$work/addresses.txt"
+
+now() { date +%s.%N; }
+curl_loop() {
+  while read -r address; do curl -sI "$address" >/dev/null; done <"$work/addresses.txt"
+}
+
+# The machine is shared, so the two take turns and each keeps its best round.
+rounds="${ROUNDS:-3}"
+best() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
+curl_s=""; ours_s=""; label=""
+for _ in $(seq "$rounds"); do
+  start="$(now)"; curl_loop; end="$(now)"
+  curl_s="$(best "$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')" "$curl_s")"
+  start="$(now)"
+  out="$(KELVANE_BENCH_ADDRESSES="$work/addresses.txt" "$driver" \
+    --benchmark_filter=BM_SizeCheck 2>/dev/null | grep BM_SizeCheck)"
+  end="$(now)"
+  label="$out"
+  ours_s="$(best "$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')" "$ours_s")"
+done
+
+awk -v n="$count" -v r="$rounds" -v cs="$curl_s" -v os="$ours_s" 'BEGIN {
+  printf "%d elements on loopback, best of %d rounds each (whole process, start-up included)\n", n, r
+  printf "curl -sI loop: %7.2f s\n", cs
+  printf "size check:    %7.2f s\n", os
+  printf "ratio (size check / curl): %.2f   (target <= 1.5)\n", os / cs
+}'
+echo "driver (its label: the last row and the total): $label"

@@ -1,0 +1,68 @@
+#include "core/outputs/email_save.h"
+
+#include "core/harvest/html_text.h"
+#include "core/outputs/file_dialogs.h"
+#include "core/outputs/text_file_writer.h"
+#include "core/shell/event_wait.h"
+#include "core/shell/prompter.h"
+#include "core/shell/run_state.h"
+#include "core/shell/status_model.h"
+
+namespace kelvane {
+namespace {
+
+const QString kMailto = QStringLiteral("MAILTO:");
+
+}  // namespace
+
+QString EmailFromLink(QStringView rest) {
+  QStringView candidate = rest;
+  const qsizetype quote = candidate.indexOf(u'"');
+  if (quote >= 0) candidate = candidate.first(quote);
+  if (candidate.contains(u'/') || candidate.contains(u'\\')) return QString();
+  const qsizetype at = candidate.indexOf(u'@');
+  if (at < 0 || candidate.indexOf(u'.', at + 1) < 0) return QString();
+  const qsizetype underscore = candidate.indexOf(u'_', at + 1);
+  if (underscore >= 0) candidate = candidate.first(underscore);
+  return StripTags(candidate.toString());
+}
+
+EmailSave::EmailSave(RunState& run, StatusModel& status, Prompter& prompter, FileDialogs& dialogs)
+    : run_(run), status_(status), prompter_(prompter), dialogs_(dialogs) {}
+
+void EmailSave::menuSave() {
+  const QString path = dialogs_.SaveFileName(kTextDocumentFilter);
+  if (!path.isEmpty()) {
+    status_.SetStatus(1, QStringLiteral("Saving Email Addresses"));
+    const int count = WriteAddresses(path);
+    if (count >= 0) prompter_.Information(QStringLiteral("%1 Email Addresses Saved.").arg(count));
+  }
+  status_.SetStatus(1, QStringLiteral("Done"));
+  status_.SetStatus(2, QString());
+}
+
+int EmailSave::WriteAddresses(const QString& path) {
+  TextFileWriter file(path);
+  // A stop that ended an earlier operation does not hold the save back.
+  run_.StopRequested = false;
+  int count = 0;
+  // The page may change while the loop yields (a connect); the save works on
+  // the page as it was when it started.
+  const QString source = run_.PageSource;
+  qsizetype from = 0;
+  while (!run_.StopRequested) {
+    const qsizetype found = source.indexOf(kMailto, from, Qt::CaseInsensitive);
+    if (found < 0) break;
+    from = found + kMailto.size();
+    const QString address = EmailFromLink(QStringView(source).sliced(from));
+    if (!address.isEmpty()) {
+      if (!file.WriteLine(address)) return -1;
+      ++count;
+      status_.SetStatus(2, QString::number(count));
+    }
+    YieldToEvents();
+  }
+  return file.Close() ? count : -1;
+}
+
+}  // namespace kelvane

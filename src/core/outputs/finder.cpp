@@ -1,0 +1,75 @@
+#include "core/outputs/finder.h"
+
+#include "core/lists/sb_list.h"
+#include "core/outputs/busy_pointer.h"
+#include "core/shell/prompter.h"
+#include "core/shell/run_state.h"
+#include "core/shell/setting_forms.h"
+#include "core/shell/settings_keys.h"
+#include "core/shell/settings_store.h"
+
+namespace kelvane {
+
+Finder::Finder(RunState& run, SBList& rows, Prompter& prompter, SettingsStore& settings,
+               std::function<bool()> list_visible)
+    : run_(run),
+      rows_(rows),
+      prompter_(prompter),
+      settings_(settings),
+      list_visible_(std::move(list_visible)) {
+  // A user expects the last search back.
+  search_text_ = settings_.Read(kKeyLastFind, QString());
+}
+
+bool Finder::FindText(const QString& text) {
+  if (text.isEmpty()) return false;
+  bool found = false;
+  {
+    BusyPointer pointer;
+    const bool visible = !list_visible_ || list_visible_();
+    for (int row = search_start_; visible && row < rows_.Count(); ++row) {
+      if (!rows_.Text(row).contains(text, Qt::CaseInsensitive)) continue;
+      rows_.SetSelected(row, true);
+      search_start_ = row + 1;
+      found = true;
+      if (!run_.FindAll) break;
+    }
+  }
+  if (found) return true;
+  prompter_.Critical(QStringLiteral("Search String Not Found."));
+  search_start_ = 0;
+  return false;
+}
+
+void Finder::SetSearchText(const QString& text) {
+  search_text_ = text;
+  settings_.Write(kKeyLastFind, text);
+}
+
+bool Finder::FindAll() const { return run_.FindAll; }
+
+void Finder::SetFindAll(bool find_all) { run_.FindAll = find_all; }
+
+void Finder::SaveFindAll() { settings_.Write(kKeyFindAll, FlagText(run_.FindAll)); }
+
+TwipRect FindWindowLogic::Placement(const TwipRect& main_window) {
+  return TwipRect{main_window.left + kOffset, main_window.top + kOffset, kWidth, kHeight};
+}
+
+QString FindWindowLogic::InitialText() const { return finder_.SearchText(); }
+
+bool FindWindowLogic::InitialFindAll() const { return finder_.FindAll(); }
+
+void FindWindowLogic::TextChanged(const QString& text) { finder_.SetSearchText(text); }
+
+void FindWindowLogic::FindAllClicked(bool checked) { finder_.SetFindAll(checked); }
+
+bool FindWindowLogic::OkClicked(const QString& text) {
+  if (!finder_.FindText(text) || finder_.FindAll()) return true;
+  ok_caption_ = QStringLiteral("Next");
+  return false;
+}
+
+void FindWindowLogic::Closing() { finder_.SaveFindAll(); }
+
+}  // namespace kelvane

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace kelvane {
+
+class FileDialogs;
+class Prompter;
+class SBList;
+struct RunState;
+
+// Export list to text file: "URL List for " and the address, an empty line,
+// then the text of every row of the elements list, one a line.
+class ListExport {
+ public:
+  ListExport(RunState& run, SBList& rows, Prompter& prompter, FileDialogs& dialogs);
+
+  void menuExport();
+
+  // Writes the export file; false when it could not be written, and then a
+  // file that was there keeps its old content.
+  static bool WriteExport(const QString& path, const QString& address, const SBList& rows);
+
+ private:
+  RunState& run_;
+  SBList& rows_;
+  Prompter& prompter_;
+  FileDialogs& dialogs_;
+};
+
+// Open File: a page stored on disk, opened and harvested like a fetched one.
+class LocalOpen {
+ public:
+  LocalOpen(RunState& run, FileDialogs& dialogs);
+
+  // Opens and harvests an address (the connect step).
+  void SetOpenAddress(std::function<void(const QString&)> open_address) {
+    open_address_ = std::move(open_address);
+  }
+  // Puts an address in the address box.
+  void SetShowAddress(std::function<void(const QString&)> show_address) {
+    show_address_ = std::move(show_address);
+  }
+
+  void menuOpen();
+
+ private:
+  RunState& run_;
+  FileDialogs& dialogs_;
+  std::function<void(const QString&)> open_address_;
+  std::function<void(const QString&)> show_address_;
+};
+
+// The address of a local file: "file://" and its absolute path.
+QString LocalFileAddress(const QString& path);
+
+}  // namespace kelvane

@@ -1,0 +1,145 @@
+#include "core/outputs/email_save.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "core/shell/run_state.h"
+#include "core/shell/status_model.h"
+#include "support/qt_gtest_print.h"
+#include "support/scripted_file_dialogs.h"
+#include "support/scripted_prompter.h"
+
+namespace kelvane {
+namespace {
+
+using testing::ScriptedFileDialogs;
+using testing::ScriptedPrompter;
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class EmailSaveTest : public ::testing::Test {
+ protected:
+  QString PathOf(const QString& name) const { return dir_.filePath(name); }
+
+  QTemporaryDir dir_;
+  RunState run_;
+  StatusModel status_;
+  ScriptedPrompter prompter_;
+  ScriptedFileDialogs dialogs_;
+  EmailSave save_{run_, status_, prompter_, dialogs_};
+};
+
+TEST_F(EmailSaveTest, PageLinksGiveExactlyTheExpectedLines) {
+  run_.PageSource = QString::fromUtf8(
+      "<p><a href=\"mailto:Alice.Smith@Example.COM\">Alice</a>\n"
+      "<a href=\"MAILTO:bob@example.org\">Bob</a> <a href=\"Mailto:bob@example.org\">again</a>\n"
+      "<a href=mailto:carol@example.net>Carol</a>\n"                // unquoted: runs on to "/"
+      "<a href=\"mailto:first_last@host_1.example.com\">x</a>\n"   // "_" after "@" cuts
+      "<a href=\"mailto:dave@example.com?subject=Hi%20there\">d</a>\n"
+      "<a href=\"mailto:eve&amp;co@example.com\">e</a>\n"
+      "<a href=\"mailto:<x@y.z>\">markup only</a>\n"               // nothing left of it
+      "<a href=\"mailto:nobody\">n</a> <a href=\"mailto:x@localhost\">l</a>\n"
+      "<a href=\"mailto:  j\xc3\xbcrgen@example.de \">j</a></p>\n");
+  run_.StopRequested = true;  // a stop that ended a crawl just before
+  const QString path = PathOf("mail.txt");
+  dialogs_.QueuePath(path);
+
+  save_.menuSave();
+
+  EXPECT_EQ(ReadAll(path),
+            QByteArray("Alice.Smith@Example.COM\r\n"
+                       "bob@example.org\r\n"
+                       "bob@example.org\r\n"
+                       "first_last@host\r\n"
+                       "dave@example.com?subject=Hi there\r\n"
+                       "eve&co@example.com\r\n"
+                       "j\xc3\xbcrgen@example.de\r\n"));
+  EXPECT_EQ(dialogs_.Shown(), QStringList{"save: Text Document (*.txt)"});
+  ASSERT_EQ(prompter_.AskedBoxes().size(), 1);
+  EXPECT_EQ(prompter_.AskedBoxes().at(0).kind, ScriptedPrompter::Kind::Information);
+  EXPECT_EQ(prompter_.AskedBoxes().at(0).text, "7 Email Addresses Saved.");
+  EXPECT_EQ(status_.Status(1), "Done");
+  EXPECT_EQ(status_.Status(2), "");
+}
+
+TEST_F(EmailSaveTest, PageWithoutLinksGivesAnEmptyFileAndZero) {
+  run_.PageSource = "<html><body>write to us at info@example.com</body></html>";
+  const QString path = PathOf("none.txt");
+  QFile old(path);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("old content\r\n");
+  old.close();
+  dialogs_.QueuePath(path);
+
+  save_.menuSave();
+
+  EXPECT_EQ(ReadAll(path), QByteArray());
+  EXPECT_EQ(prompter_.AskedTexts(), QStringList{"0 Email Addresses Saved."});
+}
+
+TEST_F(EmailSaveTest, CancelledDialogWritesNothingAndSaysDone) {
+  run_.PageSource = "<a href=\"mailto:a@b.c\">a</a>";
+  status_.SetStatus(2, "detail");
+  save_.menuSave();
+  EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
+  EXPECT_TRUE(QDir(dir_.path()).isEmpty());
+  EXPECT_EQ(status_.Status(1), "Done");
+  EXPECT_EQ(status_.Status(2), "");
+}
+
+TEST_F(EmailSaveTest, FileErrorsEndWithDoneAndNoCountMessage) {
+  run_.PageSource = "<a href=\"mailto:a@b.c\">a</a>";
+  for (const QString& path : {PathOf("no/such/dir/mail.txt"), QStringLiteral("/dev/full")}) {
+    if (path == "/dev/full" && !QFile::exists(path)) continue;
+    prompter_ = ScriptedPrompter();
+    dialogs_.QueuePath(path);
+    save_.menuSave();
+    EXPECT_TRUE(prompter_.AskedBoxes().isEmpty()) << path.toStdString();
+    EXPECT_EQ(status_.Status(1), "Done");
+    EXPECT_EQ(status_.Status(2), "");
+  }
+}
+
+TEST_F(EmailSaveTest, StopDuringTheSaveEndsTheLoopAndKeepsWhatWasWritten) {
+  run_.PageSource = "<a href=\"mailto:a@b.c\">a</a> <a href=\"mailto:d@e.f\">d</a>";
+  QObject::connect(&status_, &StatusModel::StatusChanged, [this](int panel, const QString& text) {
+    if (panel == 2 && text == "1") run_.StopRequested = true;  // the window is closed
+  });
+  const QString path = PathOf("stopped.txt");
+  dialogs_.QueuePath(path);
+  save_.menuSave();
+  EXPECT_EQ(ReadAll(path), QByteArray("a@b.c\r\n"));
+  EXPECT_EQ(prompter_.AskedTexts(), QStringList{"1 Email Addresses Saved."});
+}
+
+TEST(EmailFromLinkTest, CandidateRules) {
+  struct Case {
+    const char* rest;
+    const char* address;
+  };
+  const Case cases[] = {
+      {"a@b.c\">", "a@b.c"},
+      {"a@b.c", "a@b.c"},                        // no quote: the rest of the page
+      {"a@b.c>a</a>", ""},                       // "/" before any quote
+      {"a\\b@c.d\"", ""},                        // "\"
+      {"ab.c@d\"", ""},                          // no "." after the "@"
+      {"abc\" x@y.z", ""},                       // the "@" lies beyond the quote
+      {"my_name@host_1.example\"", "my_name@host"},
+      {"a@b.c?subject=x_y\"", "a@b.c?subject=x"},  // any "_" after the "@" cuts
+      {"<b>a@b.c</b>\"", ""},                    // the closing tag's "/"
+      {"<a@b.c>\"", ""},                         // only markup: nothing left
+      {"a%40b@c.d\"", "a@b@c.d"},
+      {"-->a@b.c\"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EmailFromLink(QString::fromUtf8(c.rest)), QString::fromUtf8(c.address)) << c.rest;
+  }
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -1,0 +1,121 @@
+#include "core/outputs/list_export.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "core/lists/sb_list.h"
+#include "core/shell/run_state.h"
+#include "support/qt_gtest_print.h"
+#include "support/scripted_file_dialogs.h"
+#include "support/scripted_prompter.h"
+
+namespace kelvane {
+namespace {
+
+using testing::ScriptedFileDialogs;
+using testing::ScriptedPrompter;
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class ListExportTest : public ::testing::Test {
+ protected:
+  QString PathOf(const QString& name) const { return dir_.filePath(name); }
+
+  QTemporaryDir dir_;
+  RunState run_;
+  SBList rows_;
+  ScriptedPrompter prompter_;
+  ScriptedFileDialogs dialogs_;
+  ListExport export_{run_, rows_, prompter_, dialogs_};
+  LocalOpen open_{run_, dialogs_};
+};
+
+TEST_F(ListExportTest, ThreeRowsGiveFiveLines) {
+  run_.CurrentAddress = "http://host/index.html";
+  rows_.Append("http://host/a.gif (12k)");
+  rows_.Append("http://host/b.zip");
+  rows_.Append(QString::fromUtf8("http://host/caf\xc3\xa9.png (300 Kbytes)"));
+  const QString path = PathOf("list.txt");
+  QFile old(path);  // a longer file that was there is replaced whole
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write(QByteArray(4096, 'x'));
+  old.close();
+  dialogs_.QueuePath(path);
+
+  export_.menuExport();
+
+  EXPECT_EQ(ReadAll(path), QByteArray("URL List for http://host/index.html\r\n"
+                                      "\r\n"
+                                      "http://host/a.gif (12k)\r\n"
+                                      "http://host/b.zip\r\n"
+                                      "http://host/caf\xc3\xa9.png (300 Kbytes)\r\n"));
+  EXPECT_EQ(dialogs_.Shown(), QStringList{"save: Text Document (*.txt)"});
+  ASSERT_EQ(prompter_.AskedBoxes().size(), 1);
+  EXPECT_EQ(prompter_.AskedBoxes().at(0).kind, ScriptedPrompter::Kind::Message);
+  EXPECT_EQ(prompter_.AskedBoxes().at(0).text, "3 items exported to " + path);
+}
+
+TEST_F(ListExportTest, EmptyListOrCancelWritesNothing) {
+  dialogs_.QueuePath(PathOf("empty.txt"));
+  export_.menuExport();  // empty list
+  rows_.Append("http://host/a.gif");
+  export_.menuExport();  // cancelled
+  EXPECT_EQ(dialogs_.Shown().size(), 2);
+  EXPECT_TRUE(QDir(dir_.path()).isEmpty());
+  EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
+}
+
+TEST_F(ListExportTest, UnwritableFileGivesAClearMessageAndNoCount) {
+  rows_.Append("http://host/a.gif");
+  const QString path = PathOf("no/such/dir/list.txt");
+  dialogs_.QueuePath(path);
+  export_.menuExport();
+  ASSERT_EQ(prompter_.AskedBoxes().size(), 1);
+  EXPECT_EQ(prompter_.AskedBoxes().at(0).kind, ScriptedPrompter::Kind::Critical);
+  EXPECT_EQ(prompter_.AskedBoxes().at(0).text, "The list could not be written to " + path + ".");
+}
+
+TEST_F(ListExportTest, OpenFileOpensTheLocalPageAndTheNextExportNamesIt) {
+  QStringList shown;
+  QStringList opened;
+  open_.SetShowAddress([&shown](const QString& address) { shown << address; });
+  open_.SetOpenAddress([this, &opened](const QString& address) {
+    opened << address + " current: " + run_.CurrentAddress;
+    rows_.Append("file:///pages/a.gif");
+  });
+  run_.CurrentAddress = "http://before/";
+
+  open_.menuOpen();  // cancelled
+  EXPECT_EQ(run_.CurrentAddress, "http://before/");
+
+  const QString page = PathOf("page.html");
+  dialogs_.QueuePath(page);
+  open_.menuOpen();
+  const QString address = "file://" + page;
+  ASSERT_TRUE(address.startsWith("file:///"));
+  EXPECT_EQ(run_.CurrentAddress, address);
+  EXPECT_EQ(shown, QStringList{address});
+  EXPECT_EQ(opened, QStringList{address + " current: " + address});
+  EXPECT_EQ(dialogs_.Shown(),
+            (QStringList{"open: Web Documents(*.html *.htm);;Text Document (*.txt)",
+                         "open: Web Documents(*.html *.htm);;Text Document (*.txt)"}));
+
+  const QString list = PathOf("list.txt");
+  dialogs_.QueuePath(list);
+  export_.menuExport();
+  EXPECT_TRUE(ReadAll(list).startsWith(("URL List for " + address + "\r\n\r\n").toUtf8()));
+}
+
+TEST(LocalFileAddressTest, RelativePathsBecomeAbsolute) {
+  EXPECT_EQ(LocalFileAddress("/home/u/page.html"), "file:///home/u/page.html");
+  EXPECT_EQ(LocalFileAddress("/home/u/a b#1.htm"), "file:///home/u/a b#1.htm");
+  EXPECT_EQ(LocalFileAddress("page.html"), "file://" + QDir::currentPath() + "/page.html");
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -1,0 +1,50 @@
+#include "gui/outputs_binding.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/shell/settings_keys.h"
+#include "core/shell/workspace.h"
+#include "gui/gui_fixture.h"
+#include "gui/twip_units.h"
+#include "platform/http/network_http_client.h"
+#include "support/qt_gtest_print.h"
+
+namespace kelvane::testing {
+namespace {
+
+using OutputsBindingTest = GuiFixture;
+
+TEST_F(OutputsBindingTest, FindFromTheMenuAndFindNextSelectOnFromTheLastSearch) {
+  SeedUsedBefore();
+  Seed(QString(kKeyLastFind), "gif");
+  ASSERT_TRUE(Start());
+  Workspace workspace;
+  NetworkHttpClient http_client;
+  OutputsBinding outputs(*window_, *shell_, workspace, http_client);
+  for (const char* text : {"http://h/a.gif", "http://h/b.html", "http://h/c.GIF"}) {
+    workspace.lstTree.Append(QString::fromLatin1(text));
+  }
+
+  const TwipRect main_window = window_->OuterGeometry();
+  ModalWatcher find("frmFind", [&](QWidget* window) {
+    EXPECT_EQ(window->pos(),
+              QPoint(ToPixels(main_window.left + 500), ToPixels(main_window.top + 500)));
+    auto* text = window->findChild<QLineEdit*>("txtSearch");
+    EXPECT_EQ(text->text(), "gif");  // the last run's search
+    EXPECT_EQ(text->selectedText(), "gif");
+    window->findChild<QPushButton*>("cmdOK")->click();
+    EXPECT_EQ(window->findChild<QPushButton*>("cmdOK")->text(), "Next");
+  });
+  window_->findChild<QAction*>("menuFind")->trigger();
+  ASSERT_TRUE(find.Seen());
+  EXPECT_EQ(workspace.lstTree.SelectedRows(), QList<int>{0});
+  EXPECT_EQ(Stored(QString(kKeyFindAll)), "False");
+
+  window_->findChild<QAction*>("menuFindNext")->trigger();
+  EXPECT_EQ(workspace.lstTree.SelectedRows(), (QList<int>{0, 2}));
+}
+
+}  // namespace
+}  // namespace kelvane::testing

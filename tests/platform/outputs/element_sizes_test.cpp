@@ -1,0 +1,219 @@
+#include "core/harvest/element_sizes.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
+
+#include "core/lists/sb_list.h"
+#include "core/shell/command_state.h"
+#include "core/shell/run_state.h"
+#include "core/shell/settings_keys.h"
+#include "core/shell/status_model.h"
+#include "platform/http/network_http_client.h"
+#include "support/http_test_server.h"
+#include "support/memory_settings_store.h"
+#include "support/qt_gtest_print.h"
+
+namespace kelvane {
+namespace {
+
+using testing::HttpTestProxy;
+using testing::HttpTestServer;
+using testing::MemorySettingsStore;
+
+constexpr qint64 kFiveGiB = 5LL << 30;
+
+TEST(SizeTextTest, AnnotationAndTotalRoundHalvesToEven) {
+  struct Case {
+    qint64 bytes;
+    const char* annotation;
+    const char* total;
+  };
+  const Case cases[] = {
+      {0, " (0 Kbytes)", "0k total"},
+      {300, " (300 Kbytes)", "0.3k total"},
+      {512, " (512 Kbytes)", "0.5k total"},
+      {513, " (1k)", "0.5k total"},
+      {1536, " (2k)", "1.5k total"},          // 1.5 goes up to the even 2
+      {2560, " (2k)", "2.5k total"},          // 2.5 goes down to the even 2
+      {12800, " (12k)", "12.5k total"},
+      {13824, " (14k)", "13.5k total"},
+      {26924, " (26k)", "26.3k total"},
+      {3072, " (3k)", "3k total"},            // no trailing zero
+      {1048474, " (1024k)", "1023.9k total"},
+      {kFiveGiB, " (5242880k)", "5242880k total"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SizeAnnotation(c.bytes), QString::fromLatin1(c.annotation)) << c.bytes;
+    EXPECT_EQ(SizeTotalText(c.bytes), QString::fromLatin1(c.total)) << c.bytes;
+  }
+}
+
+class ElementSizesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new HttpTestServer;
+    QString error;
+    if (!server_->Start(&error)) start_error_ = error;
+    server_->WriteFile("a.gif", QByteArray(300, 'a'));
+    server_->WriteFile("b.gif", QByteArray(12800, 'b'));
+    server_->WriteFile("c.gif", QByteArray(13824, 'c'));
+    server_->WriteFile("h512.gif", QByteArray(512, 'h'));
+    server_->WriteFile("h513.gif", QByteArray(513, 'h'));
+    server_->WriteFile("empty.gif", QByteArray());
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(start_error_.isEmpty()) << start_error_.toStdString();
+    QObject::connect(&http_, &HttpClient::StateChanged, [this] { ++state_changes_; });
+    // Every row the check selects, in order.
+    QObject::connect(&rows_, &QAbstractItemModel::dataChanged,
+                     [this](const QModelIndex& first, const QModelIndex&, const QList<int>& roles) {
+                       if (roles.contains(SBList::SelectedRole) && rows_.Selected(first.row())) {
+                         selections_.push_back(first.row());
+                       }
+                     });
+  }
+
+  QString Address(const QString& path) const { return server_->Url(path).toString(); }
+  void AddRows(const QStringList& paths) {
+    for (const QString& path : paths) rows_.Append(Address(path));
+  }
+  QStringList Texts() const {
+    QStringList texts;
+    for (int row = 0; row < rows_.Count(); ++row) texts << rows_.Text(row);
+    return texts;
+  }
+  // The row addresses with their expected annotations.
+  QStringList Annotated(const QList<std::pair<QString, QString>>& rows) const {
+    QStringList texts;
+    for (const auto& [path, annotation] : rows) texts << Address(path) + annotation;
+    return texts;
+  }
+  void ExpectCheckEnded() {
+    EXPECT_EQ(status_.Status(1), "Done.");
+    EXPECT_FALSE(run_.ListBusy);
+    EXPECT_FALSE(sizes_.SizeProbeOn());
+    EXPECT_EQ(rows_.SelectedRows(), QList<int>{0});
+    EXPECT_TRUE(buttons_.ButtonEnabled(CommandState::kConnect));
+    EXPECT_TRUE(http_.IsIdle());
+  }
+
+  static inline HttpTestServer* server_ = nullptr;
+  static inline QString start_error_;
+  RunState run_;
+  CommandState buttons_;
+  StatusModel status_;
+  SBList rows_;
+  NetworkHttpClient http_;
+  ElementSizes sizes_{run_, buttons_, status_, rows_, http_};
+  int state_changes_ = 0;
+  std::vector<int> selections_;
+};
+
+TEST_F(ElementSizesTest, ThreeRowsGetTheirAnnotationsAndTheTotal) {
+  AddRows({"/a.gif", "/b.gif", "/c.gif"});
+  rows_.SetSelected(2, true);  // a selection from before is replaced at the end
+  selections_.clear();
+  std::vector<bool> list_busy_seen;
+  QObject::connect(&http_, &HttpClient::StateChanged,
+                   [this, &list_busy_seen] { list_busy_seen.push_back(run_.ListBusy); });
+
+  sizes_.GetSizes();
+
+  EXPECT_EQ(Texts(), Annotated({{"/a.gif", " (300 Kbytes)"},
+                                {"/b.gif", " (12k)"},
+                                {"/c.gif", " (14k)"}}));
+  EXPECT_EQ(status_.Status(2), "26.3k total");
+  EXPECT_EQ(selections_, (std::vector<int>{0, 1, 0}));  // row 2 was selected already
+  EXPECT_EQ(std::count(list_busy_seen.begin(), list_busy_seen.end(), false), 0);
+  ExpectCheckEnded();
+}
+
+TEST_F(ElementSizesTest, SizesAtTheEdgesCountedOrAnnounced) {
+  AddRows({"/h512.gif", "/h513.gif", "/chunked/5000", "/empty.gif", "/status/404",
+           "/large/2000000"});
+  sizes_.GetSizes();
+  EXPECT_EQ(Texts(), Annotated({{"/h512.gif", " (512 Kbytes)"},
+                                {"/h513.gif", " (1k)"},
+                                {"/chunked/5000", " (5k)"},  // no length: bytes counted
+                                {"/empty.gif", " (0 Kbytes)"},
+                                {"/status/404", " (0 Kbytes)"},  // an error page is no size
+                                {"/large/2000000", " (1953k)"}}));
+  EXPECT_EQ(selections_, (std::vector<int>{0, 1, 2, 3, 4, 5, 0}));
+  ExpectCheckEnded();
+}
+
+TEST_F(ElementSizesTest, FiveGibibytesAnnouncedAreAnnotatedAndTheCheckGoesOn) {
+  // The server announces 5 GiB and trickles; the check stops reading once
+  // the size is known.
+  AddRows({QStringLiteral("/slow/%1").arg(kFiveGiB), "/a.gif"});
+  sizes_.GetSizes();
+  EXPECT_EQ(Texts(), Annotated({{QStringLiteral("/slow/%1").arg(kFiveGiB), " (5242880k)"},
+                                {"/a.gif", " (300 Kbytes)"}}));
+  EXPECT_EQ(status_.Status(2), "5242880.3k total");
+  ExpectCheckEnded();
+}
+
+TEST_F(ElementSizesTest, EmptyListMakesNoRequestAndLeavesTheStatus) {
+  status_.SetStatus(1, "Connected.");
+  std::vector<bool> busy_seen;
+  QObject::connect(&buttons_, &CommandState::BrowserShownChanged,
+                   [&busy_seen](bool shown) { busy_seen.push_back(!shown); });
+  sizes_.GetSizes();
+  EXPECT_EQ(state_changes_, 0);
+  EXPECT_EQ(status_.Status(1), "Connected.");
+  EXPECT_EQ(status_.Status(2), "");
+  EXPECT_EQ(busy_seen, (std::vector<bool>{true, false}));
+}
+
+TEST_F(ElementSizesTest, StopInTheMiddleKeepsWhatWasDone) {
+  AddRows({"/a.gif", "/silent", "/c.gif"});
+  // The user presses Stop while the second request hangs.
+  QObject::connect(&http_, &HttpClient::StateChanged, [this] {
+    if (rows_.Selected(1) && http_.StateText() != HttpClient::kDisconnected) {
+      QTimer::singleShot(0, [this] { run_.StopRequested = true; });
+    }
+  });
+  sizes_.GetSizes();
+  EXPECT_EQ(Texts(), Annotated({{"/a.gif", " (300 Kbytes)"}, {"/silent", ""}, {"/c.gif", ""}}));
+  EXPECT_EQ(status_.Status(2), "0.3k total");
+  ExpectCheckEnded();
+}
+
+TEST_F(ElementSizesTest, RequestsGoThroughTheProxyWhenOneIsSet) {
+  HttpTestProxy proxy;
+  QString error;
+  ASSERT_TRUE(proxy.Start(&error)) << error.toStdString();
+  run_.ProxyHost = "127.0.0.1";
+  run_.ProxyPort = proxy.Port();
+  AddRows({"/b.gif", "/chunked/300"});
+  sizes_.GetSizes();
+  EXPECT_EQ(Texts(), Annotated({{"/b.gif", " (12k)"}, {"/chunked/300", " (300 Kbytes)"}}));
+  EXPECT_TRUE(proxy.Forwarded("/b.gif"));
+  EXPECT_TRUE(proxy.Forwarded("/chunked/300"));
+  ExpectCheckEnded();
+}
+
+TEST_F(ElementSizesTest, AfterConnectRunsOnlyWhenSizesAreShownAndNoStopCame) {
+  MemorySettingsStore settings;
+  AddRows({"/a.gif"});
+  const std::function<void()> after_connect = sizes_.AfterConnectHook(settings);
+
+  after_connect();  // ShowSize absent: off
+  settings.Set(kKeyShowSize, "1");
+  run_.StopRequested = true;
+  after_connect();
+  EXPECT_EQ(Texts(), Annotated({{"/a.gif", ""}}));
+
+  run_.StopRequested = false;
+  after_connect();
+  EXPECT_EQ(Texts(), Annotated({{"/a.gif", " (300 Kbytes)"}}));
+}
+
+}  // namespace
+}  // namespace kelvane

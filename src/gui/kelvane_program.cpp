@@ -2,16 +2,22 @@
 
 #include <QApplication>
 #include <QListView>
+#include <functional>
 
+#include "core/ftpcrawl/ftp_crawler.h"
+#include "core/harvest/element_list.h"
 #include "core/setup/setup_state.h"
 #include "core/shell/run_state.h"
 #include "core/shell/setup_load_steps.h"
 #include "core/shell/shell_controller.h"
 #include "core/shell/workspace.h"
+#include "gui/crawler_binding.h"
 #include "gui/frm_main.h"
 #include "gui/frm_setup_opener.h"
 #include "gui/gui_prompter.h"
 #include "platform/desktop_open.h"
+#include "platform/desktop_type_icons.h"
+#include "platform/ftp/ftp_engine.h"
 #include "platform/ini_settings_store.h"
 #include "platform/single_instance.h"
 
@@ -41,8 +47,22 @@ int RunKelvane() {
   setup.SetCatalogueLoader([&setup_state] { setup_state.Get(); });
   shell.SetSetupHook(&setup);
 
+  DesktopTypeIcons type_icons;
+  ElementList elements(workspace.lstTree, type_icons, shell.Status());
+  FtpEngine ftpz;
+  FtpCrawler crawler(CrawlContext{run, shell.Status(), shell.Buttons(), workspace, elements,
+                                  prompter, ftpz,
+                                  [&setup_state](const QString& name) {
+                                    return setup_state.GetWantedType(name);
+                                  }});
+  // The connect step runs FTP addresses through this.
+  const std::function<void(const QString&)> crawl_ftp_site = [&crawler](const QString& address) {
+    crawler.CrawlFtpSite(address);
+  };
+
   FrmMain window(shell);
   ShowListsIn(window, workspace);
+  BindCrawler(window, crawler, workspace);
   SetupOpener setup_opener(
       SetupContext{run, store, setup_state, prompter,
                    [&window] { return window.ElementsView()->font(); }},

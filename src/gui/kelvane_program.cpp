@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QListView>
-#include <functional>
 
 #include "core/ftpcrawl/ftp_crawler.h"
 #include "core/harvest/element_list.h"
@@ -55,10 +54,8 @@ int RunKelvane() {
                                   [&setup_state](const QString& name) {
                                     return setup_state.GetWantedType(name);
                                   }});
-  // The connect step runs FTP addresses through this.
-  const std::function<void(const QString&)> crawl_ftp_site = [&crawler](const QString& address) {
-    crawler.CrawlFtpSite(address);
-  };
+  // The connect step runs FTP addresses through crawler.CrawlEntry(); Stop
+  // cancels crawler.Ftpz().
 
   FrmMain window(shell);
   ShowListsIn(window, workspace);

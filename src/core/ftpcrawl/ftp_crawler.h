@@ -40,6 +40,10 @@ class FtpCrawler : public QObject {
   explicit FtpCrawler(CrawlContext context, QObject* parent = nullptr);
 
   void CrawlFtpSite(const QString& address);
+  // CrawlFtpSite as a function, for the connect step.
+  std::function<void(const QString&)> CrawlEntry() {
+    return [this](const QString& address) { CrawlFtpSite(address); };
+  }
 
   FtpClient& Ftpz() { return ctx_.ftpz; }
   bool Crawling() const { return crawling_; }

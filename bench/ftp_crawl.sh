@@ -40,7 +40,7 @@ chmod -R a+rX,go-w "$tree"
 
 start_server() {  # script, args...: sets server_pid and port
   local script="$1"; shift
-  /usr/bin/python3 "$here/../tests/servers/$script" "$@" >"$work/ready" &
+  /usr/bin/python3 "$here/../tests/servers/$script" "$@" >"$work/ready" 2>"$work/server.log" &
   server_pid=$!
   for _ in $(seq 100); do grep -q READY "$work/ready" 2>/dev/null && break; sleep 0.1; done
   port="$(awk '/READY/ {print $2}' "$work/ready")"
@@ -53,21 +53,39 @@ stop_server() {
   rm -f "$work/ready"
 }
 
-measure() {  # name: runs both, prints one line
-  local name="$1"
-  /usr/bin/time -f "%e %M" -o "$work/time.lister" \
-    /usr/bin/python3 "$here/ftplib_lister.py" 127.0.0.1 "$port" >"$work/lister.out"
-  read -r lister_s lister_kib <"$work/time.lister"
-  KELVANE_BENCH_FTP_PORT="$port" "$bench" --benchmark_format=json \
-    --benchmark_out="$work/ours.json" >/dev/null
-  /usr/bin/python3 - "$work/ours.json" "$name" "$lister_s" "$lister_kib" "$(cat "$work/lister.out")" <<'PY'
+# Three rounds, ours and the lister in turn; the best of each counts, so that
+# other work on the machine spoils no comparison.
+measure() {  # name: prints one line
+  local name="$1" best_lister="" lister_kib=0
+  : >"$work/ours.all"
+  for _ in 1 2 3; do
+    /usr/bin/time -f "%e %M" -o "$work/time.lister" \
+      /usr/bin/python3 "$here/ftplib_lister.py" 127.0.0.1 "$port" >"$work/lister.out"
+    read -r secs kib <"$work/time.lister"
+    best_lister=$(awk -v a="$secs" -v b="$best_lister" 'BEGIN{print (b == "" || a < b) ? a : b}')
+    [ "$kib" -gt "$lister_kib" ] && lister_kib=$kib
+    KELVANE_BENCH_FTP_PORT="$port" "$bench" --benchmark_format=json \
+      --benchmark_out="$work/ours.json" >/dev/null
+    cat "$work/ours.json" >>"$work/ours.all"
+    echo >>"$work/ours.all"
+  done
+  /usr/bin/python3 - "$work/ours.all" "$name" "$best_lister" "$lister_kib" "$(cat "$work/lister.out")" <<'PY'
 import json, sys
-run = json.load(open(sys.argv[1]))["benchmarks"][0]
+text = open(sys.argv[1]).read()
+runs, decoder, pos = [], json.JSONDecoder(), 0
+while True:
+    while pos < len(text) and text[pos].isspace():
+        pos += 1
+    if pos >= len(text):
+        break
+    doc, pos = decoder.raw_decode(text, pos)
+    runs.append(doc["benchmarks"][0])
 name, lister_s, lister_kib, lister_out = sys.argv[2], float(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
-ours = run["real_time"] / 1000.0
+best = min(runs, key=lambda r: r["real_time"])
+ours = best["real_time"] / 1000.0
+peak = max(r["peak_MiB"] for r in runs)
 print("%-9s ours %.2f s (%d dirs, %d rows, peak %.0f MiB)   ftplib %.2f s (%s dirs/files, peak %.0f MiB)"
-      % (name, ours, run["dirs"], run["rows"], run["peak_MiB"], lister_s, lister_out,
-         lister_kib / 1024))
+      % (name, ours, best["dirs"], best["rows"], peak, lister_s, lister_out, lister_kib / 1024))
 print("          time ratio ours/ftplib: %.2f (goal <= 1.2)" % (ours / lister_s))
 PY
 }

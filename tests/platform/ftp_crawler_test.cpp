@@ -364,5 +364,23 @@ TEST_F(FtpCrawlerTest, DosStyleServerIsReadOneDirectoryDeep) {
   ExpectCleanEnd();
 }
 
+TEST_F(FtpCrawlerTest, ServerRefusingToClimbIsListedFromTheLogInDirectory) {
+  QString error;
+  ASSERT_TRUE(server_.StartScripted(R"({
+    "replies": {"USER": "331 Password please.", "PASS": "230 Logged in.",
+                "CDUP": "550 Cannot go up.", "PWD": "257 \"/home/bob\" is current.",
+                "LIST": ["150 Here it comes.", "226 Done."]},
+    "data": {"LIST": "-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 a.txt\r\n"}})",
+                                    &error))
+      << error.toStdString();
+  Crawl(Address());
+  EXPECT_EQ(Rows(), QStringList({QStringLiteral("ftp://127.0.0.1:%1/home/bob/a.txt")
+                                     .arg(server_.Port())}));
+  const QStringList commands = server_.ReceivedCommands();
+  EXPECT_TRUE(commands.contains("CDUP") && commands.contains("PWD"));
+  EXPECT_TRUE(commands.contains("LIST /home/bob"));
+  ExpectCleanEnd();
+}
+
 }  // namespace
 }  // namespace kelvane

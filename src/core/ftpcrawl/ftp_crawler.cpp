@@ -162,6 +162,11 @@ void FtpCrawler::ClimbToTop() {
     if (server_dir_ == previous) run.TransferFailed = -1;  // the top: no higher directory
     previous = server_dir_;
   }
+  // A server that refuses the first climb still names the directory to start from.
+  if (server_dir_.isEmpty() && Connected() && !run.StopRequested) {
+    ctx_.ftpz.AskCurrentDirectory();
+    WaitWhileBusy();
+  }
 }
 
 void FtpCrawler::ListDirectories() {

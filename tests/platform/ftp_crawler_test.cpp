@@ -67,6 +67,11 @@ void MakeTree(const QString& root) {
   }
 }
 
+// "/pub/" and "/pub" name the same directory; "/" stays.
+QString WithoutEndSlash(const QString& dir) {
+  return dir.size() > 1 && dir.endsWith('/') ? dir.chopped(1) : dir;
+}
+
 class FtpCrawlerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -93,7 +98,7 @@ class FtpCrawlerTest : public ::testing::Test {
     // What the client delivered, per directory, to check the rows' order against.
     QObject::connect(&ftpz_, &FtpClient::DataEvent, [this](const FtpTransferData& data) {
       if (data.state == FtpTransferData::kDataArrived) {
-        listings_[crawler_.Parser().CurrentFtpDir()] += data.text;
+        listings_[WithoutEndSlash(crawler_.Parser().CurrentFtpDir())] += data.text;
       }
     });
   }
@@ -148,7 +153,7 @@ class FtpCrawlerTest : public ::testing::Test {
     static const QRegularExpression name(R"(^-\S+\s+\S+\s+\S+\s+\S+\s+\S+\s+\S+\s+\S+\s+\S+ (.*)$)");
     for (const QString& dir : Done()) {
       QString base = dir.endsWith('/') ? dir : dir + '/';
-      for (QString line : listings_.value(dir).split('\n')) {
+      for (QString line : listings_.value(WithoutEndSlash(dir)).split('\n')) {
         line.remove('\r');
         const QRegularExpressionMatch m = name.match(line);
         if (m.hasMatch() && Wanted(m.captured(1))) out << prefix + base + m.captured(1);
@@ -161,7 +166,7 @@ class FtpCrawlerTest : public ::testing::Test {
     const QStringList done = Done();
     int depth = 0;
     for (const QString& dir : done) {
-      const int d = dir == "/" ? 0 : int(QString(dir).remove(QRegularExpression("/$")).count('/'));
+      const int d = dir == "/" ? 0 : int(WithoutEndSlash(dir).count('/'));
       EXPECT_GE(d, depth) << dir.toStdString();
       depth = d;
     }
@@ -229,7 +234,7 @@ TEST_P(FtpCrawlerTreeTest, ListsTheWholeSiteBreadthFirstInListingOrder) {
   // The log of the first panel: one "Processing" per directory, in order.
   QStringList expected_panel1{"Logging in to FTP Site"};
   for (const QString& dir : done) {
-    expected_panel1 << "Processing " + (dir == "/" ? dir : QString(dir).remove(QRegularExpression("/$")));
+    expected_panel1 << "Processing " + WithoutEndSlash(dir);
   }
   expected_panel1 << "Done";
   EXPECT_EQ(panel1_, expected_panel1);

@@ -72,7 +72,8 @@ bool FtpCrawler::Connected() const { return ctx_.ftpz.StateText() == kConnected;
 void FtpCrawler::WaitLimited(const std::function<bool()>& done) {
   RunState& run = ctx_.run;
   WaitUntil([&] {
-    ctx_.status.SetProgress(qMin(int(run.WaitSeconds), kWaitLimitSeconds));
+    const int seconds = qMin(int(run.WaitSeconds), kWaitLimitSeconds);
+    if (ctx_.status.ProgressValue() != seconds) ctx_.status.SetProgress(seconds);
     return done() || run.WaitSeconds >= kWaitLimitSeconds || run.TransferFailed != 0 ||
            run.StopRequested;
   });

@@ -4,17 +4,22 @@
 #include <QListView>
 
 #include "core/setup/setup_controller.h"
+#include "core/ftpcrawl/ftp_crawler.h"
+#include "core/harvest/element_list.h"
 #include "core/setup/setup_state.h"
 #include "core/shell/run_state.h"
 #include "core/shell/setup_load_steps.h"
 #include "core/shell/shell_controller.h"
 #include "core/shell/workspace.h"
+#include "gui/crawler_binding.h"
 #include "gui/frm_main.h"
 #include "gui/frm_setup_opener.h"
 #include "gui/gui_prompter.h"
 #include "gui/outputs_binding.h"
 #include "platform/desktop_open.h"
 #include "platform/http/network_http_client.h"
+#include "platform/desktop_type_icons.h"
+#include "platform/ftp/ftp_engine.h"
 #include "platform/ini_settings_store.h"
 #include "platform/single_instance.h"
 
@@ -45,12 +50,24 @@ int RunKelvane() {
   setup.SetCatalogueLoader([&setup_state] { setup_state.Get(); });
   shell.SetSetupHook(&setup);
 
+  DesktopTypeIcons type_icons;
+  ElementList elements(workspace.lstTree, type_icons, shell.Status());
+  FtpEngine ftpz;
+  FtpCrawler crawler(CrawlContext{run, shell.Status(), shell.Buttons(), workspace, elements,
+                                  prompter, ftpz,
+                                  [&setup_state](const QString& name) {
+                                    return setup_state.GetWantedType(name);
+                                  }});
+  // The connect step runs FTP addresses through crawler.CrawlEntry(); Stop
+  // cancels crawler.Ftpz().
+
   FrmMain window(shell);
   ShowListsIn(window, workspace);
   NetworkHttpClient http_client;
   // The connect step calls outputs.SizeCheckHook() after a connect; Open File
   // hands its address to the connect step through outputs.SetOpenAddress.
   OutputsBinding outputs(window, shell, workspace, http_client);
+  BindCrawler(window, crawler, workspace);
   SetupOpener setup_opener(
       SetupContext{run, store, setup_state, prompter,
                    [&window] { return window.ElementsView()->font(); }},

@@ -4,6 +4,7 @@
 Serves --root read-only to anonymous users. With --user/--password it also
 knows one account that sees the same tree but starts in --start, a directory
 below the top, from which it may climb. --dos answers LIST in the DOS style.
+--refuse DIR (repeatable) answers LIST of that directory with "550".
 --silent accepts connections and never says a word. Prints "READY <port>".
 """
 import argparse
@@ -22,7 +23,14 @@ from pyftpdlib.servers import FTPServer
 class StartDirHandler(FTPHandler):
     """Puts each account into its start directory once it has logged in."""
     start_dirs = {}
+    refused = set()
     auth_failed_timeout = 0  # refuse a bad password at once, tests wait on it
+
+    def ftp_LIST(self, path):
+        if os.path.realpath(path) in self.refused:
+            self.respond("550 Permission denied.")
+            return None
+        return FTPHandler.ftp_LIST(self, path)
 
     def on_login(self, username):
         start = self.start_dirs.get(username)
@@ -69,6 +77,7 @@ def main():
     parser.add_argument("--start", default="/")
     parser.add_argument("--dos", action="store_true")
     parser.add_argument("--silent", action="store_true")
+    parser.add_argument("--refuse", action="append", default=[])
     args = parser.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
 
@@ -85,6 +94,7 @@ def main():
         authorizer.add_user(args.user, args.password, root, perm="elr")
         StartDirHandler.start_dirs = {args.user: args.start}
     handler = StartDirHandler
+    handler.refused = {os.path.realpath(os.path.join(root, d.lstrip("/"))) for d in args.refuse}
     handler.authorizer = authorizer
     handler.banner = "pyftpdlib test server ready."
     if args.dos:

@@ -48,6 +48,7 @@ bool FtpTestServer::StartPyftpdlib(const QString& root, QString* error,
     arguments << QStringLiteral("--user") << account.user << QStringLiteral("--password")
               << account.password << QStringLiteral("--start") << account.start_dir;
   }
+  for (const QString& dir : refused_) arguments << QStringLiteral("--refuse") << dir;
   return StartScript(QStringLiteral("ftp_pyftpd_server.py"), arguments, error);
 }
 

@@ -23,6 +23,9 @@ class FtpTestServer {
  public:
   // pyftpdlib: anonymous access, plus `account` when it has a user name.
   bool StartPyftpdlib(const QString& root, QString* error, const FtpAccount& account = {});
+  // The next pyftpdlib server answers a listing of `dir` (a path inside the
+  // tree, such as "/pub/private") with "550", as for an unreadable directory.
+  void RefuseListing(const QString& dir) { refused_ << dir; }
   // vsftpd, started as root so that it locks anonymous users into `root`.
   // Makes the tree readable (and not writable) by the server's ftp user.
   bool StartVsftpd(const QString& root, QString* error);
@@ -43,6 +46,7 @@ class FtpTestServer {
   bool StartScript(const QString& script, const QStringList& arguments, QString* error);
 
   ServerProcess process_;
+  QStringList refused_;
   QTemporaryDir scratch_;
 };
 

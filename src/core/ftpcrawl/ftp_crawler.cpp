@@ -1,0 +1,237 @@
+#include "core/ftpcrawl/ftp_crawler.h"
+
+#include "core/ftpcrawl/ftp_address.h"
+#include "core/harvest/element_list.h"
+#include "core/net/ftp_client.h"
+#include "core/shell/command_state.h"
+#include "core/shell/event_wait.h"
+#include "core/shell/prompter.h"
+#include "core/shell/run_state.h"
+#include "core/shell/status_model.h"
+#include "core/shell/workspace.h"
+
+namespace kelvane {
+namespace {
+
+constexpr int kWaitLimitSeconds = 30;
+constexpr int kDefaultPort = 21;
+const QString kAnonymous = QStringLiteral("anonymous");
+const QString kConnected = QStringLiteral("Connected");
+const QString kDisconnected = QStringLiteral("Disconnected");
+const QString kBase = QStringLiteral("Base");
+const QString kTransaction = QStringLiteral("Transaction");
+const QString kNoGreeting = QStringLiteral("Timed out waiting for the server");
+
+// The directory a "257" reply names: the text between its first two double
+// quotes; all after a lone quote; the whole reply without one.
+QString DirectoryOfReply(const QString& reply) {
+  const qsizetype open = reply.indexOf(u'"');
+  if (open < 0) return reply;
+  const qsizetype close = reply.indexOf(u'"', open + 1);
+  if (close < 0) return reply.mid(open + 1);
+  return reply.mid(open + 1, close - open - 1);
+}
+
+}  // namespace
+
+FtpCrawler::FtpCrawler(CrawlContext context, QObject* parent)
+    : QObject(parent),
+      ctx_(std::move(context)),
+      queue_(ctx_.workspace.lstD1),
+      parser_(ctx_.run, queue_, ctx_.elements, ctx_.wanted_type) {
+  FtpClient& ftpz = ctx_.ftpz;
+  connect(&ftpz, &FtpClient::DataEvent, this,
+          [this](const FtpTransferData& data) { parser_.OnDataEvent(data); });
+  connect(&ftpz, &FtpClient::Error, this, &FtpCrawler::OnError);
+  connect(&ftpz, &FtpClient::StateChanged, this, &FtpCrawler::OnStateChanged);
+  connect(&ftpz, &FtpClient::ProtocolStateChanged, this, &FtpCrawler::OnProtocolStateChanged);
+  connect(&ftpz, &FtpClient::DirectoryReply, this, &FtpCrawler::OnDirectoryReply);
+}
+
+// --- the client's events ----------------------------------------------------
+
+void FtpCrawler::OnError(int number, const QString& description) {
+  ctx_.status.SetStatus(2, description);
+  last_error_ = description;
+  ctx_.run.TransferFailed = number;
+  ctx_.run.FtpTransferActive = false;
+}
+
+void FtpCrawler::OnStateChanged() { ctx_.status.SetStatus(2, ctx_.ftpz.StateText()); }
+
+void FtpCrawler::OnProtocolStateChanged() {
+  ctx_.status.SetStatus(2, ctx_.ftpz.ProtocolStateText());
+}
+
+void FtpCrawler::OnDirectoryReply() { server_dir_ = DirectoryOfReply(ctx_.ftpz.LastReplyText()); }
+
+// --- waits ------------------------------------------------------------------
+
+bool FtpCrawler::Connected() const { return ctx_.ftpz.StateText() == kConnected; }
+
+void FtpCrawler::WaitLimited(const std::function<bool()>& done) {
+  RunState& run = ctx_.run;
+  WaitUntil([&] {
+    const int seconds = qMin(int(run.WaitSeconds), kWaitLimitSeconds);
+    if (ctx_.status.ProgressValue() != seconds) ctx_.status.SetProgress(seconds);
+    return done() || run.WaitSeconds >= kWaitLimitSeconds || run.TransferFailed != 0 ||
+           run.StopRequested;
+  });
+}
+
+void FtpCrawler::WaitWhileBusy() {
+  WaitUntil([this] { return !ctx_.ftpz.Busy() || ctx_.run.StopRequested; });
+}
+
+// --- the crawl --------------------------------------------------------------
+
+void FtpCrawler::CrawlFtpSite(const QString& address) {
+  RunState& run = ctx_.run;
+  crawling_ = true;
+  reached_listing_ = false;
+  last_error_.clear();
+  ctx_.elements.Rows().SetRedraw(true);
+  ctx_.workspace.lstD1.SetRedraw(true);
+  ctx_.workspace.lstD3.SetRedraw(true);
+  ShowDirectoryLists(true);
+  run.ListBusy = true;
+  ctx_.buttons.EnableButton(CommandState::kDisplay, false);
+  run.TransferFailed = 0;
+  run.WaitSeconds = 0;
+  queue_.Clear();
+  ctx_.workspace.lstD3.Clear();
+  // A line left over from a stopped listing belongs to no directory of this site.
+  parser_.ClearListingBuffer();
+
+  const FtpAddress parts = ParseFtpAddress(address, run.Email);
+  run.RetrievedName = parts.file;
+  const int port = parts.port == -1 ? kDefaultPort : parts.port;
+  parser_.SetSite(parts.host, port, parts.user);
+  if (parts.user != kAnonymous) {
+    ctx_.workspace.ftp_credentials.Remember(parts.user, parts.host, quint16(port), parts.password);
+  }
+
+  ctx_.ftpz.SetListingToBuffer(false);
+  ctx_.ftpz.SetNotificationMode(1);
+  // After a stop the user knows why the crawl ends: no box about the connection.
+  if (ConnectAndLogIn(parts.host, port, parts.user, parts.password) && !run.StopRequested) {
+    ClimbToTop();
+    queue_.Add(server_dir_);
+    if (!run.StopRequested) ListDirectories();
+  }
+  EndCrawl();
+}
+
+bool FtpCrawler::ConnectAndLogIn(const QString& host, int port, const QString& user,
+                                 const QString& password) {
+  RunState& run = ctx_.run;
+  FtpClient& ftpz = ctx_.ftpz;
+  ftpz.Connect(host, port);
+  WaitLimited([&] { return ftpz.ProtocolState() == FtpClient::kAuthorization; });
+  // A server that took the connection but never greeted cannot take a log-in.
+  if (!Connected() || ftpz.ProtocolState() != FtpClient::kAuthorization ||
+      run.TransferFailed != 0 || run.StopRequested) {
+    if (last_error_.isEmpty() && !run.StopRequested) last_error_ = kNoGreeting;
+    return false;
+  }
+
+  ctx_.status.SetStatus(1, QStringLiteral("Logging in to FTP Site"));
+  ctx_.status.SetProgress(0);
+  ftpz.SetUserName(user);
+  ftpz.SetPassword(password);
+  ftpz.LogIn(user, password);
+  run.TransferFailed = 0;
+  run.WaitSeconds = 0;
+  WaitLimited([&] { return ftpz.ProtocolStateText() == kTransaction; });
+  ctx_.status.SetProgress(0);
+  WaitWhileBusy();
+  // A refused log-in lists nothing: the server's reason stays in view.
+  if (ftpz.ProtocolStateText() == kTransaction) return true;
+  if (last_error_.isEmpty() && !run.StopRequested) last_error_ = kNoGreeting;
+  return false;
+}
+
+void FtpCrawler::ClimbToTop() {
+  RunState& run = ctx_.run;
+  server_dir_.clear();
+  QString previous;
+  while (run.TransferFailed == 0 && !run.StopRequested) {
+    ctx_.ftpz.GoToParentDirectory();
+    WaitWhileBusy();
+    ctx_.ftpz.AskCurrentDirectory();
+    WaitWhileBusy();
+    if (server_dir_ == previous) run.TransferFailed = -1;  // the top: no higher directory
+    previous = server_dir_;
+  }
+  // A server that refuses the first climb still names the directory to start from.
+  if (server_dir_.isEmpty() && Connected() && !run.StopRequested) {
+    ctx_.ftpz.AskCurrentDirectory();
+    WaitWhileBusy();
+  }
+}
+
+void FtpCrawler::ListDirectories() {
+  RunState& run = ctx_.run;
+  reached_listing_ = true;
+  do {
+    if (!ListOneDirectory()) return;
+  } while (queue_.Count() > 0 && !run.StopRequested &&
+           ctx_.ftpz.StateText() != kDisconnected);
+  // The server went away with directories still to list: that is no success.
+  if (queue_.Count() > 0 && !run.StopRequested) {
+    ctx_.prompter.Message(QStringLiteral("Error : Disconnect"));
+  }
+}
+
+// False when the loop must end at once.
+bool FtpCrawler::ListOneDirectory() {
+  RunState& run = ctx_.run;
+  parser_.SetCurrentFtpDir(queue_.Front());
+  run.FtpTransferActive = true;
+  if (!Connected()) {
+    ctx_.prompter.Message(QStringLiteral("Error : Disconnect"));
+    return false;
+  }
+  WaitWhileBusy();
+  ctx_.status.SetStatus(1, QStringLiteral("Processing ") + parser_.CurrentFtpDir());
+  ctx_.ftpz.ListDirectory(parser_.CurrentFtpDir());
+  WaitUntil([&] { return !run.FtpTransferActive || run.StopRequested; });
+  if (run.StopRequested) return true;
+  ctx_.workspace.lstD3.Append(parser_.CurrentFtpDir());
+  queue_.PopFront();
+  ctx_.status.SetStatus(2, QString::number(queue_.Count()) + QStringLiteral(" Left"));
+  ctx_.elements.UpdateCountHeader();
+  return true;
+}
+
+void FtpCrawler::EndCrawl() {
+  RunState& run = ctx_.run;
+  FtpClient& ftpz = ctx_.ftpz;
+  if (!(ftpz.StateText() == kDisconnected && ftpz.ProtocolStateText() == kBase)) ftpz.Cancel();
+  WaitUntil([&] {
+    return !ftpz.Busy() && (ftpz.StateText() == kDisconnected || run.StopRequested);
+  });
+  // No transfer runs any more, also when a stop kept the listing's end unseen.
+  run.FtpTransferActive = false;
+
+  ShowDirectoryLists(false);
+  ctx_.workspace.lstD1.SetRedraw(false);
+  ctx_.workspace.lstD3.SetRedraw(false);
+  ctx_.elements.Rows().SetRedraw(true);
+  ctx_.elements.Rows().Flush();
+
+  ctx_.status.SetStatus(1, QStringLiteral("Done"));
+  // A crawl that never got to list keeps the reason in view.
+  ctx_.status.SetStatus(2, reached_listing_ || run.StopRequested ? QString() : last_error_);
+  run.ListBusy = false;
+  ctx_.buttons.EnableButton(CommandState::kDisplay, true);
+  crawling_ = false;
+}
+
+void FtpCrawler::ShowDirectoryLists(bool shown) {
+  if (lists_shown_ == shown) return;
+  lists_shown_ = shown;
+  emit DirectoryListsShownChanged(shown);
+}
+
+}  // namespace kelvane

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "core/ftpcrawl/directory_queue.h"
+#include "core/ftpcrawl/listing_parser.h"
+
+namespace kelvane {
+
+class CommandState;
+class ElementList;
+class FtpClient;
+class Prompter;
+class StatusModel;
+struct RunState;
+struct Workspace;
+
+// What a crawl works with, all owned by the program for the whole run.
+struct CrawlContext {
+  RunState& run;
+  StatusModel& status;
+  CommandState& buttons;
+  Workspace& workspace;
+  ElementList& elements;
+  Prompter& prompter;
+  FtpClient& ftpz;  // the crawling client
+  ListingParser::WantedType wanted_type;
+};
+
+// Lists a whole FTP site, breadth first from its top directory, into the
+// elements list. The caller (the connect step) has cleared the run's flags,
+// marked the window busy and emptied the elements list; it ends the busy
+// period after the crawl.
+class FtpCrawler : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit FtpCrawler(CrawlContext context, QObject* parent = nullptr);
+
+  void CrawlFtpSite(const QString& address);
+  // CrawlFtpSite as a function, for the connect step.
+  std::function<void(const QString&)> CrawlEntry() {
+    return [this](const QString& address) { CrawlFtpSite(address); };
+  }
+
+  FtpClient& Ftpz() { return ctx_.ftpz; }
+  bool Crawling() const { return crawling_; }
+  // The directory lists lstD1 and lstD3 are shown only while a crawl runs.
+  bool DirectoryListsShown() const { return lists_shown_; }
+  const QString& ServerDir() const { return server_dir_; }
+  ListingParser& Parser() { return parser_; }
+
+ signals:
+  void DirectoryListsShownChanged(bool shown);
+
+ private:
+  // The handlers of the crawling client's events.
+  void OnError(int number, const QString& description);
+  void OnStateChanged();
+  void OnProtocolStateChanged();
+  void OnDirectoryReply();
+
+  bool Connected() const;
+  // Waits, showing WaitSeconds on the progress bar, until `done`, a failure,
+  // a stop or 30 seconds.
+  void WaitLimited(const std::function<bool()>& done);
+  void WaitWhileBusy();
+  bool ConnectAndLogIn(const QString& host, int port, const QString& user,
+                       const QString& password);
+  void ClimbToTop();
+  void ListDirectories();
+  bool ListOneDirectory();
+  void EndCrawl();
+  void ShowDirectoryLists(bool shown);
+
+  CrawlContext ctx_;
+  DirectoryQueue queue_;
+  ListingParser parser_;
+  QString server_dir_;
+  QString last_error_;
+  bool crawling_ = false;
+  bool lists_shown_ = false;
+  bool reached_listing_ = false;
+};
+
+}  // namespace kelvane

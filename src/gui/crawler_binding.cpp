@@ -1,0 +1,41 @@
+#include "gui/crawler_binding.h"
+
+#include <QListView>
+
+#include "core/ftpcrawl/ftp_crawler.h"
+#include "core/shell/workspace.h"
+#include "gui/frm_main.h"
+#include "gui/twip_units.h"
+
+namespace kelvane {
+namespace {
+
+QListView* MakeDirectoryList(QWidget* parent, const char* name, SBList& rows,
+                             const TwipRect& place) {
+  auto* list = new QListView(parent);
+  list->setObjectName(QString::fromLatin1(name));
+  list->setUniformItemSizes(true);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setSelectionMode(QAbstractItemView::NoSelection);
+  list->setModel(&rows);
+  list->setGeometry(ToPixelRect(place));
+  list->hide();
+  return list;
+}
+
+}  // namespace
+
+void BindCrawler(FrmMain& window, FtpCrawler& crawler, Workspace& workspace) {
+  QWidget* canvas = window.centralWidget();
+  QListView* queue = MakeDirectoryList(canvas, "lstD1", workspace.lstD1, {840, 2160, 3015, 840});
+  QListView* done = MakeDirectoryList(canvas, "lstD3", workspace.lstD3, {840, 3000, 3015, 645});
+  QObject::connect(&crawler, &FtpCrawler::DirectoryListsShownChanged, queue,
+                   [queue, done](bool shown) {
+                     for (QListView* list : {queue, done}) {
+                       list->setVisible(shown);
+                       if (shown) list->raise();  // over the elements list
+                     }
+                   });
+}
+
+}  // namespace kelvane

@@ -1,0 +1,214 @@
+#include "core/ftpcrawl/listing_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "core/ftpcrawl/directory_queue.h"
+#include "core/harvest/element_list.h"
+#include "core/lists/sb_list.h"
+#include "core/setup/file_type_catalogue.h"
+#include "core/setup/type_icons.h"
+#include "core/shell/run_state.h"
+#include "core/shell/status_model.h"
+#include "support/qt_gtest_print.h"
+
+namespace kelvane {
+namespace {
+
+class NoIcons : public TypeIcons {
+ public:
+  QString GetDefaultIcon(const QString&) override { return QString(); }
+  QIcon ExtractTypeIcon(const QString&) override { return QIcon(); }
+};
+
+// A parser over real lists and a catalogue that wants txt and zip files.
+class ListingParserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QFile file(dir_.filePath("Filetypes.lst"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("txt\t1\nzip\t1\nexe\t0\n");
+    file.close();
+    catalogue_.LoadCatalogue();
+    parser_.SetSite("host", 21, "anonymous");
+    parser_.SetCurrentFtpDir("/pub");
+  }
+
+  void Data(int state, const QString& text = QString()) {
+    FtpTransferData data;
+    data.state = state;
+    data.text = text;
+    parser_.OnDataEvent(data);
+  }
+  // One listing transfer, its text handed over in the given pieces.
+  void Listing(const QStringList& pieces, int end_state = FtpTransferData::kEnded) {
+    Data(FtpTransferData::kBegun);
+    for (const QString& piece : pieces) Data(FtpTransferData::kDataArrived, piece);
+    Data(end_state);
+  }
+  // "address TYPE" per element row, in list order.
+  QStringList Elements() const {
+    QStringList out;
+    for (int row = 0; row < elements_rows_.Count(); ++row) {
+      out << elements_rows_.Text(row) + ' ' + elements_rows_.SecondText(row);
+    }
+    return out;
+  }
+  QStringList Queued() const {
+    QStringList out;
+    for (int row = 0; row < queue_rows_.Count(); ++row) out << queue_rows_.Text(row);
+    return out;
+  }
+
+  QTemporaryDir dir_;
+  RunState run_;
+  FileTypeCatalogue catalogue_{run_, dir_.filePath("Filetypes.lst")};
+  SBList elements_rows_;
+  SBList queue_rows_;
+  NoIcons icons_;
+  StatusModel status_;
+  ElementList elements_{elements_rows_, icons_, status_};
+  DirectoryQueue queue_{queue_rows_};
+  ListingParser parser_{run_, queue_, elements_,
+                        [this](const QString& name) { return catalogue_.GetWantedType(name); }};
+};
+
+TEST_F(ListingParserTest, SortsListingLines) {
+  const struct {
+    const char* what;
+    QStringList pieces;
+    QStringList elements;
+    QStringList queued;
+  } cases[] = {
+      {"unix file",
+       {"-rw-r--r--   1 ftp  ftp  1234 Mar 15 12:00 readme.txt\r\n"},
+       {"ftp://host/pub/readme.txt TXT"},
+       {}},
+      {"unix directory",
+       {"drwxr-xr-x   2 ftp  ftp   512 Jan 01  2000 incoming\r\n"},
+       {},
+       {"/pub/incoming"}},
+      {"total lines, even inside a name",
+       {"total 1234\n-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 subtotal.zip\n"},
+       {},
+       {}},
+      {"dot names are neither queued nor listed",
+       {"drwxr-xr-x 2 ftp ftp 512 Jan 01 2000 .\n"
+        "drwxr-xr-x 2 ftp ftp 512 Jan 01 2000 ..\n"
+        "drwxr-xr-x 2 ftp ftp 512 Jan 01 2000 .git\n"
+        "-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 .hidden.txt\n"},
+       {},
+       {}},
+      {"names with blanks stay whole",
+       {"-rw-r--r--   1 ftp  ftp  99 Mar 15 12:00 my notes.txt\n"
+        "drwxr-xr-x   2 ftp  ftp  512 Mar 15 12:00 old  stuff\n"},
+       {"ftp://host/pub/my notes.txt TXT"},
+       {"/pub/old  stuff"}},
+      {"a symbolic link is judged by its own name and never followed",
+       {"lrwxrwxrwx 1 ftp ftp 7 Mar 15 12:00 latest.zip -> new.zip\n"
+        "lrwxrwxrwx 1 ftp ftp 7 Mar 15 12:00 docs -> /pub/docs\n"
+        "lrwxrwxrwx 1 ftp ftp 7 Mar 15 12:00 latest -> new.zip\n"},
+       {"ftp://host/pub/latest.zip ZIP"},
+       {}},
+      {"DOS-style lines: files only",
+       {"04-27-00  12:09PM       <DIR>          incoming\r\n"
+        "04-27-00  12:09PM                 1234 readme.txt\r\n"},
+       {"ftp://host/pub/readme.txt TXT"},
+       {}},
+      {"upper-case D is no directory; unwanted types are dropped",
+       {"Drwxr-xr-x 2 ftp ftp 512 Jan 01 2000 upper\n"
+        "-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 setup.exe\n"
+        "-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 noextension\n"},
+       {},
+       {}},
+      {"a line split across pieces",
+       {"-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 rea", "dme.txt\r", "\n-rw-r--r-- 1 ftp ftp 1",
+        "0 Mar 15 12:00 b.zip\n"},
+       {"ftp://host/pub/readme.txt TXT", "ftp://host/pub/b.zip ZIP"},
+       {}},
+      {"a last line without a line feed",
+       {"-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 a.txt\n-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 b.txt"},
+       {"ftp://host/pub/a.txt TXT", "ftp://host/pub/b.txt TXT"},
+       {}},
+      {"directories differing in letter case are both queued, a repeat once",
+       {"drwxr-xr-x 2 ftp ftp 512 Jan 01 2000 Docs\n"
+        "drwxr-xr-x 2 ftp ftp 512 Jan 01 2000 docs\n"
+        "drwxr-xr-x 2 ftp ftp 512 Jan 01 2000 Docs\n"},
+       {},
+       {"/pub/Docs", "/pub/docs"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    elements_rows_.Clear();
+    queue_.Clear();
+    parser_.SetCurrentFtpDir("/pub");
+    Listing(c.pieces);
+    EXPECT_EQ(Elements(), c.elements);
+    EXPECT_EQ(Queued(), c.queued);
+    EXPECT_TRUE(parser_.ListingBuffer().isEmpty());
+    EXPECT_FALSE(run_.FtpTransferActive);
+  }
+}
+
+TEST_F(ListingParserTest, NameIsTheTextAfterTheEighthField) {
+  const struct {
+    const char* line;
+    const char* name;
+  } cases[] = {
+      {"-rw-r--r--   1 ftp  ftp  1234 Mar 15 12:00 readme.txt", "readme.txt"},
+      {"-rw-r--r-- 1 ftp ftp 99 Mar 15 2020 my  notes.txt\r", "my  notes.txt"},
+      {"lrwxrwxrwx 1 ftp ftp 7 Mar 15 12:00 a b -> c d", "a b"},
+      {"-rwxrwxrwx 1 ftp ftp 7 Mar 15 12:00 a -> b", "a -> b"},  // not a link line
+      {"04-27-00  12:09PM  1234 readme.txt", "readme.txt"},
+      {"plain", "plain"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ListingParser::NameOfLine(c.line), c.name) << c.line;
+}
+
+TEST_F(ListingParserTest, AddressCarriesUserAndPortButNoPassword) {
+  parser_.SetSite("host", 2121, "alice");
+  Listing({"-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 a.txt\n"});
+  parser_.SetSite("host", 21, "anonymous");
+  parser_.SetCurrentFtpDir("/./pub/./sub");
+  Listing({"-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 b.txt\n"});
+  EXPECT_EQ(Elements(), QStringList({"ftp://alice@host:2121/pub/a.txt TXT",
+                                     "ftp://host/pub/sub/b.txt TXT"}));
+}
+
+TEST_F(ListingParserTest, LastLineIsNotGluedToTheNextListing) {
+  Listing({"-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 a.txt"});
+  parser_.SetCurrentFtpDir("/other");
+  Listing({"-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 b.txt\n"});
+  EXPECT_EQ(Elements(),
+            QStringList({"ftp://host/pub/a.txt TXT", "ftp://host/other/b.txt TXT"}));
+}
+
+TEST_F(ListingParserTest, FailedListingDropsItsCutLastLine) {
+  Listing({"-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 a.txt\n-rw-r--r-- 1 ftp ftp 10 Mar 15 1"},
+          FtpTransferData::kFailed);
+  EXPECT_EQ(Elements(), QStringList({"ftp://host/pub/a.txt TXT"}));
+  EXPECT_TRUE(parser_.ListingBuffer().isEmpty());
+  EXPECT_FALSE(run_.FtpTransferActive);
+}
+
+TEST_F(ListingParserTest, NothingHappensAfterAStopOrWithoutADirectory) {
+  Data(FtpTransferData::kBegun);
+  run_.StopRequested = true;
+  Data(FtpTransferData::kDataArrived, "-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 a.txt\n");
+  Data(FtpTransferData::kEnded);
+  EXPECT_TRUE(parser_.ListingBuffer().isEmpty());
+  EXPECT_TRUE(run_.FtpTransferActive);  // the end went unseen
+  run_.StopRequested = false;
+
+  parser_.SetCurrentFtpDir("");
+  Listing({"-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 a.txt\n"
+           "drwxr-xr-x 2 ftp ftp 512 Jan 01 2000 sub\n"});
+  EXPECT_TRUE(Elements().isEmpty());
+  EXPECT_TRUE(Queued().isEmpty());
+}
+
+}  // namespace
+}  // namespace kelvane

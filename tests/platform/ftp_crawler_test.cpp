@@ -1,0 +1,391 @@
+// The site crawler driving the real FTP engine against real servers.
+#include "core/ftpcrawl/ftp_crawler.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "core/harvest/element_list.h"
+#include "core/setup/file_type_catalogue.h"
+#include "core/setup/type_icons.h"
+#include "core/shell/command_state.h"
+#include "core/shell/run_state.h"
+#include "core/shell/seconds_counter.h"
+#include "core/shell/status_model.h"
+#include "core/shell/workspace.h"
+#include "platform/ftp/ftp_engine.h"
+#include "support/ftp_test_server.h"
+#include "support/qt_gtest_print.h"
+#include "support/scripted_prompter.h"
+
+namespace kelvane {
+namespace {
+
+using testing::FtpAccount;
+using testing::FtpTestServer;
+using testing::ScriptedPrompter;
+
+enum class Server { kPyftpdlib, kVsftpd };
+
+class NoIcons : public TypeIcons {
+ public:
+  QString GetDefaultIcon(const QString&) override { return QString(); }
+  QIcon ExtractTypeIcon(const QString&) override { return QIcon(); }
+};
+
+// The served tree; txt and zip are wanted, exe is not.
+const char* const kTreeFiles[] = {
+    "a.txt",          "b.zip",         "setup.exe",          "README",
+    "pub/p1.txt",     "pub/p2.exe",    "pub/docs/d1.txt",    "pub/Docs/D1.zip",
+    "pub/empty/",     "home/alice/notes.txt", "z/deep/deeper/last.zip",
+    "my dir/my notes.txt", ".hidden/secret.txt", "pub/.dot.txt",
+};
+
+bool Wanted(const QString& path) {
+  if (path.contains("/.") || path.startsWith('.')) return false;
+  return path.endsWith(".txt") || path.endsWith(".zip");
+}
+
+void MakeTree(const QString& root) {
+  for (const char* file : kTreeFiles) {
+    const QString path = root + '/' + QString::fromUtf8(file);
+    if (path.endsWith('/')) {
+      QDir().mkpath(path);
+      continue;
+    }
+    QDir().mkpath(QFileInfo(path).path());
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("x\n");
+  }
+}
+
+// "/pub/" and "/pub" name the same directory; "/" stays.
+QString WithoutEndSlash(const QString& dir) {
+  return dir.size() > 1 && dir.endsWith('/') ? dir.chopped(1) : dir;
+}
+
+class FtpCrawlerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tree_.isValid() && dir_.isValid());
+    MakeTree(tree_.path());
+    QFile types(dir_.filePath("Filetypes.lst"));
+    ASSERT_TRUE(types.open(QIODevice::WriteOnly));
+    types.write("txt\t1\nzip\t1\nexe\t0\n");
+    types.close();
+    catalogue_.LoadCatalogue();
+    run_.Email = "user@example.org";
+
+    QObject::connect(&status_, &StatusModel::StatusChanged, [this](int panel, const QString& t) {
+      if (panel == 1) panel1_ << t;
+      if (panel == 2 && t.endsWith(" Left")) left_ << t;
+      if (panel == 1 && t.startsWith("Processing ")) {
+        display_enabled_while_listing_ |= buttons_.ButtonEnabled(CommandState::kDisplay);
+        list_busy_while_listing_ &= run_.ListBusy;
+        if (on_processing_) on_processing_(t.mid(11));
+      }
+    });
+    QObject::connect(&crawler_, &FtpCrawler::DirectoryListsShownChanged,
+                     [this](bool shown) { lists_shown_ << shown; });
+    // What the client delivered, per directory, to check the rows' order against.
+    QObject::connect(&ftpz_, &FtpClient::DataEvent, [this](const FtpTransferData& data) {
+      if (data.state == FtpTransferData::kDataArrived) {
+        listings_[WithoutEndSlash(crawler_.Parser().CurrentFtpDir())] += data.text;
+      }
+    });
+  }
+
+  // The connect step's part before and after the crawl.
+  void Crawl(const QString& address) {
+    run_.StopRequested = false;
+    run_.TransferFailed = 0;
+    run_.WaitSeconds = 0;
+    buttons_.SetBusy(true);
+    workspace_.lstTree.Clear();
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [this] {
+      ADD_FAILURE() << "crawl did not end";
+      ftpz_.EndConnection();
+      run_.StopRequested = true;
+    });
+    watchdog.start(30000);
+    crawler_.CrawlFtpSite(address);
+    buttons_.SetBusy(false);
+  }
+
+  QString Address(const QString& login = QString(), const QString& path = "/") const {
+    return "ftp://" + login + QStringLiteral("127.0.0.1:%1").arg(server_.Port()) + path;
+  }
+
+  QStringList Rows() const {
+    QStringList out;
+    for (int row = 0; row < workspace_.lstTree.Count(); ++row) out << workspace_.lstTree.Text(row);
+    return out;
+  }
+  QStringList Done() const {
+    QStringList out;
+    for (int row = 0; row < workspace_.lstD3.Count(); ++row) out << workspace_.lstD3.Text(row);
+    return out;
+  }
+
+  // The rows the whole tree gives, in no particular order.
+  QSet<QString> ExpectedRows(const QString& prefix) const {
+    QSet<QString> out;
+    for (const char* file : kTreeFiles) {
+      if (Wanted(file)) out << prefix + '/' + QString::fromUtf8(file);
+    }
+    return out;
+  }
+
+  // Rows expected from the listings as the client delivered them, directory by
+  // directory in the order the crawl did them, files in listing order.
+  QStringList RowsFromListings(const QString& prefix) const {
+    QStringList out;
+    static const QRegularExpression name(R"(^-\S+\s+\S+\s+\S+\s+\S+\s+\S+\s+\S+\s+\S+\s+\S+ (.*)$)");
+    for (const QString& dir : Done()) {
+      QString base = dir.endsWith('/') ? dir : dir + '/';
+      for (QString line : listings_.value(WithoutEndSlash(dir)).split('\n')) {
+        line.remove('\r');
+        const QRegularExpressionMatch m = name.match(line);
+        if (m.hasMatch() && Wanted(m.captured(1))) out << prefix + base + m.captured(1);
+      }
+    }
+    return out;
+  }
+
+  void ExpectBreadthFirst() const {
+    const QStringList done = Done();
+    int depth = 0;
+    for (const QString& dir : done) {
+      const int d = dir == "/" ? 0 : int(WithoutEndSlash(dir).count('/'));
+      EXPECT_GE(d, depth) << dir.toStdString();
+      depth = d;
+    }
+  }
+
+  void ExpectCleanEnd() const {
+    EXPECT_EQ(panel1_.value(panel1_.size() - 1), "Done");
+    EXPECT_EQ(status_.Status(1), "Done");
+    EXPECT_FALSE(run_.ListBusy);
+    EXPECT_FALSE(run_.FtpTransferActive);
+    EXPECT_TRUE(buttons_.ButtonEnabled(CommandState::kDisplay));
+    EXPECT_FALSE(crawler_.DirectoryListsShown());
+    EXPECT_EQ(ftpz_.StateText(), "Disconnected");
+  }
+
+  QTemporaryDir tree_;
+  QTemporaryDir dir_;
+  FtpTestServer server_;
+  RunState run_;
+  StatusModel status_;
+  CommandState buttons_;
+  Workspace workspace_;
+  NoIcons icons_;
+  ElementList elements_{workspace_.lstTree, icons_, status_};
+  ScriptedPrompter prompter_;
+  FtpEngine ftpz_;
+  FileTypeCatalogue catalogue_{run_, dir_.filePath("Filetypes.lst")};
+  FtpCrawler crawler_{CrawlContext{run_, status_, buttons_, workspace_, elements_, prompter_, ftpz_,
+                                   [this](const QString& n) { return catalogue_.GetWantedType(n); }}};
+
+  QStringList panel1_;
+  QStringList left_;
+  QList<bool> lists_shown_;
+  QHash<QString, QString> listings_;
+  bool display_enabled_while_listing_ = false;
+  bool list_busy_while_listing_ = true;
+  std::function<void(const QString&)> on_processing_;
+};
+
+class FtpCrawlerTreeTest : public FtpCrawlerTest, public ::testing::WithParamInterface<Server> {};
+
+TEST_P(FtpCrawlerTreeTest, ListsTheWholeSiteBreadthFirstInListingOrder) {
+  QString error;
+  const bool started = GetParam() == Server::kVsftpd ? server_.StartVsftpd(tree_.path(), &error)
+                                                     : server_.StartPyftpdlib(tree_.path(), &error);
+  ASSERT_TRUE(started) << error.toStdString();
+  // The path in the address is not where the crawl starts.
+  Crawl(Address(QString(), "/pub/docs/d1.txt"));
+
+  const QString prefix = QStringLiteral("ftp://127.0.0.1:%1").arg(server_.Port());
+  const QStringList rows = Rows();
+  EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()), ExpectedRows(prefix));
+  EXPECT_EQ(rows.size(), ExpectedRows(prefix).size());  // each once
+  EXPECT_EQ(rows, RowsFromListings(prefix));
+  EXPECT_EQ(workspace_.lstTree.SecondText(rows.indexOf(prefix + "/b.zip")), "ZIP");
+
+  const QStringList done = Done();
+  ASSERT_FALSE(done.isEmpty());
+  EXPECT_EQ(done.first(), "/");
+  EXPECT_EQ(done.size(), 11);  // every directory once, "Docs" and "docs" both
+  EXPECT_EQ(QSet<QString>(done.begin(), done.end()).size(), done.size());
+  EXPECT_TRUE(done.contains("/pub/Docs/") && done.contains("/pub/docs/"));
+  ExpectBreadthFirst();
+
+  // The log of the first panel: one "Processing" per directory, in order.
+  QStringList expected_panel1{"Logging in to FTP Site"};
+  for (const QString& dir : done) {
+    expected_panel1 << "Processing " + WithoutEndSlash(dir);
+  }
+  expected_panel1 << "Done";
+  EXPECT_EQ(panel1_, expected_panel1);
+  EXPECT_EQ(left_.size(), done.size());
+  EXPECT_EQ(left_.last(), "0 Left");
+  EXPECT_EQ(status_.Status(2), "");
+  EXPECT_EQ(status_.HeaderText(StatusModel::Header::Elements),
+            QStringLiteral("  Elements (%1)").arg(rows.size()));
+  EXPECT_EQ(lists_shown_, QList<bool>({true, false}));
+  EXPECT_FALSE(display_enabled_while_listing_);
+  EXPECT_TRUE(list_busy_while_listing_);
+  EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
+  ExpectCleanEnd();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, FtpCrawlerTreeTest,
+                         ::testing::Values(Server::kPyftpdlib, Server::kVsftpd),
+                         [](const auto& info) {
+                           return info.param == Server::kVsftpd ? "vsftpd" : "pyftpdlib";
+                         });
+
+TEST_F(FtpCrawlerTest, AccountBelowTheTopClimbsAndKeepsThePasswordOutOfTheRows) {
+  QString error;
+  ASSERT_TRUE(server_.StartPyftpdlib(tree_.path(), &error, {"alice", "Secret", "/home/alice"}))
+      << error.toStdString();
+  Crawl(Address("alice:Secret@"));
+
+  const QString prefix = QStringLiteral("ftp://alice@127.0.0.1:%1").arg(server_.Port());
+  const QStringList rows = Rows();
+  EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()), ExpectedRows(prefix));
+  EXPECT_FALSE(rows.join('\n').contains("Secret"));
+  EXPECT_EQ(Done().value(0), "/");
+  EXPECT_EQ(workspace_.ftp_credentials.PasswordFor("alice", "127.0.0.1", server_.Port()),
+            std::optional<QString>("Secret"));
+  ExpectCleanEnd();
+}
+
+TEST_F(FtpCrawlerTest, RefusedLogInListsNothingAndSaysWhy) {
+  QString error;
+  ASSERT_TRUE(server_.StartPyftpdlib(tree_.path(), &error, {"alice", "Secret", "/home/alice"}))
+      << error.toStdString();
+  Crawl(Address("alice:wrong@"));
+  EXPECT_TRUE(Rows().isEmpty());
+  EXPECT_TRUE(Done().isEmpty());
+  EXPECT_EQ(panel1_, QStringList({"Logging in to FTP Site", "Done"}));
+  EXPECT_FALSE(status_.Status(2).isEmpty());  // the server's reason
+  EXPECT_EQ(run_.TransferFailed, 530);
+  EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
+  ExpectCleanEnd();
+}
+
+TEST_F(FtpCrawlerTest, DirectoryThatCannotBeListedCountsAsDoneAndTheCrawlGoesOn) {
+  QString error;
+  server_.RefuseListing("/pub");
+  ASSERT_TRUE(server_.StartPyftpdlib(tree_.path(), &error)) << error.toStdString();
+  Crawl(Address());
+  const QString prefix = QStringLiteral("ftp://127.0.0.1:%1").arg(server_.Port());
+  const QStringList rows = Rows();
+  EXPECT_TRUE(Done().contains("/pub"));
+  EXPECT_FALSE(rows.join('\n').contains("/pub/"));
+  EXPECT_TRUE(rows.contains(prefix + "/z/deep/deeper/last.zip"));  // later directories still read
+  EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
+  ExpectCleanEnd();
+}
+
+TEST_F(FtpCrawlerTest, ServerThatNeverGreetsIsGivenUpAfterThirtySeconds) {
+  QString error;
+  ASSERT_TRUE(server_.StartSilent(&error)) << error.toStdString();
+  // The seconds counter, ticked fast instead of once a second.
+  SecondsCounter seconds(run_);
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, &seconds, &SecondsCounter::Tick);
+  int highest_progress = 0;
+  QObject::connect(&status_, &StatusModel::ProgressChanged,
+                   [&] { highest_progress = qMax(highest_progress, status_.ProgressValue()); });
+  ticker.start(5);
+  Crawl(Address());
+  ticker.stop();
+  EXPECT_EQ(highest_progress, 30);
+  EXPECT_EQ(panel1_, QStringList({"Done"}));
+  EXPECT_EQ(status_.Status(2), "Timed out waiting for the server");
+  EXPECT_TRUE(Rows().isEmpty());
+  EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
+  ExpectCleanEnd();
+}
+
+TEST_F(FtpCrawlerTest, ServerClosingMidCrawlKeepsTheRowsAndSaysDisconnect) {
+  QString error;
+  ASSERT_TRUE(server_.StartPyftpdlib(tree_.path(), &error)) << error.toStdString();
+  on_processing_ = [this](const QString& dir) {
+    if (dir != "/") server_.Stop();
+  };
+  Crawl(Address());
+  const QString prefix = QStringLiteral("ftp://127.0.0.1:%1").arg(server_.Port());
+  EXPECT_TRUE(Rows().contains(prefix + "/a.txt"));
+  EXPECT_FALSE(Rows().contains(prefix + "/z/deep/deeper/last.zip"));
+  EXPECT_EQ(prompter_.AskedTexts(), QStringList({"Error : Disconnect"}));
+  EXPECT_GT(workspace_.lstD1.Count(), 0);
+  ExpectCleanEnd();
+}
+
+TEST_F(FtpCrawlerTest, StopInTheMiddleKeepsWhatWasFound) {
+  QString error;
+  ASSERT_TRUE(server_.StartPyftpdlib(tree_.path(), &error)) << error.toStdString();
+  int listed = 0;
+  on_processing_ = [&](const QString&) {
+    if (++listed < 3) return;
+    // The stop operation: cancel the client, then raise the request.
+    ftpz_.Cancel();
+    status_.SetStatus(1, "Cancelled");
+    run_.StopRequested = true;
+  };
+  Crawl(Address());
+  const QString prefix = QStringLiteral("ftp://127.0.0.1:%1").arg(server_.Port());
+  EXPECT_TRUE(Rows().contains(prefix + "/a.txt"));
+  EXPECT_LT(Rows().size(), ExpectedRows(prefix).size());
+  EXPECT_EQ(listed, 3);
+  EXPECT_EQ(panel1_.mid(panel1_.size() - 2), QStringList({"Cancelled", "Done"}));
+  EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
+  ExpectCleanEnd();
+}
+
+TEST_F(FtpCrawlerTest, DosStyleServerIsReadOneDirectoryDeep) {
+  QString error;
+  ASSERT_TRUE(server_.StartDos(tree_.path(), &error)) << error.toStdString();
+  Crawl(Address());
+  const QString prefix = QStringLiteral("ftp://127.0.0.1:%1").arg(server_.Port());
+  const QStringList rows = Rows();
+  EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()),
+            QSet<QString>({prefix + "/a.txt", prefix + "/b.zip"}));
+  EXPECT_EQ(Done(), QStringList({"/"}));
+  ExpectCleanEnd();
+}
+
+TEST_F(FtpCrawlerTest, ServerRefusingToClimbIsListedFromTheLogInDirectory) {
+  QString error;
+  ASSERT_TRUE(server_.StartScripted(R"({
+    "replies": {"USER": "331 Password please.", "PASS": "230 Logged in.",
+                "CDUP": "550 Cannot go up.", "PWD": "257 \"/home/bob\" is current.",
+                "LIST": ["150 Here it comes.", "226 Done."]},
+    "data": {"LIST": "-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 a.txt\r\n"}})",
+                                    &error))
+      << error.toStdString();
+  Crawl(Address());
+  EXPECT_EQ(Rows(), QStringList({QStringLiteral("ftp://127.0.0.1:%1/home/bob/a.txt")
+                                     .arg(server_.Port())}));
+  const QStringList commands = server_.ReceivedCommands();
+  EXPECT_TRUE(commands.contains("CDUP") && commands.contains("PWD"));
+  EXPECT_TRUE(commands.contains("LIST /home/bob"));
+  ExpectCleanEnd();
+}
+
+}  // namespace
+}  // namespace kelvane

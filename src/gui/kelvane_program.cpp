@@ -11,7 +11,10 @@
 #include "gui/frm_main.h"
 #include "gui/frm_setup_opener.h"
 #include "gui/gui_prompter.h"
+#include "gui/retrieval_binding.h"
 #include "platform/desktop_open.h"
+#include "platform/ftp/ftp_engine.h"
+#include "platform/http/network_transfer_control.h"
 #include "platform/ini_settings_store.h"
 #include "platform/single_instance.h"
 
@@ -43,6 +46,9 @@ int RunKelvane() {
 
   FrmMain window(shell);
   ShowListsIn(window, workspace);
+  NetworkTransferControl transfer_control;
+  FtpEngine ftp1;  // the retrieval's own FTP client
+  RetrievalBinding retrieval(window, shell, workspace, transfer_control, ftp1);
   SetupOpener setup_opener(
       SetupContext{run, store, setup_state, prompter,
                    [&window] { return window.ElementsView()->font(); }},

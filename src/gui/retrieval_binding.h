@@ -10,11 +10,11 @@
 #include "core/retrieval/http_retrieval.h"
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_queue.h"
+#include "gui/frm_max_prev.h"
 
 namespace kelvane {
 
 class FrmMain;
-class FrmMaxPrev;
 class FtpClient;
 class ImageView;
 class ShellController;

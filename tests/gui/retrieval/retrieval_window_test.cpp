@@ -41,9 +41,9 @@ class RetrievalWindowTest : public GuiFixture {
     GuiFixture::SetUp();
     QString error;
     ASSERT_TRUE(server_.Start(&error)) << error.toStdString();
-    server_.WriteFile("img/red.png", Png(Qt::red));
-    server_.WriteFile("img/green.png", Png(Qt::green));
-    server_.WriteFile("img/blue.png", Png(Qt::blue));
+    server_.WriteFile("red.png", Png(Qt::red));
+    server_.WriteFile("green.png", Png(Qt::green));
+    server_.WriteFile("blue.png", Png(Qt::blue));
     ASSERT_TRUE(dest_.isValid());
     SeedUsedBefore();
     Seed("DestDir", dest_.path() + u'/');
@@ -82,7 +82,7 @@ class RetrievalWindowTest : public GuiFixture {
 };
 
 TEST_F(RetrievalWindowTest, SelectedRowsAreRetrievedListedAndPreviewed) {
-  for (const char* path : {"/img/red.png", "/img/green.png", "/index.html", "/img/blue.png"}) {
+  for (const char* path : {"/red.png", "/green.png", "/index.html", "/blue.png"}) {
     workspace_.lstTree.Append(Address(path));
   }
   workspace_.lstTree.Flush();
@@ -113,9 +113,9 @@ TEST_F(RetrievalWindowTest, SelectedRowsAreRetrievedListedAndPreviewed) {
 }
 
 TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometry) {
-  QString text = Address("/img/red.png");
+  QString text = Address("/red.png");
   binding_->RetrieveItem()(text);
-  text = Address("/img/green.png");
+  text = Address("/green.png");
   binding_->RetrieveItem()(text);
   ASSERT_TRUE(run_.PreviewOn);
 
@@ -147,7 +147,7 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometr
 }
 
 TEST_F(RetrievalWindowTest, PreviewOffEmptiesTheThumbnailAndTheDeleteKeyDeletesTheFile) {
-  QString text = Address("/img/red.png");
+  QString text = Address("/red.png");
   binding_->RetrieveItem()(text);
   ImageView* thumbnail = Find<ImageView>("Picture1View");
   EXPECT_TRUE(thumbnail->HasImage());

@@ -17,7 +17,7 @@ class HttpRetrievalTest : public ::testing::Test {
   static void SetUpTestSuite() {
     server_ = new HttpTestServer;
     if (!server_->Start(&start_error_)) return;
-    server_->WriteFile("img/pic.gif", "GIF89a picture");
+    server_->WriteFile("pic.gif", "GIF89a picture");
     tls_ = new HttpTestServer;
     if (!tls_->StartTls(&start_error_)) return;
     tls_->WriteFile("secure.bin", "over tls");
@@ -42,7 +42,7 @@ QString HttpRetrievalTest::start_error_;
 
 TEST_F(HttpRetrievalTest, TheSameAddressThreeTimesGivesThreeCopiesEachListed) {
   for (int i = 0; i < 3; ++i) {
-    QString text = Address("/img/pic.gif");
+    QString text = Address("/pic.gif");
     rig_.queue.RetrieveItem(text);
     EXPECT_EQ(rig_.run.TransferFailed, 0);
   }
@@ -63,9 +63,9 @@ TEST_F(HttpRetrievalTest, RowsAreRecognisedByTheirSchemeWithTheSizeCutOff) {
     QString row;
     QString stored;  // empty: not retrieved
   } cases[] = {
-      {Address("/img/pic.gif") + " (12k)", "pic.gif"},
-      {Address("/img/pic.gif").replace("http://", "HTTP://") + " (300 Kbytes)", "pic_copy1.gif"},
-      {Address("/img/pic.gif").replace("http://", "Http://"), "pic_copy2.gif"},
+      {Address("/pic.gif") + " (12k)", "pic.gif"},
+      {Address("/pic.gif").replace("http://", "HTTP://") + " (300 Kbytes)", "pic_copy1.gif"},
+      {Address("/pic.gif").replace("http://", "Http://"), "pic_copy2.gif"},
       {tls_->Url("/secure.bin").toString().replace("https://", "HTTPS://"), "secure.bin"},
       {"mailto:someone@example.com", "mailto:someone@example.com"},
       {"www.example.com/pic.gif", ""},
@@ -93,7 +93,7 @@ TEST_F(HttpRetrievalTest, RowsAreRecognisedByTheirSchemeWithTheSizeCutOff) {
 TEST_F(HttpRetrievalTest, AFailedTransferKeepsNothingAndTheNextOneStartsClean) {
   const QString failing[] = {
       Address("/status/404"), Address("/status/500"), Address("/truncated/200000"),
-      Address("/img/"),  // no file name to store it under
+      Address("/sub/"),  // no file name to store it under
       "http://127.0.0.1:1/refused.gif",
   };
   for (const QString& address : failing) {
@@ -106,7 +106,7 @@ TEST_F(HttpRetrievalTest, AFailedTransferKeepsNothingAndTheNextOneStartsClean) {
     EXPECT_TRUE(rig_.ListedFiles().isEmpty());
     EXPECT_EQ(rig_.preview.ThumbnailFile(), "");
   }
-  QString text = Address("/img/pic.gif");
+  QString text = Address("/pic.gif");
   rig_.queue.RetrieveItem(text);
   EXPECT_EQ(rig_.run.TransferFailed, 0);
   EXPECT_EQ(rig_.ListedFiles(), QStringList{"pic.gif"});
@@ -146,7 +146,7 @@ TEST_F(HttpRetrievalTest, ManualRetrievalAsksOnceAndAnEmptyAnswerDoesNothing) {
   EXPECT_EQ(rig_.prompter.AskedBoxes()[0].text, "Input File to Retrieve via HTTP");
   EXPECT_EQ(rig_.prompter.AskedBoxes()[0].title, "HTTP GET");
 
-  rig_.prompter.QueueInput(Address("/img/pic.gif"));
+  rig_.prompter.QueueInput(Address("/pic.gif"));
   rig_.queue.RetrieveManually();
   EXPECT_TRUE(went_busy);
   EXPECT_EQ(rig_.ListedFiles(), QStringList{"pic.gif"});

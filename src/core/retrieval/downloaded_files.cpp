@@ -73,6 +73,8 @@ void DownloadedFiles::DeleteSelected() {
       }
     } else if (answer == Prompter::Answer::No) {
       ++row;
+    } else {
+      break;  // Cancel, or a box closed without an answer
     }
   }
 }

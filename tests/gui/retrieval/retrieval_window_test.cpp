@@ -67,6 +67,7 @@ class RetrievalWindowTest : public GuiFixture {
     }
   }
   void ClickFile(int row) {
+    YieldToEvents();  // the view learns of appended rows from the event loop
     QListView* files = window_->FilesView();
     files->selectionModel()->setCurrentIndex(files->model()->index(row, 0),
                                              QItemSelectionModel::ClearAndSelect);
@@ -94,6 +95,7 @@ TEST_F(RetrievalWindowTest, SelectedRowsAreRetrievedListedAndPreviewed) {
     list_disabled_during = list_disabled_during || !window_->ElementsView()->isEnabled();
   });
   Trigger("menuDownloadAll");
+  YieldToEvents();
 
   EXPECT_TRUE(list_disabled_during);
   EXPECT_TRUE(window_->ElementsView()->isEnabled());
@@ -133,7 +135,8 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometr
   EXPECT_EQ(large->Image()->FileName(), dest_.filePath("red.png"));
   EXPECT_EQ(Find<ImageView>("Picture1View")->FileName(), dest_.filePath("red.png"));
 
-  large->setGeometry(40, 50, 300, 200);
+  large->move(40, 50);  // the frame's position, as the window is placed when it opens
+  large->resize(300, 200);
   YieldToEvents();
   large->showMaximized();
   YieldToEvents();
@@ -163,7 +166,7 @@ TEST_F(RetrievalWindowTest, PreviewOffEmptiesTheThumbnailAndTheDeleteKeyDeletesT
   prompter_.QueueAnswer(Prompter::Answer::Yes);
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
   QApplication::sendEvent(window_->FilesView(), &press);
-  EXPECT_EQ(prompter_.AskedTexts().last(), "Delete red.png ?");
+  ASSERT_EQ(prompter_.AskedTexts(), QStringList{"Delete red.png ?"});
   EXPECT_FALSE(QFile::exists(dest_.filePath("red.png")));
   EXPECT_EQ(window_->FilesView()->model()->rowCount(), 0);
 }

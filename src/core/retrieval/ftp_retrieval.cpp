@@ -55,8 +55,11 @@ bool FtpRetrieval::RetrieveFtp(const QString& address, QString* retrieved_name) 
   BusyPointer pointer;
   status_.SetStatus(2, QString());
 
-  // An address that names a directory has no file to fetch.
-  if (address.isEmpty() || parsed_.host.size() < kMinimumHostLength || parsed_.file.isEmpty()) {
+  // An address that names a directory has no file to fetch; "." and ".." would
+  // name the destination or its parent instead of a file in it.
+  const bool no_file = parsed_.file.isEmpty() || parsed_.file == QLatin1String(".") ||
+                       parsed_.file == QLatin1String("..");
+  if (address.isEmpty() || parsed_.host.size() < kMinimumHostLength || no_file) {
     run_.TransferFailed = -1;
     status_.SetStatus(1, kInvalidUrl);
   } else if (QFile::exists(local_path_)) {

@@ -100,7 +100,8 @@ TEST_F(FtpRetrievalTest, AFileArrivesByteForByteAndASecondRetrievalIsADuplicate)
 
 TEST_F(FtpRetrievalTest, AddressesWithoutAUsableHostOrFileAreRefused) {
   for (const QString& address :
-       {QString("ftp://host123/pub/x.zip"), Address("/pub/"), QString("ftp://")}) {
+       {QString("ftp://host123/pub/x.zip"), Address("/pub/"), Address("/pub/.."),
+        QString("ftp://")}) {
     SCOPED_TRACE(address.toStdString());
     QString text = address;
     rig_.queue.RetrieveItem(text);

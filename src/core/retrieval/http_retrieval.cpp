@@ -5,7 +5,7 @@
 #include <QUrl>
 
 #include "core/net/transfer_control.h"
-#include "core/retrieval/busy_pointer.h"
+#include "core/retrieval/hourglass_pointer.h"
 #include "core/retrieval/local_name.h"
 #include "core/retrieval/retrieval_texts.h"
 #include "core/retrieval/transfer_progress.h"
@@ -34,7 +34,7 @@ HttpRetrieval::HttpRetrieval(RunState& run, StatusModel& status, TransferControl
     : run_(run), status_(status), transfer_(transfer) {}
 
 bool HttpRetrieval::RetrieveHttp(const QString& address, QString* retrieved_name) {
-  BusyPointer pointer;
+  HourglassPointer pointer;
   run_.StopRequested = false;
   run_.TransferFailed = 0;
 

@@ -1,17 +1,17 @@
-#include "core/retrieval/busy_pointer.h"
+#include "core/retrieval/hourglass_pointer.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 
 namespace kelvane {
 
-BusyPointer::BusyPointer() {
+HourglassPointer::HourglassPointer() {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
   QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
   set_ = true;
 }
 
-BusyPointer::~BusyPointer() {
+HourglassPointer::~HourglassPointer() {
   if (set_) QGuiApplication::restoreOverrideCursor();
 }
 

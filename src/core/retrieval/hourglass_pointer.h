@@ -4,12 +4,12 @@ namespace kelvane {
 
 // The arrow-with-hourglass pointer for as long as the object lives; nothing
 // without a gui application.
-class BusyPointer {
+class HourglassPointer {
  public:
-  BusyPointer();
-  ~BusyPointer();
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
+  HourglassPointer();
+  ~HourglassPointer();
+  HourglassPointer(const HourglassPointer&) = delete;
+  HourglassPointer& operator=(const HourglassPointer&) = delete;
 
  private:
   bool set_ = false;

@@ -57,7 +57,8 @@ check_and_remove() {
 
 rounds="${ROUNDS:-2}"
 for proto in http ftp; do
-  if [ "$proto" = http ]; then url="http://127.0.0.1:$http_port/big.bin"; else url="ftp://127.0.0.1:$ftp_port/big.bin"; fi
+  url="ftp://127.0.0.1:$ftp_port/big.bin"
+  [ "$proto" = http ] && url="http://127.0.0.1:$http_port/big.bin"
   curl_s=""; curl_kib=0; ours_s=""; ours_kib=0; stall=0
   for _ in $(seq "$rounds"); do
     read -r s kib < <(measure curl -sS --fail -o "$work/out/curl.bin" "$url")
@@ -69,7 +70,8 @@ for proto in http ftp; do
     check_and_remove "$work/out/big.bin"
     ours_s="$(awk -v a="$s" -v b="$ours_s" 'BEGIN { print (b == "" || a < b) ? a : b }')"
     [ "$kib" -gt "$ours_kib" ] && ours_kib=$kib
-    st="$(/usr/bin/python3 -c 'import json,sys; print(int(json.load(open(sys.argv[1]))["benchmarks"][0]["stall_ms"]))' "$work/stdout")"
+    st="$(/usr/bin/python3 -c 'import json, sys
+print(int(json.load(open(sys.argv[1]))["benchmarks"][0]["stall_ms"]))' "$work/stdout")"
     [ "$st" -gt "$stall" ] && stall=$st
   done
   awk -v p="$proto" -v b="$bytes" -v cs="$curl_s" -v ck="$curl_kib" -v os="$ours_s" -v ok="$ours_kib" -v st="$stall" 'BEGIN {

@@ -22,7 +22,8 @@ FrmMaxPrev::FrmMaxPrev(PreviewState& preview, QWidget* parent)
 
 void FrmMaxPrev::Load() {
   image1_->SetStretchToFit(false);
-  QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+  QScreen* screen =
+      parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
   const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
   const TwipRect geometry = preview_.LargeLoaded(ToTwips(area.width()), ToTwips(area.height()));
   move(ToPixels(geometry.left), ToPixels(geometry.top));

@@ -39,7 +39,8 @@ std::function<void(QString&)> RetrievalBinding::RetrieveItem() {
 
 void RetrievalBinding::BindCommands() {
   Commands& commands = shell_.Command();
-  commands.SetHandler(Commands::Operation::RetrieveSelected, [this] { queue_.RetrieveSelected(); });
+  commands.SetHandler(Commands::Operation::RetrieveSelected,
+                      [this] { queue_.RetrieveSelected(); });
   commands.SetHandler(Commands::Operation::RetrieveManually, [this] { queue_.RetrieveManually(); });
   commands.SetHandler(Commands::Operation::DeleteFile, [this] { files_.DeleteCommand(); });
   commands.SetHandler(Commands::Operation::LargePreview, [this] { preview_.LargePreviewCommand(); });

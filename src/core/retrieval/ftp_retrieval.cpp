@@ -98,7 +98,8 @@ void FtpRetrieval::Connect() {
   // they could be taken for this one's.
   if (ftp1_.StateText() != QLatin1String("Disconnected")) ftp1_.Cancel();
   WaitUntil([this] {
-    return run_.StopRequested || (!ftp1_.Busy() && ftp1_.StateText() == QLatin1String("Disconnected"));
+    const bool closed = ftp1_.StateText() == QLatin1String("Disconnected");
+    return run_.StopRequested || (!ftp1_.Busy() && closed);
   });
   if (run_.StopRequested) return;
   run_.FtpTransferActive = true;
@@ -160,7 +161,9 @@ void FtpRetrieval::OnData(const FtpTransferData& data) {
       break;
     case FtpTransferData::kDataArrived: {
       const int percent = ShowTransferProgress(status_, data.transferred, data.total);
-      if (percent >= 0) status_.SetStatus(1, kConnectedRetrieving + QString::number(percent) + u')');
+      if (percent >= 0) {
+        status_.SetStatus(1, kConnectedRetrieving + QString::number(percent) + u')');
+      }
       break;
     }
     case FtpTransferData::kEnded:

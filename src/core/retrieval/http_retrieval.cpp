@@ -1,6 +1,7 @@
 #include "core/retrieval/http_retrieval.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
 
@@ -71,9 +72,12 @@ bool HttpRetrieval::Fetch(const QString& address, const QString& path) {
   const QUrl url(address.left(colon).toLower() + address.mid(colon), QUrl::TolerantMode);
   if (!url.isValid()) return false;
 
+  qint64 announced = 0;
   const auto progress = QObject::connect(
-      &transfer_, &TransferControl::Progress,
-      [this](qint64 received, qint64 total) { ShowTransferProgress(status_, received, total); });
+      &transfer_, &TransferControl::Progress, [this, &announced](qint64 received, qint64 total) {
+        announced = total;
+        ShowTransferProgress(status_, received, total);
+      });
   // The stop command sets the flag from an event handler inside the wait below;
   // the transfer is ended from here too, whoever else cancels it.
   QTimer stop_watch;
@@ -84,7 +88,10 @@ bool HttpRetrieval::Fetch(const QString& address, const QString& path) {
   stop_watch.start();
   const bool stored = transfer_.OpenToFile(url, path);
   QObject::disconnect(progress);
-  return stored && !run_.StopRequested;
+  // A connection that closed early can pass for a complete body: the size the
+  // server announced decides.
+  const bool whole = announced == 0 || QFileInfo(path).size() == announced;
+  return stored && whole && !run_.StopRequested;
 }
 
 }  // namespace kelvane

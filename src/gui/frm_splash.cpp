@@ -26,8 +26,11 @@ FrmSplash::FrmSplash(const QPixmap& picture, std::function<void()> splash_step, 
   starting->setGeometry(ToPixels(120), ToPixels(1680), ToPixels(2295), ToPixels(255));
   starting->setStyleSheet(QStringLiteral("background: white; color: black;"));
 
+  timer_.setParent(this);  // findable by name, like the other controls
   timer_.setObjectName(QStringLiteral("Timer1"));
   timer_.setInterval(interval_ms);
+  // A coarse timer may fire up to 5 % early; the splash stays its full second.
+  timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &FrmSplash::TimerTick);
   timer_.start();
 }

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QListView>
 
-#include "core/setup/setup_controller.h"
 #include "core/ftpcrawl/ftp_crawler.h"
 #include "core/harvest/element_list.h"
+#include "core/setup/setup_controller.h"
 #include "core/setup/setup_state.h"
 #include "core/shell/run_state.h"
 #include "core/shell/setup_load_steps.h"
@@ -16,10 +16,12 @@
 #include "gui/frm_setup_opener.h"
 #include "gui/gui_prompter.h"
 #include "gui/outputs_binding.h"
+#include "gui/retrieval_binding.h"
 #include "platform/desktop_open.h"
-#include "platform/http/network_http_client.h"
 #include "platform/desktop_type_icons.h"
 #include "platform/ftp/ftp_engine.h"
+#include "platform/http/network_http_client.h"
+#include "platform/http/network_transfer_control.h"
 #include "platform/ini_settings_store.h"
 #include "platform/single_instance.h"
 
@@ -68,6 +70,9 @@ int RunKelvane() {
   // hands its address to the connect step through outputs.SetOpenAddress.
   OutputsBinding outputs(window, shell, workspace, http_client);
   BindCrawler(window, crawler, workspace);
+  NetworkTransferControl transfer_control;
+  FtpEngine ftp1;  // the retrieval's own FTP client
+  RetrievalBinding retrieval(window, shell, workspace, transfer_control, ftp1);
   SetupOpener setup_opener(
       SetupContext{run, store, setup_state, prompter,
                    [&window] { return window.ElementsView()->font(); }},

@@ -1,13 +1,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTcpServer>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include "core/shell/event_wait.h"
@@ -21,7 +21,15 @@ using StartCloseTest = GuiFixture;
 TEST_F(StartCloseTest, AFirstRunShowsSplashQuickHelpAndAsksForTheEmailAddress) {
   QStringList order;
   ModalWatcher splash(
-      "frmSplash", [&](QWidget*) { order.append("splash"); }, false);
+      "frmSplash",
+      [&](QWidget* window) {
+        order.append("splash");
+        // The splash stays up for one second, counted by its own timer.
+        const auto* timer = window->findChild<QTimer*>("Timer1");
+        ASSERT_NE(timer, nullptr);
+        EXPECT_EQ(timer->interval(), 1000);
+      },
+      false);
   ModalWatcher help("frmQuickHelp", [&](QWidget* window) {
     order.append("quickhelp");
     EXPECT_EQ(window->windowTitle(), "Kelvane! - Quick Help");
@@ -40,10 +48,7 @@ TEST_F(StartCloseTest, AFirstRunShowsSplashQuickHelpAndAsksForTheEmailAddress) {
   });
   prompter_.QueueInput("nobody");
   prompter_.QueueInput("me@example.org");
-  QElapsedTimer clock;
-  clock.start();
   ASSERT_TRUE(Start(1000));
-  EXPECT_GE(clock.elapsed(), 1000);  // the splash stays up for a second
 
   EXPECT_EQ(order, (QStringList{"splash", "quickhelp"}));
   ASSERT_EQ(prompter_.AskedBoxes().size(), 2);

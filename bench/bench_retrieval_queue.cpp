@@ -1,0 +1,95 @@
+// Retrieves the elements-list row in KELVANE_BENCH_ROW into the directory
+// KELVANE_BENCH_DEST through the whole retrieval queue (selected row, queue,
+// HTTP or FTP retrieval, files list, preview); bench/retrieval_1gib.sh runs it
+// beside curl. The counter stall_ms is the longest time the event loop went
+// without running a 10 ms timer: how long the window would have been frozen.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "core/retrieval/ftp_retrieval.h"
+#include "core/retrieval/http_retrieval.h"
+#include "core/retrieval/preview_state.h"
+#include "core/retrieval/retrieval_queue.h"
+#include "core/shell/command_state.h"
+#include "core/shell/prompter.h"
+#include "core/shell/run_state.h"
+#include "core/shell/settings_store.h"
+#include "core/shell/status_model.h"
+#include "core/shell/workspace.h"
+#include "platform/ftp/ftp_engine.h"
+#include "platform/http/network_transfer_control.h"
+
+namespace {
+
+class SilentPrompter : public kelvane::Prompter {
+ public:
+  Answer Message(const QString&, Buttons, const QString&) override { return Answer::Ok; }
+  QString Input(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+class NoSettings : public kelvane::SettingsStore {
+ public:
+  QString Read(const QString&, const QString& default_text) const override { return default_text; }
+  void Write(const QString&, const QString&) override {}
+};
+
+void BM_RetrieveSelectedRow(benchmark::State& state) {
+  const QString row = qEnvironmentVariable("KELVANE_BENCH_ROW");
+  const QString dest = qEnvironmentVariable("KELVANE_BENCH_DEST");
+  if (row.isEmpty() || dest.isEmpty()) {
+    state.SkipWithError("set KELVANE_BENCH_ROW and KELVANE_BENCH_DEST");
+    return;
+  }
+  using namespace kelvane;
+  RunState run;
+  run.DestDir = QDir(dest).absolutePath() + u'/';
+  run.Email = QStringLiteral("bench@example.com");
+  StatusModel status;
+  CommandState buttons;
+  SilentPrompter prompter;
+  NoSettings store;
+  Workspace workspace;
+  NetworkTransferControl transfer;
+  FtpEngine ftp1;
+  HttpRetrieval http(run, status, transfer);
+  FtpRetrieval ftp(run, status, ftp1, workspace.ftp_credentials);
+  PreviewState preview(run, store);
+  RetrievalQueue queue({run, status, buttons, prompter, workspace, http, ftp, preview});
+
+  qint64 longest_stall = 0;
+  QElapsedTimer since_tick;
+  QTimer tick;
+  tick.setInterval(10);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    longest_stall = std::max(longest_stall, since_tick.restart());
+  });
+  for (auto _ : state) {
+    workspace.lstTree.Clear();
+    workspace.lstTree.Append(row);
+    workspace.lstTree.SetSelected(0, true);
+    since_tick.start();
+    tick.start();
+    queue.RetrieveSelected();
+    tick.stop();
+    if (run.TransferFailed != 0) {
+      state.SkipWithError(qPrintable(status.Status(1)));
+      return;
+    }
+  }
+  state.counters["stall_ms"] = double(longest_stall);
+}
+BENCHMARK(BM_RetrieveSelectedRow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

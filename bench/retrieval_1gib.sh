@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# 1 GiB retrieved through the whole retrieval queue, over HTTP and over FTP,
+# side by side with curl in one run on loopback. Prints throughputs, their
+# ratio, the peak memory of each process and the longest event-loop stall of
+# ours (how long the window would have been frozen).
+#
+#   [ROUNDS=2] bench/retrieval_1gib.sh [build-dir] [bytes]   (defaults: build, 1 GiB)
+#   Run as root when vsftpd is wanted; otherwise pyftpdlib serves the FTP file.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+build="${1:-$here/../build}"
+bytes="${2:-1073741824}"
+driver="$build/bin/bench_retrieval_queue"
+[ -x "$driver" ] || { echo "build $driver first" >&2; exit 1; }
+
+work="$(mktemp -d /tmp/kelvane-retrieval-bench.XXXXXX)"
+pids=""
+cleanup() {
+  for pid in $pids; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_server() {  # script, ready file, arguments...
+  local script="$1" ready="$2"
+  shift 2
+  /usr/bin/python3 "$here/../tests/servers/$script" "$@" >"$ready" 2>&1 &
+  pids="$pids $!"
+  for _ in $(seq 100); do grep -q READY "$ready" 2>/dev/null && break; sleep 0.1; done
+  awk '/READY/ {print $2}' "$ready"
+}
+
+mkdir -p "$work/tree" "$work/out"
+head -c "$bytes" /dev/urandom >"$work/tree/big.bin"
+chmod -R a+rX,go-w "$work/tree"
+http_port="$(start_server http_server.py "$work/http.ready" --root "$work/tree")"
+if [ "$(id -u)" = 0 ]; then
+  ftp_port="$(start_server ftp_vsftpd_server.py "$work/ftp.ready" --root "$work/tree")"
+else
+  ftp_port="$(start_server ftp_pyftpd_server.py "$work/ftp.ready" --root "$work/tree")"
+fi
+[ -n "$http_port" ] && [ -n "$ftp_port" ] || { echo "servers did not start" >&2; exit 1; }
+
+# "<seconds> <peak KiB>" of a command.
+measure() {
+  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/stdout" 2>"$work/stderr" ||
+    { cat "$work/stderr" >&2; exit 1; }
+  cat "$work/time"
+}
+check_and_remove() {
+  local size
+  size="$(stat -c %s "$1")"
+  [ "$size" = "$bytes" ] || { echo "$1: $size bytes, expected $bytes" >&2; exit 1; }
+  rm -f "$1"
+}
+
+rounds="${ROUNDS:-2}"
+for proto in http ftp; do
+  url="ftp://127.0.0.1:$ftp_port/big.bin"
+  [ "$proto" = http ] && url="http://127.0.0.1:$http_port/big.bin"
+  curl_s=""; curl_kib=0; ours_s=""; ours_kib=0; stall=0
+  for _ in $(seq "$rounds"); do
+    read -r s kib < <(measure curl -sS --fail -o "$work/out/curl.bin" "$url")
+    check_and_remove "$work/out/curl.bin"
+    curl_s="$(awk -v a="$s" -v b="$curl_s" 'BEGIN { print (b == "" || a < b) ? a : b }')"
+    [ "$kib" -gt "$curl_kib" ] && curl_kib=$kib
+    read -r s kib < <(KELVANE_BENCH_ROW="$url" KELVANE_BENCH_DEST="$work/out" \
+      measure "$driver" --benchmark_format=json)
+    check_and_remove "$work/out/big.bin"
+    ours_s="$(awk -v a="$s" -v b="$ours_s" 'BEGIN { print (b == "" || a < b) ? a : b }')"
+    [ "$kib" -gt "$ours_kib" ] && ours_kib=$kib
+    st="$(/usr/bin/python3 -c 'import json, sys
+print(int(json.load(open(sys.argv[1]))["benchmarks"][0]["stall_ms"]))' "$work/stdout")"
+    [ "$st" -gt "$stall" ] && stall=$st
+  done
+  awk -v p="$proto" -v b="$bytes" -v cs="$curl_s" -v ck="$curl_kib" -v os="$ours_s" -v ok="$ours_kib" -v st="$stall" 'BEGIN {
+    cm = b / cs / 1048576; om = b / os / 1048576
+    printf "%s, %d bytes, best of rounds (process start included for both):\n", toupper(p), b
+    printf "  curl:    %8.1f MiB/s  %6.2f s  peak %6.1f MiB\n", cm, cs, ck / 1024
+    printf "  kelvane: %8.1f MiB/s  %6.2f s  peak %6.1f MiB  longest stall %d ms\n", om, os, ok / 1024, st
+    printf "  throughput ratio (kelvane / curl): %.2f   (target >= 0.8; memory target < 100 MiB)\n", om / cm
+  }'
+done

@@ -1,0 +1,93 @@
+#include "core/retrieval/downloaded_files.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/retrieval/preview_state.h"
+#include "core/retrieval/retrieval_texts.h"
+#include "core/shell/event_wait.h"
+#include "core/shell/prompter.h"
+#include "core/shell/run_state.h"
+#include "core/shell/shell_open.h"
+#include "core/shell/status_model.h"
+#include "core/shell/workspace.h"
+
+namespace kelvane {
+
+DownloadedFiles::DownloadedFiles(RunState& run, StatusModel& status, Workspace& workspace,
+                                 Prompter& prompter, ShellOpener& opener, PreviewState& preview)
+    : run_(run),
+      status_(status),
+      workspace_(workspace),
+      prompter_(prompter),
+      opener_(opener),
+      preview_(preview) {}
+
+QString DownloadedFiles::PathOf(int row) const {
+  return run_.DestDir + workspace_.lstFiles.Text(row);
+}
+
+void DownloadedFiles::RowClicked() {
+  const int row = workspace_.lstFiles.CurrentRow();
+  if (row < 0) return;
+  preview_.ShowListed(workspace_.lstFiles.Text(row), PathOf(row));
+  // An FTP error stays readable after the click.
+  if (!status_.Status(1).startsWith(kErrorPrefix)) status_.SetStatus(1, kDone);
+}
+
+void DownloadedFiles::RowDoubleClicked() {
+  const int row = workspace_.lstFiles.CurrentRow();
+  if (row >= 0) ShellOpen(opener_, prompter_, PathOf(row));
+}
+
+void DownloadedFiles::KeyDown(int key_code) {
+  if (workspace_.lstFiles.SelectedCount() == 0) return;
+  if (key_code == kKeyDelete || key_code == kKeyBackspace) DeleteSelected();
+  preview_.ClearViews();
+}
+
+void DownloadedFiles::DeleteSelected() {
+  SBList& files = workspace_.lstFiles;
+  const bool one = files.SelectedCount() == 1;
+  if (!one) {
+    const auto answer = prompter_.Message(kDeleteAll, Prompter::Buttons::YesNoCancel);
+    if (answer != Prompter::Answer::Yes) return;
+  }
+  run_.StopRequested = false;
+  Prompter::Answer answer = Prompter::Answer::Yes;
+  int row = 0;
+  while (row < files.Count() && answer != Prompter::Answer::Cancel && !run_.StopRequested) {
+    YieldToEvents();
+    if (!files.Selected(row)) {
+      ++row;
+      continue;
+    }
+    if (one) {
+      answer = prompter_.Message(kDeleteOne + files.Text(row) + kDeleteOneEnd,
+                                 Prompter::Buttons::YesNoCancel);
+    }
+    if (answer == Prompter::Answer::Yes) {
+      if (!DeleteRow(row)) {
+        prompter_.Message(kUnableToDelete + files.Text(row) + kUnableToDeleteEnd);
+        ++row;
+      }
+    } else if (answer == Prompter::Answer::No) {
+      ++row;
+    } else {
+      break;  // Cancel, or a box closed without an answer
+    }
+  }
+}
+
+bool DownloadedFiles::DeleteRow(int row) {
+  const QString path = PathOf(row);
+  // A row whose file is already gone goes without a word.
+  const QFileInfo info(path);
+  if (info.exists() || info.isSymLink()) {
+    if (!QFile::remove(path)) return false;
+  }
+  workspace_.lstFiles.Remove(row);
+  return true;
+}
+
+}  // namespace kelvane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+namespace kelvane {
+
+struct RunState;
+struct Workspace;
+class PreviewState;
+class Prompter;
+class ShellOpener;
+class StatusModel;
+
+// The list of files retrieved during this run: a click previews a file, a
+// double-click opens it with the desktop, Delete or Backspace deletes the
+// selected files from the destination directory and from the list.
+class DownloadedFiles {
+ public:
+  static constexpr int kKeyDelete = 46;
+  static constexpr int kKeyBackspace = 8;
+
+  DownloadedFiles(RunState& run, StatusModel& status, Workspace& workspace, Prompter& prompter,
+                  ShellOpener& opener, PreviewState& preview);
+
+  void RowClicked();
+  void RowDoubleClicked();
+  // A key pressed in the list, by its key code (46 Delete, 8 Backspace).
+  void KeyDown(int key_code);
+  // The Delete File command: the Delete key.
+  void DeleteCommand() { KeyDown(kKeyDelete); }
+
+ private:
+  QString PathOf(int row) const;
+  void DeleteSelected();
+  bool DeleteRow(int row);
+
+  RunState& run_;
+  StatusModel& status_;
+  Workspace& workspace_;
+  Prompter& prompter_;
+  ShellOpener& opener_;
+  PreviewState& preview_;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,183 @@
+#include "core/retrieval/ftp_retrieval.h"
+
+#include <QFile>
+
+#include "core/ftpcrawl/ftp_credentials.h"
+#include "core/net/ftp_client.h"
+#include "core/retrieval/hourglass_pointer.h"
+#include "core/retrieval/retrieval_texts.h"
+#include "core/retrieval/transfer_progress.h"
+#include "core/shell/event_wait.h"
+#include "core/shell/run_state.h"
+#include "core/shell/status_model.h"
+
+namespace kelvane {
+namespace {
+
+constexpr int kDefaultPort = 21;
+constexpr int kMinimumHostLength = 8;
+constexpr int kConnectSteps = 31;
+
+bool Idle(const FtpClient& client) {
+  return client.StateText() == QLatin1String("Disconnected") &&
+         client.ProtocolStateText() == QLatin1String("Base");
+}
+
+}  // namespace
+
+FtpRetrieval::FtpRetrieval(RunState& run, StatusModel& status, FtpClient& ftp1,
+                           const FtpCredentials& credentials)
+    : run_(run), status_(status), ftp1_(ftp1), credentials_(credentials) {
+  connections_ << QObject::connect(&ftp1_, &FtpClient::ProtocolStateChanged,
+                                   [this] { OnProtocolStateChanged(); });
+  connections_ << QObject::connect(&ftp1_, &FtpClient::TransferTypeCompleted,
+                                   [this] { OnTransferTypeCompleted(); });
+  connections_ << QObject::connect(&ftp1_, &FtpClient::DataEvent,
+                                   [this](const FtpTransferData& data) { OnData(data); });
+  connections_ << QObject::connect(&ftp1_, &FtpClient::StateChanged, [this] {
+    if (active_) status_.SetStatus(2, ftp1_.StateText());
+  });
+  connections_ << QObject::connect(
+      &ftp1_, &FtpClient::Error,
+      [this](int number, const QString& description) { OnError(number, description); });
+}
+
+FtpRetrieval::~FtpRetrieval() {
+  for (const auto& connection : connections_) QObject::disconnect(connection);
+}
+
+bool FtpRetrieval::RetrieveFtp(const QString& address, QString* retrieved_name) {
+  run_.TransferFailed = 0;
+  run_.StopRequested = false;
+  Parse(address);
+  *retrieved_name = parsed_.file;
+  local_path_ = run_.DestDir + parsed_.file;
+  HourglassPointer pointer;
+  status_.SetStatus(2, QString());
+
+  // An address that names a directory has no file to fetch; "." and ".." would
+  // name the destination or its parent instead of a file in it.
+  const bool no_file = parsed_.file.isEmpty() || parsed_.file == QLatin1String(".") ||
+                       parsed_.file == QLatin1String("..");
+  if (address.isEmpty() || parsed_.host.size() < kMinimumHostLength || no_file) {
+    run_.TransferFailed = -1;
+    status_.SetStatus(1, kInvalidUrl);
+  } else if (QFile::exists(local_path_)) {
+    status_.SetStatus(1, kDuplicateFile);
+  } else {
+    Connect();
+    WaitForEnd(local_path_);
+  }
+  Close();
+  return run_.TransferFailed != 0;
+}
+
+void FtpRetrieval::Parse(const QString& address) {
+  parsed_ = ParseFtpAddress(address, run_.Email);
+  // A crawled row names its login as "user@host" and leaves the password to
+  // the memory of the crawl.
+  const qsizetype at = address.indexOf(u'@');
+  if (at < 0) return;
+  const QString login = address.mid(6, at - 6);
+  if (login.contains(u':')) return;
+  const int port = parsed_.port == -1 ? kDefaultPort : parsed_.port;
+  if (const auto password = credentials_.PasswordFor(login, parsed_.host, quint16(port))) {
+    parsed_.user = login;
+    parsed_.password = *password;
+  }
+}
+
+void FtpRetrieval::Connect() {
+  status_.SetStatus(1, kConnectingViaFtp + parsed_.host);
+  run_.WaitSeconds = 0;
+  status_.SetProgressMaximum(kConnectSteps);
+
+  ftp1_.SetRemotePort(kDefaultPort);
+  if (parsed_.port != -1 && parsed_.port != kDefaultPort) ftp1_.SetRemotePort(parsed_.port);
+  // A session left open earlier is ended, and its last events delivered, before
+  // they could be taken for this one's.
+  if (ftp1_.StateText() != QLatin1String("Disconnected")) ftp1_.Cancel();
+  WaitUntil([this] {
+    const bool closed = ftp1_.StateText() == QLatin1String("Disconnected");
+    return run_.StopRequested || (!ftp1_.Busy() && closed);
+  });
+  if (run_.StopRequested) return;
+  run_.FtpTransferActive = true;
+  active_ = true;
+  ftp1_.Connect(parsed_.host);
+}
+
+void FtpRetrieval::WaitForEnd(const QString& local_path) {
+  WaitUntil([this] {
+    return run_.TransferFailed != 0 || !run_.FtpTransferActive || run_.StopRequested;
+  });
+  // A session that fell back to its start without an error has still not
+  // delivered the file.
+  const bool delivered = QFile::exists(local_path);
+  if (run_.TransferFailed == 0 && !run_.StopRequested && delivered) return;
+  // Ending the session first makes the client remove what it had written.
+  if (!Idle(ftp1_)) ftp1_.Cancel();
+  if (QFile::exists(local_path)) QFile::remove(local_path);
+  if (!run_.StopRequested) status_.SetStatus(1, kErrorRetrievingFtpFile + ftp1_.LastReplyText());
+  if (run_.TransferFailed == 0) run_.TransferFailed = -1;
+}
+
+void FtpRetrieval::Close() {
+  if (!Idle(ftp1_)) ftp1_.Cancel();
+  active_ = false;
+  status_.SetProgress(0);
+  status_.SetStatus(2, QString());
+  if (status_.Status(1).contains(QLatin1String("File :"))) status_.SetStatus(1, kDoneDot);
+}
+
+void FtpRetrieval::OnProtocolStateChanged() {
+  if (!active_) return;
+  const QString state = ftp1_.ProtocolStateText();
+  status_.SetStatus(2, state);
+  if (state == QLatin1String("Authorization")) {
+    status_.SetProgress(0);
+    status_.SetStatus(1, kLoggingIn);
+    ftp1_.SetUserName(parsed_.user);
+    ftp1_.SetPassword(parsed_.password);
+    ftp1_.LogIn(parsed_.user, parsed_.password);
+  } else if (state == QLatin1String("Transaction")) {
+    ftp1_.SetTransferType(FtpClient::kTypeBinary);
+  } else if (state == QLatin1String("Base")) {
+    run_.FtpTransferActive = false;
+  }
+}
+
+void FtpRetrieval::OnTransferTypeCompleted() {
+  if (!active_) return;
+  status_.SetStatus(1, kRetrievingFile + parsed_.file);
+  ftp1_.GetFile(parsed_.path + parsed_.file, local_path_);
+}
+
+void FtpRetrieval::OnData(const FtpTransferData& data) {
+  if (!active_) return;
+  switch (data.state) {
+    case FtpTransferData::kBegun:
+      run_.FtpTransferActive = true;
+      break;
+    case FtpTransferData::kDataArrived: {
+      const int percent = ShowTransferProgress(status_, data.transferred, data.total);
+      if (percent >= 0) {
+        status_.SetStatus(1, kConnectedRetrieving + QString::number(percent) + u')');
+      }
+      break;
+    }
+    case FtpTransferData::kEnded:
+      run_.FtpTransferActive = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void FtpRetrieval::OnError(int number, const QString& description) {
+  if (!active_) return;
+  status_.SetStatus(1, kErrorPrefix + description);
+  run_.TransferFailed = number != 0 ? number : -1;
+}
+
+}  // namespace kelvane

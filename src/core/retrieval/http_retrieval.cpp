@@ -1,0 +1,97 @@
+#include "core/retrieval/http_retrieval.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <QUrl>
+
+#include "core/net/transfer_control.h"
+#include "core/retrieval/hourglass_pointer.h"
+#include "core/retrieval/local_name.h"
+#include "core/retrieval/retrieval_texts.h"
+#include "core/retrieval/transfer_progress.h"
+#include "core/shell/run_state.h"
+#include "core/shell/status_model.h"
+
+namespace kelvane {
+namespace {
+
+constexpr int kStopPollMs = 200;
+
+bool IsMailto(const QString& name) {
+  return name.startsWith(QLatin1String("MAILTO"), Qt::CaseInsensitive);
+}
+
+bool WriteMailtoFile(const QString& path, const QString& name) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+  const QByteArray line = name.toLocal8Bit() + "\r\n";
+  return file.write(line) == line.size() && file.flush();
+}
+
+}  // namespace
+
+HttpRetrieval::HttpRetrieval(RunState& run, StatusModel& status, TransferControl& transfer)
+    : run_(run), status_(status), transfer_(transfer) {}
+
+bool HttpRetrieval::RetrieveHttp(const QString& address, QString* retrieved_name) {
+  HourglassPointer pointer;
+  run_.StopRequested = false;
+  run_.TransferFailed = 0;
+
+  // An address that names a directory has no file name to store it under.
+  if (address.endsWith(u'/') || address.endsWith(u'\\')) {
+    retrieved_name->clear();
+    status_.SetStatus(1, kErrorRetrievingFile);
+    run_.TransferFailed = -1;
+    return true;
+  }
+  const QString dir = run_.DestDir;
+  status_.SetStatus(1, kRetrievingFile + LocalName(address));
+  *retrieved_name =
+      UniqueLocalName(address, [&dir](const QString& name) { return QFile::exists(dir + name); });
+  const QString path = dir + *retrieved_name;
+
+  const bool stored = IsMailto(*retrieved_name) ? WriteMailtoFile(path, *retrieved_name)
+                                                : Fetch(address, path);
+  if (!stored) {
+    if (!run_.StopRequested) status_.SetStatus(1, kErrorRetrievingFile);
+    run_.TransferFailed = -1;
+  } else {
+    status_.SetStatus(1, kDone);
+  }
+  status_.SetProgress(0);
+  status_.SetStatus(2, QString());
+  if (run_.TransferFailed != 0 && QFile::exists(path)) QFile::remove(path);
+  return run_.TransferFailed != 0;
+}
+
+bool HttpRetrieval::Fetch(const QString& address, const QString& path) {
+  // "HTTPS://" and "HTTP://" in any letter case; QUrl wants the scheme in lower case.
+  const qsizetype colon = address.indexOf(u':');
+  const QUrl url(address.left(colon).toLower() + address.mid(colon), QUrl::TolerantMode);
+  if (!url.isValid()) return false;
+
+  qint64 announced = 0;
+  const auto progress = QObject::connect(
+      &transfer_, &TransferControl::Progress, [this, &announced](qint64 received, qint64 total) {
+        announced = total;
+        ShowTransferProgress(status_, received, total);
+      });
+  // The stop command sets the flag from an event handler inside the wait below;
+  // the transfer is ended from here too, whoever else cancels it.
+  QTimer stop_watch;
+  stop_watch.setInterval(kStopPollMs);
+  QObject::connect(&stop_watch, &QTimer::timeout, &transfer_, [this] {
+    if (run_.StopRequested && transfer_.StillExecuting()) transfer_.Cancel();
+  });
+  stop_watch.start();
+  const bool stored = transfer_.OpenToFile(url, path);
+  QObject::disconnect(progress);
+  // A connection that closed early can pass for a complete body: the size the
+  // server announced decides.
+  const bool whole = announced == 0 || QFileInfo(path).size() == announced;
+  return stored && whole && !run_.StopRequested;
+}
+
+}  // namespace kelvane

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace kelvane {
+
+struct RunState;
+class StatusModel;
+class TransferControl;
+
+// Fetches one web address into the destination directory under a name that
+// never overwrites, streaming the body to the file. A "mailto:" item is not
+// fetched: a one-line text file holding its name stands for it.
+class HttpRetrieval {
+ public:
+  HttpRetrieval(RunState& run, StatusModel& status, TransferControl& transfer);
+
+  // True when the item was not retrieved (also left in TransferFailed); the
+  // name used is left in `retrieved_name`. Nothing is kept after a failure.
+  bool RetrieveHttp(const QString& address, QString* retrieved_name);
+
+ private:
+  bool Fetch(const QString& address, const QString& path);
+
+  RunState& run_;
+  StatusModel& status_;
+  TransferControl& transfer_;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,90 @@
+#include "core/retrieval/preview_state.h"
+
+#include "core/retrieval/retrieval_texts.h"
+#include "core/shell/run_state.h"
+#include "core/shell/setting_forms.h"
+#include "core/shell/settings_keys.h"
+#include "core/shell/settings_store.h"
+
+namespace kelvane {
+namespace {
+
+double ReadNumber(const SettingsStore& store, const QString& key, double fallback) {
+  double value = fallback;
+  ConvertNumber(store.Read(key, NumberText(fallback)), &value);
+  return value;
+}
+
+}  // namespace
+
+PreviewState::PreviewState(RunState& run, SettingsStore& store, QObject* parent)
+    : QObject(parent), run_(run), store_(store), large_caption_(kPreviewCaption) {}
+
+quint32 PreviewState::ThumbnailBackColor() const {
+  return run_.PreviewOn ? kTitleBarColour : kBlack;
+}
+
+void PreviewState::ShowRetrieved(const QString& path) {
+  thumbnail_file_ = path;
+  if (run_.LargePreviewOpen) large_file_ = path;
+  emit Changed();
+}
+
+void PreviewState::ShowListed(const QString& name, const QString& path) {
+  thumbnail_file_ = path;
+  if (run_.LargePreviewOpen) {
+    large_caption_ = kPreviewCaption + QStringLiteral(" (") + name + u')';
+    large_file_ = thumbnail_file_;
+  }
+  emit Changed();
+}
+
+void PreviewState::ClearViews() {
+  thumbnail_file_.clear();
+  if (run_.LargePreviewOpen) large_file_.clear();
+  emit Changed();
+}
+
+void PreviewState::PreviewToggled() {
+  if (!run_.PreviewOn) thumbnail_file_.clear();
+  emit Changed();
+}
+
+void PreviewState::ThumbnailClicked() {
+  if (run_.PreviewOn) emit ShowLargeRequested();
+}
+
+void PreviewState::LargePreviewCommand() {
+  if (!run_.PreviewOn) return;
+  emit ShowLargeRequested();
+  large_file_ = thumbnail_file_;
+  emit Changed();
+}
+
+TwipRect PreviewState::LargeLoaded(double screen_width, double screen_height) {
+  run_.LargePreviewOpen = true;
+  large_caption_ = kPreviewCaption;
+  large_file_ = thumbnail_file_;
+  TwipRect geometry;
+  geometry.top = ReadNumber(store_, kKeyPreviewTop, screen_height / 2 - kPreviewDesignHeight / 2.0);
+  geometry.left = ReadNumber(store_, kKeyPreviewLeft, screen_width / 2 - kPreviewDesignWidth / 2.0);
+  geometry.width = ReadNumber(store_, kKeyPreviewWidth, kDefaultPreviewWidth.toString().toDouble());
+  geometry.height =
+      ReadNumber(store_, kKeyPreviewHeight, kDefaultPreviewHeight.toString().toDouble());
+  emit Changed();
+  return geometry;
+}
+
+TwipRect PreviewState::LargeImageRect(double outer_width, double outer_height) {
+  return TwipRect{1, 1, outer_width - 2, outer_height - 2};
+}
+
+void PreviewState::LargeClosed(const TwipRect& normal_geometry) {
+  run_.LargePreviewOpen = false;
+  store_.Write(kKeyPreviewTop, NumberText(normal_geometry.top));
+  store_.Write(kKeyPreviewLeft, NumberText(normal_geometry.left));
+  store_.Write(kKeyPreviewHeight, NumberText(normal_geometry.height));
+  store_.Write(kKeyPreviewWidth, NumberText(normal_geometry.width));
+}
+
+}  // namespace kelvane

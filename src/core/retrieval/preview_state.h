@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "core/shell/twips.h"
+
+namespace kelvane {
+
+struct RunState;
+class SettingsStore;
+
+// What the two image views show: the thumbnail of the main window and the
+// large preview window. The views only display this.
+class PreviewState : public QObject {
+  Q_OBJECT
+
+ public:
+  // The thumbnail's background while preview is on: the active title bar's
+  // system colour; black (0) while it is off.
+  static constexpr quint32 kTitleBarColour = 0x80000002u;
+  static constexpr quint32 kBlack = 0;
+
+  PreviewState(RunState& run, SettingsStore& store, QObject* parent = nullptr);
+
+  QString ThumbnailFile() const { return thumbnail_file_; }
+  quint32 ThumbnailBackColor() const;
+  QString LargeFile() const { return large_file_; }
+  QString LargeCaption() const { return large_caption_; }
+
+  // A retrieval stored `path`: the thumbnail shows it whether or not preview
+  // is on, the large window while it is open.
+  void ShowRetrieved(const QString& path);
+  // A click in the downloaded-files list on `name`, stored at `path`.
+  void ShowListed(const QString& name, const QString& path);
+  // A key in the downloaded-files list with a selection: both views empty.
+  void ClearViews();
+
+  // The preview toggle has changed the flag: turning it off empties the thumbnail.
+  void PreviewToggled();
+  // Thumbnail click and the Large Image Preview command: ask for the large
+  // window when preview is on.
+  void ThumbnailClicked();
+  void LargePreviewCommand();
+
+  // The large window's load: the geometry to open with, in twips, from the
+  // stored settings or centred on the screen as designed.
+  TwipRect LargeLoaded(double screen_width, double screen_height);
+  // Where the view goes inside a window of this outer size.
+  static TwipRect LargeImageRect(double outer_width, double outer_height);
+  // The large window's close, with its geometry in the normal state.
+  void LargeClosed(const TwipRect& normal_geometry);
+
+ signals:
+  void Changed();
+  void ShowLargeRequested();
+
+ private:
+  void SetLargeFile(const QString& path);
+
+  RunState& run_;
+  SettingsStore& store_;
+  QString thumbnail_file_;
+  QString large_file_;
+  QString large_caption_;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,107 @@
+#include "core/retrieval/retrieval_queue.h"
+
+#include "core/retrieval/ftp_retrieval.h"
+#include "core/retrieval/http_retrieval.h"
+#include "core/retrieval/preview_state.h"
+#include "core/retrieval/retrieval_texts.h"
+#include "core/shell/command_state.h"
+#include "core/shell/event_wait.h"
+#include "core/shell/prompter.h"
+#include "core/shell/run_state.h"
+#include "core/shell/status_model.h"
+#include "core/shell/workspace.h"
+
+namespace kelvane {
+
+RetrievalQueue::RetrievalQueue(const Parts& parts, QObject* parent)
+    : QObject(parent), parts_(parts) {}
+
+void RetrievalQueue::RetrieveSelected() {
+  RunState& run = parts_.run;
+  SBList& rows = parts_.workspace.lstTree;
+  SetElementsEnabled(false);
+  run.StopRequested = false;
+  parts_.buttons.SetBusy(true);
+  const int count = rows.Count();
+  for (int i = 0; i < count; ++i) {
+    if (!rows.Selected(i)) continue;
+    if (run.StopRequested) break;
+    QString text = rows.Text(i);
+    rows.SetSelected(i, false);
+    if (!run.StopRequested) RetrieveItem(text);
+    if (run.StopRequested) break;
+  }
+  SetElementsEnabled(true);
+  parts_.buttons.SetBusy(false);
+}
+
+void RetrievalQueue::RetrieveItem(QString& text) {
+  RunState& run = parts_.run;
+  SetAddressEnabled(false);
+  parts_.status.SetStatus(1, kDownloadingFile);
+  YieldToEvents();
+
+  const Scheme scheme = Recognise(text);
+  if (scheme == Scheme::Http) {
+    CutSizeAnnotation(text);
+    run.TransferFailed = parts_.http.RetrieveHttp(text, &run.RetrievedName) ? -1 : 0;
+  } else if (scheme == Scheme::Ftp) {
+    const bool failed = parts_.ftp.RetrieveFtp(text, &run.RetrievedName);
+    if (failed && run.TransferFailed == 0) run.TransferFailed = -1;
+  }
+  if (scheme != Scheme::None && run.TransferFailed == 0) {
+    parts_.status.SetStatus(1, kDone);
+    parts_.status.SetStatus(2, QString());
+    parts_.preview.ShowRetrieved(run.DestDir + run.RetrievedName);
+    ListRetrieved();
+  }
+  SetAddressEnabled(true);
+}
+
+void RetrievalQueue::RetrieveManually() {
+  QString address = parts_.prompter.Input(kManualPrompt, kManualTitle);
+  if (address.isEmpty()) return;
+  parts_.buttons.SetBusy(true);
+  RetrieveItem(address);
+  parts_.buttons.SetBusy(false);
+}
+
+RetrievalQueue::Scheme RetrievalQueue::Recognise(const QString& text) {
+  const QString upper = text.toUpper();
+  if (upper.startsWith(QLatin1String("HTTP://")) || upper.startsWith(QLatin1String("HTTPS://")) ||
+      upper.startsWith(QLatin1String("MAILTO"))) {
+    return Scheme::Http;
+  }
+  if (upper.startsWith(QLatin1String("FTP://"))) return Scheme::Ftp;
+  return Scheme::None;
+}
+
+void RetrievalQueue::CutSizeAnnotation(QString& text) {
+  const qsizetype open = text.indexOf(QLatin1String(" ("));
+  if (open < 0) return;
+  if (text.contains(QLatin1String("k)")) || text.contains(QLatin1String(" Kbytes)"))) {
+    text.truncate(open);
+  }
+}
+
+void RetrievalQueue::ListRetrieved() {
+  SBList& files = parts_.workspace.lstFiles;
+  const QString& name = parts_.run.RetrievedName;
+  if (files.Find(name) < 0) files.Append(name);
+  parts_.status.SetHeaderText(StatusModel::Header::Files,
+                              kFilesDownloaded + QString::number(files.Count()) + u')');
+}
+
+void RetrievalQueue::SetElementsEnabled(bool enabled) {
+  if (elements_enabled_ == enabled) return;
+  elements_enabled_ = enabled;
+  emit ElementsListEnabledChanged(enabled);
+}
+
+void RetrievalQueue::SetAddressEnabled(bool enabled) {
+  if (address_enabled_ == enabled) return;
+  address_enabled_ = enabled;
+  emit AddressBoxEnabledChanged(enabled);
+}
+
+}  // namespace kelvane

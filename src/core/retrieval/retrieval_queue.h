@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace kelvane {
+
+struct RunState;
+struct Workspace;
+class CommandState;
+class FtpRetrieval;
+class HttpRetrieval;
+class PreviewState;
+class Prompter;
+class StatusModel;
+
+// Turns the user's choice of elements into retrievals: the selected rows top
+// to bottom, one address, or an address typed by hand. Each retrieved file is
+// previewed and listed among the downloaded files.
+class RetrievalQueue : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Parts {
+    RunState& run;
+    StatusModel& status;
+    CommandState& buttons;
+    Prompter& prompter;
+    Workspace& workspace;
+    HttpRetrieval& http;
+    FtpRetrieval& ftp;
+    PreviewState& preview;
+  };
+
+  explicit RetrievalQueue(const Parts& parts, QObject* parent = nullptr);
+
+  // Every selected row of the elements list, top to bottom; a failure goes on
+  // with the next row, a stop ends the batch with the later rows still selected.
+  void RetrieveSelected();
+  // One row text or address; a size annotation is cut off `text`. The outcome
+  // is left in TransferFailed and, on success, RetrievedName.
+  void RetrieveItem(QString& text);
+  // Asks for an address and retrieves it.
+  void RetrieveManually();
+
+  bool ElementsListEnabled() const { return elements_enabled_; }
+  bool AddressBoxEnabled() const { return address_enabled_; }
+
+ signals:
+  void ElementsListEnabledChanged(bool enabled);
+  void AddressBoxEnabledChanged(bool enabled);
+
+ private:
+  enum class Scheme { Http, Ftp, None };
+  static Scheme Recognise(const QString& text);
+  static void CutSizeAnnotation(QString& text);
+  void SetElementsEnabled(bool enabled);
+  void SetAddressEnabled(bool enabled);
+  void ListRetrieved();
+
+  Parts parts_;
+  bool elements_enabled_ = true;
+  bool address_enabled_ = true;
+};
+
+}  // namespace kelvane

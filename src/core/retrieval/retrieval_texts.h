@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLatin1String>
+
+namespace kelvane {
+
+// What the retrieval shows the user.
+inline constexpr QLatin1String kDownloadingFile("Downloading File...");
+inline constexpr QLatin1String kRetrievingFile("Retrieving File : ");
+inline constexpr QLatin1String kErrorRetrievingFile("Error retrieving file.");
+inline constexpr QLatin1String kErrorRetrievingFtpFile("Error retrieving file : ");
+inline constexpr QLatin1String kDone("Done");
+inline constexpr QLatin1String kDoneDot("Done.");
+inline constexpr QLatin1String kInvalidUrl("Invalid URL.");
+inline constexpr QLatin1String kDuplicateFile("Duplicate File.");
+inline constexpr QLatin1String kConnectingViaFtp("Connecting via FTP : ");
+inline constexpr QLatin1String kLoggingIn("Logging in to FTP Site");
+inline constexpr QLatin1String kConnectedRetrieving("Connected, Retrieving File (%");
+inline constexpr QLatin1String kErrorPrefix("ERROR : ");
+inline constexpr QLatin1String kFilesDownloaded("  Files Downloaded (");
+inline constexpr QLatin1String kManualPrompt("Input File to Retrieve via HTTP");
+inline constexpr QLatin1String kManualTitle("HTTP GET");
+inline constexpr QLatin1String kDeleteAll("Delete all selected files?");
+inline constexpr QLatin1String kDeleteOne("Delete ");
+inline constexpr QLatin1String kDeleteOneEnd(" ?");
+inline constexpr QLatin1String kUnableToDelete("Unable to Delete File : ");
+inline constexpr QLatin1String kUnableToDeleteEnd(" !");
+inline constexpr QLatin1String kPreviewCaption("Preview");
+
+}  // namespace kelvane

@@ -1,0 +1,56 @@
+#include "gui/list_selection_sync.h"
+
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+
+#include "core/lists/sb_list.h"
+
+namespace kelvane {
+
+ListSelectionSync::ListSelectionSync(QAbstractItemView& view, SBList& list)
+    : QObject(&view), view_(view), list_(list) {
+  QItemSelectionModel* selection = view.selectionModel();
+  connect(selection, &QItemSelectionModel::selectionChanged, this, &ListSelectionSync::FromView);
+  connect(selection, &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (!syncing_) list_.SetCurrentRow(current.isValid() ? current.row() : -1);
+          });
+  connect(&list, &SBList::dataChanged, this,
+          [this](const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) {
+            if (roles.contains(SBList::SelectedRole)) FromList(first.row(), last.row());
+          });
+  connect(&list, &SBList::rowsInserted, this,
+          [this](const QModelIndex&, int first, int last) { FromList(first, last); });
+  connect(&list, &SBList::modelReset, this, [this] { FromList(0, list_.rowCount() - 1); });
+}
+
+void ListSelectionSync::FromView(const QItemSelection& selected,
+                                 const QItemSelection& deselected) {
+  if (syncing_) return;
+  syncing_ = true;
+  for (const QModelIndex& index : deselected.indexes()) list_.SetSelected(index.row(), false);
+  for (const QModelIndex& index : selected.indexes()) list_.SetSelected(index.row(), true);
+  syncing_ = false;
+}
+
+void ListSelectionSync::FromList(int first, int last) {
+  if (syncing_ || first < 0 || last < first) return;
+  syncing_ = true;
+  // Runs of equal flags become one range each, so that selecting a long list
+  // is one change of the view's selection, not one per row.
+  QItemSelection select;
+  QItemSelection deselect;
+  int start = first;
+  for (int row = first; row <= last + 1; ++row) {
+    if (row <= last && list_.Selected(row) == list_.Selected(start)) continue;
+    QItemSelection& target = list_.Selected(start) ? select : deselect;
+    target.select(list_.index(start), list_.index(row - 1));
+    start = row;
+  }
+  QItemSelectionModel* selection = view_.selectionModel();
+  if (!deselect.isEmpty()) selection->select(deselect, QItemSelectionModel::Deselect);
+  if (!select.isEmpty()) selection->select(select, QItemSelectionModel::Select);
+  syncing_ = false;
+}
+
+}  // namespace kelvane

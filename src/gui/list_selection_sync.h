@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+class QAbstractItemView;
+class QItemSelection;
+
+namespace kelvane {
+
+class SBList;
+
+// Keeps a view's selection and current row and the list's own selected flags
+// and current row in step, both ways: the user's clicks reach the list, and
+// the program's selecting and deselecting show in the view.
+class ListSelectionSync : public QObject {
+  Q_OBJECT
+
+ public:
+  ListSelectionSync(QAbstractItemView& view, SBList& list);
+
+ private:
+  void FromView(const QItemSelection& selected, const QItemSelection& deselected);
+  void FromList(int first, int last);
+
+  QAbstractItemView& view_;
+  SBList& list_;
+  bool syncing_ = false;
+};
+
+}  // namespace kelvane

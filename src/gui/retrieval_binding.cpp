@@ -1,0 +1,114 @@
+#include "gui/retrieval_binding.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QVBoxLayout>
+
+#include "core/net/ftp_client.h"
+#include "core/net/transfer_control.h"
+#include "core/shell/shell_controller.h"
+#include "core/shell/workspace.h"
+#include "gui/frm_main.h"
+#include "gui/frm_max_prev.h"
+#include "gui/image_view.h"
+#include "gui/list_selection_sync.h"
+
+namespace kelvane {
+
+RetrievalBinding::RetrievalBinding(FrmMain& window, ShellController& shell, Workspace& workspace,
+                                   TransferControl& transfer, FtpClient& ftp1)
+    : window_(window),
+      shell_(shell),
+      workspace_(workspace),
+      http_(shell.Run(), shell.Status(), transfer),
+      ftp_(shell.Run(), shell.Status(), ftp1, workspace.ftp_credentials),
+      preview_(shell.Run(), shell.Store()),
+      queue_({shell.Run(), shell.Status(), shell.Buttons(), shell.Prompts(), workspace, http_,
+              ftp_, preview_}),
+      files_(shell.Run(), shell.Status(), workspace, shell.Prompts(), shell.Opener(), preview_) {
+  BindCommands();
+  BindLists();
+  BindThumbnail();
+}
+
+std::function<void(QString&)> RetrievalBinding::RetrieveItem() {
+  return [this](QString& text) { queue_.RetrieveItem(text); };
+}
+
+void RetrievalBinding::BindCommands() {
+  Commands& commands = shell_.Command();
+  commands.SetHandler(Commands::Operation::RetrieveSelected,
+                      [this] { queue_.RetrieveSelected(); });
+  commands.SetHandler(Commands::Operation::RetrieveManually, [this] { queue_.RetrieveManually(); });
+  commands.SetHandler(Commands::Operation::DeleteFile, [this] { files_.DeleteCommand(); });
+  commands.SetHandler(Commands::Operation::LargePreview, [this] { preview_.LargePreviewCommand(); });
+  connect(&preview_, &PreviewState::ShowLargeRequested, this, &RetrievalBinding::ShowLarge);
+  connect(&queue_, &RetrievalQueue::ElementsListEnabledChanged, window_.ElementsView(),
+          &QWidget::setEnabled);
+  connect(&queue_, &RetrievalQueue::AddressBoxEnabledChanged, window_.AddressBox(),
+          &QWidget::setEnabled);
+}
+
+void RetrievalBinding::BindLists() {
+  new ListSelectionSync(*window_.ElementsView(), workspace_.lstTree);
+  QListView* files = window_.FilesView();
+  new ListSelectionSync(*files, workspace_.lstFiles);
+  connect(files, &QListView::clicked, this, [this] { files_.RowClicked(); });
+  connect(files, &QListView::doubleClicked, this, [this] { files_.RowDoubleClicked(); });
+  files->installEventFilter(this);
+}
+
+bool RetrievalBinding::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != window_.FilesView() || event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+    files_.KeyDown(key == Qt::Key_Delete ? DownloadedFiles::kKeyDelete
+                                         : DownloadedFiles::kKeyBackspace);
+    return true;
+  }
+  files_.KeyDown(key);
+  return false;  // the view still moves its current row
+}
+
+void RetrievalBinding::BindThumbnail() {
+  // The thumbnail fills the frame's picture holder.
+  auto* holder = window_.findChild<QLabel*>(QStringLiteral("Picture1"));
+  thumbnail_ = new ImageView(holder);
+  thumbnail_->setObjectName(QStringLiteral("Picture1View"));
+  thumbnail_->SetStretchToFit(true);
+  auto* layout = new QVBoxLayout(holder);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(thumbnail_);
+  connect(thumbnail_, &ImageView::Clicked, &preview_, &PreviewState::ThumbnailClicked);
+  connect(&preview_, &PreviewState::Changed, this, &RetrievalBinding::ShowThumbnail);
+  preview_on_seen_ = shell_.Run().PreviewOn;
+  connect(&shell_, &ShellController::MenusChanged, this, [this] {
+    if (shell_.Run().PreviewOn == preview_on_seen_) return;
+    preview_on_seen_ = shell_.Run().PreviewOn;
+    preview_.PreviewToggled();
+  });
+  ShowThumbnail();
+}
+
+void RetrievalBinding::ShowThumbnail() {
+  const bool title_bar = preview_.ThumbnailBackColor() == PreviewState::kTitleBarColour;
+  thumbnail_->SetBackColor(title_bar ? thumbnail_->palette().color(QPalette::Active,
+                                                                   QPalette::Highlight)
+                                     : QColor(Qt::black));
+  if (thumbnail_->FileName() != preview_.ThumbnailFile()) {
+    thumbnail_->SetFileName(preview_.ThumbnailFile());
+  }
+}
+
+void RetrievalBinding::ShowLarge() {
+  if (large_ == nullptr) {
+    large_ = new FrmMaxPrev(preview_, &window_);
+    window_.RegisterToolWindow(large_);
+  }
+  large_->show();
+  large_->raise();
+}
+
+}  // namespace kelvane

@@ -1,0 +1,177 @@
+// The downloaded-files list: previews on a click, the desktop on a double-click,
+// and the deletion walk with its questions.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/retrieval/downloaded_files.h"
+#include "core/retrieval/preview_state.h"
+#include "core/shell/run_state.h"
+#include "core/shell/shell_opener.h"
+#include "core/shell/status_model.h"
+#include "core/shell/workspace.h"
+#include "support/memory_settings_store.h"
+#include "support/scripted_prompter.h"
+
+namespace kelvane {
+namespace {
+
+using Answer = Prompter::Answer;
+using testing::MemorySettingsStore;
+using testing::ScriptedPrompter;
+
+class RecordingOpener : public ShellOpener {
+ public:
+  bool Open(const QString& target) override {
+    opened.append(target);
+    return QFile::exists(target);
+  }
+  QStringList opened;
+};
+
+// Four files a.gif to d.gif retrieved into a fresh directory and listed.
+class DownloadedFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    run_.DestDir = dir_.path() + u'/';
+    for (const char* name : {"a.gif", "b.gif", "c.gif", "d.gif"}) {
+      QFile file(run_.DestDir + name);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      workspace_.lstFiles.Append(name);
+    }
+    status_.SetHeaderText(StatusModel::Header::Files, "  Files Downloaded (4)");
+    preview_.ShowRetrieved(run_.DestDir + "d.gif");
+  }
+
+  void Select(std::initializer_list<int> rows) {
+    for (int row : rows) workspace_.lstFiles.SetSelected(row, true);
+  }
+  QStringList Rows() const {
+    QStringList rows;
+    for (int i = 0; i < workspace_.lstFiles.Count(); ++i) rows << workspace_.lstFiles.Text(i);
+    return rows;
+  }
+  bool Exists(const QString& name) const { return QFile::exists(run_.DestDir + name); }
+
+  QTemporaryDir dir_;
+  RunState run_;
+  StatusModel status_;
+  Workspace workspace_;
+  ScriptedPrompter prompter_;
+  RecordingOpener opener_;
+  MemorySettingsStore store_;
+  PreviewState preview_{run_, store_};
+  DownloadedFiles files_{run_, status_, workspace_, prompter_, opener_, preview_};
+};
+
+TEST_F(DownloadedFilesTest, SeveralSelectedAskOnceAndYesDeletesThemAll) {
+  Select({0, 2, 3});
+  prompter_.QueueAnswer(Answer::Yes);
+  files_.KeyDown(DownloadedFiles::kKeyDelete);
+  EXPECT_EQ(prompter_.AskedTexts(), QStringList{"Delete all selected files?"});
+  EXPECT_EQ(Rows(), QStringList{"b.gif"});
+  EXPECT_FALSE(Exists("a.gif") || Exists("c.gif") || Exists("d.gif"));
+  EXPECT_TRUE(Exists("b.gif"));
+  EXPECT_EQ(status_.HeaderText(StatusModel::Header::Files), "  Files Downloaded (4)");
+  EXPECT_EQ(preview_.ThumbnailFile(), "");
+}
+
+TEST_F(DownloadedFilesTest, SeveralSelectedNoOrCancelKeepEverythingButClearThePreview) {
+  for (Answer answer : {Answer::No, Answer::Cancel}) {
+    preview_.ShowRetrieved(run_.DestDir + "d.gif");
+    Select({1, 2});
+    prompter_.QueueAnswer(answer);
+    files_.KeyDown(DownloadedFiles::kKeyBackspace);
+    EXPECT_EQ(Rows().size(), 4);
+    EXPECT_TRUE(Exists("b.gif") && Exists("c.gif"));
+    EXPECT_EQ(preview_.ThumbnailFile(), "");
+  }
+}
+
+TEST_F(DownloadedFilesTest, OneSelectedIsNamedInTheQuestion) {
+  struct Case {
+    Answer answer;
+    bool deleted;
+  };
+  for (const Case& c : {Case{Answer::Cancel, false}, Case{Answer::No, false},
+                        Case{Answer::Yes, true}}) {
+    workspace_.lstFiles.DeselectAll();
+    Select({1});
+    prompter_.QueueAnswer(c.answer);
+    files_.DeleteCommand();
+    EXPECT_EQ(prompter_.AskedTexts().last(), "Delete b.gif ?");
+    EXPECT_EQ(!Exists("b.gif"), c.deleted);
+    EXPECT_EQ(!Rows().contains("b.gif"), c.deleted);
+  }
+  EXPECT_EQ(Rows(), (QStringList{"a.gif", "c.gif", "d.gif"}));
+}
+
+TEST_F(DownloadedFilesTest, AFileThatCannotGoIsReportedAndTheWalkGoesOn) {
+  // A non-empty directory of that name resists deletion even for root.
+  ASSERT_TRUE(QFile::remove(run_.DestDir + "b.gif"));
+  ASSERT_TRUE(QDir().mkpath(run_.DestDir + "b.gif/inside"));
+  ASSERT_TRUE(QFile::remove(run_.DestDir + "c.gif"));  // gone outside the program
+  Select({0, 1, 2, 3});
+  prompter_.QueueAnswer(Answer::Yes);
+  files_.KeyDown(DownloadedFiles::kKeyDelete);
+  EXPECT_EQ(prompter_.AskedTexts(),
+            (QStringList{"Delete all selected files?", "Unable to Delete File : b.gif !"}));
+  EXPECT_EQ(Rows(), QStringList{"b.gif"});
+  EXPECT_FALSE(Exists("a.gif") || Exists("d.gif"));
+}
+
+TEST_F(DownloadedFilesTest, DeletionWorksRightAfterAStop) {
+  run_.StopRequested = true;
+  Select({0});
+  prompter_.QueueAnswer(Answer::Yes);
+  files_.DeleteCommand();
+  EXPECT_FALSE(Exists("a.gif"));
+}
+
+TEST_F(DownloadedFilesTest, AnyKeyWithASelectionClearsThePreviewsWithoutOneNothing) {
+  files_.KeyDown('A');
+  EXPECT_FALSE(preview_.ThumbnailFile().isEmpty());
+  Select({0});
+  files_.KeyDown('A');
+  EXPECT_EQ(preview_.ThumbnailFile(), "");
+  EXPECT_TRUE(prompter_.AskedTexts().isEmpty());
+  EXPECT_EQ(Rows().size(), 4);
+}
+
+TEST_F(DownloadedFilesTest, ClickPreviewsTheFileAndKeepsAnFtpError) {
+  files_.RowClicked();  // no current row
+  EXPECT_EQ(preview_.ThumbnailFile(), run_.DestDir + "d.gif");
+
+  run_.LargePreviewOpen = true;
+  workspace_.lstFiles.SetCurrentRow(1);
+  status_.SetStatus(1, "ERROR : 550 No such file");
+  files_.RowClicked();
+  EXPECT_EQ(preview_.ThumbnailFile(), run_.DestDir + "b.gif");
+  EXPECT_EQ(preview_.LargeFile(), run_.DestDir + "b.gif");
+  EXPECT_EQ(preview_.LargeCaption(), "Preview (b.gif)");
+  EXPECT_EQ(status_.Status(1), "ERROR : 550 No such file");
+
+  status_.SetStatus(1, "Cancelled");
+  files_.RowClicked();
+  EXPECT_EQ(status_.Status(1), "Done");
+}
+
+TEST_F(DownloadedFilesTest, DoubleClickOpensTheFileInTheCurrentDestination) {
+  workspace_.lstFiles.SetCurrentRow(2);
+  files_.RowDoubleClicked();
+  EXPECT_EQ(opener_.opened, QStringList{run_.DestDir + "c.gif"});
+  EXPECT_TRUE(prompter_.AskedTexts().isEmpty());
+
+  // After the destination changed the row names a file there, missing here.
+  QTemporaryDir other;
+  run_.DestDir = other.path() + u'/';
+  files_.RowDoubleClicked();
+  EXPECT_EQ(opener_.opened.last(), run_.DestDir + "c.gif");
+  EXPECT_EQ(prompter_.AskedTexts().size(), 1);
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -1,0 +1,197 @@
+// The retrieval in the real main window, offscreen: rows selected in the
+// elements list and retrieved with the Retrieve command, the files list, the
+// thumbnail and the large preview window.
+#include <QAction>
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QListView>
+
+#include "core/shell/event_wait.h"
+#include "core/shell/settings_keys.h"
+#include "core/shell/workspace.h"
+#include "gui/frm_max_prev.h"
+#include "gui/gui_fixture.h"
+#include "gui/image_view.h"
+#include "gui/retrieval_binding.h"
+#include "gui/twip_units.h"
+#include "platform/ftp/ftp_engine.h"
+#include "platform/http/network_transfer_control.h"
+#include "support/http_test_server.h"
+
+namespace kelvane::testing {
+namespace {
+
+QByteArray Png(QColor colour) {
+  QImage image(8, 6, QImage::Format_RGB32);
+  image.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+class RetrievalWindowTest : public GuiFixture {
+ protected:
+  void SetUp() override {
+    GuiFixture::SetUp();
+    QString error;
+    ASSERT_TRUE(server_.Start(&error)) << error.toStdString();
+    server_.WriteFile("red.png", Png(Qt::red));
+    server_.WriteFile("green.png", Png(Qt::green));
+    server_.WriteFile("blue.png", Png(Qt::blue));
+    ASSERT_TRUE(dest_.isValid());
+    SeedUsedBefore();
+    Seed("DestDir", dest_.path() + u'/');
+    ASSERT_TRUE(Start());
+    window_->ElementsView()->setModel(&workspace_.lstTree);
+    window_->FilesView()->setModel(&workspace_.lstFiles);
+    binding_ = std::make_unique<RetrievalBinding>(*window_, *shell_, workspace_, transfer_, ftp1_);
+  }
+  void TearDown() override {
+    if (window_) window_->close();
+    binding_.reset();
+    GuiFixture::TearDown();
+  }
+
+  QString Address(const char* path) const { return server_.Url(path).toString(); }
+  void Trigger(const char* action) { Find<QAction>(action)->trigger(); }
+  void SelectInView(QListView* view, std::initializer_list<int> rows) {
+    view->selectionModel()->clearSelection();
+    for (int row : rows) {
+      view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::Select);
+    }
+  }
+  void ClickFile(int row) {
+    YieldToEvents();  // the view learns of appended rows from the event loop
+    QListView* files = window_->FilesView();
+    files->selectionModel()->setCurrentIndex(files->model()->index(row, 0),
+                                             QItemSelectionModel::ClearAndSelect);
+    emit files->clicked(files->model()->index(row, 0));
+  }
+
+  HttpTestServer server_;
+  QTemporaryDir dest_;
+  Workspace workspace_;
+  NetworkTransferControl transfer_;
+  FtpEngine ftp1_;
+  std::unique_ptr<RetrievalBinding> binding_;
+};
+
+TEST_F(RetrievalWindowTest, SelectedRowsAreRetrievedListedAndPreviewed) {
+  for (const char* path : {"/red.png", "/green.png", "/index.html", "/blue.png"}) {
+    workspace_.lstTree.Append(Address(path));
+  }
+  workspace_.lstTree.Flush();
+  SelectInView(window_->ElementsView(), {0, 1, 3});
+  ASSERT_EQ(workspace_.lstTree.SelectedRows(), (QList<int>{0, 1, 3}));
+
+  bool list_disabled_during = false;
+  QObject::connect(&transfer_, &TransferControl::Progress, [&] {
+    list_disabled_during = list_disabled_during || !window_->ElementsView()->isEnabled();
+  });
+  Trigger("menuDownloadAll");
+  YieldToEvents();
+
+  EXPECT_TRUE(list_disabled_during);
+  EXPECT_TRUE(window_->ElementsView()->isEnabled());
+  EXPECT_TRUE(window_->AddressBox()->isEnabled());
+  EXPECT_TRUE(window_->ElementsView()->selectionModel()->selectedIndexes().isEmpty());
+  EXPECT_EQ(QDir(dest_.path()).entryList(QDir::Files, QDir::Name),
+            (QStringList{"blue.png", "green.png", "red.png"}));
+  QAbstractItemModel* files = window_->FilesView()->model();
+  ASSERT_EQ(files->rowCount(), 3);
+  EXPECT_EQ(files->index(2, 0).data().toString(), "blue.png");
+  EXPECT_EQ(shell_->Status().HeaderText(StatusModel::Header::Files), "  Files Downloaded (3)");
+
+  ImageView* thumbnail = Find<ImageView>("Picture1View");
+  ASSERT_NE(thumbnail, nullptr);
+  EXPECT_EQ(thumbnail->FileName(), dest_.filePath("blue.png"));
+  EXPECT_TRUE(thumbnail->HasImage());
+}
+
+TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometry) {
+  QString text = Address("/red.png");
+  binding_->RetrieveItem()(text);
+  text = Address("/green.png");
+  binding_->RetrieveItem()(text);
+  ASSERT_TRUE(run_.PreviewOn);
+
+  Trigger("menuLarge");
+  auto* large = Find<FrmMaxPrev>("frmMaxPrev");
+  ASSERT_NE(large, nullptr);
+  EXPECT_TRUE(large->isVisible());
+  EXPECT_EQ(large->windowTitle(), "Preview");
+  EXPECT_EQ(large->Image()->FileName(), dest_.filePath("green.png"));
+  EXPECT_FALSE(large->Image()->StretchToFit());
+  EXPECT_EQ(large->size(), QSize(ToPixels(5115), ToPixels(4395)));
+
+  ClickFile(0);
+  EXPECT_EQ(large->windowTitle(), "Preview (red.png)");
+  EXPECT_EQ(large->Image()->FileName(), dest_.filePath("red.png"));
+  EXPECT_EQ(Find<ImageView>("Picture1View")->FileName(), dest_.filePath("red.png"));
+
+  large->move(40, 50);  // the frame's position, as the window is placed when it opens
+  large->resize(300, 200);
+  YieldToEvents();
+  large->showMaximized();
+  YieldToEvents();
+  large->close();
+  YieldToEvents();
+  EXPECT_FALSE(run_.LargePreviewOpen);
+  EXPECT_EQ(Stored(kKeyPreviewWidth), "4500");
+  EXPECT_EQ(Stored(kKeyPreviewHeight), "3000");
+  EXPECT_EQ(Stored(kKeyPreviewLeft), "600");
+  EXPECT_EQ(Stored(kKeyPreviewTop), "750");
+}
+
+TEST_F(RetrievalWindowTest, PreviewOffEmptiesTheThumbnailAndTheDeleteKeyDeletesTheFile) {
+  QString text = Address("/red.png");
+  binding_->RetrieveItem()(text);
+  ImageView* thumbnail = Find<ImageView>("Picture1View");
+  EXPECT_TRUE(thumbnail->HasImage());
+
+  Trigger("menuPreview");  // off
+  EXPECT_FALSE(run_.PreviewOn);
+  EXPECT_EQ(thumbnail->FileName(), "");
+  EXPECT_EQ(thumbnail->BackColor(), QColor(Qt::black));
+  Trigger("menuLarge");
+  EXPECT_EQ(Find<FrmMaxPrev>("frmMaxPrev"), nullptr);
+
+  ClickFile(0);
+  prompter_.QueueAnswer(Prompter::Answer::Yes);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(window_->FilesView(), &press);
+  ASSERT_EQ(prompter_.AskedTexts(), QStringList{"Delete red.png ?"});
+  EXPECT_FALSE(QFile::exists(dest_.filePath("red.png")));
+  EXPECT_EQ(window_->FilesView()->model()->rowCount(), 0);
+}
+
+TEST(ImageViewTest, ShowsWhatQtReadsAndNothingForOtherFiles) {
+  QTemporaryDir dir;
+  QFile png(dir.filePath("a.png"));
+  ASSERT_TRUE(png.open(QIODevice::WriteOnly) && png.write(Png(Qt::red)) > 0);
+  png.close();
+  QFile text(dir.filePath("b.gif"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly) && text.write("not a picture") > 0);
+  text.close();
+
+  ImageView view;
+  view.resize(40, 30);
+  view.SetFileName(dir.filePath("a.png"));
+  EXPECT_TRUE(view.HasImage());
+  EXPECT_EQ(view.grab().toImage().pixelColor(20, 15), QColor(Qt::red));  // stretched
+  view.SetFileName(dir.filePath("b.gif"));
+  EXPECT_FALSE(view.HasImage());
+  view.SetBackColor(Qt::blue);
+  EXPECT_EQ(view.grab().toImage().pixelColor(20, 15), QColor(Qt::blue));
+  view.SetFileName(dir.filePath("missing.png"));
+  EXPECT_FALSE(view.HasImage());
+}
+
+}  // namespace
+}  // namespace kelvane::testing

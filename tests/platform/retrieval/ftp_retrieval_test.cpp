@@ -1,0 +1,179 @@
+// Retrieval over FTP against a real server: a file byte for byte, duplicates,
+// refused addresses, errors, a stop in the middle and a stopped batch.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "platform/retrieval/retrieval_rig.h"
+#include "support/ftp_test_server.h"
+
+namespace kelvane {
+namespace {
+
+using testing::FtpTestServer;
+using testing::RetrievalRig;
+
+constexpr qint64 kHugeSize = qint64(2) * 1024 * 1024 * 1024;  // sparse: no disk used
+
+QByteArray Pattern(qint64 size) {
+  QByteArray bytes(size, Qt::Uninitialized);
+  for (qint64 i = 0; i < size; ++i) bytes[i] = char((i * 7 + i / 251) & 0xff);
+  return bytes;
+}
+
+bool WriteTreeFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+class FtpRetrievalTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tree_ = new QTemporaryDir;
+    bool written = WriteTreeFile(tree_->filePath("pub/data.bin"), Pattern(3 * 1024 * 1024 + 17)) &&
+                   WriteTreeFile(tree_->filePath("home/alice/notes.txt"), "alice\n");
+    for (const char* name : {"a.bin", "b.bin", "d.bin", "e.bin", "f.bin"}) {
+      written = written && WriteTreeFile(tree_->filePath(QString("pub/") + name), name);
+    }
+    QFile huge(tree_->filePath("pub/huge.iso"));
+    written = written && huge.open(QIODevice::WriteOnly) && huge.resize(kHugeSize);
+    if (!written) start_error_ = "cannot write the served tree";
+    server_ = new FtpTestServer;
+    server_->StartPyftpdlib(tree_->path(), &start_error_, {"alice", "secret", "/home/alice"});
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    delete tree_;
+  }
+  void SetUp() override { ASSERT_TRUE(start_error_.isEmpty()) << start_error_.toStdString(); }
+
+  static QString Address(const QString& path) {
+    return QString("ftp://127.0.0.1:%1%2").arg(server_->Port()).arg(path);
+  }
+  // Stops the run as soon as data of `file` arrives.
+  void StopDuring(const QString& file) {
+    QObject::connect(&rig_.ftp1, &FtpClient::DataEvent, [this, file](const FtpTransferData& d) {
+      if (d.state == FtpTransferData::kDataArrived && rig_.ftp.Parsed().file == file &&
+          !rig_.run.StopRequested) {
+        rig_.Stop();
+      }
+    });
+  }
+
+  static QTemporaryDir* tree_;
+  static FtpTestServer* server_;
+  static QString start_error_;
+  RetrievalRig rig_;
+};
+
+QTemporaryDir* FtpRetrievalTest::tree_ = nullptr;
+FtpTestServer* FtpRetrievalTest::server_ = nullptr;
+QString FtpRetrievalTest::start_error_;
+
+TEST_F(FtpRetrievalTest, AFileArrivesByteForByteAndASecondRetrievalIsADuplicate) {
+  QStringList first_panel;
+  QObject::connect(&rig_.status, &StatusModel::StatusChanged,
+                   [&](int panel, const QString& text) { if (panel == 1) first_panel << text; });
+  QString text = Address("/pub/data.bin");
+  rig_.queue.RetrieveItem(text);
+  EXPECT_EQ(rig_.run.TransferFailed, 0);
+  EXPECT_EQ(rig_.Stored("data.bin"), Pattern(3 * 1024 * 1024 + 17));
+  EXPECT_EQ(rig_.ListedFiles(), QStringList{"data.bin"});
+  EXPECT_EQ(rig_.status.Status(1), "Done");
+  EXPECT_TRUE(first_panel.contains("Connecting via FTP : 127.0.0.1"));
+  EXPECT_TRUE(first_panel.contains("Logging in to FTP Site"));
+  EXPECT_TRUE(first_panel.contains("Retrieving File : data.bin"));
+  EXPECT_TRUE(first_panel.contains("Connected, Retrieving File (%100)"));
+  EXPECT_EQ(rig_.ftp1.UserName(), "anonymous");
+  EXPECT_EQ(rig_.ftp1.Password(), "me@example.com");
+
+  first_panel.clear();
+  QString again = Address("/pub/data.bin");
+  rig_.queue.RetrieveItem(again);
+  EXPECT_EQ(rig_.run.TransferFailed, 0);
+  EXPECT_TRUE(first_panel.contains("Duplicate File."));
+  EXPECT_FALSE(first_panel.contains("Connecting via FTP : 127.0.0.1"));
+  EXPECT_EQ(rig_.ListedFiles(), QStringList{"data.bin"});
+  EXPECT_EQ(rig_.StoredNames(), QStringList{"data.bin"});
+}
+
+TEST_F(FtpRetrievalTest, AddressesWithoutAUsableHostOrFileAreRefused) {
+  for (const QString& address :
+       {QString("ftp://host123/pub/x.zip"), Address("/pub/"), Address("/pub/.."),
+        QString("ftp://")}) {
+    SCOPED_TRACE(address.toStdString());
+    QString text = address;
+    rig_.queue.RetrieveItem(text);
+    EXPECT_NE(rig_.run.TransferFailed, 0);
+    EXPECT_EQ(rig_.status.Status(1), "Invalid URL.");
+    EXPECT_EQ(rig_.ftp1.StateText(), "Disconnected");
+  }
+  EXPECT_TRUE(rig_.ListedFiles().isEmpty());
+}
+
+TEST_F(FtpRetrievalTest, AServerErrorIsShownWithItsReplyAndNothingIsKept) {
+  QString text = Address("/pub/missing.bin");
+  rig_.queue.RetrieveItem(text);
+  EXPECT_NE(rig_.run.TransferFailed, 0);
+  EXPECT_TRUE(rig_.status.Status(1).startsWith("Error retrieving file : 550"))
+      << rig_.status.Status(1).toStdString();
+  EXPECT_TRUE(rig_.StoredNames().isEmpty());
+  EXPECT_TRUE(rig_.ListedFiles().isEmpty());
+}
+
+TEST_F(FtpRetrievalTest, ACrawledLoginRowUsesThePasswordTheCrawlRemembered) {
+  rig_.workspace.ftp_credentials.Remember("alice", "127.0.0.1", server_->Port(), "secret");
+  QString text = QString("ftp://alice@127.0.0.1:%1/home/alice/notes.txt").arg(server_->Port());
+  rig_.queue.RetrieveItem(text);
+  EXPECT_EQ(rig_.run.TransferFailed, 0) << rig_.status.Status(1).toStdString();
+  EXPECT_EQ(rig_.Stored("notes.txt"), "alice\n");
+  EXPECT_EQ(rig_.ftp1.UserName(), "alice");
+}
+
+TEST_F(FtpRetrievalTest, StopInTheMiddleLeavesNoPartialFile) {
+  StopDuring("huge.iso");
+  QString text = Address("/pub/huge.iso");
+  rig_.queue.RetrieveItem(text);
+  EXPECT_NE(rig_.run.TransferFailed, 0);
+  EXPECT_EQ(rig_.status.Status(1), "Cancelled");
+  EXPECT_TRUE(rig_.StoredNames().isEmpty());
+  EXPECT_TRUE(rig_.ListedFiles().isEmpty());
+
+  // The next retrieval connects afresh and succeeds.
+  QString next = Address("/pub/a.bin");
+  rig_.queue.RetrieveItem(next);
+  EXPECT_EQ(rig_.run.TransferFailed, 0) << rig_.status.Status(1).toStdString();
+  EXPECT_EQ(rig_.Stored("a.bin"), "a.bin");
+}
+
+TEST_F(FtpRetrievalTest, ABatchStoppedDuringTheThirdRowKeepsTheLaterRowsSelected) {
+  SBList& rows = rig_.workspace.lstTree;
+  for (const char* path : {"/pub/a.bin", "/pub/f.bin", "/pub/b.bin", "/pub/huge.iso",
+                           "/pub/d.bin", "/pub/e.bin"}) {
+    rows.Append(Address(path));
+  }
+  for (int row : {0, 2, 3, 4, 5}) rows.SetSelected(row, true);  // f.bin is not selected
+  QList<bool> list_enabled;
+  QObject::connect(&rig_.queue, &RetrievalQueue::ElementsListEnabledChanged,
+                   [&](bool enabled) { list_enabled << enabled; });
+  StopDuring("huge.iso");
+
+  rig_.queue.RetrieveSelected();
+  EXPECT_EQ(rig_.StoredNames(), (QStringList{"a.bin", "b.bin"}));
+  EXPECT_EQ(rig_.ListedFiles(), (QStringList{"a.bin", "b.bin"}));
+  EXPECT_EQ(rows.SelectedRows(), (QList<int>{4, 5}));
+  EXPECT_EQ(list_enabled, (QList<bool>{false, true}));
+  EXPECT_TRUE(rig_.queue.ElementsListEnabled());
+}
+
+TEST_F(FtpRetrievalTest, ABatchWithoutASelectionTouchesOnlyTheBusyAndEnabledStates) {
+  rig_.workspace.lstTree.Append(Address("/pub/a.bin"));
+  rig_.status.SetStatus(1, "Connected.");
+  rig_.queue.RetrieveSelected();
+  EXPECT_EQ(rig_.status.Status(1), "Connected.");
+  EXPECT_TRUE(rig_.StoredNames().isEmpty());
+}
+
+}  // namespace
+}  // namespace kelvane

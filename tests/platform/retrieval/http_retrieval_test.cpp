@@ -1,0 +1,156 @@
+// Retrieval over HTTP against the real test server: naming, failures, stop.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "support/http_test_server.h"
+#include "platform/retrieval/retrieval_rig.h"
+
+namespace kelvane {
+namespace {
+
+using testing::HttpTestServer;
+using testing::RetrievalRig;
+
+class HttpRetrievalTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new HttpTestServer;
+    if (!server_->Start(&start_error_)) return;
+    server_->WriteFile("pic.gif", "GIF89a picture");
+    tls_ = new HttpTestServer;
+    if (!tls_->StartTls(&start_error_)) return;
+    tls_->WriteFile("secure.bin", "over tls");
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    delete tls_;
+  }
+  void SetUp() override { ASSERT_TRUE(start_error_.isEmpty()) << start_error_.toStdString(); }
+
+  static QString Address(const QString& path) { return server_->Url(path).toString(); }
+
+  static HttpTestServer* server_;
+  static HttpTestServer* tls_;
+  static QString start_error_;
+  RetrievalRig rig_;
+};
+
+HttpTestServer* HttpRetrievalTest::server_ = nullptr;
+HttpTestServer* HttpRetrievalTest::tls_ = nullptr;
+QString HttpRetrievalTest::start_error_;
+
+TEST_F(HttpRetrievalTest, TheSameAddressThreeTimesGivesThreeCopiesEachListed) {
+  for (int i = 0; i < 3; ++i) {
+    QString text = Address("/pic.gif");
+    rig_.queue.RetrieveItem(text);
+    EXPECT_EQ(rig_.run.TransferFailed, 0);
+  }
+  const QStringList names{"pic.gif", "pic_copy1.gif", "pic_copy2.gif"};
+  EXPECT_EQ(rig_.StoredNames(), names);
+  EXPECT_EQ(rig_.ListedFiles(), names);
+  for (const QString& name : names) EXPECT_EQ(rig_.Stored(name), "GIF89a picture");
+  EXPECT_EQ(rig_.run.RetrievedName, "pic_copy2.gif");
+  EXPECT_EQ(rig_.status.Status(1), "Done");
+  EXPECT_EQ(rig_.status.HeaderText(StatusModel::Header::Files), "  Files Downloaded (3)");
+  EXPECT_EQ(rig_.preview.ThumbnailFile(), rig_.run.DestDir + "pic_copy2.gif");
+}
+
+TEST_F(HttpRetrievalTest, RowsAreRecognisedByTheirSchemeWithTheSizeCutOff) {
+  tls_->WriteFile("secure.bin", "over tls");
+  rig_.transfer.SetExtraCaCertificates(tls_->Certificates());
+  const struct {
+    QString row;
+    QString stored;  // empty: not retrieved
+  } cases[] = {
+      {Address("/pic.gif") + " (12k)", "pic.gif"},
+      {Address("/pic.gif").replace("http://", "HTTP://") + " (300 Kbytes)", "pic_copy1.gif"},
+      {Address("/pic.gif").replace("http://", "Http://"), "pic_copy2.gif"},
+      {tls_->Url("/secure.bin").toString().replace("https://", "HTTPS://"), "secure.bin"},
+      {"mailto:someone@example.com", "mailto:someone@example.com"},
+      {"www.example.com/pic.gif", ""},
+      {"file:///etc/hostname", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row.toStdString());
+    const int listed = rig_.workspace.lstFiles.Count();
+    QString text = c.row;
+    rig_.queue.RetrieveItem(text);
+    if (c.stored.isEmpty()) {
+      EXPECT_EQ(rig_.workspace.lstFiles.Count(), listed);
+      EXPECT_EQ(rig_.status.Status(1), "Downloading File...");
+    } else {
+      EXPECT_EQ(rig_.run.TransferFailed, 0);
+      EXPECT_EQ(rig_.ListedFiles().last(), c.stored);
+      EXPECT_TRUE(QFile::exists(rig_.run.DestDir + c.stored));
+    }
+  }
+  EXPECT_EQ(rig_.Stored("mailto:someone@example.com"), "mailto:someone@example.com\r\n");
+  EXPECT_EQ(rig_.Stored("secure.bin"), "over tls");
+  EXPECT_TRUE(rig_.queue.AddressBoxEnabled());
+}
+
+TEST_F(HttpRetrievalTest, AFailedTransferKeepsNothingAndTheNextOneStartsClean) {
+  const QString failing[] = {
+      Address("/status/404"), Address("/status/500"), Address("/truncated/200000"),
+      Address("/sub/"),  // no file name to store it under
+      "http://127.0.0.1:1/refused.gif",
+  };
+  for (const QString& address : failing) {
+    SCOPED_TRACE(address.toStdString());
+    QString text = address;
+    rig_.queue.RetrieveItem(text);
+    EXPECT_NE(rig_.run.TransferFailed, 0);
+    EXPECT_EQ(rig_.status.Status(1), "Error retrieving file.");
+    EXPECT_TRUE(rig_.StoredNames().isEmpty());
+    EXPECT_TRUE(rig_.ListedFiles().isEmpty());
+    EXPECT_EQ(rig_.preview.ThumbnailFile(), "");
+  }
+  QString text = Address("/pic.gif");
+  rig_.queue.RetrieveItem(text);
+  EXPECT_EQ(rig_.run.TransferFailed, 0);
+  EXPECT_EQ(rig_.ListedFiles(), QStringList{"pic.gif"});
+}
+
+TEST_F(HttpRetrievalTest, StopInTheMiddleEndsTheTransferAndLeavesNoFile) {
+  QStringList progress_texts;
+  QObject::connect(&rig_.status, &StatusModel::StatusChanged, [&](int panel, const QString& t) {
+    if (panel != 2 || !t.startsWith("(%")) return;
+    progress_texts << t;
+    if (rig_.status.ProgressValue() > 0) rig_.Stop();
+  });
+  QString text = Address("/slow/20000000");
+  rig_.queue.RetrieveItem(text);
+  EXPECT_FALSE(progress_texts.isEmpty());
+  EXPECT_NE(rig_.run.TransferFailed, 0);
+  EXPECT_TRUE(rig_.StoredNames().isEmpty());
+  EXPECT_TRUE(rig_.ListedFiles().isEmpty());
+  EXPECT_EQ(rig_.status.Status(1), "Cancelled");
+  EXPECT_EQ(rig_.status.ProgressValue(), 0);
+}
+
+TEST_F(HttpRetrievalTest, AStreamedLargeFileArrivesWhole) {
+  QString text = Address("/large/50000000");
+  rig_.queue.RetrieveItem(text);
+  EXPECT_EQ(rig_.run.TransferFailed, 0);
+  EXPECT_EQ(QFileInfo(rig_.run.DestDir + "50000000").size(), 50000000);
+}
+
+TEST_F(HttpRetrievalTest, ManualRetrievalAsksOnceAndAnEmptyAnswerDoesNothing) {
+  bool went_busy = false;
+  QObject::connect(&rig_.buttons, &CommandState::Changed, [&] { went_busy = true; });
+  rig_.prompter.QueueInput("");
+  rig_.queue.RetrieveManually();
+  EXPECT_FALSE(went_busy);
+  ASSERT_EQ(rig_.prompter.AskedBoxes().size(), 1);
+  EXPECT_EQ(rig_.prompter.AskedBoxes()[0].text, "Input File to Retrieve via HTTP");
+  EXPECT_EQ(rig_.prompter.AskedBoxes()[0].title, "HTTP GET");
+
+  rig_.prompter.QueueInput(Address("/pic.gif"));
+  rig_.queue.RetrieveManually();
+  EXPECT_TRUE(went_busy);
+  EXPECT_EQ(rig_.ListedFiles(), QStringList{"pic.gif"});
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "core/retrieval/ftp_retrieval.h"
+#include "core/retrieval/http_retrieval.h"
+#include "core/retrieval/preview_state.h"
+#include "core/retrieval/retrieval_queue.h"
+#include "core/shell/command_state.h"
+#include "core/shell/run_state.h"
+#include "core/shell/status_model.h"
+#include "core/shell/workspace.h"
+#include "platform/ftp/ftp_engine.h"
+#include "platform/http/network_transfer_control.h"
+#include "support/memory_settings_store.h"
+#include "support/scripted_prompter.h"
+
+namespace kelvane::testing {
+
+// The retrieval as the program builds it, with the real transfer control and
+// FTP engine, storing into a fresh destination directory.
+struct RetrievalRig {
+  RetrievalRig() {
+    run.DestDir = dest.path() + u'/';
+    run.Email = QStringLiteral("me@example.com");
+    // A transfer that hangs ends the test instead of the run.
+    QTimer::singleShot(30000, &transfer, [this] { run.StopRequested = true; });
+  }
+
+  QStringList StoredNames() const {
+    return QDir(dest.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                                       QDir::Name);
+  }
+  QByteArray Stored(const QString& name) const {
+    QFile file(run.DestDir + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  QStringList ListedFiles() const {
+    QStringList rows;
+    for (int i = 0; i < workspace.lstFiles.Count(); ++i) rows << workspace.lstFiles.Text(i);
+    return rows;
+  }
+  // What the stop command does to the run, without cancelling anything: the
+  // retrieval must end the transfer itself.
+  void Stop() {
+    status.SetStatus(1, QStringLiteral("Cancelled"));
+    run.StopRequested = true;
+  }
+
+  QTemporaryDir dest;
+  RunState run;
+  StatusModel status;
+  CommandState buttons;
+  ScriptedPrompter prompter;
+  MemorySettingsStore store;
+  Workspace workspace;
+  NetworkTransferControl transfer;
+  FtpEngine ftp1;
+  HttpRetrieval http{run, status, transfer};
+  FtpRetrieval ftp{run, status, ftp1, workspace.ftp_credentials};
+  PreviewState preview{run, store};
+  RetrievalQueue queue{
+      {run, status, buttons, prompter, workspace, http, ftp, preview}};
+};
+
+}  // namespace kelvane::testing

@@ -6,7 +6,7 @@
 #include "core/lists/sb_list.h"
 #include "core/net/http_client.h"
 #include "core/net/http_data.h"
-#include "core/outputs/busy_pointer.h"
+#include "core/shell/busy_pointer.h"
 #include "core/setup/setup_controller.h"
 #include "core/shell/command_state.h"
 #include "core/shell/event_wait.h"

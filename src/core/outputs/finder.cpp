@@ -1,7 +1,7 @@
 #include "core/outputs/finder.h"
 
 #include "core/lists/sb_list.h"
-#include "core/outputs/busy_pointer.h"
+#include "core/shell/busy_pointer.h"
 #include "core/shell/prompter.h"
 #include "core/shell/run_state.h"
 #include "core/shell/setting_forms.h"

@@ -4,7 +4,7 @@
 
 #include "core/ftpcrawl/ftp_credentials.h"
 #include "core/net/ftp_client.h"
-#include "core/retrieval/hourglass_pointer.h"
+#include "core/shell/busy_pointer.h"
 #include "core/retrieval/retrieval_texts.h"
 #include "core/retrieval/transfer_progress.h"
 #include "core/shell/event_wait.h"
@@ -52,7 +52,7 @@ bool FtpRetrieval::RetrieveFtp(const QString& address, QString* retrieved_name) 
   Parse(address);
   *retrieved_name = parsed_.file;
   local_path_ = run_.DestDir + parsed_.file;
-  HourglassPointer pointer;
+  BusyPointer pointer;
   status_.SetStatus(2, QString());
 
   // An address that names a directory has no file to fetch; "." and ".." would

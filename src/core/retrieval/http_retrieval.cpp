@@ -6,7 +6,7 @@
 #include <QUrl>
 
 #include "core/net/transfer_control.h"
-#include "core/retrieval/hourglass_pointer.h"
+#include "core/shell/busy_pointer.h"
 #include "core/retrieval/local_name.h"
 #include "core/retrieval/retrieval_texts.h"
 #include "core/retrieval/transfer_progress.h"
@@ -35,7 +35,7 @@ HttpRetrieval::HttpRetrieval(RunState& run, StatusModel& status, TransferControl
     : run_(run), status_(status), transfer_(transfer) {}
 
 bool HttpRetrieval::RetrieveHttp(const QString& address, QString* retrieved_name) {
-  HourglassPointer pointer;
+  BusyPointer pointer;
   run_.StopRequested = false;
   run_.TransferFailed = 0;
 

@@ -1,4 +1,4 @@
-#include "core/outputs/busy_pointer.h"
+#include "core/shell/busy_pointer.h"
 
 #include <QCursor>
 #include <QGuiApplication>

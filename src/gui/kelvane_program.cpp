@@ -11,7 +11,11 @@
 #include "gui/frm_main.h"
 #include "gui/frm_setup_opener.h"
 #include "gui/gui_prompter.h"
+#include "gui/harvest_parts.h"
 #include "platform/desktop_open.h"
+#include "platform/desktop_type_icons.h"
+#include "platform/http/network_http_client.h"
+#include "platform/http/network_transfer_control.h"
 #include "platform/ini_settings_store.h"
 #include "platform/single_instance.h"
 
@@ -43,6 +47,10 @@ int RunKelvane() {
 
   FrmMain window(shell);
   ShowListsIn(window, workspace);
+  DesktopTypeIcons type_icons;
+  NetworkTransferControl transfer;
+  NetworkHttpClient http;
+  HarvestParts harvest(window, shell, workspace, setup_state, type_icons, transfer, http);
   SetupOpener setup_opener(
       SetupContext{run, store, setup_state, prompter,
                    [&window] { return window.ElementsView()->font(); }},

@@ -68,6 +68,7 @@ void Connector::ConnectStep() {
   }
   run.KeepSplitter = true;
   c_.shell.SplitterDrop();
+  emit ConnectStepEnded();
 }
 
 void Connector::AddressFocusLost() { c_.shell.Run().CurrentAddress = c_.address_box.Text(); }

@@ -66,6 +66,10 @@ class Connector : public QObject {
   bool NavigationDone() const { return navigation_done_; }
   bool Connecting() const { return connecting_; }
 
+ signals:
+  // The connect step of the address box has run to its end.
+  void ConnectStepEnded();
+
  private:
   void OpenFtp(const QString& address);
   void OpenLocalFile(const QString& address);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "core/harvest/text_search.h"
+
 namespace kelvane {
 
 // The next occurrence of a character at or after a position, for positions
@@ -25,6 +27,31 @@ class ForwardFinder {
   QChar wanted_;
   qsizetype found_ = -1;
   bool exhausted_ = false;
+};
+
+// The next occurrence of a word of ASCII letters, letter case ignored, at or
+// after a position. One tight pass over the text: a letter and its other case
+// differ only in bit 0x20, so each character costs one comparison.
+class ForwardWordFinder {
+ public:
+  ForwardWordFinder(QStringView text, QStringView word) : text_(text), word_(word) {}
+
+  qsizetype Next(qsizetype from) const {
+    const qsizetype size = word_.size();
+    if (size == 0 || from < 0) return -1;
+    const char16_t first = char16_t(word_[0].unicode() | 0x20);
+    const char16_t* data = reinterpret_cast<const char16_t*>(text_.data());
+    const qsizetype last = text_.size() - size;
+    for (qsizetype i = from; i <= last; ++i) {
+      if (char16_t(data[i] | 0x20) != first) continue;
+      if (StartsWithFolded(text_.mid(i, size), word_)) return i;
+    }
+    return -1;
+  }
+
+ private:
+  QStringView text_;
+  QStringView word_;
 };
 
 }  // namespace kelvane

@@ -40,10 +40,12 @@ class ForwardWordFinder {
     const qsizetype size = word_.size();
     if (size == 0 || from < 0) return -1;
     const char16_t first = char16_t(word_[0].unicode() | 0x20);
+    const char16_t second = size > 1 ? char16_t(word_[1].unicode() | 0x20) : 0;
     const char16_t* data = reinterpret_cast<const char16_t*>(text_.data());
     const qsizetype last = text_.size() - size;
     for (qsizetype i = from; i <= last; ++i) {
       if (char16_t(data[i] | 0x20) != first) continue;
+      if (size > 1 && char16_t(data[i + 1] | 0x20) != second) continue;
       if (StartsWithFolded(text_.mid(i, size), word_)) return i;
     }
     return -1;

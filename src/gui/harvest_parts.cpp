@@ -13,9 +13,9 @@ namespace kelvane {
 constexpr int kScanYieldMilliseconds = 1;
 
 HarvestParts::HarvestParts(FrmMain& window, ShellController& shell, Workspace& workspace,
-                           SetupStateOwner& setup_state, TypeIcons& icons,
+                           ElementList& elements, SetupStateOwner& setup_state,
                            TransferControl& transfer, HttpClient& http)
-    : elements(workspace.lstTree, icons, shell.Status()),
+    : elements(elements),
       fetch(shell.Run(), transfer),
       scan(PageScan::Context{shell.Run(), shell.Status(), elements, view, fetch, address_box,
                              [&setup_state](const QString& type) {

@@ -17,7 +17,6 @@ class HttpClient;
 class SetupStateOwner;
 class ShellController;
 class TransferControl;
-class TypeIcons;
 struct Workspace;
 
 // The page harvest of the program, put together over the main window: the
@@ -25,11 +24,12 @@ struct Workspace;
 // scan, and their binding to the window's widgets.
 class HarvestParts {
  public:
+  // `elements` is the run's elements list over workspace.lstTree, shared with the crawler.
   HarvestParts(FrmMain& window, ShellController& shell, Workspace& workspace,
-               SetupStateOwner& setup_state, TypeIcons& icons, TransferControl& transfer,
+               ElementList& elements, SetupStateOwner& setup_state, TransferControl& transfer,
                HttpClient& http);
 
-  ElementList elements;
+  ElementList& elements;
   AddressBox address_box;
   HarvestView view;
   PageFetch fetch;

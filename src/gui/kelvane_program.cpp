@@ -50,7 +50,8 @@ int RunKelvane() {
   DesktopTypeIcons type_icons;
   NetworkTransferControl transfer;
   NetworkHttpClient http;
-  HarvestParts harvest(window, shell, workspace, setup_state, type_icons, transfer, http);
+  ElementList elements(workspace.lstTree, type_icons, shell.Status());
+  HarvestParts harvest(window, shell, workspace, elements, setup_state, transfer, http);
   SetupOpener setup_opener(
       SetupContext{run, store, setup_state, prompter,
                    [&window] { return window.ElementsView()->font(); }},

@@ -35,6 +35,7 @@ class HarvestGuiTest : public GuiFixture {
   }
   void TearDown() override {
     harvest_.reset();
+    elements_.reset();
     GuiFixture::TearDown();
   }
 
@@ -43,8 +44,9 @@ class HarvestGuiTest : public GuiFixture {
     Seed("EnableBrowser", view_mode);
     ASSERT_TRUE(Start());
     setup_state_ = std::make_unique<SetupStateOwner>(run_);
-    harvest_ = std::make_unique<HarvestParts>(*window_, *shell_, workspace_, *setup_state_,
-                                              icons_, transfer_, http_);
+    elements_ = std::make_unique<ElementList>(workspace_.lstTree, icons_, shell_->Status());
+    harvest_ = std::make_unique<HarvestParts>(*window_, *shell_, workspace_, *elements_,
+                                              *setup_state_, transfer_, http_);
   }
   void StartServer() {
     QString error;
@@ -80,6 +82,7 @@ class HarvestGuiTest : public GuiFixture {
   NetworkTransferControl transfer_;
   NetworkHttpClient http_;
   std::unique_ptr<SetupStateOwner> setup_state_;
+  std::unique_ptr<ElementList> elements_;
   std::unique_ptr<HarvestParts> harvest_;
   HttpTestServer server_;
 };

@@ -15,6 +15,7 @@
 #include "gui/frm_main.h"
 #include "gui/frm_setup_opener.h"
 #include "gui/gui_prompter.h"
+#include "gui/harvest_parts.h"
 #include "gui/outputs_binding.h"
 #include "gui/retrieval_binding.h"
 #include "platform/desktop_open.h"
@@ -31,6 +32,18 @@ namespace {
 void ShowListsIn(FrmMain& window, Workspace& workspace) {
   window.ElementsView()->setModel(&workspace.lstTree);
   window.FilesView()->setModel(&workspace.lstFiles);
+}
+
+// The hooks through which the operations call one another.
+void ConnectOperations(HarvestParts& harvest, FtpCrawler& crawler, OutputsBinding& outputs,
+                       RetrievalBinding& retrieval, FtpClient& ftp1, FtpClient& ftpz) {
+  Connector& connector = harvest.connector;
+  connector.SetCrawler(crawler.CrawlEntry());
+  connector.SetFtpClients(&ftp1, &ftpz);
+  connector.SetSizeCheck(outputs.SizeCheckHook());
+  outputs.SetOpenAddress([&connector](const QString&) { connector.OpenAddress(); });
+  harvest.list_events.SetRetrieveItem(
+      [retrieve = retrieval.RetrieveItem()](QString text) { retrieve(text); });
 }
 
 }  // namespace
@@ -54,25 +67,24 @@ int RunKelvane() {
 
   DesktopTypeIcons type_icons;
   ElementList elements(workspace.lstTree, type_icons, shell.Status());
-  FtpEngine ftpz;
+  FtpEngine ftpz;  // the crawler's FTP client
   FtpCrawler crawler(CrawlContext{run, shell.Status(), shell.Buttons(), workspace, elements,
                                   prompter, ftpz,
                                   [&setup_state](const QString& name) {
                                     return setup_state.GetWantedType(name);
                                   }});
-  // The connect step runs FTP addresses through crawler.CrawlEntry(); Stop
-  // cancels crawler.Ftpz().
+  NetworkTransferControl transfer_control;
+  NetworkHttpClient http_client;
+  FtpEngine ftp1;  // the retrieval's FTP client
 
   FrmMain window(shell);
   ShowListsIn(window, workspace);
-  NetworkHttpClient http_client;
-  // The connect step calls outputs.SizeCheckHook() after a connect; Open File
-  // hands its address to the connect step through outputs.SetOpenAddress.
+  HarvestParts harvest(window, shell, workspace, elements, setup_state, transfer_control,
+                       http_client);
   OutputsBinding outputs(window, shell, workspace, http_client);
   BindCrawler(window, crawler, workspace);
-  NetworkTransferControl transfer_control;
-  FtpEngine ftp1;  // the retrieval's own FTP client
   RetrievalBinding retrieval(window, shell, workspace, transfer_control, ftp1);
+  ConnectOperations(harvest, crawler, outputs, retrieval, ftp1, ftpz);
   SetupOpener setup_opener(
       SetupContext{run, store, setup_state, prompter,
                    [&window] { return window.ElementsView()->font(); }},

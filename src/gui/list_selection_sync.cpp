@@ -7,6 +7,12 @@
 
 namespace kelvane {
 
+void ListSelectionSync::Attach(QAbstractItemView& view, SBList& list) {
+  for (const ListSelectionSync* sync : view.findChildren<ListSelectionSync*>(Qt::FindDirectChildrenOnly))
+    if (&sync->list_ == &list) return;
+  new ListSelectionSync(view, list);
+}
+
 ListSelectionSync::ListSelectionSync(QAbstractItemView& view, SBList& list)
     : QObject(&view), view_(view), list_(list) {
   QItemSelectionModel* selection = view.selectionModel();
@@ -17,7 +23,8 @@ ListSelectionSync::ListSelectionSync(QAbstractItemView& view, SBList& list)
           });
   connect(&list, &SBList::dataChanged, this,
           [this](const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) {
-            if (roles.contains(SBList::SelectedRole)) FromList(first.row(), last.row());
+            if (roles.isEmpty() || roles.contains(SBList::SelectedRole))
+              FromList(first.row(), last.row());
           });
   connect(&list, &SBList::rowsInserted, this,
           [this](const QModelIndex&, int first, int last) { FromList(first, last); });
@@ -28,8 +35,10 @@ void ListSelectionSync::FromView(const QItemSelection& selected,
                                  const QItemSelection& deselected) {
   if (syncing_) return;
   syncing_ = true;
-  for (const QModelIndex& index : deselected.indexes()) list_.SetSelected(index.row(), false);
-  for (const QModelIndex& index : selected.indexes()) list_.SetSelected(index.row(), true);
+  for (const QItemSelectionRange& range : deselected)
+    for (int row = range.top(); row <= range.bottom(); ++row) list_.SetSelected(row, false);
+  for (const QItemSelectionRange& range : selected)
+    for (int row = range.top(); row <= range.bottom(); ++row) list_.SetSelected(row, true);
   syncing_ = false;
 }
 

@@ -16,9 +16,12 @@ class ListSelectionSync : public QObject {
   Q_OBJECT
 
  public:
-  ListSelectionSync(QAbstractItemView& view, SBList& list);
+  // Keeps the two in step; a view that is kept in step already is left as it is.
+  static void Attach(QAbstractItemView& view, SBList& list);
 
  private:
+  ListSelectionSync(QAbstractItemView& view, SBList& list);
+
   void FromView(const QItemSelection& selected, const QItemSelection& deselected);
   void FromList(int first, int last);
 

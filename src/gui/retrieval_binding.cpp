@@ -52,9 +52,9 @@ void RetrievalBinding::BindCommands() {
 }
 
 void RetrievalBinding::BindLists() {
-  new ListSelectionSync(*window_.ElementsView(), workspace_.lstTree);
+  ListSelectionSync::Attach(*window_.ElementsView(), workspace_.lstTree);
   QListView* files = window_.FilesView();
-  new ListSelectionSync(*files, workspace_.lstFiles);
+  ListSelectionSync::Attach(*files, workspace_.lstFiles);
   connect(files, &QListView::clicked, this, [this] { files_.RowClicked(); });
   connect(files, &QListView::doubleClicked, this, [this] { files_.RowDoubleClicked(); });
   files->installEventFilter(this);

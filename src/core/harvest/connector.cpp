@@ -1,0 +1,218 @@
+#include "core/harvest/connector.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include "core/harvest/address_box.h"
+#include "core/harvest/browser.h"
+#include "core/harvest/element_list.h"
+#include "core/harvest/harvest_texts.h"
+#include "core/harvest/harvest_view.h"
+#include "core/harvest/page_fetch.h"
+#include "core/harvest/page_scan.h"
+#include "core/harvest/text_search.h"
+#include "core/lists/sb_list.h"
+#include "core/net/ftp_client.h"
+#include "core/net/http_client.h"
+#include "core/net/transfer_control.h"
+#include "core/shell/event_wait.h"
+#include "core/shell/settings_keys.h"
+#include "core/shell/shell_controller.h"
+
+namespace kelvane {
+namespace {
+
+constexpr int kWaitLimitSeconds = 30;
+constexpr qint64 kReadBlock = 1 << 20;
+const QString kLocalPrefix = QStringLiteral("file:///");
+const QString kNoAddress = QStringLiteral("http:///");
+
+bool ListShownIn(quint8 view_mode) { return view_mode != 1; }
+bool BrowserShownIn(quint8 view_mode) { return view_mode != 0; }
+
+bool FtpIdle(const FtpClient& client) {
+  return client.StateText() == QLatin1String("Disconnected") &&
+         client.ProtocolStateText() == QLatin1String("Base");
+}
+
+}  // namespace
+
+Connector::Connector(Context context, QObject* parent) : QObject(parent), c_(context) {
+  connect(&c_.browser, &Browser::BeforeNavigate, this, &Connector::BeforeNavigate);
+  connect(&c_.browser, &Browser::NavigateComplete, this, &Connector::NavigateComplete);
+  connect(&c_.browser, &Browser::StatusTextChange, this, &Connector::StatusTextChange);
+}
+
+void Connector::AttachCommands() {
+  Commands& commands = c_.shell.Command();
+  commands.SetHandler(Commands::Operation::Connect, [this] { ConnectStep(); });
+  commands.SetHandler(Commands::Operation::Stop, [this] { StopAction(); });
+  commands.SetHandler(Commands::Operation::Previous, [this] { GoHistory(QStringLiteral("P")); });
+  commands.SetHandler(Commands::Operation::Next, [this] { GoHistory(QStringLiteral("N")); });
+  TransferControl& transfer = c_.fetch.Transfer();
+  c_.shell.SetTransferBusyProbe([&transfer] { return transfer.StillExecuting(); });
+}
+
+void Connector::ConnectStep() {
+  // Connect is disabled while a connect runs; Enter in the box is refused alike.
+  if (connecting_) return;
+  RunState& run = c_.shell.Run();
+  if (c_.address_box.Text().isEmpty()) {
+    c_.shell.Prompts().Message(kEnterWebAddress);
+  } else {
+    run.CurrentAddress = c_.address_box.Text();
+    OpenAddress();
+    if (!run.StopRequested && get_sizes_ &&
+        c_.shell.Store().Read(kKeyShowSize, kDefaultShowSize) == QLatin1String("1"))
+      get_sizes_();
+  }
+  run.KeepSplitter = true;
+  c_.shell.SplitterDrop();
+  emit ConnectStepEnded();
+}
+
+void Connector::AddressFocusLost() { c_.shell.Run().CurrentAddress = c_.address_box.Text(); }
+
+void Connector::OpenAddress() {
+  RunState& run = c_.shell.Run();
+  StatusModel& status = c_.shell.Status();
+  connecting_ = true;
+  run.StopRequested = false;
+  run.TransferFailed = 0;
+  browser_events_on_ = true;
+  scan_suppressed_ = true;
+  navigation_done_ = false;
+  run.WaitSeconds = 0;
+
+  status.SetProgressMaximum(31);
+  status.SetProgress(0);
+  c_.view.SetBusyPointer(true);
+  c_.shell.Buttons().SetBusy(true);
+  c_.elements.Rows().Clear();
+  c_.elements.UpdateCountHeader();
+  if (ListShownIn(run.ViewMode)) {
+    c_.elements.Rows().SetRedraw(false);
+    c_.view.SetListShown(false);
+  }
+  if (BrowserShownIn(run.ViewMode)) c_.view.SetBrowserShown(false);
+
+  if (!run.CurrentAddress.isEmpty()) {
+    if (StartsWithFolded(run.CurrentAddress, u"FTP.")) run.CurrentAddress.prepend(u"ftp://");
+    if (StartsWithFolded(run.CurrentAddress, u"FTP://")) {
+      OpenFtp(run.CurrentAddress);
+    } else if (run.CurrentAddress.startsWith(kLocalPrefix)) {
+      OpenLocalFile(run.CurrentAddress);
+    } else {
+      OpenWebPage(run.CurrentAddress);
+    }
+  }
+
+  if (ListShownIn(run.ViewMode)) {
+    c_.elements.Rows().SetRedraw(true);
+    c_.view.SetListShown(true);
+  }
+  if (BrowserShownIn(run.ViewMode)) c_.view.SetBrowserShown(true);
+  status.SetProgress(0);
+  c_.shell.Buttons().SetBusy(false);
+  c_.elements.UpdateCountHeader();
+  c_.view.SetBusyPointer(false);
+  connecting_ = false;
+}
+
+void Connector::OpenFtp(const QString& address) {
+  if (c_.shell.Run().ViewMode != 0) {
+    c_.shell.Prompts().Critical(kFtpNeedsElementsOnly);
+    return;
+  }
+  if (crawl_) crawl_(address);
+}
+
+// The file is "/" followed by what comes after "file:///". Read in blocks so
+// that Stop is seen while a large file comes in.
+void Connector::OpenLocalFile(const QString& address) {
+  RunState& run = c_.shell.Run();
+  const QString path = QLatin1Char('/') + address.mid(kLocalPrefix.size());
+  run.PageSource.clear();
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    c_.shell.Status().SetStatus(1, kCannotReadPage.arg(path, file.errorString()));
+    return;
+  }
+  QByteArray bytes;
+  while (!run.StopRequested) {
+    const QByteArray block = file.read(kReadBlock);
+    if (block.isEmpty()) break;
+    bytes += block;
+    YieldToEvents();
+  }
+  if (file.error() != QFileDevice::NoError) {
+    c_.shell.Status().SetStatus(1, kCannotReadPage.arg(path, file.errorString()));
+    return;
+  }
+  QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+  if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Utf8);
+  run.PageSource = decoder.decode(bytes);
+  c_.scan.ScanDocument();
+}
+
+void Connector::OpenWebPage(const QString& address) {
+  RunState& run = c_.shell.Run();
+  StatusModel& status = c_.shell.Status();
+  c_.browser.Navigate(address);
+  // The page is scanned inside this wait, by the browser's navigate-complete event.
+  WaitUntil([&] {
+    if (run.WaitSeconds > kWaitLimitSeconds || run.TransferFailed != 0 || navigation_done_ ||
+        run.StopRequested)
+      return true;
+    status.SetProgress(run.WaitSeconds);
+    return false;
+  });
+}
+
+void Connector::GoHistory(const QString& direction) {
+  if (direction == QLatin1String("P")) c_.browser.GoBack();
+  if (direction == QLatin1String("N")) c_.browser.GoForward();
+}
+
+void Connector::StopAction() {
+  c_.shell.Buttons().EnableButton(CommandState::kStop, false);
+  c_.fetch.Transfer().Cancel();
+  c_.browser.Stop();
+  CancelClients();
+  c_.shell.Status().SetStatus(1, kCancelled);
+  c_.shell.Status().SetProgress(0);
+  c_.shell.Run().StopRequested = true;
+}
+
+void Connector::CancelClients() {
+  if (c_.http != nullptr && !c_.http->IsIdle()) c_.http->Cancel();
+  if (ftp1_ != nullptr && !FtpIdle(*ftp1_)) ftp1_->Cancel();
+  if (ftpz_ != nullptr && !FtpIdle(*ftpz_)) ftpz_->Cancel();
+  if (ftpz_ != nullptr && !FtpIdle(*ftpz_)) ftpz_->EndConnection();
+}
+
+void Connector::BeforeNavigate(const QString& address) {
+  if (!browser_events_on_ || address == kNoAddress) return;
+  c_.shell.Status().SetStatus(1, kConnectingTo + c_.shell.Run().CurrentAddress);
+  scan_suppressed_ = false;
+}
+
+void Connector::NavigateComplete(const QString& address) {
+  if (!browser_events_on_ || address == kNoAddress) return;
+  c_.shell.Status().SetStatus(1, kConnected);
+  c_.shell.Run().CurrentAddress = address;
+  c_.address_box.SetText(address);
+  if (!scan_suppressed_) c_.scan.ScanDocument();
+  navigation_done_ = true;
+}
+
+void Connector::StatusTextChange(const QString& text) {
+  if (text.isEmpty() || text == kDone) return;
+  SBList& rows = c_.elements.Rows();
+  const int row = rows.Find(text);
+  if (row < 0) return;
+  rows.DeselectAll();
+  rows.SetSelected(row, true);
+}
+
+}  // namespace kelvane

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace kelvane {
+
+class SBList;
+class ShellController;
+
+// What the elements list does on the user's clicks and keys.
+class ElementListEvents {
+ public:
+  static constexpr int kKeyF2 = 113;
+  static constexpr int kCharCtrlA = 1;
+
+  ElementListEvents(ShellController& shell, SBList& rows) : shell_(shell), rows_(rows) {}
+
+  // The retrieval of one element by its row text.
+  void SetRetrieveItem(std::function<void(QString)> retrieve) { retrieve_ = std::move(retrieve); }
+
+  void Click();
+  void DoubleClick();
+  // True when the key was the list's to handle.
+  bool KeyDown(int key_code);
+  bool KeyPress(int char_code);
+
+ private:
+  ShellController& shell_;
+  SBList& rows_;
+  std::function<void(QString)> retrieve_;
+};
+
+}  // namespace kelvane

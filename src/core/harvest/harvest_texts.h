@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace kelvane {
+
+inline const QString kEnterWebAddress = QStringLiteral("Please enter Web Address.");
+inline const QString kFtpNeedsElementsOnly = QStringLiteral(
+    "Cannot access this feature with browser window on.  Please turn only elements window on.");
+inline const QString kConnectingTo = QStringLiteral("Connecting to ");
+inline const QString kConnected = QStringLiteral("Connected.");
+inline const QString kCancelled = QStringLiteral("Cancelled");
+inline const QString kDone = QStringLiteral("Done");
+inline const QString kLookingFor = QStringLiteral("Looking for ");
+inline const QString kListBusyWait = QStringLiteral("Please wait or stop current transaction.");
+inline const QString kCannotReadPage = QStringLiteral("Cannot read %1: %2");
+
+}  // namespace kelvane

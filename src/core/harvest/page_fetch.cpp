@@ -1,0 +1,32 @@
+#include "core/harvest/page_fetch.h"
+
+#include <QUrl>
+
+#include "core/net/transfer_control.h"
+#include "core/shell/event_wait.h"
+#include "core/shell/run_state.h"
+
+namespace kelvane {
+
+PageFetch::PageFetch(RunState& run, TransferControl& transfer) : run_(run), transfer_(transfer) {
+  failed_ = QObject::connect(&transfer_, &TransferControl::StateChanged, &transfer_, [this](int state) {
+    if (state == TransferControl::kStateFailed) run_.TransferFailed = -1;
+  });
+}
+
+PageFetch::~PageFetch() { QObject::disconnect(failed_); }
+
+QString PageFetch::GetDoc(const QString& address) {
+  run_.TransferFailed = 0;
+  if (transfer_.StillExecuting()) transfer_.Cancel();
+  YieldToEvents();
+  QString document = transfer_.OpenText(QUrl(address));
+  while (run_.TransferFailed == 0 && !run_.StopRequested) {
+    const QString chunk = transfer_.GetChunk(1024);
+    if (chunk.isEmpty()) break;
+    document += chunk;
+  }
+  return document;
+}
+
+}  // namespace kelvane

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringView>
+#include <functional>
+#include <optional>
+
+namespace kelvane {
+
+struct RunState;
+class AddressBox;
+class ElementList;
+class HarvestView;
+class PageFetch;
+class StatusModel;
+
+// The page scan: finds the addresses that the page source refers to, by
+// eight textual passes over the source, and lists those of wanted types.
+class PageScan {
+ public:
+  using WantedType = std::function<QString(const QString&)>;
+
+  struct Context {
+    RunState& run;
+    StatusModel& status;
+    ElementList& elements;
+    HarvestView& view;
+    PageFetch& fetch;
+    AddressBox& address_box;  // its text is the base of relative references
+    WantedType wanted_type;   // the catalogue's GetWantedType
+  };
+
+  explicit PageScan(Context context) : c_(std::move(context)) {}
+
+  // Fetches the page source of a web address, then runs the eight passes.
+  void ScanDocument();
+  // One pass for one attribute name, given in upper case.
+  void extract(const QString& category, const QString& attribute);
+
+  // 0: let the event loop run after every match; otherwise at most once per
+  // so many milliseconds.
+  void SetYieldInterval(int milliseconds) { yield_interval_ms_ = milliseconds; }
+
+  // The type of an element address, adjusting the address (a trailing "."
+  // is dropped); nullopt when the address has no "." and so no type at all.
+  static std::optional<QString> ElementType(QString& address);
+
+ private:
+  void TakeValue(QStringView value);
+  void YieldAfterMatch();
+
+  Context c_;
+  int yield_interval_ms_ = 0;
+  QElapsedTimer since_yield_;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,142 @@
+#include "gui/harvest_binding.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include "core/harvest/address_box.h"
+#include "core/harvest/connector.h"
+#include "core/harvest/element_list_events.h"
+#include "core/harvest/harvest_view.h"
+#include "core/lists/sb_list.h"
+#include "core/shell/shell_controller.h"
+#include "gui/frm_main.h"
+#include "gui/list_selection_sync.h"
+
+namespace kelvane {
+namespace {
+
+bool IsCtrlA(const QKeyEvent* key) {
+  return key->key() == Qt::Key_A && (key->modifiers() & Qt::ControlModifier) &&
+         !(key->modifiers() & (Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool IsListKey(const QKeyEvent* key) {
+  return (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier) || IsCtrlA(key);
+}
+
+}  // namespace
+
+HarvestBinding::HarvestBinding(FrmMain& window, Parts parts)
+    : QObject(&window),
+      window_(window),
+      p_(parts),
+      combo_(window.AddressBox()),
+      list_(window.ElementsView()) {
+  BindAddressBox();
+  BindList();
+  connect(&p_.shell, &ShellController::LayoutChanged, this, &HarvestBinding::ApplyView);
+  connect(&p_.view, &HarvestView::Changed, this, &HarvestBinding::ApplyView);
+  ApplyView();
+}
+
+HarvestBinding::~HarvestBinding() {
+  if (pointer_busy_) QApplication::restoreOverrideCursor();
+}
+
+void HarvestBinding::BindAddressBox() {
+  AddressBox& box = p_.address_box;
+  QStringListModel& history = box.History();
+  const QString shown = combo_->currentText();
+  combo_->setModel(&history);
+  combo_->setEditText(shown);
+  box.SetText(shown);
+  // A combo box shows its first entry when its list stops being empty; the
+  // address box keeps what it shows.
+  connect(&history, &QAbstractItemModel::rowsInserted, this, [this] {
+    if (combo_->currentText() != p_.address_box.Text()) combo_->setEditText(p_.address_box.Text());
+  });
+  connect(combo_, &QComboBox::editTextChanged, &box, &AddressBox::SetText);
+  connect(&box, &AddressBox::TextChanged, this, [this](const QString& text) {
+    if (combo_->currentText() != text) combo_->setEditText(text);
+  });
+  // The connect step waits in the event loop: it runs from the loop, not
+  // inside the combo box's own signal.
+  auto connect_step = [this] {
+    QMetaObject::invokeMethod(&p_.connector, &Connector::ConnectStep, Qt::QueuedConnection);
+  };
+  connect(combo_->lineEdit(), &QLineEdit::returnPressed, this, connect_step);
+  connect(combo_, &QComboBox::activated, this, [this, connect_step](int index) {
+    p_.address_box.SetText(combo_->itemText(index));
+    connect_step();
+  });
+  combo_->lineEdit()->installEventFilter(this);
+}
+
+void HarvestBinding::BindList() {
+  if (list_->model() != &p_.rows) list_->setModel(&p_.rows);
+  list_->setIconSize(QSize(16, 16));
+  list_->setUniformItemSizes(true);
+  list_->viewport()->installEventFilter(this);
+  list_->installEventFilter(this);
+  ListSelectionSync::Attach(*list_, p_.rows);
+  connect(&p_.rows, &SBList::RedrawChanged, list_, &QWidget::setUpdatesEnabled);
+}
+
+void HarvestBinding::ApplyView() {
+  const PaneLayout& panes = p_.shell.Panes();
+  list_->setVisible(panes.lstTree_visible && p_.view.ListShown());
+  window_.Browser()->setVisible(panes.wbrow_visible && p_.view.BrowserShown());
+  if (p_.view.BusyPointer() != pointer_busy_) {
+    pointer_busy_ = p_.view.BusyPointer();
+    if (pointer_busy_) {
+      QApplication::setOverrideCursor(Qt::BusyCursor);
+    } else {
+      QApplication::restoreOverrideCursor();
+    }
+  }
+}
+
+bool HarvestBinding::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == combo_->lineEdit()) {
+    if (event->type() == QEvent::FocusIn) {
+      // After the line edit's own focus handling, which may place the caret.
+      QTimer::singleShot(0, combo_->lineEdit(), [edit = combo_->lineEdit()] {
+        edit->setSelection(int(edit->text().size()), -int(edit->text().size()));
+      });
+    } else if (event->type() == QEvent::FocusOut &&
+               static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+      p_.connector.AddressFocusLost();
+    }
+    return false;
+  }
+  if (watched == list_->viewport()) {
+    if (event->type() == QEvent::MouseButtonRelease) p_.list_events.Click();
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      p_.list_events.DoubleClick();
+      return true;
+    }
+    return false;
+  }
+  if (watched == list_) {
+    // F2 and Ctrl+A are the list's own keys while it has the focus, ahead of
+    // the window's shortcuts.
+    if (event->type() == QEvent::ShortcutOverride && IsListKey(static_cast<QKeyEvent*>(event))) {
+      event->accept();
+      return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier)
+        return p_.list_events.KeyDown(ElementListEvents::kKeyF2);
+      if (IsCtrlA(key)) return p_.list_events.KeyPress(ElementListEvents::kCharCtrlA);
+    }
+  }
+  return false;
+}
+
+}  // namespace kelvane

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QComboBox;
+class QListView;
+
+namespace kelvane {
+
+class AddressBox;
+class Connector;
+class ElementListEvents;
+class FrmMain;
+class HarvestView;
+class SBList;
+class ShellController;
+
+// Binds the address box, the elements list and the panes of the main window
+// to the harvest's core: gestures go to core, core's state is shown.
+class HarvestBinding : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Parts {
+    ShellController& shell;
+    Connector& connector;
+    AddressBox& address_box;
+    HarvestView& view;
+    ElementListEvents& list_events;
+    SBList& rows;
+  };
+
+  HarvestBinding(FrmMain& window, Parts parts);
+  ~HarvestBinding() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BindAddressBox();
+  void BindList();
+  void ApplyView();
+
+  FrmMain& window_;
+  Parts p_;
+  QComboBox* combo_;
+  QListView* list_;
+  bool pointer_busy_ = false;
+};
+
+}  // namespace kelvane

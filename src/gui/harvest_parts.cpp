@@ -1,0 +1,33 @@
+#include "gui/harvest_parts.h"
+
+#include "core/setup/setup_state.h"
+#include "core/shell/shell_controller.h"
+#include "core/shell/workspace.h"
+#include "gui/frm_main.h"
+#include "gui/harvest_binding.h"
+
+namespace kelvane {
+
+// Letting the event loop run after every match costs more than the match
+// itself on long pages; once a millisecond keeps the window just as live.
+constexpr int kScanYieldMilliseconds = 1;
+
+HarvestParts::HarvestParts(FrmMain& window, ShellController& shell, Workspace& workspace,
+                           ElementList& elements, SetupStateOwner& setup_state,
+                           TransferControl& transfer, HttpClient& http)
+    : elements(elements),
+      fetch(shell.Run(), transfer),
+      scan(PageScan::Context{shell.Run(), shell.Status(), elements, view, fetch, address_box,
+                             [&setup_state](const QString& type) {
+                               return setup_state.GetWantedType(type);
+                             }}),
+      browser(window.Browser()),
+      connector(Connector::Context{shell, elements, address_box, view, scan, fetch, browser, &http}),
+      list_events(shell, workspace.lstTree),
+      binding(new HarvestBinding(window, HarvestBinding::Parts{shell, connector, address_box, view,
+                                                               list_events, workspace.lstTree})) {
+  scan.SetYieldInterval(kScanYieldMilliseconds);
+  connector.AttachCommands();
+}
+
+}  // namespace kelvane

@@ -1,0 +1,281 @@
+#include <QTimer>
+
+#include "core/harvest/element_list_events.h"
+#include "core/harvest/harvest_fixture.h"
+#include "core/harvest/harvest_texts.h"
+#include "core/lists/sb_list.h"
+#include "core/shell/event_wait.h"
+
+namespace kelvane::testing {
+namespace {
+
+const QString kPage = "http://host/dir/index.html";
+const QString kSource = "<a href='a.gif'>a</a> <img src='b.jpg'> end";
+
+class ConnectorTest : public HarvestFixture {
+ protected:
+  // What the busy state, the views and the status line did, in order.
+  void RecordAround() {
+    QObject::connect(&shell_.Buttons(), &CommandState::Changed, &view_, [this] {
+      const bool busy = !shell_.Buttons().ButtonEnabled(CommandState::kConnect);
+      if (busy != busy_) log_ << (busy ? "busy" : "idle");
+      busy_ = busy;
+    });
+    QObject::connect(&view_, &HarvestView::Changed, &view_, [this] {
+      log_ << QStringLiteral("list %1 browser %2 pointer %3")
+                  .arg(view_.ListShown()).arg(view_.BrowserShown()).arg(view_.BusyPointer());
+    });
+    QObject::connect(&shell_.Status(), &StatusModel::StatusChanged, &view_,
+                     [this](int panel, const QString& text) {
+                       if (panel == 1) log_ << text;
+                     });
+  }
+  QStringList log_;
+  bool busy_ = false;
+};
+
+TEST_F(ConnectorTest, AWebConnectShowsItsProgressAndEndsIdle) {
+  transfer_.pages[kPage] = kSource;
+  workspace_.lstTree.Append("left over");
+  RecordAround();
+  Enter(kPage);
+
+  const QStringList expected = {
+      "list 1 browser 1 pointer 1",
+      "busy",
+      "list 0 browser 1 pointer 1",
+      "list 0 browser 0 pointer 1",
+      "Connecting to " + kPage,
+      "Connected.",
+      "Looking for Links", "Looking for Links", "Looking for Java Classes",
+      "Looking for Java Classes", "Looking for Java Values",
+      "Looking for Images/Frames/Subpages", "Looking for Images/Frames/Subpages",
+      "Looking for Images/Frames/Subpages", "Done",
+      "list 1 browser 0 pointer 1",  // the scan shows the list again at its end
+      "list 1 browser 1 pointer 1",
+      "idle",
+      "list 1 browser 1 pointer 0"};
+  EXPECT_EQ(log_, expected);
+  EXPECT_EQ(browser_.asked, QStringList{"navigate " + kPage});
+  EXPECT_EQ(RowTexts(), (QStringList{"http://host/dir/a.gif", "http://host/dir/b.jpg"}));
+  EXPECT_EQ(shell_.Status().ProgressMaximum(), 31);
+  EXPECT_EQ(shell_.Status().ProgressValue(), 0);
+  EXPECT_EQ(shell_.Status().HeaderText(StatusModel::Header::Elements), "  Elements (2)");
+  EXPECT_TRUE(connector_->BrowserEventsOn());
+  EXPECT_FALSE(connector_->ScanSuppressed());
+  EXPECT_TRUE(connector_->NavigationDone());
+  EXPECT_TRUE(workspace_.lstTree.Redraw());
+}
+
+TEST_F(ConnectorTest, ALinkFollowedInTheBrowserAppendsWithoutClearing) {
+  transfer_.pages[kPage] = kSource;
+  transfer_.pages["http://host/dir/next.html"] = "<a href='c.zip'>c</a> <a href='A.GIF'>a</a> end";
+  Enter(kPage);
+  browser_.Follow("http://host/dir/next.html");
+
+  EXPECT_EQ(RowTexts(), (QStringList{"http://host/dir/a.gif", "http://host/dir/b.jpg",
+                                     "http://host/dir/c.zip"}));
+  EXPECT_EQ(box_.Text(), "http://host/dir/next.html");
+  EXPECT_EQ(run_.CurrentAddress, "http://host/dir/next.html");
+  // The count waits for the next connect.
+  EXPECT_EQ(shell_.Status().HeaderText(StatusModel::Header::Elements), "  Elements (2)");
+}
+
+TEST_F(ConnectorTest, BrowserEventsBeforeTheFirstConnectAreIgnored) {
+  transfer_.pages[kPage] = kSource;
+  browser_.Follow(kPage);
+  EXPECT_TRUE(transfer_.opened.isEmpty());
+  EXPECT_TRUE(TakeStatusLog().isEmpty());
+}
+
+TEST_F(ConnectorTest, StopDuringASlowPageCancelsEverythingAndScansNothing) {
+  transfer_.pages[kPage] = kSource;
+  transfer_.slow << kPage;
+  // Stop comes from the event loop while the page is still arriving.
+  QTimer stopper;
+  QObject::connect(&stopper, &QTimer::timeout, &view_, [&] {
+    if (!transfer_.StillExecuting()) return;
+    stopper.stop();
+    shell_.Command().StopAction();
+  });
+  stopper.start(5);
+  Enter(kPage);
+
+  EXPECT_TRUE(run_.StopRequested);
+  EXPECT_TRUE(workspace_.lstTree.Count() == 0);
+  EXPECT_EQ(shell_.Status().Status(1), "Cancelled");
+  EXPECT_GE(transfer_.cancels, 1);
+  EXPECT_TRUE(browser_.asked.contains("stop"));
+  EXPECT_FALSE(TakeStatusLog().contains("Done"));
+  EXPECT_TRUE(shell_.Buttons().ButtonEnabled(CommandState::kConnect));  // busy ended
+
+  // A page the browser reaches after the stop is fetched but not scanned.
+  transfer_.slow.clear();
+  browser_.Follow(kPage);
+  EXPECT_EQ(transfer_.opened.last(), kPage);
+  EXPECT_EQ(workspace_.lstTree.Count(), 0);
+}
+
+TEST_F(ConnectorTest, StopWhileTheBrowserHangsEndsTheWait) {
+  browser_.hang = true;
+  QTimer::singleShot(50, &view_, [this] { shell_.Command().StopAction(); });
+  Enter(kPage);
+  EXPECT_EQ(shell_.Status().Status(1), "Cancelled");
+  EXPECT_TRUE(transfer_.opened.isEmpty());
+}
+
+TEST_F(ConnectorTest, AFailedFetchEndsTheConnectWithoutDone) {
+  transfer_.failing << kPage;
+  Enter(kPage);
+  EXPECT_NE(run_.TransferFailed, 0);
+  EXPECT_EQ(workspace_.lstTree.Count(), 0);
+  EXPECT_EQ(TakeStatusLog().last(), "Connected.");
+  EXPECT_TRUE(box_.Entries().isEmpty());
+}
+
+TEST_F(ConnectorTest, AnUnreadableLocalPageSaysSoAndListsNothing) {
+  Enter("file:///no/such/page.html");
+  EXPECT_EQ(workspace_.lstTree.Count(), 0);
+  EXPECT_TRUE(shell_.Status().Status(1).startsWith("Cannot read /no/such/page.html"));
+  EXPECT_TRUE(shell_.Buttons().ButtonEnabled(CommandState::kConnect));
+  EXPECT_TRUE(box_.Entries().isEmpty());
+}
+
+TEST_F(ConnectorTest, AnEmptyBoxAsksForAnAddress) {
+  Enter("");
+  EXPECT_EQ(prompter_.AskedTexts(), QStringList{"Please enter Web Address."});
+  EXPECT_EQ(prompter_.AskedBoxes().first().title, "Kelvane!");
+  EXPECT_TRUE(browser_.asked.isEmpty());
+  EXPECT_TRUE(run_.KeepSplitter);  // the layout step still runs
+}
+
+struct AddressCase {
+  const char* typed;
+  quint8 view_mode;
+  const char* crawled;    // nullptr: no crawl
+  const char* navigated;  // nullptr: no navigation
+  bool refused;
+};
+
+TEST_F(ConnectorTest, FtpAddressesGoToTheCrawlerOnlyWithTheElementsAlone) {
+  const AddressCase cases[] = {
+      {"ftp.host.example", 0, "ftp://ftp.host.example", nullptr, false},
+      {"FTP.HOST.EXAMPLE", 0, "ftp://FTP.HOST.EXAMPLE", nullptr, false},
+      {"Ftp://host.example/pub", 0, "Ftp://host.example/pub", nullptr, false},
+      {"ftp.host.example", 2, nullptr, nullptr, true},
+      {"ftphost.example", 0, nullptr, "ftphost.example", false},
+      {"FILE:///tmp/a.html", 0, nullptr, "FILE:///tmp/a.html", false},
+  };
+  browser_.hang = true;
+  QStringList crawled;
+  connector_->SetCrawler([&](const QString& address) { crawled << address; });
+  for (const AddressCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    crawled.clear();
+    browser_.asked.clear();
+    const int asked_before = int(prompter_.AskedBoxes().size());
+    workspace_.lstTree.Append("left over");
+    run_.ViewMode = c.view_mode;
+    QTimer::singleShot(10, &view_, [this] { run_.StopRequested = true; });
+    Enter(QString::fromLatin1(c.typed));
+    EXPECT_EQ(crawled, c.crawled ? QStringList{c.crawled} : QStringList{});
+    EXPECT_EQ(browser_.asked,
+              c.navigated ? QStringList{QString("navigate ") + c.navigated} : QStringList{});
+    EXPECT_EQ(prompter_.AskedBoxes().size() > asked_before, c.refused);
+    if (c.refused) {
+      EXPECT_EQ(prompter_.AskedBoxes().last().kind, ScriptedPrompter::Kind::Critical);
+      EXPECT_EQ(prompter_.AskedBoxes().last().text,
+                "Cannot access this feature with browser window on.  Please turn only elements "
+                "window on.");
+    }
+    EXPECT_EQ(workspace_.lstTree.Count(), 0);
+  }
+}
+
+TEST_F(ConnectorTest, TheSizeCheckRunsAfterAConnectWhenSizesAreOn) {
+  transfer_.pages[kPage] = kSource;
+  int checks = 0;
+  connector_->SetSizeCheck([&] { ++checks; });
+  Enter(kPage);
+  EXPECT_EQ(checks, 0);
+  store_.Set("ShowSize", "1");
+  Enter(kPage);
+  EXPECT_EQ(checks, 1);
+}
+
+TEST_F(ConnectorTest, TheFocusLeavingTheBoxTakesItsText) {
+  box_.SetText("http://typed.example/");
+  connector_->AddressFocusLost();
+  EXPECT_EQ(run_.CurrentAddress, "http://typed.example/");
+}
+
+TEST_F(ConnectorTest, PreviousAndNextDriveTheBrowser) {
+  shell_.Command().GoHistory("P");
+  shell_.Command().GoHistory("N");
+  shell_.Command().GoHistory("X");
+  EXPECT_EQ(browser_.asked, (QStringList{"back", "forward"}));
+}
+
+TEST_F(ConnectorTest, AHoveredLinkSelectsItsRowAlone) {
+  transfer_.pages[kPage] = kSource;
+  Enter(kPage);
+  SBList& rows = workspace_.lstTree;
+  rows.SetSelected(0, true);
+  emit browser_.StatusTextChange("HTTP://HOST/DIR/B.JPG");
+  EXPECT_EQ(rows.SelectedRows(), QList<int>{1});
+  emit browser_.StatusTextChange("http://host/dir/none.gif");
+  emit browser_.StatusTextChange("Done");
+  emit browser_.StatusTextChange("");
+  EXPECT_EQ(rows.SelectedRows(), QList<int>{1});
+}
+
+TEST(AddressHistory, AnAddressInsideAnEntryIsNotAddedAgain) {
+  AddressBox box;
+  box.AddToHistory("http://host/dir/page.html");
+  box.AddToHistory("http://host/dir");
+  box.AddToHistory("HTTP://HOST/DIR/PAGE.HTML");
+  box.AddToHistory("http://host/dir/page.html/more");
+  box.AddToHistory("http://other/");
+  EXPECT_EQ(box.Entries(), (QStringList{"http://host/dir/page.html",
+                                        "http://host/dir/page.html/more", "http://other/"}));
+}
+
+TEST_F(ConnectorTest, TheListsOwnClicksAndKeys) {
+  ElementListEvents events(shell_, workspace_.lstTree);
+  QStringList retrieved;
+  events.SetRetrieveItem([&](const QString& text) {
+    retrieved << text;
+    EXPECT_FALSE(shell_.Buttons().ButtonEnabled(CommandState::kConnect));  // busy meanwhile
+  });
+  int batches = 0;
+  shell_.Command().SetHandler(Commands::Operation::RetrieveSelected, [&] { ++batches; });
+  SBList& rows = workspace_.lstTree;
+
+  shell_.Buttons().EnableButton(CommandState::kRetrieve, false);
+  events.Click();
+  EXPECT_TRUE(shell_.Buttons().ButtonEnabled(CommandState::kRetrieve));
+
+  events.DoubleClick();  // empty list
+  EXPECT_TRUE(events.KeyPress(ElementListEvents::kCharCtrlA));
+  rows.Append("http://h/a.gif");
+  rows.Append("http://h/b.gif");
+  events.DoubleClick();  // no current row
+  rows.SetCurrentRow(1);
+  run_.ListBusy = true;
+  events.DoubleClick();
+  EXPECT_EQ(shell_.Status().Status(1), "Please wait or stop current transaction.");
+  run_.ListBusy = false;
+  events.DoubleClick();
+  EXPECT_EQ(retrieved, QStringList{"http://h/b.gif"});
+  EXPECT_TRUE(shell_.Buttons().ButtonEnabled(CommandState::kConnect));
+
+  EXPECT_TRUE(events.KeyDown(ElementListEvents::kKeyF2));
+  EXPECT_FALSE(events.KeyDown(65));
+  EXPECT_EQ(batches, 1);
+  EXPECT_TRUE(events.KeyPress(ElementListEvents::kCharCtrlA));
+  EXPECT_FALSE(events.KeyPress(97));
+  EXPECT_EQ(rows.SelectedCount(), 2);
+}
+
+}  // namespace
+}  // namespace kelvane::testing

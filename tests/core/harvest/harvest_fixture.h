@@ -1,0 +1,122 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QHash>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "core/harvest/address_box.h"
+#include "core/harvest/browser.h"
+#include "core/harvest/connector.h"
+#include "core/harvest/element_list.h"
+#include "core/harvest/harvest_view.h"
+#include "core/harvest/page_fetch.h"
+#include "core/harvest/page_scan.h"
+#include "core/net/transfer_control.h"
+#include "core/setup/setup_state.h"
+#include "core/setup/type_icons.h"
+#include "core/shell/shell_controller.h"
+#include "core/shell/workspace.h"
+#include "support/memory_settings_store.h"
+#include "support/qt_gtest_print.h"
+#include "support/scripted_prompter.h"
+
+namespace kelvane::testing {
+
+// A browser that completes every navigation from the event loop, unless told
+// to hang, and records what it was asked.
+class ScriptedBrowser : public Browser {
+ public:
+  void Navigate(const QString& address) override;
+  void GoBack() override { asked << "back"; }
+  void GoForward() override { asked << "forward"; }
+  void Stop() override;
+  bool Busy() const override { return busy; }
+  // What a link followed inside the browser looks like to the program.
+  void Follow(const QString& address);
+
+  bool hang = false;
+  bool busy = false;
+  QStringList asked;
+};
+
+// Pages by address, served whole; a page marked slow keeps OpenText waiting
+// until Cancel.
+class ScriptedTransfer : public TransferControl {
+ public:
+  QString OpenText(const QUrl& url) override;
+  QString GetChunk(int max_chars) override;
+  bool OpenToFile(const QUrl&, const QString&) override { return false; }
+  bool StillExecuting() const override { return executing_; }
+  void Cancel() override;
+  QString LastError() const override { return {}; }
+
+  QHash<QString, QString> pages;
+  QStringList failing;
+  QStringList slow;
+  QStringList opened;
+  int cancels = 0;
+
+ private:
+  bool executing_ = false;
+  bool cancelled_ = false;
+  QString text_;
+  qsizetype pos_ = 0;
+};
+
+class NullIcons : public TypeIcons {
+ public:
+  QString GetDefaultIcon(const QString&) override { return {}; }
+  QIcon ExtractTypeIcon(const QString&) override { return {}; }
+};
+
+class NoGuard : public InstanceGuard {
+ public:
+  bool TryClaim() override { return true; }
+};
+
+class NoOpener : public ShellOpener {
+ public:
+  bool Open(const QString&) override { return true; }
+};
+
+// The harvest's core with the real page scan, catalogue and list, a scripted
+// browser and transfer control. The catalogue wants gif, jpg, htm, html, zip,
+// class, jar and mail, and lists css as not wanted.
+class HarvestFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  // Writes a page into the temporary folder; returns its "file:///" address.
+  QString WritePage(const QString& name, const QByteArray& source);
+  // Enter with this text in the address box.
+  void Enter(const QString& address);
+  QStringList RowTexts() const;
+  QStringList RowTypes() const;
+  // Every first-panel status text since the last call.
+  QStringList TakeStatusLog();
+
+  QTemporaryDir dir_;
+  RunState run_;
+  MemorySettingsStore store_;
+  ScriptedPrompter prompter_;
+  NoGuard guard_;
+  NoOpener opener_;
+  ShellController shell_{run_, store_, prompter_, guard_, opener_};
+  Workspace workspace_;
+  NullIcons icons_;
+  ElementList elements_{workspace_.lstTree, icons_, shell_.Status()};
+  AddressBox box_;
+  HarvestView view_;
+  ScriptedTransfer transfer_;
+  PageFetch fetch_{run_, transfer_};
+  std::unique_ptr<SetupStateOwner> setup_;
+  std::unique_ptr<PageScan> scan_;
+  ScriptedBrowser browser_;
+  std::unique_ptr<Connector> connector_;
+  QStringList status_log_;
+};
+
+}  // namespace kelvane::testing

@@ -1,0 +1,193 @@
+#include <QFile>
+#include <QTimer>
+
+#include "core/harvest/harvest_fixture.h"
+#include "core/harvest/harvest_texts.h"
+#include "core/lists/sb_list.h"
+#include "core/shell/event_wait.h"
+
+namespace kelvane::testing {
+namespace {
+
+// The fragments of the worked example, in pass order, each inside some markup,
+// with text after the last one (a match needs a space or "</A>" after it).
+const char kExamplePage[] =
+    "<html><head><link href='style.css' rel=stylesheet></head><body>\n"
+    "<a href='../docs/manual.zip'>manual</a>\n"
+    "<a href=photos/big.JPG>big</a>\n"
+    "<a HREF = 'x.gif'>x</a>\n"
+    "<a href='page.html#top'>top</a>\n"
+    "<a href='http://other/'>other</a>\n"
+    "<a href='a.jsp;id=1'>jsp</a>\n"
+    "<form action='/cgi-bin/find.cgi?q=a+b'></form>\n"
+    "<applet code='Clock.class' archive='clock.jar'>\n"
+    "<param name='image' value='face.gif'></applet>\n"
+    "<img src='img/logo.gif'> <frame src='left.htm'>\n"
+    "<p>The end of the page.</p></body></html>\n";
+
+const QStringList kExampleRows = {
+    "http://host/docs/manual.zip", "http://host/dir/photos/big.JPG",
+    "http://host/dir/page.html",   "http://host/dir/Clock.class",
+    "http://host/dir/clock.jar",   "http://host/dir/face.gif",
+    "http://host/dir/img/logo.gif", "http://host/dir/left.htm"};
+const QStringList kExampleTypes = {".zip", ".JPG", ".html", ".class", ".jar", ".gif", ".gif", ".htm"};
+
+using PageScanTest = HarvestFixture;
+
+TEST_F(PageScanTest, TheWorkedExampleYieldsItsRowsInPassOrder) {
+  transfer_.pages["http://host/dir/index.html"] = QString::fromLatin1(kExamplePage);
+  Enter("http://host/dir/index.html");
+
+  EXPECT_EQ(RowTexts(), kExampleRows);
+  EXPECT_EQ(RowTypes(), kExampleTypes);
+  const QStringList expected_status = {
+      "Connecting to http://host/dir/index.html", "Connected.",
+      "Looking for Links", "Looking for Links", "Looking for Java Classes",
+      "Looking for Java Classes", "Looking for Java Values", "Looking for Images/Frames/Subpages",
+      "Looking for Images/Frames/Subpages", "Looking for Images/Frames/Subpages", "Done"};
+  EXPECT_EQ(TakeStatusLog(), expected_status);
+  EXPECT_EQ(shell_.Status().HeaderText(StatusModel::Header::Elements), "  Elements (8)");
+  EXPECT_EQ(box_.Entries(), QStringList{"http://host/dir/index.html"});
+}
+
+TEST_F(PageScanTest, ALocalPageIsReadFromDiskAndResolvedAgainstItsOwnAddress) {
+  const QString address = WritePage("index.html", kExamplePage);
+  Enter(address);
+
+  const QString folder = "file://" + dir_.path() + "/";
+  ASSERT_EQ(RowTexts().size(), kExampleRows.size()) << RowTexts().join("\n").toStdString();
+  EXPECT_EQ(RowTexts()[1], folder + "photos/big.JPG");
+  EXPECT_EQ(RowTypes(), kExampleTypes);
+  EXPECT_TRUE(transfer_.opened.isEmpty());  // read from disk, not fetched
+  EXPECT_TRUE(browser_.asked.isEmpty());
+  EXPECT_EQ(TakeStatusLog().last(), "Done");
+  EXPECT_EQ(box_.Entries(), QStringList{address});
+}
+
+struct ScanCase {
+  const char* name;
+  const char* page_address;
+  const char* source;
+  QStringList rows;
+};
+
+TEST_F(PageScanTest, EdgeCasesOfThePageText) {
+  const ScanCase cases[] = {
+      {"space after the equals sign", "http://h/d/p.html", "<a href= 'x.gif'>x</a> end", {}},
+      {"value with a space", "http://h/d/p.html", "<a href='my file.html'>x</a> end", {}},
+      {"two passes find one address", "http://h/d/p.html",
+       "<img src='a.gif'> <a href='A.GIF'>x</a> end", {"http://h/d/A.GIF"}},
+      {"dotless address", "http://h/d/p.html", "<a href='/cgi/run'>x</a> end", {}},
+      {"dotless host", "http://h/d/p.html", "<a href='http://www.example.org'>x</a> end", {}},
+      {"https page address", "https://h.example/d/p.html",
+       "<a href='x.zip'>x</a> <a href='https://other.example'>o</a> end",
+       {"https://h.example/d/x.zip"}},
+      {"nothing to find", "http://h/d/p.html", "<p>plain text only</p>", {}},
+      {"last match at the very end", "http://h/d/p.html", "<a href=x.gif", {}},
+      {"end tag instead of a space", "http://h/d/p.html", "<a\thref=x.gif></A>",
+       {"http://h/d/x.gif"}},
+      {"e-mail link", "http://h/d/p.html", "<a href='mailto:me@mail.example'>me</a> end",
+       {"http://h/d/mailto:me@mail.example"}},
+      {"letters that change length when upper-cased", "http://h/d/p.html",
+       "<p>Stra\xc3\x9f" "e \xc3\x9f\xc3\x9f\xc3\x9f</p><a href='logo.gif'>x</a> "
+       "<a href='gro\xc3\x9f.zip'>y</a> end",
+       {"http://h/d/logo.gif", QString::fromUtf8("http://h/d/gro\xc3\x9f.zip")}},
+  };
+  for (const ScanCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    workspace_.lstTree.Clear();
+    run_.StopRequested = false;
+    run_.TransferFailed = 0;
+    run_.PageSource = QString::fromUtf8(c.source);
+    run_.CurrentAddress = "file:///page";  // already read: no fetch
+    box_.SetText(QString::fromLatin1(c.page_address));
+    TakeStatusLog();
+    scan_->ScanDocument();
+    EXPECT_EQ(RowTexts(), c.rows);
+    EXPECT_EQ(TakeStatusLog().last(), "Done");
+  }
+  ASSERT_EQ(workspace_.lstTree.Count(), 2);
+  EXPECT_EQ(RowTypes(), (QStringList{".gif", ".zip"}));
+}
+
+TEST_F(PageScanTest, AnEmailLinkIsListedWithTheMailType) {
+  run_.PageSource = "<a href='mailto:me@mail.example'>me</a> end";
+  run_.CurrentAddress = "file:///page";
+  box_.SetText("http://h/d/p.html");
+  scan_->ScanDocument();
+  EXPECT_EQ(RowTypes(), QStringList{".MAIL"});
+}
+
+struct TypeCase {
+  const char* address;
+  const char* adjusted;
+  const char* type;  // nullptr: no type at all
+};
+
+TEST(ElementType, FollowsTheTypeRules) {
+  const TypeCase cases[] = {
+      {"http://h/a.gif", "http://h/a.gif", ".gif"},
+      {"http://h/f.cgi?q=1", "http://h/f.cgi?q=1", ".cgi?q=1"},
+      {"http://h/a.b.", "http://h/a.b", "."},
+      {"http://h/x.", "http://h/x", ""},
+      {"/dir.x/", "/dir.x/", ""},
+      {"http://host.example/", "http://host.example/", ""},
+      {"http://host.example", "http://host.example", ""},
+      {"HTTP://HOST.EXAMPLE", "HTTP://HOST.EXAMPLE", ""},
+      {"https://host.example", "https://host.example", ""},
+      {"https://host.example/a.JPG", "https://host.example/a.JPG", ".JPG"},
+      {"http://h/dir.d/file", "http://h/dir.d/file", ""},
+      {"http://h/d/MailTo:me@x.org", "http://h/d/MailTo:me@x.org", ".MAIL"},
+      {"http://h/path/file", "http://h/path/file", nullptr},
+  };
+  for (const TypeCase& c : cases) {
+    SCOPED_TRACE(c.address);
+    QString address = QString::fromLatin1(c.address);
+    const std::optional<QString> type = PageScan::ElementType(address);
+    if (c.type == nullptr) {
+      EXPECT_FALSE(type.has_value());
+      continue;
+    }
+    ASSERT_TRUE(type.has_value());
+    EXPECT_EQ(*type, QString::fromLatin1(c.type));
+    EXPECT_EQ(address, QString::fromLatin1(c.adjusted));
+  }
+}
+
+TEST_F(PageScanTest, ALongPageOfManyReferencesIsScannedWhole) {
+  QString page;
+  for (int i = 0; i < 20000; ++i) page += QStringLiteral("<a href='f%1.gif'>x</a> <p>=</p>\n").arg(i);
+  run_.PageSource = page;
+  run_.CurrentAddress = "file:///page";
+  box_.SetText("http://h/d/p.html");
+  scan_->SetYieldInterval(1);
+  scan_->ScanDocument();
+  ASSERT_EQ(workspace_.lstTree.Count(), 20000);
+  EXPECT_EQ(workspace_.lstTree.Text(19999), "http://h/d/f19999.gif");
+}
+
+TEST_F(PageScanTest, StopInTheMiddleOfAPassEndsItAtTheNextMatch) {
+  QString page;
+  for (int i = 0; i < 100; ++i) page += QStringLiteral("<a href='f%1.gif'>x</a>\n").arg(i);
+  run_.PageSource = page;
+  run_.CurrentAddress = "file:///page";
+  box_.SetText("http://h/d/p.html");
+  // Stop arrives from the event loop, which the scan lets run after each match.
+  int added = 0;
+  QTimer stopper;
+  QObject::connect(&stopper, &QTimer::timeout, [&] {
+    added = workspace_.lstTree.Count();
+    if (added >= 3) shell_.Command().StopAction();
+  });
+  stopper.start(0);
+  scan_->ScanDocument();
+  EXPECT_TRUE(run_.StopRequested);
+  EXPECT_LT(workspace_.lstTree.Count(), 100);
+  // The passes not yet begun only show their status; no "Done" after a stop.
+  const QStringList log = TakeStatusLog();
+  EXPECT_TRUE(log.contains("Cancelled"));
+  EXPECT_EQ(log.last(), "Looking for Images/Frames/Subpages");
+}
+
+}  // namespace
+}  // namespace kelvane::testing

@@ -1,0 +1,224 @@
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QTimer>
+#include <memory>
+
+#include "core/lists/list_file.h"
+#include "core/lists/sb_list.h"
+#include "core/setup/setup_state.h"
+#include "core/shell/event_wait.h"
+#include "core/shell/workspace.h"
+#include "gui/gui_fixture.h"
+#include "gui/harvest_parts.h"
+#include "platform/desktop_type_icons.h"
+#include "platform/http/network_http_client.h"
+#include "platform/http/network_transfer_control.h"
+#include "support/http_test_server.h"
+#include "support/qt_gtest_print.h"
+
+namespace kelvane::testing {
+namespace {
+
+class HarvestGuiTest : public GuiFixture {
+ protected:
+  void SetUp() override {
+    GuiFixture::SetUp();
+    QList<ListRow> rows;
+    for (const char* wanted : {"gif", "zip", "html"}) rows.append(ListRow{wanted, {}, 1});
+    ASSERT_TRUE(WriteListFile(home_.filePath("Filetypes.lst"), rows));
+  }
+  void TearDown() override {
+    harvest_.reset();
+    elements_.reset();
+    GuiFixture::TearDown();
+  }
+
+  void StartHarvest(const char* view_mode = "3") {
+    SeedUsedBefore();
+    Seed("EnableBrowser", view_mode);
+    ASSERT_TRUE(Start());
+    setup_state_ = std::make_unique<SetupStateOwner>(run_);
+    elements_ = std::make_unique<ElementList>(workspace_.lstTree, icons_, shell_->Status());
+    harvest_ = std::make_unique<HarvestParts>(*window_, *shell_, workspace_, *elements_,
+                                              *setup_state_, transfer_, http_);
+  }
+  void StartServer() {
+    QString error;
+    ASSERT_TRUE(server_.Start(&error)) << error.toStdString();
+  }
+
+  QLineEdit* Edit() { return window_->AddressBox()->lineEdit(); }
+  void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(target, &press);
+  }
+  // Types the address and presses Enter; waits for the connect step to end.
+  bool Enter(const QString& address) {
+    Edit()->setText(address);
+    Key(Edit(), Qt::Key_Return);
+    return WaitForConnect();
+  }
+  bool WaitForConnect() {
+    int ended = 0;
+    QObject::connect(&harvest_->connector, &Connector::ConnectStepEnded, window_.get(),
+                     [&ended] { ++ended; });
+    return WaitFor([&ended] { return ended > 0; });
+  }
+  QStringList RowTexts() const {
+    QStringList texts;
+    for (int row = 0; row < workspace_.lstTree.Count(); ++row) texts << workspace_.lstTree.Text(row);
+    return texts;
+  }
+  QString Status1() const { return shell_->Status().Status(1); }
+
+  Workspace workspace_;
+  DesktopTypeIcons icons_;
+  NetworkTransferControl transfer_;
+  NetworkHttpClient http_;
+  std::unique_ptr<SetupStateOwner> setup_state_;
+  std::unique_ptr<ElementList> elements_;
+  std::unique_ptr<HarvestParts> harvest_;
+  HttpTestServer server_;
+};
+
+const QByteArray kIndex =
+    "<html><body><a href='a.gif'>a</a> <a href='pack.zip'>z</a> "
+    "<a id='next' href='next.html'>next</a> <a href='style.css'>c</a> <p>end</p></body></html>";
+const QByteArray kNext =
+    "<html><body><a href='b.gif'>b</a> <a href='A.GIF'>again</a> <p>end</p></body></html>";
+
+TEST_F(HarvestGuiTest, AWebPageOpenedInTheBrowserFillsTheList) {
+  StartServer();
+  server_.WriteFile("index.html", kIndex);
+  server_.WriteFile("next.html", kNext);
+  StartHarvest();
+  const QString page = server_.Url("/index.html").toString();
+  ASSERT_TRUE(Enter(page));
+
+  const QString base = server_.Url("/").toString();
+  EXPECT_EQ(RowTexts(), (QStringList{base + "a.gif", base + "pack.zip", base + "next.html"}));
+  EXPECT_EQ(Status1(), "Done");
+  EXPECT_EQ(window_->Browser()->url().toString(), page);
+  EXPECT_EQ(shell_->Status().HeaderText(StatusModel::Header::Elements), "  Elements (3)");
+  EXPECT_TRUE(shell_->Buttons().ButtonEnabled(CommandState::kConnect));
+  EXPECT_TRUE(window_->ElementsView()->isVisible());
+  EXPECT_TRUE(window_->Browser()->isVisible());
+  EXPECT_EQ(window_->AddressBox()->count(), 1);
+  EXPECT_EQ(window_->AddressBox()->currentText(), page);
+
+  // A link followed inside the browser adds its page's elements to the same list.
+  window_->Browser()->page()->runJavaScript("document.getElementById('next').click();");
+  ASSERT_TRUE(WaitFor([this] { return workspace_.lstTree.Count() == 4; }));
+  EXPECT_EQ(workspace_.lstTree.Text(3), base + "b.gif");
+  EXPECT_EQ(window_->AddressBox()->currentText(), base + "next.html");
+  EXPECT_EQ(window_->AddressBox()->count(), 2);
+
+  // Picking the first page from the box's list opens it afresh.
+  emit window_->AddressBox()->activated(0);
+  ASSERT_TRUE(WaitForConnect());
+  EXPECT_EQ(RowTexts(), (QStringList{base + "a.gif", base + "pack.zip", base + "next.html"}));
+}
+
+TEST_F(HarvestGuiTest, StopDuringASlowPageCancelsAndScansNothing) {
+  StartServer();
+  StartHarvest();
+  // A page whose server never answers; Stop is pressed while the connect waits.
+  bool busy_meanwhile = false;
+  QTimer stopper;
+  QObject::connect(&stopper, &QTimer::timeout, window_.get(), [&] {
+    if (!Status1().startsWith("Connecting to ")) return;
+    stopper.stop();
+    busy_meanwhile = !shell_->Buttons().ButtonEnabled(CommandState::kConnect) &&
+                     shell_->Buttons().ButtonEnabled(CommandState::kStop);
+    shell_->Command().ToolbarClicked("Stop");
+  });
+  stopper.start(10);
+  ASSERT_TRUE(Enter(server_.Url("/silent").toString()));
+
+  EXPECT_TRUE(busy_meanwhile);
+  EXPECT_EQ(Status1(), "Cancelled");
+  EXPECT_EQ(workspace_.lstTree.Count(), 0);
+  EXPECT_FALSE(transfer_.StillExecuting());
+  EXPECT_TRUE(shell_->Buttons().ButtonEnabled(CommandState::kConnect));
+  EXPECT_EQ(shell_->Status().ProgressValue(), 0);
+}
+
+TEST_F(HarvestGuiTest, AnFtpAddressWithTheBrowserShownIsRefused) {
+  StartHarvest("2");
+  ASSERT_TRUE(Enter("ftp.example.org"));
+  ASSERT_FALSE(prompter_.AskedBoxes().isEmpty());
+  EXPECT_EQ(prompter_.AskedBoxes().last().kind, ScriptedPrompter::Kind::Critical);
+  EXPECT_EQ(prompter_.AskedBoxes().last().text,
+            "Cannot access this feature with browser window on.  Please turn only elements "
+            "window on.");
+  EXPECT_EQ(run_.CurrentAddress, "ftp://ftp.example.org");
+  EXPECT_EQ(workspace_.lstTree.Count(), 0);
+}
+
+TEST_F(HarvestGuiTest, TheAddressBoxSelectsOnFocusAndGivesItsTextOnLeaving) {
+  StartHarvest();
+  Edit()->setText("http://typed.example/");
+  Edit()->setCursorPosition(5);
+  QFocusEvent focus_in(QEvent::FocusIn, Qt::MouseFocusReason);
+  QApplication::sendEvent(Edit(), &focus_in);
+  ASSERT_TRUE(WaitFor([this] {
+    return Edit()->selectedText() == "http://typed.example/" && Edit()->cursorPosition() == 0;
+  }));
+  QFocusEvent focus_out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(Edit(), &focus_out);
+  EXPECT_EQ(run_.CurrentAddress, "http://typed.example/");
+}
+
+TEST_F(HarvestGuiTest, TheElementsListShowsAndTakesTheRowsSelection) {
+  StartHarvest("0");
+  const QString page_path = home_.filePath("page.html");
+  QFile file(page_path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("<a href='one.gif'>1</a> <a href='two.gif'>2</a> <a href='three.zip'>3</a> end");
+  file.close();
+  ASSERT_TRUE(Enter("file://" + page_path));
+  ASSERT_EQ(workspace_.lstTree.Count(), 3);
+  QListView* view = window_->ElementsView();
+  EXPECT_TRUE(view->uniformItemSizes());
+
+  Key(view, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(workspace_.lstTree.SelectedCount(), 3);
+  EXPECT_EQ(view->selectionModel()->selectedRows().size(), 3);
+
+  // A hovered link in the browser selects its row alone, in the view too.
+  emit harvest_->browser.StatusTextChange("file://" + home_.filePath("two.gif"));
+  EXPECT_EQ(workspace_.lstTree.SelectedRows(), QList<int>{1});
+  ASSERT_EQ(view->selectionModel()->selectedRows().size(), 1);
+  EXPECT_EQ(view->selectionModel()->selectedRows()[0].row(), 1);
+
+  view->selectionModel()->select(workspace_.lstTree.index(2), QItemSelectionModel::Select);
+  EXPECT_EQ(workspace_.lstTree.SelectedRows(), (QList<int>{1, 2}));
+
+  int batches = 0;
+  shell_->Command().SetHandler(Commands::Operation::RetrieveSelected, [&] { ++batches; });
+  Key(view, Qt::Key_F2);
+  EXPECT_EQ(batches, 1);
+
+  QStringList retrieved;
+  harvest_->list_events.SetRetrieveItem([&](const QString& text) { retrieved << text; });
+  view->setCurrentIndex(workspace_.lstTree.index(0));
+  run_.ListBusy = true;
+  const QPoint at = view->visualRect(workspace_.lstTree.index(0)).center();
+  QMouseEvent twice(QEvent::MouseButtonDblClick, at, view->viewport()->mapToGlobal(at),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view->viewport(), &twice);
+  EXPECT_EQ(Status1(), "Please wait or stop current transaction.");
+  EXPECT_TRUE(retrieved.isEmpty());
+  run_.ListBusy = false;
+  QApplication::sendEvent(view->viewport(), &twice);
+  EXPECT_EQ(retrieved, QStringList{"file://" + home_.filePath("one.gif")});
+}
+
+}  // namespace
+}  // namespace kelvane::testing

@@ -2,7 +2,6 @@
 // KELVANE_BENCH_ADDRESSES; bench/sizes_vs_curl.sh runs it beside a loop of curl.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include "core/harvest/element_sizes.h"
@@ -46,11 +45,3 @@ void BM_SizeCheck(benchmark::State& state) {
 BENCHMARK(BM_SizeCheck)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -4,7 +4,6 @@
 // address that never answers: its CPU time is what an idle wait costs.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
@@ -48,11 +47,3 @@ void BM_HttpWaitOnSilentServer(benchmark::State& state) {
 BENCHMARK(BM_HttpWaitOnSilentServer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -5,7 +5,6 @@
 // without running a 10 ms timer: how long the window would have been frozen.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -85,11 +84,3 @@ void BM_RetrieveSelectedRow(benchmark::State& state) {
 BENCHMARK(BM_RetrieveSelectedRow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

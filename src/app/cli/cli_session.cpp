@@ -95,7 +95,7 @@ bool CliSession::Prepare() {
 void CliSession::Stop() { shell_.Command().StopAction(); }
 
 int CliSession::Run() {
-  if (!Prepare()) return kExitUsage;
+  if (!Prepare()) return kExitFailed;
   if (options_.command == QLatin1String("list")) return List();
   if (options_.command == QLatin1String("get")) return Get();
   return Emails();
@@ -113,8 +113,20 @@ bool CliSession::Harvest() {
   if (run_.StopRequested) return true;
   const QString status = shell_.Status().Status(1);
   const bool local_failed = IsLocalPage(address) && run_.PageSource.isEmpty() && status != kDone;
-  if (run_.TransferFailed != 0 || local_failed) {
-    Report(status.isEmpty() ? QStringLiteral("cannot open %1").arg(address) : status);
+  // A crawl leaves TransferFailed set when it reached the top directory; one
+  // that never got to list keeps its reason in the second panel.
+  if (run_.CurrentAddress.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive)) {
+    const QString reason = shell_.Status().Status(2);
+    if (!reason.isEmpty()) Report(QStringLiteral("%1: %2").arg(address, reason));
+    return reason.isEmpty();
+  }
+  if (local_failed) {
+    Report(status);
+    return false;
+  }
+  if (run_.TransferFailed != 0) {
+    const QString why = transfer_.LastError();
+    Report(QStringLiteral("%1: %2").arg(address, why.isEmpty() ? status : why));
     return false;
   }
   return true;

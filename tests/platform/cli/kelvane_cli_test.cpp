@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -167,11 +168,16 @@ TEST_F(KelvaneCliTest, InterruptStopsRetrievalAndLeavesNoPartialFile) {
   QProcess process;
   StartCli(process, {"get", server.Url("/slow/100000000").toString(), "--dest", dest_.path(),
                      "-q"});
-  const QDir dest(dest_.path());
-  ASSERT_TRUE(WaitFor([&] { return !dest.entryList(QDir::Files | QDir::Hidden).isEmpty(); }));
+  QDir dest(dest_.path());
+  QFileSystemWatcher watcher({dest_.path()});  // wakes the wait when the file appears
+  ASSERT_TRUE(WaitFor([&] {
+    dest.refresh();
+    return !dest.entryList(QDir::Files | QDir::Hidden).isEmpty();
+  }));
   ::kill(pid_t(process.processId()), SIGINT);
   ASSERT_TRUE(process.waitForFinished(30000));
   EXPECT_EQ(process.exitCode(), 130);
+  dest.refresh();
   EXPECT_TRUE(dest.entryList(QDir::Files | QDir::Hidden).isEmpty()) << dest.entryList().join(' ').toStdString();
 }
 

@@ -91,6 +91,29 @@ TEST_F(KelvaneCliTest, ListsLocalAndServedPageAlike) {
   EXPECT_EQ(Lines(served.out), kPageRows);
 }
 
+TEST_F(KelvaneCliTest, ListsSizesAndWritesExport) {
+  HttpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+  server.WriteFile("page.html", "<a href=\"data.zip\">d</a>");
+  server.WriteFile("data.zip", QByteArray(2048, 'z'));
+  const QString page = server.Url("/page.html").toString();
+  const QString row = server.Url("/data.zip").toString();
+
+  const CliResult sizes = Run({"list", page, "--types", "zip", "--sizes", "-q"});
+  EXPECT_EQ(sizes.exit_code, 0) << sizes.err.toStdString();
+  EXPECT_EQ(Lines(sizes.out), QStringList({row + " (2k)\t.zip", "2k total"}));
+
+  const QString export_file = work_.filePath("export.txt");
+  const CliResult exported = Run({"list", page, "--types", "zip", "--export", export_file, "-q"});
+  EXPECT_EQ(exported.exit_code, 0) << exported.err.toStdString();
+  EXPECT_TRUE(exported.out.isEmpty());
+  QFile file(export_file);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+  EXPECT_EQ(Lines(QString::fromUtf8(file.readAll())),
+            QStringList({"URL List for " + page, row}));
+}
+
 TEST_F(KelvaneCliTest, ListOfMissingPageFails) {
   const CliResult result = Run({"list", "file://" + work_.filePath("none.html"), "-q"});
   EXPECT_EQ(result.exit_code, 1);

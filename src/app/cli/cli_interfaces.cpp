@@ -33,8 +33,9 @@ QString CliPrompter::Input(const QString& prompt, const QString&, const QString&
 
 CliStatusPrinter::CliStatusPrinter(StatusModel& status, bool enabled) : status_(status) {
   if (!enabled || isatty(STDERR_FILENO) == 0) return;
-  connect(&status_, &StatusModel::StatusChanged, this, [this] { Redraw(); });
-  connect(&status_, &StatusModel::ProgressChanged, this, [this] { Redraw(); });
+  connect(&status_, &StatusModel::StatusChanged, this, [this] { Redraw(true); });
+  // Progress comes with every chunk: a few redraws a second are enough.
+  connect(&status_, &StatusModel::ProgressChanged, this, [this] { Redraw(false); });
 }
 
 CliStatusPrinter::~CliStatusPrinter() { ClearLine(); }
@@ -45,7 +46,9 @@ void CliStatusPrinter::ClearLine() {
   shown_ = false;
 }
 
-void CliStatusPrinter::Redraw() {
+void CliStatusPrinter::Redraw(bool always) {
+  if (!always && since_redraw_.isValid() && since_redraw_.elapsed() < 100) return;
+  since_redraw_.start();
   QString line = status_.Status(1);
   const QString detail = status_.Status(2);
   if (!detail.isEmpty()) line += QStringLiteral("  ") + detail;

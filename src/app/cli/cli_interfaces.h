@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QObject>
 #include <QString>
@@ -51,9 +52,10 @@ class CliStatusPrinter : public QObject {
   void ClearLine();
 
  private:
-  void Redraw();
+  void Redraw(bool always);
 
   StatusModel& status_;
+  QElapsedTimer since_redraw_;
   bool shown_ = false;
 };
 

@@ -147,7 +147,6 @@ TEST_F(KelvaneCliTest, GetStoresUniqueNamesAndReportsFailure) {
   QString error;
   ASSERT_TRUE(server.Start(&error)) << error.toStdString();
   server.WriteFile("data.bin", "first");
-  ASSERT_TRUE(QDir(work_.path()).mkpath("dummy"));
   const QString missing = server.Url("/status/404").toString();
   const CliResult result = Run({"get", server.Url("/data.bin").toString(), missing,
                                 server.Url("/large/7/data.bin").toString(), "--dest",

@@ -51,18 +51,31 @@ int EmailSave::WriteAddresses(const QString& path) {
   const QString source = run_.PageSource;
   qsizetype from = 0;
   while (!run_.StopRequested) {
-    const qsizetype found = source.indexOf(kMailto, from, Qt::CaseInsensitive);
-    if (found < 0) break;
-    from = found + kMailto.size();
-    const QString address = EmailFromLink(QStringView(source).sliced(from));
-    if (!address.isEmpty()) {
-      if (!file.WriteLine(address)) return -1;
+    const std::optional<QString> address = NextPageEmail(source, &from);
+    if (!address) break;
+    if (!address->isEmpty()) {
+      if (!file.WriteLine(*address)) return -1;
       ++count;
       status_.SetStatus(2, QString::number(count));
     }
     YieldToEvents();
   }
   return file.Close() ? count : -1;
+}
+
+std::optional<QString> NextPageEmail(const QString& source, qsizetype* from) {
+  const qsizetype found = source.indexOf(kMailto, *from, Qt::CaseInsensitive);
+  if (found < 0) return std::nullopt;
+  *from = found + kMailto.size();
+  return EmailFromLink(QStringView(source).sliced(*from));
+}
+
+QStringList PageEmailAddresses(const QString& source) {
+  QStringList addresses;
+  qsizetype from = 0;
+  while (const std::optional<QString> address = NextPageEmail(source, &from))
+    if (!address->isEmpty()) addresses << *address;
+  return addresses;
 }
 
 }  // namespace kelvane

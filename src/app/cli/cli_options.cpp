@@ -1,0 +1,116 @@
+#include "app/cli/cli_options.h"
+
+namespace kelvane {
+namespace {
+
+// Options that take a value, and where the value goes.
+QString* ValueSlot(CliOptions& options, const QString& name) {
+  if (name == QLatin1String("--from")) return &options.from;
+  if (name == QLatin1String("--dest")) return &options.dest;
+  if (name == QLatin1String("--types")) return &options.types;
+  if (name == QLatin1String("--email")) return &options.email;
+  if (name == QLatin1String("--proxy")) return &options.proxy;
+  if (name == QLatin1String("--export")) return &options.export_file;
+  return nullptr;
+}
+
+bool* FlagSlot(CliOptions& options, const QString& name) {
+  if (name == QLatin1String("--sizes")) return &options.sizes;
+  if (name == QLatin1String("--quiet") || name == QLatin1String("-q")) return &options.quiet;
+  if (name == QLatin1String("--help") || name == QLatin1String("-h")) return &options.help;
+  return nullptr;
+}
+
+bool ProxyValid(const QString& proxy) {
+  const qsizetype colon = proxy.lastIndexOf(u':');
+  if (colon <= 0) return false;
+  bool ok = false;
+  const int port = proxy.mid(colon + 1).toInt(&ok);
+  return ok && port > 0 && port < 65536;
+}
+
+std::optional<QString> CheckCommand(const CliOptions& options) {
+  const QString& command = options.command;
+  if (command.isEmpty()) return QStringLiteral("no command given (list, get or emails)");
+  if (command != QLatin1String("list") && command != QLatin1String("get") &&
+      command != QLatin1String("emails"))
+    return QStringLiteral("unknown command \"%1\"").arg(command);
+  if (command == QLatin1String("get")) {
+    if (options.addresses.isEmpty() && options.from.isEmpty())
+      return QStringLiteral("get needs at least one address or --from FILE");
+  } else if (options.addresses.size() != 1 || !options.from.isEmpty()) {
+    return QStringLiteral("%1 takes exactly one address").arg(command);
+  }
+  if ((options.sizes || !options.export_file.isEmpty()) && command != QLatin1String("list"))
+    return QStringLiteral("--sizes and --export go with list only");
+  if (!options.proxy.isEmpty() && !ProxyValid(options.proxy))
+    return QStringLiteral("--proxy wants HOST:PORT, got \"%1\"").arg(options.proxy);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<CliOptions> ParseCliOptions(const QStringList& arguments, QString* error) {
+  CliOptions options;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    QString argument = arguments[i];
+    QString value;
+    const bool has_inline_value = argument.startsWith(QLatin1String("--")) && argument.contains('=');
+    if (has_inline_value) {
+      value = argument.mid(argument.indexOf('=') + 1);
+      argument.truncate(argument.indexOf('='));
+    }
+    if (QString* slot = ValueSlot(options, argument)) {
+      if (!has_inline_value) {
+        if (i + 1 >= arguments.size()) {
+          *error = QStringLiteral("%1 needs a value").arg(argument);
+          return std::nullopt;
+        }
+        value = arguments[++i];
+      }
+      *slot = value;
+    } else if (bool* flag = FlagSlot(options, argument); flag && !has_inline_value) {
+      *flag = true;
+    } else if (argument.startsWith(u'-') && argument != QLatin1String("-")) {
+      *error = QStringLiteral("unknown option \"%1\"").arg(arguments[i]);
+      return std::nullopt;
+    } else if (options.command.isEmpty()) {
+      options.command = argument;
+    } else {
+      options.addresses << argument;
+    }
+  }
+  if (options.help) return options;
+  if (std::optional<QString> problem = CheckCommand(options)) {
+    *error = *problem;
+    return std::nullopt;
+  }
+  return options;
+}
+
+QString CliUsage() {
+  return QStringLiteral(
+      "Usage: kelvane-cli COMMAND [OPTIONS] ADDRESS...\n"
+      "\n"
+      "Commands:\n"
+      "  list ADDRESS      list the elements of a web page, a file:/// page or an FTP site,\n"
+      "                    one \"address<TAB>type\" a line\n"
+      "  get ADDRESS...    retrieve the addresses into the destination directory and\n"
+      "                    print each stored name; failures go to standard error\n"
+      "  emails ADDRESS    print the e-mail addresses the page links to\n"
+      "\n"
+      "Options:\n"
+      "  --from FILE       get: read addresses from FILE, one a line (\"-\": standard input)\n"
+      "  --dest DIR        destination directory (default: the program's setting)\n"
+      "  --types LIST      wanted types for this run, e.g. gif,jpg,zip (default: Filetypes.lst)\n"
+      "  --email ADDR      the anonymous FTP password (default: the program's setting)\n"
+      "  --proxy HOST:PORT the proxy of the size check\n"
+      "  --export FILE     list: write the export file format to FILE instead\n"
+      "  --sizes           list: ask every element's size; rows get the size and a total\n"
+      "  --quiet, -q       no progress and no messages on standard error but errors\n"
+      "  --help, -h        this text\n"
+      "\n"
+      "Exit status: 0 all done, 1 some item failed, 2 bad usage, 130 stopped (Ctrl+C).\n");
+}
+
+}  // namespace kelvane

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace kelvane {
+
+// What one run of kelvane-cli is asked to do.
+struct CliOptions {
+  QString command;  // "list", "get" or "emails"
+  QStringList addresses;
+  QString from;  // a file of addresses for get, "-" for standard input
+  QString dest;
+  QString types;  // "gif,jpg,...": the catalogue for this run
+  QString email;
+  QString proxy;  // HOST:PORT
+  QString export_file;
+  bool sizes = false;
+  bool quiet = false;
+  bool help = false;
+};
+
+// The options of `arguments` (without the program name); nullopt with `error`
+// set on bad usage.
+std::optional<CliOptions> ParseCliOptions(const QStringList& arguments, QString* error);
+
+// The text of --help.
+QString CliUsage();
+
+}  // namespace kelvane

@@ -1,0 +1,217 @@
+#include "app/cli/cli_session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <cstdio>
+
+#include "core/harvest/harvest_texts.h"
+#include "core/lists/sb_list.h"
+#include "core/outputs/email_save.h"
+#include "core/outputs/list_export.h"
+#include "core/shell/commands.h"
+#include "core/shell/settings_keys.h"
+#include "core/shell/setup_load_steps.h"
+#include "core/shell/status_model.h"
+
+namespace kelvane {
+namespace {
+
+void PrintLine(const QString& text) {
+  std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+  std::fflush(stdout);
+}
+
+bool IsLocalPage(const QString& address) { return address.startsWith(QLatin1String("file:///")); }
+
+}  // namespace
+
+CliSession::CliSession(const CliOptions& options)
+    : options_(options),
+      shell_(run_, store_, prompter_, guard_, opener_),
+      elements_(workspace_.lstTree, icons_, shell_.Status()) {
+  printer_ = std::make_unique<CliStatusPrinter>(shell_.Status(), !options_.quiet);
+}
+
+void CliSession::Report(const QString& text) {
+  printer_->ClearLine();
+  std::fprintf(stderr, "kelvane-cli: %s\n", text.toLocal8Bit().constData());
+}
+
+// --types: a catalogue for this run only, written where nothing of the user's lies.
+QString CliSession::CataloguePath() {
+  if (options_.types.isEmpty()) return QString();
+  const QString path = scratch_.filePath(QStringLiteral("Filetypes.lst"));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return QString();
+  QTextStream out(&file);
+  for (const QString& type : options_.types.split(u',', Qt::SkipEmptyParts))
+    out << type.trimmed().remove(u'.') << "\t1\n";
+  return path;
+}
+
+bool CliSession::Prepare() {
+  shell_.SplashStep();  // the proxy of the settings
+  run_.ViewMode = 0;    // elements only: a crawl needs it
+  run_.Email = options_.email.isEmpty() ? store_.Read(kKeyEmail, kDefaultEmail) : options_.email;
+  if (!options_.proxy.isEmpty()) {
+    const qsizetype colon = options_.proxy.lastIndexOf(u':');
+    run_.ProxyHost = options_.proxy.left(colon);
+    run_.ProxyPort = options_.proxy.mid(colon + 1).toInt();
+  }
+  if (options_.dest.isEmpty()) {
+    SetupLoadSteps(run_, store_).SetDefaultDir();
+  } else {
+    const QString dir = QFileInfo(options_.dest).absoluteFilePath();
+    if (!QDir().mkpath(dir)) {
+      Report(QStringLiteral("cannot create the destination directory %1").arg(dir));
+      return false;
+    }
+    run_.DestDir = dir + u'/';
+  }
+  if (!options_.types.isEmpty() && !scratch_.isValid()) {
+    Report(QStringLiteral("cannot write the catalogue for --types"));
+    return false;
+  }
+  setup_state_ = std::make_unique<SetupStateOwner>(run_, CataloguePath());
+  auto wanted = [this](const QString& name) { return setup_state_->GetWantedType(name); };
+
+  fetch_ = std::make_unique<PageFetch>(run_, transfer_);
+  scan_ = std::make_unique<PageScan>(PageScan::Context{run_, shell_.Status(), elements_, view_,
+                                                       *fetch_, address_box_, wanted});
+  connector_ = std::make_unique<Connector>(Connector::Context{
+      shell_, elements_, address_box_, view_, *scan_, *fetch_, browser_, &http_});
+  crawler_ = std::make_unique<FtpCrawler>(CrawlContext{run_, shell_.Status(), shell_.Buttons(),
+                                                       workspace_, elements_, prompter_, ftpz_,
+                                                       wanted});
+  connector_->SetCrawler(crawler_->CrawlEntry());
+  connector_->SetFtpClients(&ftp1_, &ftpz_);
+  connector_->AttachCommands();
+  shell_.Seconds().Start();
+  return true;
+}
+
+void CliSession::Stop() { shell_.Command().StopAction(); }
+
+int CliSession::Run() {
+  if (!Prepare()) return kExitFailed;
+  if (options_.command == QLatin1String("list")) return List();
+  if (options_.command == QLatin1String("get")) return Get();
+  return Emails();
+}
+
+int CliSession::StoppedOr(int status) const {
+  return run_.StopRequested ? kExitStopped : status;
+}
+
+bool CliSession::Harvest() {
+  const QString address = options_.addresses.first();
+  address_box_.SetText(address);
+  run_.CurrentAddress = address;
+  connector_->OpenAddress();
+  if (run_.StopRequested) return true;
+  const QString status = shell_.Status().Status(1);
+  const bool local_failed = IsLocalPage(address) && run_.PageSource.isEmpty() && status != kDone;
+  // A crawl leaves TransferFailed set when it reached the top directory; one
+  // that never got to list keeps its reason in the second panel.
+  if (run_.CurrentAddress.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive)) {
+    const QString reason = shell_.Status().Status(2);
+    if (!reason.isEmpty()) Report(QStringLiteral("%1: %2").arg(address, reason));
+    return reason.isEmpty();
+  }
+  if (local_failed) {
+    Report(status);
+    return false;
+  }
+  if (run_.TransferFailed != 0) {
+    const QString why = transfer_.LastError();
+    Report(QStringLiteral("%1: %2").arg(address, why.isEmpty() ? status : why));
+    return false;
+  }
+  return true;
+}
+
+int CliSession::List() {
+  bool ok = Harvest();
+  SBList& rows = workspace_.lstTree;
+  if (ok && options_.sizes && !run_.StopRequested && rows.Count() > 0) {
+    ElementSizes sizes(run_, shell_.Buttons(), shell_.Status(), rows, http_);
+    sizes.GetSizes();
+  }
+  printer_->ClearLine();
+  if (!options_.export_file.isEmpty()) {
+    if (!ListExport::WriteExport(options_.export_file, run_.CurrentAddress, rows)) {
+      Report(QStringLiteral("cannot write %1").arg(options_.export_file));
+      ok = false;
+    }
+  } else {
+    for (int row = 0; row < rows.Count(); ++row)
+      PrintLine(rows.Text(row) + u'\t' + rows.SecondText(row));
+    if (options_.sizes && ok && !run_.StopRequested) PrintLine(shell_.Status().Status(2));
+  }
+  return StoppedOr(ok ? kExitDone : kExitFailed);
+}
+
+QStringList CliSession::AddressesToGet(bool* ok) {
+  QStringList addresses = options_.addresses;
+  *ok = true;
+  if (options_.from.isEmpty()) return addresses;
+  QFile file;
+  const bool opened = options_.from == QLatin1String("-")
+                          ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Text)
+                          : (file.setFileName(options_.from),
+                             file.open(QIODevice::ReadOnly | QIODevice::Text));
+  if (!opened) {
+    Report(QStringLiteral("cannot read %1: %2").arg(options_.from, file.errorString()));
+    *ok = false;
+    return addresses;
+  }
+  while (!file.atEnd()) {
+    const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    if (!line.isEmpty()) addresses << line;
+  }
+  return addresses;
+}
+
+int CliSession::Get() {
+  bool ok = true;
+  const QStringList addresses = AddressesToGet(&ok);
+  if (!ok) return kExitUsage;
+  HttpRetrieval http(run_, shell_.Status(), transfer_);
+  FtpRetrieval ftp(run_, shell_.Status(), ftp1_, workspace_.ftp_credentials);
+  PreviewState preview(run_, store_);
+  RetrievalQueue queue(RetrievalQueue::Parts{run_, shell_.Status(), shell_.Buttons(), prompter_,
+                                              workspace_, http, ftp, preview});
+  run_.StopRequested = false;
+  bool all_done = true;
+  for (const QString& address : addresses) {
+    run_.TransferFailed = 0;
+    run_.RetrievedName.clear();
+    shell_.Status().SetStatus(1, QString());
+    QString text = address;
+    queue.RetrieveItem(text);
+    if (run_.StopRequested) break;
+    if (run_.TransferFailed != 0 || run_.RetrievedName.isEmpty()) {
+      all_done = false;
+      QString why = shell_.Status().Status(1);
+      if (why.isEmpty() || why == kDone)
+        why = QStringLiteral("not a web or FTP address");
+      Report(QStringLiteral("%1: %2").arg(address, why));
+      continue;
+    }
+    printer_->ClearLine();
+    PrintLine(run_.DestDir + run_.RetrievedName);
+  }
+  return StoppedOr(all_done ? kExitDone : kExitFailed);
+}
+
+int CliSession::Emails() {
+  const bool ok = Harvest();
+  if (!ok || run_.StopRequested) return StoppedOr(kExitFailed);
+  printer_->ClearLine();
+  for (const QString& address : PageEmailAddresses(run_.PageSource)) PrintLine(address);
+  return kExitDone;
+}
+
+}  // namespace kelvane

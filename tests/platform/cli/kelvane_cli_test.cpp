@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "support/ftp_test_server.h"
+#include "support/http_test_server.h"
+
+namespace kelvane::testing {
+namespace {
+
+struct CliResult {
+  int exit_code = -1;
+  QString out;
+  QString err;
+};
+
+const QByteArray kPage =
+    "<html><body>\n"
+    "<a href=\"http://127.0.0.1:9/files/a.zip\">a</a>\n"
+    "<img src=\"http://127.0.0.1:9/pics/b.gif\">\n"
+    "<a href=\"http://127.0.0.1:9/doc/c.txt\">not wanted</a>\n"
+    "<a href=\"mailto:someone@example.org\">mail</a>\n"
+    "</body></html>\n";
+
+const QStringList kPageRows{QStringLiteral("http://127.0.0.1:9/files/a.zip\t.zip"),
+                            QStringLiteral("http://127.0.0.1:9/pics/b.gif\t.gif")};
+
+// Runs the built kelvane-cli with the user's settings and program folder moved
+// into temporary directories.
+class KelvaneCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(config_.isValid() && home_.isValid() && dest_.isValid() && work_.isValid());
+    ASSERT_TRUE(QFile::exists(Binary())) << Binary().toStdString();
+  }
+
+  static QString Binary() { return QCoreApplication::applicationDirPath() + "/kelvane-cli"; }
+
+  void StartCli(QProcess& process, const QStringList& arguments) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KELVANE_CONFIG_DIR", config_.path());
+    env.insert("KELVANE_HOME", home_.path());
+    process.setProcessEnvironment(env);
+    process.start(Binary(), arguments);
+    ASSERT_TRUE(process.waitForStarted());
+  }
+
+  CliResult Run(const QStringList& arguments) {
+    QProcess process;
+    StartCli(process, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+  }
+
+  QString WritePage(const QByteArray& bytes) {
+    const QString path = work_.filePath("page.html");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+
+  static QStringList Lines(const QString& text) { return text.split('\n', Qt::SkipEmptyParts); }
+
+  QTemporaryDir config_;
+  QTemporaryDir home_;
+  QTemporaryDir dest_;
+  QTemporaryDir work_;
+};
+
+TEST_F(KelvaneCliTest, ListsLocalAndServedPageAlike) {
+  const CliResult local = Run({"list", "file://" + WritePage(kPage), "--types", "zip,gif", "-q"});
+  EXPECT_EQ(local.exit_code, 0) << local.err.toStdString();
+  EXPECT_EQ(Lines(local.out), kPageRows);
+
+  HttpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+  server.WriteFile("page.html", kPage);
+  const CliResult served =
+      Run({"list", server.Url("/page.html").toString(), "--types", "zip,gif", "-q"});
+  EXPECT_EQ(served.exit_code, 0) << served.err.toStdString();
+  EXPECT_EQ(Lines(served.out), kPageRows);
+}
+
+TEST_F(KelvaneCliTest, ListsSizesAndWritesExport) {
+  HttpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+  server.WriteFile("page.html", "<a href=\"data.zip\">d</a>");
+  server.WriteFile("data.zip", QByteArray(2048, 'z'));
+  const QString page = server.Url("/page.html").toString();
+  const QString row = server.Url("/data.zip").toString();
+
+  const CliResult sizes = Run({"list", page, "--types", "zip", "--sizes", "-q"});
+  EXPECT_EQ(sizes.exit_code, 0) << sizes.err.toStdString();
+  EXPECT_EQ(Lines(sizes.out), QStringList({row + " (2k)\t.zip", "2k total"}));
+
+  const QString export_file = work_.filePath("export.txt");
+  const CliResult exported = Run({"list", page, "--types", "zip", "--export", export_file, "-q"});
+  EXPECT_EQ(exported.exit_code, 0) << exported.err.toStdString();
+  EXPECT_TRUE(exported.out.isEmpty());
+  QFile file(export_file);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+  EXPECT_EQ(Lines(QString::fromUtf8(file.readAll())),
+            QStringList({"URL List for " + page, row}));
+}
+
+TEST_F(KelvaneCliTest, ListOfMissingPageFails) {
+  const CliResult result = Run({"list", "file://" + work_.filePath("none.html"), "-q"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(result.out.isEmpty());
+  EXPECT_TRUE(result.err.contains("none.html")) << result.err.toStdString();
+}
+
+TEST_F(KelvaneCliTest, ListsFtpTree) {
+  const QString root = work_.filePath("ftp");
+  ASSERT_TRUE(QDir().mkpath(root + "/pub/deep"));
+  for (const QString name : {"/top.zip", "/pub/one.zip", "/pub/deep/two.zip", "/pub/skip.txt"}) {
+    QFile file(root + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+  }
+  FtpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.StartPyftpdlib(root, &error)) << error.toStdString();
+  const QString prefix = QStringLiteral("ftp://127.0.0.1:%1").arg(server.Port());
+  const CliResult result =
+      Run({"list", prefix + "/", "--types", "zip", "--email", "cli@example.org", "-q"});
+  EXPECT_EQ(result.exit_code, 0) << result.err.toStdString();
+  QStringList rows = Lines(result.out);
+  rows.sort();
+  EXPECT_EQ(rows, QStringList({prefix + "/pub/deep/two.zip\tZIP", prefix + "/pub/one.zip\tZIP",
+                               prefix + "/top.zip\tZIP"}));
+}
+
+TEST_F(KelvaneCliTest, GetStoresUniqueNamesAndReportsFailure) {
+  HttpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+  server.WriteFile("data.bin", "first");
+  const QString missing = server.Url("/status/404").toString();
+  const CliResult result = Run({"get", server.Url("/data.bin").toString(), missing,
+                                server.Url("/large/7/data.bin").toString(), "--dest",
+                                dest_.path(), "-q"});
+  EXPECT_EQ(result.exit_code, 1);
+  const QStringList stored = Lines(result.out);
+  ASSERT_EQ(stored.size(), 2) << result.out.toStdString();
+  EXPECT_NE(stored[0], stored[1]);
+  for (const QString& path : stored) {
+    EXPECT_TRUE(path.startsWith(dest_.path())) << path.toStdString();
+    EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+  }
+  EXPECT_TRUE(result.err.contains(missing)) << result.err.toStdString();
+}
+
+TEST_F(KelvaneCliTest, GetReadsAddressesFromFile) {
+  HttpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+  server.WriteFile("one.txt", "1");
+  const QString list = work_.filePath("list.txt");
+  QFile file(list);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write((server.Url("/one.txt").toString() + "\n\n").toUtf8());
+  file.close();
+  const CliResult result = Run({"get", "--from", list, "--dest", dest_.path(), "-q"});
+  EXPECT_EQ(result.exit_code, 0) << result.err.toStdString();
+  EXPECT_EQ(Lines(result.out), QStringList{dest_.filePath("one.txt")});
+}
+
+TEST_F(KelvaneCliTest, PrintsPageEmails) {
+  const CliResult result = Run({"emails", "file://" + WritePage(kPage), "-q"});
+  EXPECT_EQ(result.exit_code, 0) << result.err.toStdString();
+  EXPECT_EQ(Lines(result.out), QStringList{"someone@example.org"});
+}
+
+TEST_F(KelvaneCliTest, InterruptStopsRetrievalAndLeavesNoPartialFile) {
+  HttpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+  QProcess process;
+  StartCli(process, {"get", server.Url("/slow/100000000").toString(), "--dest", dest_.path(),
+                     "-q"});
+  QDir dest(dest_.path());
+  QFileSystemWatcher watcher({dest_.path()});  // wakes the wait when the file appears
+  ASSERT_TRUE(WaitFor([&] {
+    dest.refresh();
+    return !dest.entryList(QDir::Files | QDir::Hidden).isEmpty();
+  }));
+  ::kill(pid_t(process.processId()), SIGINT);
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 130);
+  dest.refresh();
+  EXPECT_TRUE(dest.entryList(QDir::Files | QDir::Hidden).isEmpty()) << dest.entryList().join(' ').toStdString();
+}
+
+TEST_F(KelvaneCliTest, BadUsageExitsTwoWithMessage) {
+  const QList<QStringList> cases{{},
+                                 {"fetch", "x"},
+                                 {"list"},
+                                 {"list", "a", "b"},
+                                 {"get"},
+                                 {"list", "x", "--bogus"},
+                                 {"list", "x", "--dest"},
+                                 {"get", "x", "--sizes"},
+                                 {"list", "x", "--proxy", "nohost"}};
+  for (const QStringList& arguments : cases) {
+    const CliResult result = Run(arguments);
+    EXPECT_EQ(result.exit_code, 2) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(result.err.startsWith("kelvane-cli: ")) << result.err.toStdString();
+    EXPECT_TRUE(result.out.isEmpty());
+  }
+  const CliResult help = Run({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_TRUE(help.out.contains("Exit status")) << help.out.toStdString();
+}
+
+}  // namespace
+}  // namespace kelvane::testing

@@ -7,6 +7,7 @@
 
 #include "core/shell/run_state.h"
 #include "core/shell/status_model.h"
+#include "support/file_bytes.h"
 #include "support/qt_gtest_print.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/scripted_prompter.h"
@@ -14,13 +15,10 @@
 namespace kelvane {
 namespace {
 
+using testing::FileBytes;
+
 using testing::ScriptedFileDialogs;
 using testing::ScriptedPrompter;
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 class EmailSaveTest : public ::testing::Test {
  protected:
@@ -51,7 +49,7 @@ TEST_F(EmailSaveTest, PageLinksGiveExactlyTheExpectedLines) {
 
   save_.menuSave();
 
-  EXPECT_EQ(ReadAll(path),
+  EXPECT_EQ(FileBytes(path),
             QByteArray("Alice.Smith@Example.COM\r\n"
                        "bob@example.org\r\n"
                        "bob@example.org\r\n"
@@ -78,7 +76,7 @@ TEST_F(EmailSaveTest, PageWithoutLinksGivesAnEmptyFileAndZero) {
 
   save_.menuSave();
 
-  EXPECT_EQ(ReadAll(path), QByteArray());
+  EXPECT_EQ(FileBytes(path), QByteArray());
   EXPECT_EQ(prompter_.AskedTexts(), QStringList{"0 Email Addresses Saved."});
 }
 
@@ -113,7 +111,7 @@ TEST_F(EmailSaveTest, StopDuringTheSaveEndsTheLoopAndKeepsWhatWasWritten) {
   const QString path = PathOf("stopped.txt");
   dialogs_.QueuePath(path);
   save_.menuSave();
-  EXPECT_EQ(ReadAll(path), QByteArray("a@b.c\r\n"));
+  EXPECT_EQ(FileBytes(path), QByteArray("a@b.c\r\n"));
   EXPECT_EQ(prompter_.AskedTexts(), QStringList{"1 Email Addresses Saved."});
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/lists/sb_list.h"
 #include "core/shell/run_state.h"
+#include "support/file_bytes.h"
 #include "support/qt_gtest_print.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/scripted_prompter.h"
@@ -14,13 +15,10 @@
 namespace kelvane {
 namespace {
 
+using testing::FileBytes;
+
 using testing::ScriptedFileDialogs;
 using testing::ScriptedPrompter;
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 class ListExportTest : public ::testing::Test {
  protected:
@@ -49,7 +47,7 @@ TEST_F(ListExportTest, ThreeRowsGiveFiveLines) {
 
   export_.menuExport();
 
-  EXPECT_EQ(ReadAll(path), QByteArray("URL List for http://host/index.html\r\n"
+  EXPECT_EQ(FileBytes(path), QByteArray("URL List for http://host/index.html\r\n"
                                       "\r\n"
                                       "http://host/a.gif (12k)\r\n"
                                       "http://host/b.zip\r\n"
@@ -108,7 +106,7 @@ TEST_F(ListExportTest, OpenFileOpensTheLocalPageAndTheNextExportNamesIt) {
   const QString list = PathOf("list.txt");
   dialogs_.QueuePath(list);
   export_.menuExport();
-  EXPECT_TRUE(ReadAll(list).startsWith(("URL List for " + address + "\r\n\r\n").toUtf8()));
+  EXPECT_TRUE(FileBytes(list).startsWith(("URL List for " + address + "\r\n\r\n").toUtf8()));
 }
 
 TEST(LocalFileAddressTest, RelativePathsBecomeAbsolute) {

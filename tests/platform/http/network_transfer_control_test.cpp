@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include "support/file_bytes.h"
 #include <utility>
 #include <vector>
 
@@ -12,15 +14,12 @@
 namespace kelvane {
 namespace {
 
+using testing::FileBytes;
+
 using testing::HttpTestServer;
 using testing::PatternBytes;
 
 const QString kLatin1Text = QStringLiteral(u"café crème brûlée ©");
-
-QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // The state numbers that `control` reports, in order.
 void RecordStates(TransferControl& control, std::vector<int>* states) {
@@ -130,7 +129,7 @@ TEST_F(TransferControlTest, OpenToFileStoresTheExactBytesWithProgress) {
     progress.clear();
     const QString target = Target(QString::number(c.size));
     ASSERT_TRUE(control_.OpenToFile(Url(c.path), target)) << control_.LastError().toStdString();
-    EXPECT_EQ(ReadFile(target), PatternBytes(c.size));
+    EXPECT_EQ(FileBytes(target), PatternBytes(c.size));
     if (c.size > 0) {
       ASSERT_FALSE(progress.empty());
       EXPECT_EQ(progress.back(), std::make_pair(c.size, c.announced));
@@ -195,7 +194,7 @@ TEST(TransferControlTls, TrustsOnlyTheCertificatesItIsGiven) {
   EXPECT_EQ(trusting.OpenText(server.Url("/page.html")), QStringLiteral("<html>secret</html>"));
   QTemporaryDir dir;
   EXPECT_TRUE(trusting.OpenToFile(server.Url("/large/70000"), dir.filePath("x")));
-  EXPECT_EQ(ReadFile(dir.filePath("x")), PatternBytes(70000));
+  EXPECT_EQ(FileBytes(dir.filePath("x")), PatternBytes(70000));
 }
 
 }  // namespace

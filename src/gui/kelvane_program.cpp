@@ -62,7 +62,7 @@ int RunKelvane() {
   SetupStateOwner setup_state(run);
   InstallSetupLoad(setup_state, run, store);
   SetupLoadSteps setup(run, store);
-  setup.SetCatalogueLoader([&setup_state] { setup_state.Get(); });
+  setup.SetStateLoader([&setup_state] { setup_state.Get(); });
   shell.SetSetupHook(&setup);
 
   DesktopTypeIcons type_icons;

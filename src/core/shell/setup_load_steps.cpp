@@ -8,8 +8,12 @@ SetupLoadSteps::SetupLoadSteps(RunState& run, SettingsStore& store) : run_(run),
 
 void SetupLoadSteps::CreateHidden(const QString& email) {
   if (!created_) {
-    if (load_catalogue_) load_catalogue_();
-    SetDefaultDir();
+    // The setup state's own load sets the destination directory too.
+    if (load_state_) {
+      load_state_();
+    } else {
+      SetDefaultDir();
+    }
     created_ = true;
   }
   email_box_ = email;

@@ -10,7 +10,7 @@
 namespace kelvane {
 
 // The setup window's load steps that need no window: the destination
-// directory set-up and, through a loader given here, the catalogue load.
+// directory set-up or, through a loader given here, the whole setup state.
 class SetupLoadSteps : public SetupStateHook {
  public:
   SetupLoadSteps(RunState& run, SettingsStore& store);
@@ -19,8 +19,9 @@ class SetupLoadSteps : public SetupStateHook {
 
   bool Created() const { return created_; }
   QString EmailBox() const { return email_box_; }
-  // Makes the catalogue's state when the setup state is created.
-  void SetCatalogueLoader(std::function<void()> load) { load_catalogue_ = std::move(load); }
+  // Creates the setup state (catalogue and destination directory) in place of
+  // the destination set-up alone.
+  void SetStateLoader(std::function<void()> load) { load_state_ = std::move(load); }
 
   // Sets DestDir from the settings, creating the default "Download" directory.
   void SetDefaultDir();
@@ -28,7 +29,7 @@ class SetupLoadSteps : public SetupStateHook {
  private:
   RunState& run_;
   SettingsStore& store_;
-  std::function<void()> load_catalogue_;
+  std::function<void()> load_state_;
   QString email_box_;
   bool created_ = false;
 };

@@ -10,6 +10,7 @@
 #include "core/lists/sb_list.h"
 #include "core/outputs/email_save.h"
 #include "core/outputs/list_export.h"
+#include "core/retrieval/local_name.h"
 #include "core/shell/commands.h"
 #include "core/shell/settings_keys.h"
 #include "core/shell/setup_load_steps.h"
@@ -23,7 +24,29 @@ void PrintLine(const QString& text) {
   std::fflush(stdout);
 }
 
+// The rows of a list, in large writes: a list can hold hundreds of thousands.
+void PrintRows(const SBList& rows) {
+  constexpr qsizetype kWriteBytes = 1 << 16;
+  QByteArray out;
+  for (int row = 0; row < rows.Count(); ++row) {
+    out += (rows.Text(row) + u'\t' + rows.SecondText(row)).toLocal8Bit();
+    out += '\n';
+    if (out.size() >= kWriteBytes) {
+      std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+      out.clear();
+    }
+  }
+  std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+  std::fflush(stdout);
+}
+
 bool IsLocalPage(const QString& address) { return address.startsWith(QLatin1String("file:///")); }
+
+// What the connect step crawls rather than fetches.
+bool IsFtpSite(const QString& address) {
+  return address.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive) ||
+         address.startsWith(QLatin1String("ftp."), Qt::CaseInsensitive);
+}
 
 }  // namespace
 
@@ -31,11 +54,30 @@ CliSession::CliSession(const CliOptions& options)
     : options_(options),
       shell_(run_, store_, prompter_, guard_, opener_),
       elements_(workspace_.lstTree, icons_, shell_.Status()) {
-  printer_ = std::make_unique<CliStatusPrinter>(shell_.Status(), !options_.quiet);
+  progress_ = std::make_unique<CliProgress>(shell_.Status(), !options_.quiet);
+  prompter_.SetBeforePrint([this] { progress_->ClearLine(); });
+  ConnectProgress();
+}
+
+void CliSession::ConnectProgress() {
+  if (!progress_->Active()) return;
+  CliProgress* progress = progress_.get();
+  QObject::connect(&transfer_, &TransferControl::Progress, progress,
+                   [progress](qint64 received, qint64 total) {
+                     progress->TransferProgress(received, total);
+                   });
+  // A finished bar says nothing: what follows (the page scan, "Done") shows instead.
+  QObject::connect(&transfer_, &TransferControl::StateChanged, progress,
+                   [progress] { progress->ShowStatus(); });
+  QObject::connect(&ftp1_, &FtpClient::DataEvent, progress,
+                   [progress](const FtpTransferData& data) {
+                     if (data.state == FtpTransferData::kDataArrived)
+                       progress->TransferProgress(data.transferred, data.total);
+                   });
 }
 
 void CliSession::Report(const QString& text) {
-  printer_->ClearLine();
+  progress_->ClearLine();
   std::fprintf(stderr, "kelvane-cli: %s\n", text.toLocal8Bit().constData());
 }
 
@@ -109,6 +151,13 @@ bool CliSession::Harvest() {
   const QString address = options_.addresses.first();
   address_box_.SetText(address);
   run_.CurrentAddress = address;
+  if (IsFtpSite(address)) {
+    progress_->BeginCrawl(workspace_.lstD3, workspace_.lstD1);
+  } else if (IsLocalPage(address)) {
+    progress_->ShowStatus();
+  } else {
+    progress_->BeginTransfer(address);
+  }
   connector_->OpenAddress();
   if (run_.StopRequested) return true;
   const QString status = shell_.Status().Status(1);
@@ -136,18 +185,18 @@ int CliSession::List() {
   bool ok = Harvest();
   SBList& rows = workspace_.lstTree;
   if (ok && options_.sizes && !run_.StopRequested && rows.Count() > 0) {
+    progress_->ShowStatus();
     ElementSizes sizes(run_, shell_.Buttons(), shell_.Status(), rows, http_);
     sizes.GetSizes();
   }
-  printer_->ClearLine();
+  progress_->ClearLine();
   if (!options_.export_file.isEmpty()) {
     if (!ListExport::WriteExport(options_.export_file, run_.CurrentAddress, rows)) {
       Report(QStringLiteral("cannot write %1").arg(options_.export_file));
       ok = false;
     }
   } else {
-    for (int row = 0; row < rows.Count(); ++row)
-      PrintLine(rows.Text(row) + u'\t' + rows.SecondText(row));
+    PrintRows(rows);
     if (options_.sizes && ok && !run_.StopRequested) PrintLine(shell_.Status().Status(2));
   }
   return StoppedOr(ok ? kExitDone : kExitFailed);
@@ -190,6 +239,7 @@ int CliSession::Get() {
     run_.RetrievedName.clear();
     shell_.Status().SetStatus(1, QString());
     QString text = address;
+    progress_->BeginTransfer(LocalName(address));
     queue.RetrieveItem(text);
     if (run_.StopRequested) break;
     if (run_.TransferFailed != 0 || run_.RetrievedName.isEmpty()) {
@@ -200,7 +250,7 @@ int CliSession::Get() {
       Report(QStringLiteral("%1: %2").arg(address, why));
       continue;
     }
-    printer_->ClearLine();
+    progress_->ClearLine();
     PrintLine(run_.DestDir + run_.RetrievedName);
   }
   return StoppedOr(all_done ? kExitDone : kExitFailed);
@@ -209,7 +259,7 @@ int CliSession::Get() {
 int CliSession::Emails() {
   const bool ok = Harvest();
   if (!ok || run_.StopRequested) return StoppedOr(kExitFailed);
-  printer_->ClearLine();
+  progress_->ClearLine();
   for (const QString& address : PageEmailAddresses(run_.PageSource)) PrintLine(address);
   return kExitDone;
 }

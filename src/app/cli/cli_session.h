@@ -5,6 +5,7 @@
 
 #include "app/cli/cli_interfaces.h"
 #include "app/cli/cli_options.h"
+#include "app/cli/cli_progress.h"
 #include "core/ftpcrawl/ftp_crawler.h"
 #include "core/harvest/address_box.h"
 #include "core/harvest/connector.h"
@@ -57,6 +58,8 @@ class CliSession {
   // Opens the one address like the connect step; false when it failed.
   bool Harvest();
   QStringList AddressesToGet(bool* ok);
+  // Feeds the progress line with the bytes of transfers and retrievals.
+  void ConnectProgress();
   int StoppedOr(int status) const;
   void Report(const QString& text);
 
@@ -68,7 +71,7 @@ class CliSession {
   CliInstanceGuard guard_;
   CliOpener opener_;
   ShellController shell_;
-  std::unique_ptr<CliStatusPrinter> printer_;
+  std::unique_ptr<CliProgress> progress_;
   Workspace workspace_;
   std::unique_ptr<SetupStateOwner> setup_state_;
   CliTypeIcons icons_;

@@ -1,24 +1,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QProcess>
-#include <QTemporaryDir>
 
+#include "platform/cli/cli_fixture.h"
 #include "support/ftp_test_server.h"
 #include "support/http_test_server.h"
 
 namespace kelvane::testing {
 namespace {
-
-struct CliResult {
-  int exit_code = -1;
-  QString out;
-  QString err;
-};
 
 const QByteArray kPage =
     "<html><body>\n"
@@ -30,51 +23,6 @@ const QByteArray kPage =
 
 const QStringList kPageRows{QStringLiteral("http://127.0.0.1:9/files/a.zip\t.zip"),
                             QStringLiteral("http://127.0.0.1:9/pics/b.gif\t.gif")};
-
-// Runs the built kelvane-cli with the user's settings and program folder moved
-// into temporary directories.
-class KelvaneCliTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(config_.isValid() && home_.isValid() && dest_.isValid() && work_.isValid());
-    ASSERT_TRUE(QFile::exists(Binary())) << Binary().toStdString();
-  }
-
-  static QString Binary() { return QCoreApplication::applicationDirPath() + "/kelvane-cli"; }
-
-  void StartCli(QProcess& process, const QStringList& arguments) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KELVANE_CONFIG_DIR", config_.path());
-    env.insert("KELVANE_HOME", home_.path());
-    process.setProcessEnvironment(env);
-    process.start(Binary(), arguments);
-    ASSERT_TRUE(process.waitForStarted());
-  }
-
-  CliResult Run(const QStringList& arguments) {
-    QProcess process;
-    StartCli(process, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-  }
-
-  QString WritePage(const QByteArray& bytes) {
-    const QString path = work_.filePath("page.html");
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-  }
-
-  static QStringList Lines(const QString& text) { return text.split('\n', Qt::SkipEmptyParts); }
-
-  QTemporaryDir config_;
-  QTemporaryDir home_;
-  QTemporaryDir dest_;
-  QTemporaryDir work_;
-};
 
 TEST_F(KelvaneCliTest, ListsLocalAndServedPageAlike) {
   const CliResult local = Run({"list", "file://" + WritePage(kPage), "--types", "zip,gif", "-q"});

@@ -18,24 +18,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# 100 directories of 99 subdirectories each (10,000 directories below the top);
-# 10 files in each of them: 100,000 files, half of them of a wanted type.
+# 10,000 directories, 100,000 files, half of them of a wanted type.
 tree="$work/tree"
-/usr/bin/python3 - "$tree" <<'PY'
-import os, sys
-root = sys.argv[1]
-def files(path):
-    for k in range(10):
-        open(os.path.join(path, "file-%d.%s" % (k, "txt" if k % 2 else "dat")), "w").close()
-for i in range(100):
-    top = os.path.join(root, "d%03d" % i)
-    os.makedirs(top)
-    files(top)
-    for j in range(99):
-        sub = os.path.join(top, "s%02d" % j)
-        os.mkdir(sub)
-        files(sub)
-PY
+/usr/bin/python3 "$here/ftp_tree.py" "$tree"
 chmod -R a+rX,go-w "$tree"
 
 start_server() {  # script, args...: sets server_pid and port

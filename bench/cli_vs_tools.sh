@@ -27,7 +27,7 @@ command -v curl >/dev/null || apt-get install -y curl >/dev/null
 work="$(mktemp -d /tmp/kelvane-cli-bench.XXXXXX)"
 pids=""
 cleanup() {
-  for pid in $pids; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+  for pid in $pids; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -7,7 +7,7 @@
 #
 # The size is taken from the response headers, so the check does not wait
 # for the first body bytes (which a server may send only after the client's
-# delayed acknowledgement, ~44 ms later: 1.31 times curl before, 0.06 after).
+# delayed acknowledgement, ~44 ms later: 1.31 times curl before, 0.05 after).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"

@@ -72,8 +72,8 @@ void NetworkHttpClient::Begin(QNetworkReply* reply) {
 }
 
 void NetworkHttpClient::OnHeaders(QNetworkReply* reply) {
-  // A size wanted from the headers is known without waiting for the body,
-  // which a server may send a delayed acknowledgement later.
+  // The announced size is known here, not only with the first body bytes,
+  // which a server may hold back until our delayed acknowledgement.
   const int status = HttpStatus(reply);
   if (status >= 200 && status < 300) Begin(reply);
 }

@@ -17,29 +17,36 @@ driver="$build/bin/bench_retrieval_queue"
 work="$(mktemp -d /tmp/kelvane-retrieval-bench.XXXXXX)"
 pids=""
 cleanup() {
-  for pid in $pids; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+  for pid in $pids; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
 
+# Not run in a command substitution: that subshell would keep the server's
+# process id from the cleanup, and the server would outlive the script.
 start_server() {  # script, ready file, arguments...
   local script="$1" ready="$2"
   shift 2
   /usr/bin/python3 "$here/../tests/servers/$script" "$@" >"$ready" 2>&1 &
   pids="$pids $!"
   for _ in $(seq 100); do grep -q READY "$ready" 2>/dev/null && break; sleep 0.1; done
-  awk '/READY/ {print $2}' "$ready"
 }
+port_of() { awk '/READY/ {print $2}' "$1"; }
 
 mkdir -p "$work/tree" "$work/out"
 head -c "$bytes" /dev/urandom >"$work/tree/big.bin"
 chmod -R a+rX,go-w "$work/tree"
-http_port="$(start_server http_server.py "$work/http.ready" --root "$work/tree")"
+start_server http_server.py "$work/http.ready" --root "$work/tree"
 if [ "$(id -u)" = 0 ]; then
-  ftp_port="$(start_server ftp_vsftpd_server.py "$work/ftp.ready" --root "$work/tree")"
+  start_server ftp_vsftpd_server.py "$work/ftp.ready" --root "$work/tree"
 else
-  ftp_port="$(start_server ftp_pyftpd_server.py "$work/ftp.ready" --root "$work/tree")"
+  start_server ftp_pyftpd_server.py "$work/ftp.ready" --root "$work/tree"
 fi
+http_port="$(port_of "$work/http.ready")"
+ftp_port="$(port_of "$work/ftp.ready")"
 [ -n "$http_port" ] && [ -n "$ftp_port" ] || { echo "servers did not start" >&2; exit 1; }
 
 # "<seconds> <peak KiB>" of a command.

@@ -11,6 +11,7 @@ Generated routes:
   /redirect/<k>/<path>    k redirects (302) in a row, ending at /<path>
   /large/<n>              n bytes with Content-Length; byte i is i % 251
   /silent                 accepts the request and never answers
+  /stalled/<n>            announces n bytes in its headers and never sends them
   /truncated/<n>          announces n bytes, sends half of them and closes
   /charset/meta           Latin-1 bytes, declared only by a meta tag
   /charset/header         Latin-1 bytes, declared by the header; the meta tag lies (utf-8)
@@ -61,7 +62,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         route = {
             "chunked": self.chunked, "slow": self.slow, "status": self.status,
             "redirect": self.redirect, "large": self.large, "silent": self.silent,
-            "charset": self.charset, "truncated": self.truncated,
+            "stalled": self.stalled, "charset": self.charset, "truncated": self.truncated,
         }.get(parts[0])
         if route is None:
             return super().do_GET()
@@ -132,6 +133,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.close_connection = True
 
     def silent(self, args):
+        self.close_connection = True
+        time.sleep(3600)
+
+    def stalled(self, args):
+        self.head(200, "application/octet-stream", int(args[0]))
         self.close_connection = True
         time.sleep(3600)
 

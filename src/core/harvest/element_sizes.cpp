@@ -60,6 +60,11 @@ void ElementSizes::OnData(const HttpData& data) {
   run_.WaitSeconds = 0;
   if (data.state == HttpData::kBegins) {
     size_bytes_ = 0;
+    // The headers announced the size; the body is not needed.
+    if (size_probe_on_ && data.total != 0) {
+      size_bytes_ = data.total;
+      if (!http_.IsIdle()) http_.Cancel();
+    }
   } else if (data.state == HttpData::kArrived && size_probe_on_) {
     if (data.total == 0) {
       size_bytes_ += data.transferred;

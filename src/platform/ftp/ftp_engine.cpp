@@ -53,7 +53,7 @@ FtpEngine::~FtpEngine() {
     data_->disconnect(this);
     data_->abort();
   }
-  if (transfer_.file) transfer_.file->cancelWriting();
+  transfer_.file.reset();
   control_.abort();
 }
 
@@ -233,10 +233,10 @@ void FtpEngine::ListDirectory(const QString& path) {
 
 void FtpEngine::GetFile(const QString& remote_path, const QString& local_path) {
   if (!StartCommand("RETR", true) || !CheckArgument(remote_path, true)) return;
-  auto file = std::make_unique<QSaveFile>(local_path);
-  if (local_path.isEmpty() || !file->open(QIODevice::WriteOnly)) {
+  auto file = std::make_unique<StagedFile>(local_path);
+  if (local_path.isEmpty() || !file->Open()) {
     PostError(kErrorLocalFile,
-              QStringLiteral("Cannot write %1: %2").arg(local_path, file->errorString()));
+              QStringLiteral("Cannot write %1: %2").arg(local_path, file->ErrorString()));
     PostData(FtpTransferData::kFailed);
     return;
   }
@@ -458,9 +458,9 @@ void FtpEngine::OnDataReadyRead() {
     data_activity_ = true;
     transfer_.transferred += size;
     if (transfer_.kind == TransferKind::kRetrieve) {
-      if (transfer_.file->write(chunk_.constData(), size) != size) {
+      if (!transfer_.file->Write(chunk_.constData(), size)) {
         // The server's final reply is still to come: only a new session is clean.
-        Fail(kErrorLocalFile, transfer_.file->errorString(), true);
+        Fail(kErrorLocalFile, transfer_.file->ErrorString(), true);
         return;
       }
       if (notification_mode_ == 1) PostProgress();
@@ -514,8 +514,8 @@ void FtpEngine::OnDataError(QAbstractSocket::SocketError error) {
 
 void FtpEngine::FinishTransferIfDone() {
   if (!transfer_.data_ended || !transfer_.reply_ended) return;
-  if (transfer_.file && !transfer_.file->commit()) {
-    Fail(kErrorLocalFile, transfer_.file->errorString(), false);
+  if (transfer_.file && !transfer_.file->Commit()) {
+    Fail(kErrorLocalFile, transfer_.file->ErrorString(), false);
     return;
   }
   const QString listing = transfer_.whole_listing;
@@ -532,7 +532,7 @@ void FtpEngine::AbortTransfer() {
     data_ = nullptr;
   }
   if (transfer_.kind == TransferKind::kNone) return;
-  if (transfer_.file) transfer_.file->cancelWriting();
+  if (transfer_.file) transfer_.file->Discard();
   PostData(FtpTransferData::kFailed);
   transfer_ = Transfer();
 }

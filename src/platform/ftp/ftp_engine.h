@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTcpSocket>
 #include <QTimer>
 #include <functional>
@@ -11,6 +10,7 @@
 #include "core/net/ftp_client.h"
 #include "platform/ftp/ftp_reply_reader.h"
 #include "platform/ftp/listing_decoder.h"
+#include "platform/ftp/staged_file.h"
 
 namespace kelvane {
 
@@ -84,7 +84,7 @@ class FtpEngine : public FtpClient {
   struct Transfer {
     TransferKind kind = TransferKind::kNone;
     QByteArray command;  // "LIST ..." or "RETR ..."
-    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<StagedFile> file;
     qint64 total = 0;
     qint64 transferred = 0;
     bool begun = false;       // the begin event has gone out

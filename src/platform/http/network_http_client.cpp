@@ -39,6 +39,7 @@ void NetworkHttpClient::GetDoc(const QUrl& url) {
   QNetworkReply* reply = manager_.get(MakeRequest(url, extra_cas_, /*exact_bytes=*/true));
   reply->setReadBufferSize(kStreamBufferBytes);
   reply_ = reply;
+  connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { OnHeaders(reply); });
   connect(reply, &QNetworkReply::readyRead, this, [this, reply] { OnReadyRead(reply); });
   connect(reply, &QNetworkReply::finished, this, [this, reply] { OnFinished(reply); });
   SetStates(kConnecting, kTransaction);
@@ -59,13 +60,22 @@ void NetworkHttpClient::Drop() {
 }
 
 void NetworkHttpClient::Begin(QNetworkReply* reply) {
-  // Begun at the first data or at the end, when the headers are surely those of
-  // the last response and not of a redirect on the way.
+  // Begun at the headers of a successful response, else at the first data or
+  // at the end, when the headers are surely those of the last response and not
+  // of a redirect on the way.
   if (begun_ || reply != reply_ || HttpStatus(reply) == 0) return;
   begun_ = true;
-  total_ = AnnouncedLength(reply);
+  // An error page is not the document: its length is no size.
+  total_ = HttpStatus(reply) >= 400 ? 0 : AnnouncedLength(reply);
   SetStates(kConnected, kTransaction);
   if (reply == reply_) EmitData(HttpData::kBegins, 0, {});
+}
+
+void NetworkHttpClient::OnHeaders(QNetworkReply* reply) {
+  // The announced size is known here, not only with the first body bytes,
+  // which a server may hold back until our delayed acknowledgement.
+  const int status = HttpStatus(reply);
+  if (status >= 200 && status < 300) Begin(reply);
 }
 
 void NetworkHttpClient::OnReadyRead(QNetworkReply* reply) {

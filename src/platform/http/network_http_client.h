@@ -28,6 +28,7 @@ class NetworkHttpClient : public HttpClient {
 
  private:
   void Begin(QNetworkReply* reply);
+  void OnHeaders(QNetworkReply* reply);
   void OnReadyRead(QNetworkReply* reply);
   void OnFinished(QNetworkReply* reply);
   // Closes the finished request and reports the client idle again.

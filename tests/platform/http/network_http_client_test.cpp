@@ -142,6 +142,22 @@ TEST_F(HttpClientTest, CancelOnceTheSizeIsKnownEndsTheRequestAtOnce) {
   EXPECT_EQ(recording_.transferred, 13824);
 }
 
+TEST_F(HttpClientTest, TheAnnouncedSizeComesWithTheHeadersWithoutWaitingForTheBody) {
+  // The server announces the length and withholds the body; the 302s on the
+  // way announce a length of their own that is not the document's.
+  QObject::connect(&client_, &HttpClient::DataEvent, &client_, [this](const HttpData& data) {
+    if (data.state == HttpData::kBegins && data.total != 0) client_.Cancel();
+  });
+  for (const char* path : {"/stalled/5000", "/redirect/2/stalled/5000"}) {
+    SCOPED_TRACE(path);
+    recording_ = Recording();
+    Get(server_->Url(path));
+    EXPECT_EQ(recording_.total, 5000);
+    EXPECT_EQ(recording_.states, std::vector<int>{HttpData::kBegins});
+    EXPECT_EQ(recording_.transferred, 0);
+  }
+}
+
 TEST_F(HttpClientTest, CancelEndsAWaitOnASilentServer) {
   QTimer::singleShot(200, &client_, [this] { client_.Cancel(); });
   Get(server_->Url("/silent"));

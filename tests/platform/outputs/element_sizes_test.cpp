@@ -148,6 +148,17 @@ TEST_F(ElementSizesTest, SizesAtTheEdgesCountedOrAnnounced) {
   ExpectCheckEnded();
 }
 
+TEST_F(ElementSizesTest, ASizeAnnouncedInTheHeadersNeedsNoBody) {
+  // The server announces 5 KiB and never sends them: the headers are enough.
+  AddRows({"/stalled/5120", "/redirect/1/stalled/6144", "/a.gif"});
+  sizes_.GetSizes();
+  EXPECT_EQ(Texts(), Annotated({{"/stalled/5120", " (5k)"},
+                                {"/redirect/1/stalled/6144", " (6k)"},
+                                {"/a.gif", " (300 Kbytes)"}}));
+  EXPECT_EQ(status_.Status(2), "11.3k total");
+  ExpectCheckEnded();
+}
+
 TEST_F(ElementSizesTest, FiveGibibytesAnnouncedAreAnnotatedAndTheCheckGoesOn) {
   // The server announces 5 GiB and trickles; the check stops reading once
   // the size is known.

@@ -11,6 +11,8 @@ bool MatchesFoldedAt(QStringView text, qsizetype at, QStringView needle) {
   return true;
 }
 
+bool IsAsciiLetter(char16_t c) { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'; }
+
 }  // namespace
 
 bool StartsWithFolded(QStringView text, QStringView prefix) {
@@ -20,36 +22,61 @@ bool StartsWithFolded(QStringView text, QStringView prefix) {
 qsizetype IndexOfFolded(QStringView text, QStringView needle, qsizetype from) {
   if (needle.isEmpty()) return from <= text.size() ? from : -1;
   const qsizetype last = text.size() - needle.size();
-  const char16_t first = FoldAscii(needle[0].unicode());
+  const char16_t first = needle[0].unicode();
+  if (!IsAsciiLetter(first)) {
+    for (qsizetype i = from; i <= last; ++i) {
+      i = text.indexOf(QChar(first), i);
+      if (i < 0 || i > last) return -1;
+      if (MatchesFoldedAt(text, i, needle)) return i;
+    }
+    return -1;
+  }
+  // A letter and its other case differ in bit 0x20 alone.
+  const char16_t lower = first | 0x20;
+  const char16_t* data = text.utf16();
   for (qsizetype i = from; i <= last; ++i) {
-    if (FoldAscii(text[i].unicode()) == first && MatchesFoldedAt(text, i, needle)) return i;
+    if (char16_t(data[i] | 0x20) == lower && MatchesFoldedAt(text, i, needle)) return i;
   }
   return -1;
 }
 
-QString ReplaceAll(QStringView text, QStringView before, QStringView after,
+qsizetype IndexOfExact(QStringView text, QStringView needle, qsizetype from) {
+  if (needle.isEmpty()) return from <= text.size() ? from : -1;
+  const qsizetype last = text.size() - needle.size();
+  const QStringView rest = needle.mid(1);
+  for (qsizetype i = from; i <= last; ++i) {
+    i = text.indexOf(needle[0], i);  // vectorised
+    if (i < 0 || i > last) return -1;
+    if (text.mid(i + 1, rest.size()) == rest) return i;
+  }
+  return -1;
+}
+
+QString ReplaceAll(const QString& text, QStringView before, QStringView after,
                    Qt::CaseSensitivity cs) {
-  if (before.isEmpty()) return text.toString();
+  if (before.isEmpty()) return text;
+  const QStringView view(text);
   auto find = [&](qsizetype from) {
-    return cs == Qt::CaseSensitive ? text.indexOf(before, from) : IndexOfFolded(text, before, from);
+    return cs == Qt::CaseSensitive ? IndexOfExact(view, before, from)
+                                   : IndexOfFolded(view, before, from);
   };
   qsizetype hit = find(0);
-  if (hit < 0) return text.toString();
+  if (hit < 0) return text;
   QString out;
   out.reserve(text.size());
   qsizetype done = 0;
   while (hit >= 0) {
-    out.append(text.mid(done, hit - done));
+    out.append(view.mid(done, hit - done));
     out.append(after);
     done = hit + before.size();
     hit = find(done);
   }
-  out.append(text.mid(done));
+  out.append(view.mid(done));
   return out;
 }
 
 QString CutAt(const QString& text, QStringView marker) {
-  const qsizetype at = text.indexOf(marker);
+  const qsizetype at = IndexOfExact(text, marker);
   return at < 0 ? text : text.left(at);
 }
 

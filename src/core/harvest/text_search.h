@@ -16,9 +16,17 @@ constexpr char16_t FoldAscii(char16_t c) {
 bool StartsWithFolded(QStringView text, QStringView prefix);
 qsizetype IndexOfFolded(QStringView text, QStringView needle, qsizetype from = 0);
 
+// Exact search, as QStringView::indexOf, for the short needles of the address
+// routines: Qt's own search sets up a rolling hash on every call, which costs
+// more than the whole search in an address.
+qsizetype IndexOfExact(QStringView text, QStringView needle, qsizetype from = 0);
+inline bool ContainsExact(QStringView text, QStringView needle) {
+  return IndexOfExact(text, needle) >= 0;
+}
+
 // Replaces every occurrence, scanning left to right, never rescanning what it
-// has inserted.
-QString ReplaceAll(QStringView text, QStringView before, QStringView after,
+// has inserted. A text without an occurrence comes back as it is, uncopied.
+QString ReplaceAll(const QString& text, QStringView before, QStringView after,
                    Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
 // The text before the first occurrence of marker (exact), or the whole text

@@ -80,4 +80,19 @@ QString CutAt(const QString& text, QStringView marker) {
   return at < 0 ? text : text.left(at);
 }
 
+QString CutAtFirstOf(const QString& text, QStringView markers) {
+  // A set of 128 bits tests a character against all markers at once.
+  quint64 set[2] = {0, 0};
+  for (const QChar marker : markers) {
+    Q_ASSERT(marker.unicode() < 128);
+    set[marker.unicode() >> 6] |= quint64(1) << (marker.unicode() & 63);
+  }
+  const char16_t* data = QStringView(text).utf16();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = data[i];
+    if (c < 128 && ((set[c >> 6] >> (c & 63)) & 1) != 0) return text.left(i);
+  }
+  return text;
+}
+
 }  // namespace kelvane

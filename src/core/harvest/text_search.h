@@ -32,5 +32,8 @@ QString ReplaceAll(const QString& text, QStringView before, QStringView after,
 // The text before the first occurrence of marker (exact), or the whole text
 // when marker does not occur.
 QString CutAt(const QString& text, QStringView marker);
+// The text before the first character that is one of `markers` (ASCII
+// characters), or the whole text when none occurs.
+QString CutAtFirstOf(const QString& text, QStringView markers);
 
 }  // namespace kelvane

@@ -62,12 +62,11 @@ QString CleanUrl(const QString& raw) {
   QString text = DecodePercent(raw);
   text = ReplaceAll(text, u":80/", u"/");
   text = ReplaceAll(text, u"&amp;", u"&");
-  text = CutAt(text, u"+");
-  text = CutAt(CutAt(text, u">"), u"}");
+  // Cutting at one marker after another is cutting at the first of them.
+  text = CutAtFirstOf(text, u"+>}");
   text = DropLeadingQuoting(text);
   text.removeIf([](QChar c) { return c == u'\n' || c == u'\v' || c == u'\r'; });
-  text = CutAt(CutAt(text, u"'"), u"\"");
-  for (QStringView marker : {u">", u"<", u"#", u" "}) text = CutAt(text, marker);
+  text = CutAtFirstOf(text, u"'\"><# ");
   // Every step of the scheme clean-up looks for a "://", and none of them
   // brings one in that was not there.
   const bool holds_scheme = ContainsExact(text, u"://");

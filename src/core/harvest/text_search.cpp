@@ -1,5 +1,7 @@
 #include "core/harvest/text_search.h"
 
+#include <string_view>
+
 namespace kelvane {
 
 namespace {
@@ -24,10 +26,10 @@ qsizetype IndexOfFolded(QStringView text, QStringView needle, qsizetype from) {
   const qsizetype last = text.size() - needle.size();
   const char16_t first = needle[0].unicode();
   if (!IsAsciiLetter(first)) {
-    for (qsizetype i = from; i <= last; ++i) {
-      i = text.indexOf(QChar(first), i);
-      if (i < 0 || i > last) return -1;
-      if (MatchesFoldedAt(text, i, needle)) return i;
+    const std::u16string_view haystack(text.utf16(), size_t(text.size()));
+    for (size_t i = haystack.find(first, size_t(from)); i != haystack.npos && qsizetype(i) <= last;
+         i = haystack.find(first, i + 1)) {
+      if (MatchesFoldedAt(text, qsizetype(i), needle)) return qsizetype(i);
     }
     return -1;
   }
@@ -41,15 +43,12 @@ qsizetype IndexOfFolded(QStringView text, QStringView needle, qsizetype from) {
 }
 
 qsizetype IndexOfExact(QStringView text, QStringView needle, qsizetype from) {
-  if (needle.isEmpty()) return from <= text.size() ? from : -1;
-  const qsizetype last = text.size() - needle.size();
-  const QStringView rest = needle.mid(1);
-  for (qsizetype i = from; i <= last; ++i) {
-    i = text.indexOf(needle[0], i);  // vectorised
-    if (i < 0 || i > last) return -1;
-    if (text.mid(i + 1, rest.size()) == rest) return i;
-  }
-  return -1;
+  // The standard search runs inline: it looks for the first character, then
+  // compares the rest in place.
+  const std::u16string_view haystack(text.utf16(), size_t(text.size()));
+  const size_t at = haystack.find(std::u16string_view(needle.utf16(), size_t(needle.size())),
+                                  size_t(from));
+  return at == std::u16string_view::npos ? -1 : qsizetype(at);
 }
 
 QString ReplaceAll(const QString& text, QStringView before, QStringView after,

@@ -16,9 +16,9 @@ constexpr char16_t FoldAscii(char16_t c) {
 bool StartsWithFolded(QStringView text, QStringView prefix);
 qsizetype IndexOfFolded(QStringView text, QStringView needle, qsizetype from = 0);
 
-// Exact search, as QStringView::indexOf, for the short needles of the address
-// routines: Qt's own search sets up a rolling hash on every call, which costs
-// more than the whole search in an address.
+// Exact search, as QStringView::indexOf, for the short needles and texts of
+// the address routines, where the set-up of Qt's own search on every call
+// costs more than the search itself.
 qsizetype IndexOfExact(QStringView text, QStringView needle, qsizetype from = 0);
 inline bool ContainsExact(QStringView text, QStringView needle) {
   return IndexOfExact(text, needle) >= 0;

@@ -14,11 +14,12 @@ constexpr char16_t FoldAscii(char16_t c) {
 }
 
 bool StartsWithFolded(QStringView text, QStringView prefix);
+// Both searches look at eight places at once where the processor allows.
 qsizetype IndexOfFolded(QStringView text, QStringView needle, qsizetype from = 0);
 
-// Exact search, as QStringView::indexOf, for the short needles and texts of
-// the address routines, where the set-up of Qt's own search on every call
-// costs more than the search itself.
+// Exact search, as QStringView::indexOf from a position that is not negative,
+// for the short needles and texts of the address routines, where the set-up of
+// Qt's own search on every call costs more than the search itself.
 qsizetype IndexOfExact(QStringView text, QStringView needle, qsizetype from = 0);
 inline bool ContainsExact(QStringView text, QStringView needle) {
   return IndexOfExact(text, needle) >= 0;
@@ -34,6 +35,6 @@ QString ReplaceAll(const QString& text, QStringView before, QStringView after,
 QString CutAt(const QString& text, QStringView marker);
 // The text before the first character that is one of `markers` (ASCII
 // characters), or the whole text when none occurs.
-QString CutAtFirstOf(const QString& text, QStringView markers);
+QStringView CutAtFirstOf(QStringView text, QStringView markers);
 
 }  // namespace kelvane

@@ -17,13 +17,23 @@ constexpr std::array<WebSchemeRepair, 2> kWebSchemeRepairs{{
     {u"https://", u"https://https://", u"https://:", u"https://."},
 }};
 
-QString DropLeadingQuoting(const QString& text) {
+QStringView DropLeadingQuoting(QStringView text) {
   qsizetype start = 0;
   while (start < text.size() &&
          (text[start] == u'"' || text[start] == u' ' || text[start] == u'\'')) {
     ++start;
   }
   return text.mid(start);
+}
+
+bool IsLineBreak(QChar c) { return c == u'\n' || c == u'\v' || c == u'\r'; }
+
+// The part of the text that `kept` shows, without line breaks; the text itself
+// when that is all of it and holds none.
+QString WithoutLineBreaks(const QString& text, QStringView kept) {
+  QString out = kept.size() == text.size() ? text : kept.toString();
+  out.removeIf(IsLineBreak);
+  return out;
 }
 
 // A scheme found anywhere after the first character starts the real address.
@@ -62,11 +72,13 @@ QString CleanUrl(const QString& raw) {
   QString text = DecodePercent(raw);
   text = ReplaceAll(text, u":80/", u"/");
   text = ReplaceAll(text, u"&amp;", u"&");
-  // Cutting at one marker after another is cutting at the first of them.
-  text = CutAtFirstOf(text, u"+>}");
-  text = DropLeadingQuoting(text);
-  text.removeIf([](QChar c) { return c == u'\n' || c == u'\v' || c == u'\r'; });
-  text = CutAtFirstOf(text, u"'\"><# ");
+  // Cutting at one marker after another is cutting at the first of them. The
+  // line breaks go after the leading quoting is dropped; as none is a marker,
+  // they may go after the cut just as well, and the text is copied once.
+  QStringView kept = CutAtFirstOf(text, u"+>}");
+  kept = DropLeadingQuoting(kept);
+  kept = CutAtFirstOf(kept, u"'\"><# ");
+  text = WithoutLineBreaks(text, kept);
   // Every step of the scheme clean-up looks for a "://", and none of them
   // brings one in that was not there.
   const bool holds_scheme = ContainsExact(text, u"://");

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # CPU time of the connect step on a page whose server answers only after three
-# seconds, beside the same page answered at once: the difference is what the
-# wait costs (it should be about nothing).
+# seconds, and of two seconds inside that wait (it should be about nothing).
+# Without a window, then with the window's browser offscreen (its sandbox off).
 #
 #   bench/slow_page_wait.sh [build-dir]
 set -euo pipefail
@@ -27,11 +27,9 @@ port="$(awk '/READY/ {print $2}' "$work/server.out")"
 
 KELVANE_BENCH_SERVER="http://127.0.0.1:$port" "$driver" --benchmark_format=csv 2>/dev/null |
   awk -F, '
-    /BM_ConnectToLatePage\/0\//    { now_wall = $3; now_cpu = $NF }
-    /BM_ConnectToLatePage\/3000\// { late_wall = $3; late_cpu = $NF }
-    END {
-      printf "page answered at once:       %7.0f ms wall, %6.2f ms CPU\n", now_wall, now_cpu
-      printf "page answered after 3 s:     %7.0f ms wall, %6.2f ms CPU\n", late_wall, late_cpu
-      printf "CPU of the 3-second wait:    %6.2f ms (%.2f%% of one core)\n",
-             late_cpu - now_cpu, (late_cpu - now_cpu) / 30
+    NR == 1 { for (i = 1; i <= NF; i++) column[$i] = i }
+    /BM_/ {
+      what = $1 ~ /Browser/ ? "with the browser offscreen" : "without a window"
+      printf "connect %s: %.0f ms wall, %.2f ms CPU; CPU in 2 s of the wait: %.2f ms\n",
+             what, $column["real_time"], $column["\"connect_cpu_ms\""], $column["\"wait_2s_cpu_ms\""]
     }'

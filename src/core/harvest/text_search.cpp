@@ -21,12 +21,12 @@ bool IsAsciiLetter(char16_t c) { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'
 
 // A character c passes when (c | fold) == want. A letter and its other case
 // differ in bit 0x20 alone, so a search that ignores case folds letters so.
-struct UnitTest {
+struct UnitMatcher {
   char16_t want = 0;
   char16_t fold = 0;
 };
 
-UnitTest TestFor(QChar c, Qt::CaseSensitivity cs) {
+UnitMatcher MatcherFor(QChar c, Qt::CaseSensitivity cs) {
   const char16_t u = c.unicode();
   if (cs == Qt::CaseInsensitive && IsAsciiLetter(u)) return {char16_t(u | 0x20), 0x20};
   return {u, 0};
@@ -35,7 +35,7 @@ UnitTest TestFor(QChar c, Qt::CaseSensitivity cs) {
 #ifdef __SSE2__
 __m128i Load(const char16_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
 
-__m128i Passes(__m128i units, const UnitTest& test) {
+__m128i Passes(__m128i units, const UnitMatcher& test) {
   return _mm_cmpeq_epi16(_mm_or_si128(units, _mm_set1_epi16(short(test.fold))),
                          _mm_set1_epi16(short(test.want)));
 }
@@ -44,8 +44,8 @@ __m128i Passes(__m128i units, const UnitTest& test) {
 // The first place from `from` to `last` whose character passes `a` and, for a
 // needle of two characters or more, whose next one passes `b`; -1 when none.
 // With SSE2, eight places at a time.
-qsizetype NextCandidate(const char16_t* data, qsizetype from, qsizetype last, UnitTest a,
-                        UnitTest b, bool pair) {
+qsizetype NextCandidate(const char16_t* data, qsizetype from, qsizetype last, UnitMatcher a,
+                        UnitMatcher b, bool pair) {
   qsizetype i = from;
 #ifdef __SSE2__
   // Places i to i + 7: the pair's second characters end at i + 8, which is
@@ -75,8 +75,8 @@ qsizetype Search(QStringView text, QStringView needle, qsizetype from, Qt::CaseS
   const char16_t* data = text.utf16();
   const qsizetype last = text.size() - needle.size();
   const bool pair = needle.size() > 1;
-  const UnitTest a = TestFor(needle[0], cs);
-  const UnitTest b = pair ? TestFor(needle[1], cs) : UnitTest{};
+  const UnitMatcher a = MatcherFor(needle[0], cs);
+  const UnitMatcher b = pair ? MatcherFor(needle[1], cs) : UnitMatcher{};
   for (qsizetype at = NextCandidate(data, from, last, a, b, pair); at >= 0;
        at = NextCandidate(data, at + 1, last, a, b, pair)) {
     if (matches_at(at)) return at;

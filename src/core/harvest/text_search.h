@@ -13,13 +13,14 @@ constexpr char16_t FoldAscii(char16_t c) {
   return (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
 }
 
+// The searches below start at a position that is not negative and, where the
+// processor allows, look at eight places at once.
 bool StartsWithFolded(QStringView text, QStringView prefix);
-// Both searches look at eight places at once where the processor allows.
 qsizetype IndexOfFolded(QStringView text, QStringView needle, qsizetype from = 0);
 
-// Exact search, as QStringView::indexOf from a position that is not negative,
-// for the short needles and texts of the address routines, where the set-up of
-// Qt's own search on every call costs more than the search itself.
+// Exact search, as QStringView::indexOf, for the short needles and texts of
+// the address routines, where the set-up of Qt's own search on every call
+// costs more than the search itself.
 qsizetype IndexOfExact(QStringView text, QStringView needle, qsizetype from = 0);
 inline bool ContainsExact(QStringView text, QStringView needle) {
   return IndexOfExact(text, needle) >= 0;

@@ -16,7 +16,7 @@ size_t CaseBlindHash(QStringView text, size_t seed);
 // A hash key that holds the text itself and compares it ignoring case. It
 // keeps its hash: a growing table hashes every key it holds again, and the
 // texts of a million keys are not in the processor's cache, so reading them
-// all again stalls the list for a second.
+// all again would stall the list for up to a second.
 struct CaseBlindKey {
   QString text;
   mutable size_t hash = 0;  // 0: not known (a text whose hash is 0 is hashed every time)

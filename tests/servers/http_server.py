@@ -11,12 +11,12 @@ Generated routes:
   /redirect/<k>/<path>    k redirects (302) in a row, ending at /<path>
   /large/<n>              n bytes with Content-Length; byte i is i % 251
   /silent                 accepts the request and never answers
-  /late/<ms>              a small HTML page with links, answered only after ms milliseconds
   /truncated/<n>          announces n bytes, sends half of them and closes
   /charset/meta           Latin-1 bytes, declared only by a meta tag
   /charset/header         Latin-1 bytes, declared by the header; the meta tag lies (utf-8)
   /charset/latin1         Latin-1 bytes, declared nowhere
   /charset/utf8           UTF-8 bytes, declared nowhere
+  /late/<ms>              a small HTML page with links, answered only after ms milliseconds
 """
 import argparse
 import functools
@@ -60,9 +60,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def do_GET(self):
         parts = self.path.split("?")[0].strip("/").split("/")
         route = {
-            "chunked": self.chunked, "slow": self.slow, "status": self.status,
+            "chunked": self.chunked, "slow": self.slow, "status": self.status, "late": self.late,
             "redirect": self.redirect, "large": self.large, "silent": self.silent,
-            "charset": self.charset, "truncated": self.truncated, "late": self.late,
+            "charset": self.charset, "truncated": self.truncated,
         }.get(parts[0])
         if route is None:
             return super().do_GET()
@@ -105,6 +105,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.wfile.write(piece)
             sent += len(piece)
 
+    def late(self, args):
+        time.sleep(int(args[0]) / 1000)
+        body = b"<html><body><a href='a.gif'>a</a> <img src='b.jpg'> end</body></html>"
+        self.head(200, "text/html", len(body))
+        self.wfile.write(body)
+
     def status(self, args):
         code = int(args[0])
         body = b"<html><body><h1>Error %d</h1></body></html>" % code
@@ -135,12 +141,6 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def silent(self, args):
         self.close_connection = True
         time.sleep(3600)
-
-    def late(self, args):
-        time.sleep(int(args[0]) / 1000)
-        body = b"<html><body><a href='a.gif'>a</a> <img src='b.jpg'> end</body></html>"
-        self.head(200, "text/html", len(body))
-        self.wfile.write(body)
 
     def charset(self, args):
         content_type, template, encoding = CHARSET_PAGES[args[0]]

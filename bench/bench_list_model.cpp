@@ -3,11 +3,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 
+#include "core/harvest/element_list.h"
 #include "core/lists/sb_list.h"
+#include "core/setup/type_icons.h"
+#include "core/shell/status_model.h"
 
 namespace {
 
@@ -58,6 +63,40 @@ void BM_AddMillionMixedCaseRowsWithDuplicateTest(benchmark::State& state) {
   AddWithDuplicateTest(state, true);
 }
 BENCHMARK(BM_AddMillionMixedCaseRowsWithDuplicateTest)->Unit(benchmark::kMillisecond);
+
+class NoIcons : public kelvane::TypeIcons {
+ public:
+  QString GetDefaultIcon(const QString&) override { return QString(); }
+  QIcon ExtractTypeIcon(const QString&) override { return QIcon(); }
+};
+
+// The elements list's own way in: the duplicate test and the append share one
+// look-up. Also the longest single add: a growing index must not stall it.
+void BM_AddMillionElements(benchmark::State& state) {
+  const QStringList& addresses = Addresses(false);
+  const QString type = QStringLiteral(".gif");
+  NoIcons icons;
+  kelvane::StatusModel status;
+  double longest_ms = 0;
+  for (auto _ : state) {
+    auto rows = std::make_unique<SBList>();
+    kelvane::ElementList elements(*rows, icons, status);
+    QElapsedTimer timer;
+    for (const QString& address : addresses) {
+      timer.start();
+      elements.AddElement(address, type);
+      longest_ms = std::max(longest_ms, double(timer.nsecsElapsed()) / 1e6);
+    }
+    rows->Flush();
+    benchmark::DoNotOptimize(rows->rowCount());
+    state.PauseTiming();
+    rows.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+  state.counters["longest_add_ms"] = longest_ms;
+}
+BENCHMARK(BM_AddMillionElements)->Unit(benchmark::kMillisecond);
 
 // The crawler's queue: append at the end, take row 0 off the front.
 void BM_QueueTakeFromFront(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QWebEngineView>
 
+#include "gui/long_list_view.h"
 #include "gui/splitter_bar.h"
 #include "gui/twip_units.h"
 
@@ -22,9 +23,7 @@ constexpr double kToolbarHeight = 570;
 QListView* MakeList(QWidget* parent, const char* name) {
   auto* list = new QListView(parent);
   list->setObjectName(QString::fromLatin1(name));
-  list->setUniformItemSizes(true);  // keeps very long lists fast
-  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  SetUpLongListView(*list);
   return list;
 }
 

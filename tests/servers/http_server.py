@@ -17,6 +17,7 @@ Generated routes:
   /charset/header         Latin-1 bytes, declared by the header; the meta tag lies (utf-8)
   /charset/latin1         Latin-1 bytes, declared nowhere
   /charset/utf8           UTF-8 bytes, declared nowhere
+  /late/<ms>              a small HTML page with links, answered only after ms milliseconds
 """
 import argparse
 import functools
@@ -60,7 +61,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def do_GET(self):
         parts = self.path.split("?")[0].strip("/").split("/")
         route = {
-            "chunked": self.chunked, "slow": self.slow, "status": self.status,
+            "chunked": self.chunked, "slow": self.slow, "status": self.status, "late": self.late,
             "redirect": self.redirect, "large": self.large, "silent": self.silent,
             "stalled": self.stalled, "charset": self.charset, "truncated": self.truncated,
         }.get(parts[0])
@@ -104,6 +105,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             piece = pattern(sent, min(size - sent, 1024))
             self.wfile.write(piece)
             sent += len(piece)
+
+    def late(self, args):
+        time.sleep(int(args[0]) / 1000)
+        body = b"<html><body><a href='a.gif'>a</a> <img src='b.jpg'> end</body></html>"
+        self.head(200, "text/html", len(body))
+        self.wfile.write(body)
 
     def status(self, args):
         code = int(args[0])

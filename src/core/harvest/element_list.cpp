@@ -10,10 +10,11 @@ ElementList::ElementList(SBList& rows, TypeIcons& icons, StatusModel& status)
     : rows_(rows), icons_(icons), status_(status) {}
 
 void ElementList::AddElement(const QString& address, const QString& type_text) {
-  if (rows_.Find(address) >= 0) return;
-  // Crawled rows carry "ZIP", page rows ".zip": the icon lookup wants the dot.
-  const QString icon_type = type_text.startsWith('.') ? type_text : '.' + type_text;
-  rows_.Insert(rows_.Count(), address, type_text, 0, icons_.GetTypeIcon(icon_type));
+  rows_.AppendNew(address, type_text, [this, &type_text] {
+    // Crawled rows carry "ZIP", page rows ".zip": the icon lookup wants the dot.
+    const QString icon_type = type_text.startsWith('.') ? type_text : '.' + type_text;
+    return QVariant(icons_.GetTypeIcon(icon_type));
+  });
 }
 
 void ElementList::UpdateCountHeader() {

@@ -29,26 +29,14 @@ class ForwardFinder {
   bool exhausted_ = false;
 };
 
-// The next occurrence of a word of ASCII letters, letter case ignored, at or
-// after a position. One tight pass over the text: a letter and its other case
-// differ only in bit 0x20, so each character costs one comparison.
+// The next occurrence of a word, letter case ignored, at or after a position:
+// the case-blind search, which looks at eight places at once.
 class ForwardWordFinder {
  public:
   ForwardWordFinder(QStringView text, QStringView word) : text_(text), word_(word) {}
 
   qsizetype Next(qsizetype from) const {
-    const qsizetype size = word_.size();
-    if (size == 0 || from < 0) return -1;
-    const char16_t first = char16_t(word_[0].unicode() | 0x20);
-    const char16_t second = size > 1 ? char16_t(word_[1].unicode() | 0x20) : 0;
-    const char16_t* data = reinterpret_cast<const char16_t*>(text_.data());
-    const qsizetype last = text_.size() - size;
-    for (qsizetype i = from; i <= last; ++i) {
-      if (char16_t(data[i] | 0x20) != first) continue;
-      if (size > 1 && char16_t(data[i + 1] | 0x20) != second) continue;
-      if (StartsWithFolded(text_.mid(i, size), word_)) return i;
-    }
-    return -1;
+    return word_.isEmpty() ? -1 : IndexOfFolded(text_, word_, from);
   }
 
  private:

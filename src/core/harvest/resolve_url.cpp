@@ -28,12 +28,20 @@ bool IsSchemeCharacter(QChar c, bool first) {
 // The page address's scheme ("https" of "https://host/p.html"), empty when
 // the address has none.
 QString SchemeOf(const QString& address) {
-  const qsizetype end = address.indexOf(u"://");
+  const qsizetype end = IndexOfExact(address, u"://");
   if (end <= 0) return {};
   for (qsizetype i = 0; i < end; ++i) {
     if (!IsSchemeCharacter(address[i], i == 0)) return {};
   }
   return address.left(end);
+}
+
+QString Joined(QStringView head, QStringView tail) {
+  QString out;
+  out.reserve(head.size() + tail.size());
+  out.append(head);
+  out.append(tail);
+  return out;
 }
 
 QString Join(const QString& page_address, const QString& reference) {
@@ -44,11 +52,24 @@ QString Join(const QString& page_address, const QString& reference) {
   }
   const qsizetype slash = page_address.indexOf(u'/', AfterWebScheme(page_address));
   if (reference.startsWith(u'/')) {
-    const QString host = slash < 0 ? page_address : page_address.left(slash);
-    return reference == u"/" ? host : host + reference;
+    const QStringView host = slash < 0 ? QStringView(page_address)
+                                       : QStringView(page_address).left(slash);
+    return reference == u"/" ? host.toString() : Joined(host, reference);
   }
-  const QString base = slash < 0 ? page_address + u'/' : page_address;
-  return base.left(base.lastIndexOf(u'/') + 1) + reference;
+  if (slash < 0) return page_address + u'/' + reference;
+  return Joined(QStringView(page_address).left(page_address.lastIndexOf(u'/') + 1), reference);
+}
+
+// Whether a segment of the path is "." or "..": without one, removing the dot
+// segments leaves the address as it is.
+bool HoldsDotSegment(QStringView path) {
+  for (qsizetype at = path.indexOf(u'.'); at >= 0; at = path.indexOf(u'.', at + 1)) {
+    if (at > 0 && path[at - 1] != u'/') continue;
+    qsizetype end = at + 1;
+    if (end < path.size() && path[end] == u'.') ++end;
+    if (end == path.size() || path[end] == u'/') return true;
+  }
+  return false;
 }
 
 struct DotResult {
@@ -60,14 +81,14 @@ struct DotResult {
 // query); a parent step above the top directory stays at the top, so the host
 // is never climbed over.
 DotResult RemoveDotSegments(const QString& address) {
-  const qsizetype scheme_end = address.indexOf(u"://");
+  const qsizetype scheme_end = IndexOfExact(address, u"://");
   qsizetype root = scheme_end < 0 ? 0 : scheme_end + 3;
   while (root < address.size() && address[root] != u'/' && address[root] != u'?') ++root;
   if (root == address.size() || address[root] == u'?') return {address};
   qsizetype path_end = address.indexOf(u'?', root);
   if (path_end < 0) path_end = address.size();
   const QStringView path = QStringView(address).mid(root + 1, path_end - root - 1);
-  if (!path.contains(u'.')) return {address};
+  if (!HoldsDotSegment(path)) return {address};
 
   const QList<QStringView> segments = path.split(u'/');
   QList<QStringView> kept;
@@ -99,22 +120,24 @@ DotResult RemoveDotSegments(const QString& address) {
 }
 
 bool HoldsDotHost(const QString& address) {
-  return address.contains(u"http://./") || address.contains(u"https://./");
+  return ContainsExact(address, u"http://./") || ContainsExact(address, u"https://./");
 }
 
 QString Finish(QString address) {
   const DotResult dots = RemoveDotSegments(address);
   address = dots.address;
-  if (dots.climbed && (address.contains(u"http:/.") || address.contains(u"https:/."))) return {};
+  if (dots.climbed &&
+      (ContainsExact(address, u"http:/.") || ContainsExact(address, u"https:/.")))
+    return {};
   if (HoldsDotHost(address)) return {};
   address = ReplaceAll(address, u"%3a", u":", Qt::CaseInsensitive);
-  const qsizetype doubled = address.indexOf(u"//", AfterWebScheme(address));
+  const qsizetype doubled = IndexOfExact(address, u"//", AfterWebScheme(address));
   if (doubled > 0 && address[doubled - 1] != u':') return {};
   for (QStringView scheme : {u"mms://", u"pnm://", u"rtsp://"}) {
-    const qsizetype at = address.indexOf(scheme);
+    const qsizetype at = IndexOfExact(address, scheme);
     if (at > 0) address = address.mid(at);
   }
-  if (!address.contains(u"://") || address == u"http://" || address == u"https://") return {};
+  if (!ContainsExact(address, u"://") || address == u"http://" || address == u"https://") return {};
   return address;
 }
 

@@ -63,6 +63,11 @@ class SBList : public QAbstractListModel {
   int Insert(int position, const QString& text, const QString& second_text = QString(),
              int number = 0, const QVariant& picture = QVariant());
   void AppendRows(QList<ListRow> rows);
+  // Appends a row unless one already holds the text (letter case ignored), with
+  // one look-up in the index for both; `picture()` is asked for a new row only.
+  // True when the row was added.
+  template <typename MakePicture>
+  bool AppendNew(const QString& text, const QString& second_text, MakePicture picture);
   void Remove(int row);
   void Clear();
 
@@ -133,5 +138,15 @@ class SBList : public QAbstractListModel {
   bool redraw_ = true;
   QTimer flush_timer_;
 };
+
+template <typename MakePicture>
+bool SBList::AppendNew(const QString& text, const QString& second_text, MakePicture picture) {
+  IndexEntry& entry = index_[CaseBlindKey{text}];
+  if (entry.first >= 0) return false;
+  entry.first = Stored(Count());
+  rows_.append(ListRow{text, second_text, 0, picture(), false});
+  ScheduleFlush();
+  return true;
+}
 
 }  // namespace kelvane

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# CPU time of the connect step on a page whose server answers only after three
+# seconds, and of two seconds inside that wait (it should be about nothing).
+# Without a window, then with the window's browser offscreen (its sandbox off).
+#
+#   bench/slow_page_wait.sh [build-dir]
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+build="${1:-$here/../build}"
+driver="$build/bin/bench_slow_page_wait"
+[ -x "$driver" ] || { echo "build $driver first" >&2; exit 1; }
+
+work="$(mktemp -d)"
+server_pid=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+/usr/bin/python3 "$here/../tests/servers/http_server.py" --root "$work" >"$work/server.out" 2>&1 &
+server_pid=$!
+for _ in $(seq 100); do grep -q READY "$work/server.out" 2>/dev/null && break; sleep 0.1; done
+port="$(awk '/READY/ {print $2}' "$work/server.out")"
+[ -n "$port" ] || { echo "server did not start" >&2; cat "$work/server.out" >&2; exit 1; }
+
+KELVANE_BENCH_SERVER="http://127.0.0.1:$port" "$driver" --benchmark_format=csv 2>/dev/null |
+  awk -F, '
+    NR == 1 { for (i = 1; i <= NF; i++) column[$i] = i }
+    /BM_/ {
+      what = $1 ~ /Browser/ ? "with the browser offscreen" : "without a window"
+      printf "connect %s: %.0f ms wall, %.2f ms CPU; CPU in 2 s of the wait: %.2f ms\n",
+             what, $column["real_time"], $column["\"connect_cpu_ms\""], $column["\"wait_2s_cpu_ms\""]
+    }'

@@ -1,0 +1,12 @@
+#pragma once
+
+class QListView;
+
+namespace kelvane {
+
+// The set-up of a list view whose list may hold a million rows (the elements
+// and the downloaded files): every row as high as the first, so that the view
+// never asks the model for a row's size; several rows selectable; no editing.
+void SetUpLongListView(QListView& view);
+
+}  // namespace kelvane

@@ -8,10 +8,6 @@
 
 namespace kelvane {
 
-// Letting the event loop run after every match costs more than the match
-// itself on long pages; once a millisecond keeps the window just as live.
-constexpr int kScanYieldMilliseconds = 1;
-
 HarvestParts::HarvestParts(FrmMain& window, ShellController& shell, Workspace& workspace,
                            ElementList& elements, SetupStateOwner& setup_state,
                            TransferControl& transfer, HttpClient& http)
@@ -26,7 +22,7 @@ HarvestParts::HarvestParts(FrmMain& window, ShellController& shell, Workspace& w
       list_events(shell, workspace.lstTree),
       binding(new HarvestBinding(window, HarvestBinding::Parts{shell, connector, address_box, view,
                                                                list_events, workspace.lstTree})) {
-  scan.SetYieldInterval(kScanYieldMilliseconds);
+  scan.SetYieldInterval(PageScan::kProgramYieldMilliseconds);
   connector.AttachCommands();
 }
 

@@ -122,6 +122,7 @@ bool CliSession::Prepare() {
   fetch_ = std::make_unique<PageFetch>(run_, transfer_);
   scan_ = std::make_unique<PageScan>(PageScan::Context{run_, shell_.Status(), elements_, view_,
                                                        *fetch_, address_box_, wanted});
+  scan_->SetYieldInterval(PageScan::kProgramYieldMilliseconds);
   connector_ = std::make_unique<Connector>(Connector::Context{
       shell_, elements_, address_box_, view_, *scan_, *fetch_, browser_, &http_});
   crawler_ = std::make_unique<FtpCrawler>(CrawlContext{run_, shell_.Status(), shell_.Buttons(),

@@ -41,6 +41,10 @@ class PageScan {
   // 0: let the event loop run after every match; otherwise at most once per
   // so many milliseconds.
   void SetYieldInterval(int milliseconds) { yield_interval_ms_ = milliseconds; }
+  // What the programs use: letting the event loop run after every match costs
+  // more than the match itself on long pages, and once a millisecond keeps a
+  // window just as live.
+  static constexpr int kProgramYieldMilliseconds = 1;
 
   // The type of an element address, adjusting the address (a trailing "."
   // is dropped); nullopt when the address has no "." and so no type at all.

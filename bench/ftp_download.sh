@@ -14,7 +14,7 @@ work="$(mktemp -d /tmp/kelvane-ftp-bench.XXXXXX)"
 server_pid=""
 silent_pid=""
 cleanup() {
-  for pid in $server_pid $silent_pid; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+  for pid in $server_pid $silent_pid; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT

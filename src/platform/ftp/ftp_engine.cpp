@@ -4,6 +4,7 @@
 
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QNetworkProxy>
 #include <cerrno>
 
 #include "platform/ftp/ftp_reply_values.h"
@@ -47,6 +48,10 @@ FtpEngine::FtpEngine(QObject* parent) : FtpClient(parent), chunk_(kChunkSize, Qt
   connect(&control_, &QAbstractSocket::errorOccurred, this, &FtpEngine::OnControlError);
   connect(&control_, &QIODevice::readyRead, this, &FtpEngine::OnControlReadyRead);
   connect(&control_, &QAbstractSocket::disconnected, this, &FtpEngine::OnControlDisconnected);
+  // FTP goes straight to the server, whatever proxy the HTTP side uses; the
+  // control connection's commands are written to its descriptor as they are.
+  control_.setProxy(QNetworkProxy::NoProxy);
+  data_.setProxy(QNetworkProxy::NoProxy);
   // Keeps memory flat when the disk is slower than the network: the kernel's
   // flow control holds the rest back.
   data_.setReadBufferSize(4 * kChunkSize);

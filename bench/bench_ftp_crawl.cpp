@@ -1,12 +1,18 @@
-// A whole-site crawl through the crawler and the FTP engine against a server
-// the caller runs (see bench/ftp_crawl.sh, which compares the time with a
-// breadth-first lister on Python's ftplib over the same server).
+// Whole-site crawls through the crawler and the FTP engine against servers the
+// caller runs.
+// BM_CrawlSite: see bench/ftp_crawl.sh, which compares the time with a
+// breadth-first lister on Python's ftplib over the same server.
 // Environment: KELVANE_BENCH_FTP_PORT.
+// BM_CrawlStalledListing: see bench/ftp_stall.sh; the server answers LIST with
+// "150" and then sends nothing, and the CPU time the program spends while it
+// waits is measured. Environment: KELVANE_BENCH_STALL_PORT.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "core/ftpcrawl/ftp_crawler.h"
 #include "core/harvest/element_list.h"
@@ -15,6 +21,7 @@
 #include "core/shell/command_state.h"
 #include "core/shell/prompter.h"
 #include "core/shell/run_state.h"
+#include "core/shell/seconds_counter.h"
 #include "core/shell/status_model.h"
 #include "core/shell/workspace.h"
 #include "platform/ftp/ftp_engine.h"
@@ -29,6 +36,14 @@ double PeakMemoryMiB() {
   return usage.ru_maxrss / 1024.0;
 }
 
+// User and system time of the whole process, in milliseconds.
+double CpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 class NoIcons : public TypeIcons {
  public:
   QString GetDefaultIcon(const QString&) override { return QString(); }
@@ -41,38 +56,82 @@ class SilentPrompter : public Prompter {
   QString Input(const QString&, const QString&, const QString&) override { return QString(); }
 };
 
-void BM_CrawlSite(benchmark::State& state) {
-  const int port = qEnvironmentVariableIntValue("KELVANE_BENCH_FTP_PORT");
-  if (port <= 0) return state.SkipWithError("KELVANE_BENCH_FTP_PORT is not set");
-  QTemporaryDir dir;
-  QFile types(dir.filePath("Filetypes.lst"));
-  if (!types.open(QIODevice::WriteOnly)) return state.SkipWithError("no catalogue");
-  types.write("txt\t1\nzip\t1\n");
-  types.close();
+// The crawler with the pieces of the program it works with.
+struct CrawlRig {
+  CrawlRig() {
+    QFile types(dir.filePath("Filetypes.lst"));
+    if (types.open(QIODevice::WriteOnly)) types.write("txt\t1\nzip\t1\n");
+    types.close();
+    catalogue.LoadCatalogue();
+    run.Email = QStringLiteral("bench@example.org");
+  }
 
+  QTemporaryDir dir;
   RunState run;
-  run.Email = QStringLiteral("bench@example.org");
   StatusModel status;
   CommandState buttons;
   Workspace workspace;
   NoIcons icons;
-  ElementList elements(workspace.lstTree, icons, status);
+  ElementList elements{workspace.lstTree, icons, status};
   SilentPrompter prompter;
   FtpEngine ftpz;
-  FileTypeCatalogue catalogue(run, dir.filePath("Filetypes.lst"));
-  catalogue.LoadCatalogue();
-  FtpCrawler crawler(CrawlContext{run, status, buttons, workspace, elements, prompter, ftpz,
-                                  [&](const QString& name) { return catalogue.GetWantedType(name); }});
+  FileTypeCatalogue catalogue{run, dir.filePath("Filetypes.lst")};
+  FtpCrawler crawler{CrawlContext{run, status, buttons, workspace, elements, prompter, ftpz,
+                                  [this](const QString& name) {
+                                    return catalogue.GetWantedType(name);
+                                  }}};
+};
+
+void BM_CrawlSite(benchmark::State& state) {
+  const int port = qEnvironmentVariableIntValue("KELVANE_BENCH_FTP_PORT");
+  if (port <= 0) return state.SkipWithError("KELVANE_BENCH_FTP_PORT is not set");
+  CrawlRig rig;
   const QString address = QStringLiteral("ftp://127.0.0.1:%1/").arg(port);
   for (auto _ : state) {
-    run.StopRequested = false;
-    workspace.lstTree.Clear();
-    crawler.CrawlFtpSite(address);
+    rig.run.StopRequested = false;
+    rig.workspace.lstTree.Clear();
+    rig.crawler.CrawlFtpSite(address);
   }
-  state.counters["rows"] = workspace.lstTree.Count();
-  state.counters["dirs"] = workspace.lstD3.Count();
+  state.counters["rows"] = rig.workspace.lstTree.Count();
+  state.counters["dirs"] = rig.workspace.lstD3.Count();
   state.counters["peak_MiB"] = PeakMemoryMiB();
 }
 BENCHMARK(BM_CrawlSite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// From the moment the listing has begun, three seconds of waiting on a server
+// that sends nothing, with the one-second timer of the program running; then
+// Stop. The counters give the CPU time of those three seconds.
+void BM_CrawlStalledListing(benchmark::State& state) {
+  const int port = qEnvironmentVariableIntValue("KELVANE_BENCH_STALL_PORT");
+  if (port <= 0) return state.SkipWithError("KELVANE_BENCH_STALL_PORT is not set");
+  constexpr int kStallMs = 3000;
+  CrawlRig rig;
+  SecondsCounter seconds(rig.run);
+  seconds.Start();
+  double cpu_at_begin = -1;
+  double stall_cpu_ms = 0;
+  qint64 stall_ms = 0;
+  QElapsedTimer wall;
+  QTimer stop;
+  stop.setSingleShot(true);
+  QObject::connect(&stop, &QTimer::timeout, [&] {
+    stall_cpu_ms = CpuMs() - cpu_at_begin;
+    stall_ms = wall.elapsed();
+    rig.run.StopRequested = true;
+  });
+  QObject::connect(&rig.ftpz, &FtpClient::DataEvent, [&](const FtpTransferData& data) {
+    if (data.state != FtpTransferData::kBegun || cpu_at_begin >= 0) return;
+    cpu_at_begin = CpuMs();
+    wall.start();
+    stop.start(kStallMs);
+  });
+  const QString address = QStringLiteral("ftp://127.0.0.1:%1/").arg(port);
+  for (auto _ : state) rig.crawler.CrawlFtpSite(address);
+  if (cpu_at_begin < 0) return state.SkipWithError("the listing never began");
+  state.counters["stall_ms"] = double(stall_ms);
+  state.counters["stall_cpu_ms"] = stall_cpu_ms;
+  state.counters["cpu_percent"] = 100.0 * stall_cpu_ms / double(stall_ms);
+}
+BENCHMARK(BM_CrawlStalledListing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

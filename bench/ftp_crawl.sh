@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Side by side on loopback, in one run: our crawl of a whole site (10,000
 # directories, 100,000 files) against a breadth-first lister on Python's ftplib
-# with one connection (bench/ftplib_lister.py), on pyftpdlib and on vsftpd.
+# with one connection (bench/ftplib_lister.py) and against lftp's `find`, on
+# pyftpdlib and on vsftpd.
 # Usage: bench/ftp_crawl.sh [build-dir]   (run as root: vsftpd needs it)
+# KELVANE_BENCH_CRAWL_TOPS=10 makes a tenth of the tree (1,000 directories).
 set -euo pipefail
+
+# lftp is only a yardstick: installed here when missing, never by the set-up.
+if ! command -v lftp >/dev/null; then
+  apt-get install -y lftp >/dev/null 2>&1 || { apt-get update >/dev/null && apt-get install -y lftp >/dev/null; }
+fi
 
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../build}"
@@ -13,14 +20,14 @@ bench="$build/bin/bench_ftp_crawl"
 work="$(mktemp -d /tmp/kelvane-crawl-bench.XXXXXX)"
 server_pid=""
 cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 # 10,000 directories, 100,000 files, half of them of a wanted type.
 tree="$work/tree"
-/usr/bin/python3 "$here/ftp_tree.py" "$tree"
+/usr/bin/python3 "$here/ftp_tree.py" "$tree" "${KELVANE_BENCH_CRAWL_TOPS:-100}"
 chmod -R a+rX,go-w "$tree"
 
 start_server() {  # script, args...: sets server_pid and port
@@ -38,23 +45,65 @@ stop_server() {
   rm -f "$work/ready"
 }
 
-# Three rounds, ours and the lister in turn; the best of each counts, so that
-# other work on the machine spoils no comparison.
-measure() {  # name: prints one line
-  local name="$1" best_lister="" lister_kib=0
-  : >"$work/ours.all"
-  for _ in 1 2 3; do
-    /usr/bin/time -f "%e %M" -o "$work/time.lister" \
-      /usr/bin/python3 "$here/ftplib_lister.py" 127.0.0.1 "$port" >"$work/lister.out"
-    read -r secs kib <"$work/time.lister"
-    best_lister=$(awk -v a="$secs" -v b="$best_lister" 'BEGIN{print (b == "" || a < b) ? a : b}')
-    [ "$kib" -gt "$lister_kib" ] && lister_kib=$kib
-    KELVANE_BENCH_FTP_PORT="$port" "$bench" --benchmark_format=json \
-      --benchmark_out="$work/ours.json" >/dev/null
-    cat "$work/ours.json" >>"$work/ours.all"
-    echo >>"$work/ours.all"
+best_of() {  # current best, new figure: the smaller
+  awk -v a="$2" -v b="$1" 'BEGIN{print (b == "" || a < b) ? a : b}'
+}
+
+time_waits() { ss -Htan state time-wait | wc -l; }
+
+# Every run leaves one connection per directory in TIME_WAIT for 60 seconds,
+# and a run that starts among 10,000 of them takes up to three times as long
+# (the servers' passive ports and the clients' ports have to be found among
+# them). So each timed run waits until those of the run before have gone:
+# back to the count before that run, or 61 seconds.
+cool_down() {
+  for _ in $(seq 61); do
+    [ "$(time_waits)" -le $((before_run + 200)) ] && return
+    sleep 1
   done
-  /usr/bin/python3 - "$work/ours.all" "$name" "$best_lister" "$lister_kib" "$(cat "$work/lister.out")" <<'PY'
+}
+before_run=$(time_waits)
+
+run_lister() {
+  cool_down; before_run=$(time_waits)
+  /usr/bin/time -f "%e %M" -o "$work/time.lister" \
+    /usr/bin/python3 "$here/ftplib_lister.py" 127.0.0.1 "$port" >"$work/lister.out"
+  read -r secs kib <"$work/time.lister"
+  best_lister=$(best_of "$best_lister" "$secs")
+  if [ "$kib" -gt "$lister_kib" ]; then lister_kib=$kib; fi
+}
+
+run_ours() {
+  cool_down; before_run=$(time_waits)
+  KELVANE_BENCH_FTP_PORT="$port" "$bench" --benchmark_filter=BM_CrawlSite \
+    --benchmark_format=json --benchmark_out="$work/ours.json" >/dev/null
+  cat "$work/ours.json" >>"$work/ours.all"
+  echo >>"$work/ours.all"
+}
+
+# Anonymous, as ours; one line per directory and file, the top included.
+run_lftp() {
+  cool_down; before_run=$(time_waits)
+  /usr/bin/time -f "%e" -o "$work/time.lftp" \
+    lftp -e 'find /; quit' "ftp://127.0.0.1:$port" >"$work/lftp.out"
+  best_lftp=$(best_of "$best_lftp" "$(cat "$work/time.lftp")")
+  lftp_lines=$(wc -l <"$work/lftp.out")
+}
+
+# Three rounds of ours and the lister, each round in the other order; the best
+# of each counts, so that other work on the machine spoils no comparison.
+# lftp's find takes many times as long as either (minutes on this tree), so it
+# runs KELVANE_BENCH_LFTP_ROUNDS times, once by default.
+measure() {  # name: prints three lines
+  local name="$1"
+  best_lister="" lister_kib=0 best_lftp="" lftp_lines=0
+  : >"$work/ours.all"
+  for round in 1 2 3; do
+    if [ $((round % 2)) = 1 ]; then run_lister; run_ours; else run_ours; run_lister; fi
+  done
+  for _ in $(seq "${KELVANE_BENCH_LFTP_ROUNDS:-1}"); do run_lftp; done
+  /usr/bin/python3 - "$work/ours.all" "$name" "$best_lister" "$lister_kib" "$(cat "$work/lister.out")" \
+    "$best_lftp" "$lftp_lines" <<'PY'
 import json, sys
 text = open(sys.argv[1]).read()
 runs, decoder, pos = [], json.JSONDecoder(), 0
@@ -66,12 +115,17 @@ while True:
     doc, pos = decoder.raw_decode(text, pos)
     runs.append(doc["benchmarks"][0])
 name, lister_s, lister_kib, lister_out = sys.argv[2], float(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+lftp_s, lftp_lines = float(sys.argv[6]), int(sys.argv[7])
 best = min(runs, key=lambda r: r["real_time"])
 ours = best["real_time"] / 1000.0
 peak = max(r["peak_MiB"] for r in runs)
+dirs, files = (int(n) for n in lister_out.split())
 print("%-9s ours %.2f s (%d dirs, %d rows, peak %.0f MiB)   ftplib %.2f s (%s dirs/files, peak %.0f MiB)"
       % (name, ours, best["dirs"], best["rows"], peak, lister_s, lister_out, lister_kib / 1024))
 print("          time ratio ours/ftplib: %.2f (goal <= 1.2)" % (ours / lister_s))
+complete = "" if lftp_lines == dirs + files else "  LFTP LISTED %d ENTRIES, NOT %d" % (lftp_lines, dirs + files)
+print("          lftp find %.2f s (%d lines); time ratio ours/lftp: %.2f (goal < 1)%s"
+      % (lftp_s, lftp_lines, ours / lftp_s, complete))
 PY
 }
 

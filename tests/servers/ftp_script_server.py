@@ -13,6 +13,8 @@ Script keys:
              data connection for LIST or RETR
   pasv_host  the address PASV names, as "h1,h2,h3,h4" (default 127,0,0,1)
   close_mid_data  close both connections halfway through the data
+  stall_data      after the reply that opens a transfer, send nothing more on
+                  either connection until the client sends its next command
 
 Prints "READY <port>".
 """
@@ -66,6 +68,10 @@ class Session:
         self.listener.settimeout(10)
         data, _ = self.listener.accept()
         send(self.conn, before)
+        if self.script.get("stall_data"):
+            self.reader.readline()
+            data.close()
+            return False
         if self.script.get("close_mid_data"):
             data.sendall(payload[: len(payload) // 2])
             data.close()

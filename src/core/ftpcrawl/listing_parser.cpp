@@ -1,5 +1,7 @@
 #include "core/ftpcrawl/listing_parser.h"
 
+#include <QStringMatcher>
+
 #include "core/ftpcrawl/directory_queue.h"
 #include "core/harvest/element_list.h"
 #include "core/shell/event_wait.h"
@@ -10,12 +12,12 @@ namespace {
 
 constexpr int kLeadingFields = 8;  // rights, links, owner, group, size, month, day, time/year
 
-QString TrimBlanks(const QString& text) {
+QStringView TrimBlanks(QStringView text) {
   qsizetype first = 0;
   qsizetype last = text.size();
   while (first < last && text.at(first) == u' ') ++first;
   while (last > first && text.at(last - 1) == u' ') --last;
-  return text.mid(first, last - first);
+  return text.sliced(first, last - first);
 }
 
 }  // namespace
@@ -25,9 +27,11 @@ ListingParser::ListingParser(RunState& run, DirectoryQueue& queue, ElementList& 
     : run_(run), queue_(queue), elements_(elements), wanted_(std::move(wanted)) {}
 
 void ListingParser::SetSite(const QString& host, int port, const QString& user) {
-  host_ = host;
-  port_ = port;
-  user_ = user;
+  // The password never goes into a row: retrieval finds it by user, host and port.
+  prefix_ = QStringLiteral("ftp://");
+  if (user != QStringLiteral("anonymous")) prefix_ += user + u'@';
+  prefix_ += host;
+  if (port != 21) prefix_ += u':' + QString::number(port);
 }
 
 void ListingParser::OnDataEvent(const FtpTransferData& data) {
@@ -59,7 +63,7 @@ void ListingParser::TakeWholeLines() {
   while (!run_.StopRequested) {
     const qsizetype feed = buffer_.indexOf(u'\n', start);
     if (feed < 0) break;
-    ProcessLine(buffer_.mid(start, feed - start));
+    ProcessLine(QStringView(buffer_).sliced(start, feed - start));
     start = feed + 1;
   }
   buffer_.remove(0, start);
@@ -77,29 +81,31 @@ void ListingParser::EndListing(bool completed) {
   run_.FtpTransferActive = false;
 }
 
-QString ListingParser::NameOfLine(const QString& line) {
-  QString name = line;
+QString ListingParser::NameOfLine(QStringView line) {
+  // Views, not copies: this runs for every line of every listing.
+  QStringView name = line;
   for (int field = 0; field < kLeadingFields; ++field) {
-    const qsizetype blank = name.indexOf(u' ');
+    const qsizetype blank = name.indexOf(QChar(u' '));
     if (blank < 0) break;
-    name = TrimBlanks(name.mid(blank + 1));
+    name = TrimBlanks(name.sliced(blank + 1));
   }
-  const qsizetype cr = name.indexOf(u'\r');
+  const qsizetype cr = name.indexOf(QChar(u'\r'));
   if (cr >= 0) name.truncate(cr);
   if (line.startsWith(u'l')) {
-    const qsizetype arrow = name.indexOf(QStringLiteral(" -> "));
+    const qsizetype arrow = name.indexOf(u" -> ");
     if (arrow >= 0) name.truncate(arrow);
   }
-  return name;
+  return name.toString();
 }
 
 void ListingParser::EndCurrentDirWithSlash() {
   if (!current_dir_.endsWith(u'/')) current_dir_ = current_dir_.trimmed() + u'/';
 }
 
-void ListingParser::ProcessLine(const QString& line) {
+void ListingParser::ProcessLine(QStringView line) {
   const bool directory_line = line.startsWith(u'd');
-  if (line.contains(QStringLiteral("total"))) return;
+  static const QStringMatcher total(u"total");
+  if (total.indexIn(line) >= 0) return;
   const QString name = NameOfLine(line);
   if (current_dir_.isEmpty()) return;
   if (name.isEmpty() || name.startsWith(u'.')) return;
@@ -115,16 +121,7 @@ void ListingParser::ProcessLine(const QString& line) {
   current_dir_.replace(QStringLiteral("/./"), QStringLiteral("/"));
   const QString type = wanted_(name);
   if (type.isEmpty()) return;
-  elements_.AddElement(ElementPrefix() + current_dir_ + name, type);
-}
-
-QString ListingParser::ElementPrefix() const {
-  QString prefix = QStringLiteral("ftp://");
-  // The password never goes into a row: retrieval finds it by user, host and port.
-  if (user_ != QStringLiteral("anonymous")) prefix += user_ + u'@';
-  prefix += host_;
-  if (port_ != 21) prefix += u':' + QString::number(port_);
-  return prefix;
+  elements_.AddElement(prefix_ + current_dir_ + name, type);
 }
 
 }  // namespace kelvane

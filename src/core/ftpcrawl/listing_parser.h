@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <functional>
 
 #include "core/net/ftp_client.h"
@@ -35,25 +36,23 @@ class ListingParser {
   // The handler of the client's data event.
   void OnDataEvent(const FtpTransferData& data);
   // Sorts one listing line: a subdirectory, a wanted file, or nothing.
-  void ProcessLine(const QString& line);
+  void ProcessLine(QStringView line);
 
   // The name a listing line gives: the text after its eighth field, without a
   // carriage return, and for a symbolic link without the " -> target" part.
-  static QString NameOfLine(const QString& line);
+  static QString NameOfLine(const QString& line) { return NameOfLine(QStringView(line)); }
+  static QString NameOfLine(QStringView line);
 
  private:
   void TakeWholeLines();
   void EndListing(bool completed);
   void EndCurrentDirWithSlash();
-  QString ElementPrefix() const;
 
   RunState& run_;
   DirectoryQueue& queue_;
   ElementList& elements_;
   WantedType wanted_;
-  QString host_;
-  int port_ = 21;
-  QString user_ = QStringLiteral("anonymous");
+  QString prefix_ = QStringLiteral("ftp://");  // of every element address: scheme, user, host, port
   QString current_dir_;
   QString buffer_;
 };

@@ -1,7 +1,11 @@
 #include "platform/ftp/ftp_engine.h"
 
+#include <sys/socket.h>
+
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QNetworkProxy>
+#include <cerrno>
 
 #include "platform/ftp/ftp_reply_values.h"
 
@@ -44,15 +48,24 @@ FtpEngine::FtpEngine(QObject* parent) : FtpClient(parent), chunk_(kChunkSize, Qt
   connect(&control_, &QAbstractSocket::errorOccurred, this, &FtpEngine::OnControlError);
   connect(&control_, &QIODevice::readyRead, this, &FtpEngine::OnControlReadyRead);
   connect(&control_, &QAbstractSocket::disconnected, this, &FtpEngine::OnControlDisconnected);
+  // FTP goes straight to the server, whatever proxy the HTTP side uses; the
+  // control connection's commands are written to its descriptor as they are.
+  control_.setProxy(QNetworkProxy::NoProxy);
+  data_.setProxy(QNetworkProxy::NoProxy);
+  // Keeps memory flat when the disk is slower than the network: the kernel's
+  // flow control holds the rest back.
+  data_.setReadBufferSize(4 * kChunkSize);
+  connect(&data_, &QAbstractSocket::connected, this, &FtpEngine::OnDataConnected);
+  connect(&data_, &QIODevice::readyRead, this, &FtpEngine::OnDataReadyRead);
+  connect(&data_, &QAbstractSocket::disconnected, this, &FtpEngine::OnDataDisconnected);
+  connect(&data_, &QAbstractSocket::errorOccurred, this, &FtpEngine::OnDataError);
 }
 
 FtpEngine::~FtpEngine() {
   // No events go out from here on; a partial file is still removed.
   disconnect(&control_, nullptr, this, nullptr);
-  if (data_) {
-    data_->disconnect(this);
-    data_->abort();
-  }
+  disconnect(&data_, nullptr, this, nullptr);
+  data_.abort();
   transfer_.file.reset();
   control_.abort();
 }
@@ -175,8 +188,28 @@ void FtpEngine::Send(const QByteArray& command, Step next) {
                            << (command.startsWith("PASS ") ? QByteArray("PASS ****") : command);
   SetStep(next);
   data_activity_ = false;
-  control_.write(command + "\r\n");
+  WriteControl(command + "\r\n");
   RestartTimer();
+}
+
+// A command goes out at once, and straight to the kernel while nothing waits
+// in the socket's own buffer: the buffered path would send it only on the next
+// pass of the event loop and arm and disarm a write notifier for it, each of
+// which wakes the loop once more; a crawl sends two commands per directory.
+void FtpEngine::WriteControl(const QByteArray& line) {
+  qsizetype sent = 0;
+  if (control_.state() == QAbstractSocket::ConnectedState && control_.bytesToWrite() == 0) {
+    const int fd = int(control_.socketDescriptor());
+    ssize_t n = 0;
+    do {
+      n = ::send(fd, line.constData(), size_t(line.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) sent = n;
+  }
+  if (sent == line.size()) return;
+  // The rest, or a failure, which the socket then reports as its error.
+  control_.write(line.constData() + sent, line.size() - sent);
+  control_.flush();
 }
 
 void FtpEngine::RestartTimer() {
@@ -254,7 +287,7 @@ void FtpEngine::Cancel() {
     return;
   }
   if (step_ == Step::kQuit) return;
-  if (was_transferring) control_.write("ABOR\r\n");
+  if (was_transferring) WriteControl("ABOR\r\n");
   Send("QUIT", Step::kQuit);
   timer_.start(kQuitGraceMs);
   control_.disconnectFromHost();
@@ -272,6 +305,8 @@ void FtpEngine::OnControlStateChanged(QAbstractSocket::SocketState socket_state)
   if (state == state_) return;
   state_ = state;
   if (state == kConnected && step_ == Step::kConnecting) {
+    // One command per round trip: nothing to gain from holding small segments back.
+    control_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     SetStep(Step::kGreeting);
     RestartTimer();
   }
@@ -416,16 +451,12 @@ void FtpEngine::OnPassiveReply(const FtpReply& reply) {
 
 void FtpEngine::ConnectData(quint16 port) {
   SetStep(Step::kDataConnecting);
-  data_ = new QTcpSocket(this);
-  // Keeps memory flat when the disk is slower than the network: the kernel's
-  // flow control holds the rest back.
-  data_->setReadBufferSize(4 * kChunkSize);
-  connect(data_, &QAbstractSocket::connected, this, &FtpEngine::OnDataConnected);
-  connect(data_, &QIODevice::readyRead, this, &FtpEngine::OnDataReadyRead);
-  connect(data_, &QAbstractSocket::disconnected, this, &FtpEngine::OnDataDisconnected);
-  connect(data_, &QAbstractSocket::errorOccurred, this, &FtpEngine::OnDataError);
+  // One socket object serves every transfer of the session: a crawl opens a
+  // data connection per directory.
+  CloseData();
+  data_open_ = true;
   // Whatever address the server named, the data goes to the host we talk to.
-  data_->connectToHost(control_.peerAddress(), port);
+  data_.connectToHost(control_.peerAddress(), port);
 }
 
 void FtpEngine::OnDataConnected() { Send(transfer_.command, Step::kTransferStart); }
@@ -451,8 +482,8 @@ void FtpEngine::OnTransferReply(const FtpReply& reply) {
 }
 
 void FtpEngine::OnDataReadyRead() {
-  while (data_ && transfer_.kind != TransferKind::kNone && data_->bytesAvailable() > 0) {
-    const qint64 size = data_->read(chunk_.data(), chunk_.size());
+  while (data_open_ && transfer_.kind != TransferKind::kNone && data_.bytesAvailable() > 0) {
+    const qint64 size = data_.read(chunk_.data(), chunk_.size());
     if (size <= 0) return;
     BeginTransfer();
     data_activity_ = true;
@@ -489,12 +520,11 @@ void FtpEngine::PostProgress() {
 }
 
 void FtpEngine::OnDataDisconnected() {
-  if (!data_ || transfer_.kind == TransferKind::kNone) return;
+  if (!data_open_ || transfer_.kind == TransferKind::kNone) return;
   OnDataReadyRead();
   if (transfer_.kind == TransferKind::kNone) return;  // the read failed
   transfer_.data_ended = true;
-  data_->deleteLater();
-  data_ = nullptr;
+  data_open_ = false;
   if (transfer_.kind == TransferKind::kList) {
     const QString rest = transfer_.decoder.Finish();
     if (listing_to_buffer_) transfer_.whole_listing += rest;
@@ -504,11 +534,11 @@ void FtpEngine::OnDataDisconnected() {
 }
 
 void FtpEngine::OnDataError(QAbstractSocket::SocketError error) {
-  if (!data_ || error == QAbstractSocket::RemoteHostClosedError) return;
+  if (!data_open_ || error == QAbstractSocket::RemoteHostClosedError) return;
   // Once LIST or RETR is out, the server's final reply to it would be read as
   // the reply to our next command: only a new session is clean.
   const bool command_sent = step_ != Step::kDataConnecting;
-  Fail(kErrorSocketBase - int(error), QStringLiteral("Data connection: ") + data_->errorString(),
+  Fail(kErrorSocketBase - int(error), QStringLiteral("Data connection: ") + data_.errorString(),
        command_sent);
 }
 
@@ -524,13 +554,16 @@ void FtpEngine::FinishTransferIfDone() {
   BecomeReady();
 }
 
+// Ends the data connection without a word from it: what it still emits
+// belongs to no transfer.
+void FtpEngine::CloseData() {
+  data_open_ = false;
+  const QSignalBlocker quiet(data_);
+  data_.abort();
+}
+
 void FtpEngine::AbortTransfer() {
-  if (data_) {
-    data_->disconnect(this);
-    data_->abort();
-    data_->deleteLater();
-    data_ = nullptr;
-  }
+  if (data_open_) CloseData();
   if (transfer_.kind == TransferKind::kNone) return;
   if (transfer_.file) transfer_.file->Discard();
   PostData(FtpTransferData::kFailed);

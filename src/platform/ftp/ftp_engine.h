@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <functional>
@@ -104,6 +103,7 @@ class FtpEngine : public FtpClient {
   bool StartCommand(const char* what, bool is_transfer);
   bool CheckArgument(const QString& argument, bool is_transfer);
   void Send(const QByteArray& command, Step next);
+  void WriteControl(const QByteArray& line);
   void RestartTimer();
 
   void OnControlStateChanged(QAbstractSocket::SocketState socket_state);
@@ -130,6 +130,7 @@ class FtpEngine : public FtpClient {
   void BeginTransfer();
   void FinishTransferIfDone();
   void AbortTransfer();
+  void CloseData();
 
   // A failed command: reports the error, ends a running transfer and, when
   // `drop` is set, the connection as well.
@@ -137,7 +138,8 @@ class FtpEngine : public FtpClient {
   void Drop();
 
   QTcpSocket control_;
-  QPointer<QTcpSocket> data_;
+  QTcpSocket data_;
+  bool data_open_ = false;       // data_ carries the running transfer's connection
   FtpReplyReader reader_;
   QTimer timer_;
   Step step_ = Step::kIdle;

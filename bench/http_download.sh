@@ -12,19 +12,9 @@ bytes="${2:-1073741824}"
 driver="$build/bin/bench_http_download"
 [ -x "$driver" ] || { echo "build $driver first" >&2; exit 1; }
 
-work="$(mktemp -d)"
-server_pid=""
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/support/test_servers.sh"
 
-/usr/bin/python3 "$here/../tests/servers/http_server.py" --root "$work" >"$work/server.out" 2>&1 &
-server_pid=$!
-for _ in $(seq 100); do grep -q READY "$work/server.out" 2>/dev/null && break; sleep 0.1; done
-port="$(awk '/READY/ {print $2}' "$work/server.out")"
-[ -n "$port" ] || { echo "server did not start" >&2; cat "$work/server.out" >&2; exit 1; }
+start_test_server http_server.py --root "$work"
 url="http://127.0.0.1:$port/large/$bytes"
 
 # Runs a command under /usr/bin/time; prints "<seconds> <peak KiB>".

@@ -16,13 +16,7 @@ count="${2:-1000}"
 driver="$build/bin/bench_element_sizes"
 [ -x "$driver" ] || { echo "build $driver first" >&2; exit 1; }
 
-work="$(mktemp -d)"
-server_pid=""
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/support/test_servers.sh"
 
 mkdir "$work/www"
 /usr/bin/python3 - "$work/www" "$count" <<'PY'
@@ -33,11 +27,7 @@ for i in range(count):
         f.write(b"x" * (100 + i * 37))
 PY
 
-/usr/bin/python3 "$here/../tests/servers/http_server.py" --root "$work/www" >"$work/server.out" 2>&1 &
-server_pid=$!
-for _ in $(seq 100); do grep -q READY "$work/server.out" 2>/dev/null && break; sleep 0.1; done
-port="$(awk '/READY/ {print $2}' "$work/server.out")"
-[ -n "$port" ] || { echo "server did not start" >&2; cat "$work/server.out" >&2; exit 1; }
+start_test_server http_server.py --root "$work/www"
 for i in $(seq 0 $((count - 1))); do
   printf 'http://127.0.0.1:%s/e%05d.gif\n' "$port" "$i"
 done >"$work/addresses.txt"

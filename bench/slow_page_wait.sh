@@ -11,19 +11,9 @@ build="${1:-$here/../build}"
 driver="$build/bin/bench_slow_page_wait"
 [ -x "$driver" ] || { echo "build $driver first" >&2; exit 1; }
 
-work="$(mktemp -d)"
-server_pid=""
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/support/test_servers.sh"
 
-/usr/bin/python3 "$here/../tests/servers/http_server.py" --root "$work" >"$work/server.out" 2>&1 &
-server_pid=$!
-for _ in $(seq 100); do grep -q READY "$work/server.out" 2>/dev/null && break; sleep 0.1; done
-port="$(awk '/READY/ {print $2}' "$work/server.out")"
-[ -n "$port" ] || { echo "server did not start" >&2; cat "$work/server.out" >&2; exit 1; }
+start_test_server http_server.py --root "$work"
 
 KELVANE_BENCH_SERVER="http://127.0.0.1:$port" "$driver" --benchmark_format=csv 2>/dev/null |
   awk -F, '

@@ -1,5 +1,6 @@
 // The size check over the addresses listed one a line in the file
-// KELVANE_BENCH_ADDRESSES; bench/sizes_vs_curl.sh runs it beside a loop of curl.
+// KELVANE_BENCH_ADDRESSES, with KELVANE_BENCH_CONNECTIONS requests at once (1
+// when unset); bench/sizes_vs_curl.sh runs it beside a loop of curl.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -31,6 +32,9 @@ void BM_SizeCheck(benchmark::State& state) {
   kelvane::SBList rows;
   kelvane::NetworkHttpClient http;
   kelvane::ElementSizes sizes(run, buttons, status, rows, http);
+  const int connections = qMax(1, qEnvironmentVariableIntValue("KELVANE_BENCH_CONNECTIONS"));
+  sizes.SetConnections(connections,
+                       [] { return std::make_unique<kelvane::NetworkHttpClient>(); });
   for (auto _ : state) {
     state.PauseTiming();
     rows.Clear();
@@ -39,7 +43,7 @@ void BM_SizeCheck(benchmark::State& state) {
     sizes.GetSizes();
   }
   // The last row's annotation and the total show that every request counted.
-  state.SetLabel((rows.Text(rows.Count() - 1) + "; " + status.Status(2)).toStdString());
+  state.SetLabel((rows.ShownText(rows.Count() - 1) + "; " + status.Status(2)).toStdString());
   state.SetItemsProcessed(state.iterations() * addresses.size());
 }
 BENCHMARK(BM_SizeCheck)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -65,9 +65,10 @@ void HarvestBinding::BindAddressBox() {
     if (combo_->currentText() != text) combo_->setEditText(text);
   });
   // The connect step waits in the event loop: it runs from the loop, not
-  // inside the combo box's own signal.
+  // inside the combo box's own signal. Like the Connect button, it is refused
+  // while another operation runs.
   auto connect_step = [this] {
-    QMetaObject::invokeMethod(&p_.connector, &Connector::ConnectStep, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&p_.shell.Command(), &Commands::Connect, Qt::QueuedConnection);
   };
   connect(combo_->lineEdit(), &QLineEdit::returnPressed, this, connect_step);
   connect(combo_, &QComboBox::activated, this, [this, connect_step](int index) {

@@ -1,9 +1,11 @@
 #include "gui/outputs_binding.h"
 
+#include "core/setup/setup_controller.h"
 #include "core/shell/shell_controller.h"
 #include "core/shell/workspace.h"
 #include "gui/frm_find.h"
 #include "gui/frm_main.h"
+#include "platform/http/network_http_client.h"
 
 namespace kelvane {
 
@@ -28,7 +30,12 @@ OutputsBinding::OutputsBinding(FrmMain& window, ShellController& shell, Workspac
 }
 
 std::function<void()> OutputsBinding::SizeCheckHook() {
-  return sizes_.AfterConnectHook(shell_.Store());
+  // The number of connections is read at each check: Setup may have changed it.
+  return [this, check = sizes_.AfterConnectHook(shell_.Store())] {
+    sizes_.SetConnections(ConnectionsPerServer(shell_.Store()),
+                          [] { return std::make_unique<NetworkHttpClient>(); });
+    check();
+  };
 }
 
 void OutputsBinding::SetOpenAddress(std::function<void(const QString&)> open_address) {

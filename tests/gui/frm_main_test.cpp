@@ -194,13 +194,13 @@ TEST_F(FrmMainTest, BusyGreysOutTheCommandsThatWouldStartSecondWork) {
                         "MenuSetup", "menuExit",   "menuFind",   "menuDelete",
                         "menuLarge", "menuBrowse", "menuAbout"};
   EXPECT_FALSE(Action("Stop")->isEnabled());
-  shell_->Buttons().SetBusy(true);
-  for (const char* name : tied) EXPECT_FALSE(Action(name)->isEnabled()) << name;
-  for (const char* name : free) EXPECT_TRUE(Action(name)->isEnabled()) << name;
-  EXPECT_TRUE(Action("Stop")->isEnabled());
-  EXPECT_FALSE(Find<QWidget>("wbrow")->isVisible());
-
-  shell_->Buttons().SetBusy(false);
+  {
+    BusyScope busy(shell_->Buttons());
+    for (const char* name : tied) EXPECT_FALSE(Action(name)->isEnabled()) << name;
+    for (const char* name : free) EXPECT_TRUE(Action(name)->isEnabled()) << name;
+    EXPECT_TRUE(Action("Stop")->isEnabled());
+    EXPECT_FALSE(Find<QWidget>("wbrow")->isVisible());
+  }
   for (const char* name : tied) EXPECT_TRUE(Action(name)->isEnabled()) << name;
   EXPECT_FALSE(Action("Stop")->isEnabled());
   EXPECT_TRUE(Find<QWidget>("wbrow")->isVisible());

@@ -89,7 +89,7 @@ class FtpCrawlerTest : public ::testing::Test {
       if (panel == 2 && t.endsWith(" Left")) left_ << t;
       if (panel == 1 && t.startsWith("Processing ")) {
         display_enabled_while_listing_ |= buttons_.ButtonEnabled(CommandState::kDisplay);
-        list_busy_while_listing_ &= run_.ListBusy;
+        list_busy_while_listing_ &= buttons_.Busy();
         if (on_processing_) on_processing_(t.mid(11));
       }
     });
@@ -108,7 +108,7 @@ class FtpCrawlerTest : public ::testing::Test {
     run_.StopRequested = false;
     run_.TransferFailed = 0;
     run_.WaitSeconds = 0;
-    buttons_.SetBusy(true);
+    BusyScope busy(buttons_);
     workspace_.lstTree.Clear();
     QTimer watchdog;
     watchdog.setSingleShot(true);
@@ -119,7 +119,6 @@ class FtpCrawlerTest : public ::testing::Test {
     });
     watchdog.start(30000);
     crawler_.CrawlFtpSite(address);
-    buttons_.SetBusy(false);
   }
 
   QString Address(const QString& login = QString(), const QString& path = "/") const {
@@ -175,7 +174,7 @@ class FtpCrawlerTest : public ::testing::Test {
   void ExpectCleanEnd() const {
     EXPECT_EQ(panel1_.value(panel1_.size() - 1), "Done");
     EXPECT_EQ(status_.Status(1), "Done");
-    EXPECT_FALSE(run_.ListBusy);
+    EXPECT_FALSE(buttons_.Busy());
     EXPECT_FALSE(run_.FtpTransferActive);
     EXPECT_TRUE(buttons_.ButtonEnabled(CommandState::kDisplay));
     EXPECT_FALSE(crawler_.DirectoryListsShown());

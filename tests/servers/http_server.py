@@ -3,6 +3,8 @@
 
   --root DIR          static files served from DIR, with Content-Length
   --tls CERT KEY      serve https with this certificate and key
+  --delay MS          answer every request MS milliseconds late, as a far server does
+                      (each request in its own thread, so parallel requests wait once each)
 
 Generated routes:
   /chunked/<n>            n bytes, chunked, no Content-Length
@@ -54,11 +56,14 @@ def pattern(offset, size):
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    delay_seconds = 0.0
 
     def log_message(self, *args):
         pass
 
     def do_GET(self):
+        if self.delay_seconds:
+            time.sleep(self.delay_seconds)
         parts = self.path.split("?")[0].strip("/").split("/")
         route = {
             "chunked": self.chunked, "slow": self.slow, "status": self.status, "late": self.late,
@@ -166,7 +171,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", default=".")
     parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
+    parser.add_argument("--delay", type=int, default=0, metavar="MS")
     options = parser.parse_args()
+    Handler.delay_seconds = options.delay / 1000
     handler = functools.partial(Handler, directory=options.root)
     server = Server(("127.0.0.1", 0), handler)
     if options.tls:

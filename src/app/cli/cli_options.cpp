@@ -1,5 +1,7 @@
 #include "app/cli/cli_options.h"
 
+#include "core/shell/settings_keys.h"
+
 namespace kelvane {
 namespace {
 
@@ -12,6 +14,18 @@ QString* ValueSlot(CliOptions& options, const QString& name) {
   if (name == QLatin1String("--proxy")) return &options.proxy;
   if (name == QLatin1String("--export")) return &options.export_file;
   return nullptr;
+}
+
+// --connections N, 1 to the most a server gets.
+std::optional<QString> ReadConnections(const QString& value, CliOptions& options) {
+  bool ok = false;
+  const int connections = value.toInt(&ok);
+  if (!ok || connections < 1 || connections > kMostConnections)
+    return QStringLiteral("--connections wants a number from 1 to %1, got \"%2\"")
+        .arg(kMostConnections)
+        .arg(value);
+  options.connections = connections;
+  return std::nullopt;
 }
 
 bool* FlagSlot(CliOptions& options, const QString& name) {
@@ -60,7 +74,13 @@ std::optional<CliOptions> ParseCliOptions(const QStringList& arguments, QString*
       value = argument.mid(argument.indexOf('=') + 1);
       argument.truncate(argument.indexOf('='));
     }
-    if (QString* slot = ValueSlot(options, argument)) {
+    if (argument == QLatin1String("--connections")) {
+      if (!has_inline_value && i + 1 < arguments.size()) value = arguments[++i];
+      if (std::optional<QString> problem = ReadConnections(value, options)) {
+        *error = *problem;
+        return std::nullopt;
+      }
+    } else if (QString* slot = ValueSlot(options, argument)) {
       if (!has_inline_value) {
         if (i + 1 >= arguments.size()) {
           *error = QStringLiteral("%1 needs a value").arg(argument);
@@ -107,6 +127,8 @@ QString CliUsage() {
       "  --proxy HOST:PORT the proxy of the size check\n"
       "  --export FILE     list: write the export file format to FILE instead\n"
       "  --sizes           list: ask every element's size; rows get the size and a total\n"
+      "  --connections N   list --sizes: up to N requests at once, 1 to 16 (default: the\n"
+      "                    program's setting, 4)\n"
       "  --quiet, -q       no progress and no messages on standard error but errors\n"
       "  --help, -h        this text\n"
       "\n"

@@ -16,6 +16,7 @@ struct CliOptions {
   QString email;
   QString proxy;  // HOST:PORT
   QString export_file;
+  int connections = 0;  // 0: the program's setting
   bool sizes = false;
   bool quiet = false;
   bool help = false;

@@ -11,6 +11,7 @@
 #include "core/outputs/email_save.h"
 #include "core/outputs/list_export.h"
 #include "core/retrieval/local_name.h"
+#include "core/setup/setup_controller.h"
 #include "core/shell/commands.h"
 #include "core/shell/settings_keys.h"
 #include "core/shell/setup_load_steps.h"
@@ -29,7 +30,7 @@ void PrintRows(const SBList& rows) {
   constexpr qsizetype kWriteBytes = 1 << 16;
   QByteArray out;
   for (int row = 0; row < rows.Count(); ++row) {
-    out += (rows.Text(row) + u'\t' + rows.SecondText(row)).toLocal8Bit();
+    out += (rows.ShownText(row) + u'\t' + rows.SecondText(row)).toLocal8Bit();
     out += '\n';
     if (out.size() >= kWriteBytes) {
       std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
@@ -185,10 +186,17 @@ bool CliSession::Harvest() {
 int CliSession::List() {
   bool ok = Harvest();
   SBList& rows = workspace_.lstTree;
-  if (ok && options_.sizes && !run_.StopRequested && rows.Count() > 0) {
+  const bool check_sizes = ok && options_.sizes && !run_.StopRequested;
+  if (check_sizes && rows.Count() > 0) {
     progress_->ShowStatus();
     ElementSizes sizes(run_, shell_.Buttons(), shell_.Status(), rows, http_);
+    const int connections =
+        options_.connections > 0 ? options_.connections : ConnectionsPerServer(store_);
+    sizes.SetConnections(connections, [] { return std::make_unique<NetworkHttpClient>(); });
     sizes.GetSizes();
+    for (const ElementSizes::UnknownSize& unknown : sizes.UnknownSizes())
+      Report(QStringLiteral("%1: size unknown: %2").arg(unknown.address, unknown.reason));
+    if (!sizes.UnknownSizes().isEmpty()) ok = false;
   }
   progress_->ClearLine();
   if (!options_.export_file.isEmpty()) {
@@ -198,7 +206,7 @@ int CliSession::List() {
     }
   } else {
     PrintRows(rows);
-    if (options_.sizes && ok && !run_.StopRequested) PrintLine(shell_.Status().Status(2));
+    if (check_sizes && !run_.StopRequested) PrintLine(shell_.Status().Status(2));
   }
   return StoppedOr(ok ? kExitDone : kExitFailed);
 }

@@ -94,7 +94,7 @@ void FtpCrawler::CrawlFtpSite(const QString& address) {
   ctx_.workspace.lstD1.SetRedraw(true);
   ctx_.workspace.lstD3.SetRedraw(true);
   ShowDirectoryLists(true);
-  run.ListBusy = true;
+  BusyScope busy(ctx_.buttons);
   ctx_.buttons.EnableButton(CommandState::kDisplay, false);
   run.TransferFailed = 0;
   run.WaitSeconds = 0;
@@ -223,7 +223,6 @@ void FtpCrawler::EndCrawl() {
   ctx_.status.SetStatus(1, QStringLiteral("Done"));
   // A crawl that never got to list keeps the reason in view.
   ctx_.status.SetStatus(2, reached_listing_ || run.StopRequested ? QString() : last_error_);
-  run.ListBusy = false;
   ctx_.buttons.EnableButton(CommandState::kDisplay, true);
   crawling_ = false;
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <optional>
 
 #include "core/harvest/address_box.h"
 #include "core/harvest/browser.h"
@@ -31,8 +32,8 @@ bool ListShownIn(quint8 view_mode) { return view_mode != 1; }
 bool BrowserShownIn(quint8 view_mode) { return view_mode != 0; }
 
 bool FtpIdle(const FtpClient& client) {
-  return client.StateText() == QLatin1String("Disconnected") &&
-         client.ProtocolStateText() == QLatin1String("Base");
+  return client.State() == FtpClient::kDisconnected &&
+         client.ProtocolState() == FtpClient::kBase;
 }
 
 }  // namespace
@@ -87,7 +88,7 @@ void Connector::OpenAddress() {
   status.SetProgressMaximum(31);
   status.SetProgress(0);
   c_.view.SetBusyPointer(true);
-  c_.shell.Buttons().SetBusy(true);
+  std::optional<BusyScope> busy(std::in_place, c_.shell.Buttons());
   c_.elements.Rows().Clear();
   c_.elements.UpdateCountHeader();
   if (ListShownIn(run.ViewMode)) {
@@ -113,7 +114,7 @@ void Connector::OpenAddress() {
   }
   if (BrowserShownIn(run.ViewMode)) c_.view.SetBrowserShown(true);
   status.SetProgress(0);
-  c_.shell.Buttons().SetBusy(false);
+  busy.reset();
   c_.elements.UpdateCountHeader();
   c_.view.SetBusyPointer(false);
   connecting_ = false;

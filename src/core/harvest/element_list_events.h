@@ -26,6 +26,9 @@ class ElementListEvents {
   bool KeyPress(int char_code);
 
  private:
+  // Shows the wait message when another operation runs; true when it does.
+  bool RefusedWhileBusy();
+
   ShellController& shell_;
   SBList& rows_;
   std::function<void(QString)> retrieve_;

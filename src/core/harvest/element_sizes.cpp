@@ -1,53 +1,28 @@
 #include "core/harvest/element_sizes.h"
 
 #include <QUrl>
-#include <limits>
 
+#include "core/harvest/size_request.h"
 #include "core/lists/sb_list.h"
 #include "core/net/http_client.h"
-#include "core/net/http_data.h"
-#include "core/shell/busy_pointer.h"
 #include "core/setup/setup_controller.h"
+#include "core/shell/busy_pointer.h"
 #include "core/shell/command_state.h"
 #include "core/shell/event_wait.h"
 #include "core/shell/run_state.h"
 #include "core/shell/status_model.h"
 
 namespace kelvane {
-namespace {
-
-// value / divisor rounded to the nearest whole number, halves to the even one.
-qint64 RoundHalfEven(qint64 value, qint64 divisor) {
-  qint64 quotient = value / divisor;
-  const qint64 twice_rest = (value % divisor) * 2;
-  if (twice_rest > divisor || (twice_rest == divisor && quotient % 2 != 0)) ++quotient;
-  return quotient;
-}
-
-}  // namespace
-
-QString SizeAnnotation(qint64 bytes) {
-  const qint64 kilobytes = RoundHalfEven(bytes, 1024);
-  if (kilobytes != 0) return QStringLiteral(" (%1k)").arg(kilobytes);
-  return QStringLiteral(" (%1 Kbytes)").arg(bytes);
-}
-
-QString SizeTotalText(qint64 bytes) {
-  // Tenths of a kilobyte; a total beyond what tenths of bytes can hold is
-  // not a size any list reaches, so it is simply capped.
-  constexpr qint64 kLimit = std::numeric_limits<qint64>::max() / 10;
-  const qint64 tenths = RoundHalfEven(qMin(bytes, kLimit) * 10, 1024);
-  const qint64 whole = tenths / 10;
-  const qint64 tenth = tenths % 10;
-  return tenth == 0 ? QStringLiteral("%1k total").arg(whole)
-                    : QStringLiteral("%1.%2k total").arg(whole).arg(tenth);
-}
 
 ElementSizes::ElementSizes(RunState& run, CommandState& buttons, StatusModel& status, SBList& rows,
                            HttpClient& http, QObject* parent)
-    : QObject(parent), run_(run), buttons_(buttons), status_(status), rows_(rows), http_(http) {
-  connect(&http_, &HttpClient::DataEvent, this, &ElementSizes::OnData);
-  connect(&http_, &HttpClient::StateChanged, this, &ElementSizes::OnStateChanged);
+    : QObject(parent), run_(run), buttons_(buttons), status_(status), rows_(rows), http_(http) {}
+
+ElementSizes::~ElementSizes() = default;
+
+void ElementSizes::SetConnections(int connections, HttpClientMaker make_client) {
+  connections_ = make_client ? qMax(1, connections) : 1;
+  make_client_ = std::move(make_client);
 }
 
 std::function<void()> ElementSizes::AfterConnectHook(const SettingsStore& settings) {
@@ -56,77 +31,111 @@ std::function<void()> ElementSizes::AfterConnectHook(const SettingsStore& settin
   };
 }
 
-void ElementSizes::OnData(const HttpData& data) {
-  run_.WaitSeconds = 0;
-  if (data.state == HttpData::kBegins) {
-    size_bytes_ = 0;
-    // The headers announced the size; the body is not needed.
-    if (size_probe_on_ && data.total != 0) {
-      size_bytes_ = data.total;
-      if (!http_.IsIdle()) http_.Cancel();
-    }
-  } else if (data.state == HttpData::kArrived && size_probe_on_) {
-    if (data.total == 0) {
-      size_bytes_ += data.transferred;
-    } else {
-      // The size is known; the body is not needed.
-      size_bytes_ = data.total;
-      if (!http_.IsIdle()) http_.Cancel();
-    }
-  }
+QString ElementSizes::DoneText(int unknown) {
+  if (unknown == 0) return QStringLiteral("Done.");
+  return unknown == 1 ? QStringLiteral("Done. 1 size unknown")
+                      : QStringLiteral("Done. %1 sizes unknown").arg(unknown);
 }
 
-void ElementSizes::OnStateChanged() {
-  if (http_.StateText() == HttpClient::kDisconnected) size_request_done_ = true;
+void ElementSizes::PrepareRequests() {
+  if (requests_.empty()) requests_.push_back(std::make_unique<SizeRequest>(http_));
+  while (int(requests_.size()) < connections_) {
+    extra_clients_.push_back(make_client_());
+    requests_.push_back(std::make_unique<SizeRequest>(*extra_clients_.back()));
+  }
+  for (auto& request : requests_) {
+    SizeRequest* asking = request.get();
+    disconnect(asking, &SizeRequest::Finished, this, nullptr);
+    connect(asking, &SizeRequest::Finished, this,
+            [this, asking](int row, qint64 bytes, const QString& failure) {
+              OnFinished(*asking, row, bytes, failure);
+            });
+    asking->Client().SetProxy(!run_.ProxyHost.isEmpty(), run_.ProxyHost, run_.ProxyPort);
+  }
 }
 
 void ElementSizes::GetSizes() {
-  buttons_.SetBusy(true);
+  BusyScope busy(buttons_);
   const int count = rows_.Count();
-  if (count > 0) {
-    if (!run_.ProxyHost.isEmpty()) {
-      http_.SetProxy(true, run_.ProxyHost, run_.ProxyPort);
-    } else {
-      http_.SetProxy(false, QString(), 0);
-    }
-    run_.ListBusy = true;
-    status_.SetStatus(1, QStringLiteral("Getting Size of Files"));
-    {
-      BusyPointer pointer;
-      size_probe_on_ = true;
-      qint64 total = 0;
-      for (int row = 0; row < count; ++row) {
-        if (!CheckRow(row, &total)) break;
-      }
-    }
-    Finish();
+  if (count == 0) return;
+  PrepareRequests();
+  status_.SetStatus(1, QStringLiteral("Getting Size of Files"));
+  unknown_.clear();
+  arrived_.clear();
+  next_row_ = 0;
+  shown_rows_ = 0;
+  total_ = 0;
+  {
+    BusyPointer pointer;
+    size_probe_on_ = true;
+    for (int used = 0; used < connections_; ++used) AskNext(*requests_[used]);
+    ShowAnswers();
+    WaitUntil([this, count] { return shown_rows_ >= count || run_.StopRequested; });
   }
-  buttons_.SetBusy(false);
+  Finish();
 }
 
-bool ElementSizes::CheckRow(int row, qint64* total) {
+void ElementSizes::AskNext(SizeRequest& request) {
+  while (next_row_ < rows_.Count()) {
+    const int row = next_row_++;
+    const QString address = rows_.Text(row);
+    // An e-mail address names no document: there is nothing to ask for.
+    if (address.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) {
+      arrived_.insert(row, Answer{});
+      continue;
+    }
+    request.Start(row, QUrl(address));
+    return;
+  }
+}
+
+void ElementSizes::OnFinished(SizeRequest& request, int row, qint64 bytes,
+                              const QString& failure) {
+  if (!size_probe_on_) return;
+  arrived_.insert(row, Answer{true, bytes, failure});
+  ShowAnswers();
+  // The next request starts from the event loop, not inside the client's own signal.
+  QMetaObject::invokeMethod(
+      this,
+      [this, &request] {
+        if (size_probe_on_ && !run_.StopRequested && request.Idle()) AskNext(request);
+        ShowAnswers();
+      },
+      Qt::QueuedConnection);
+}
+
+void ElementSizes::ShowAnswers() {
+  while (!run_.StopRequested) {
+    const auto answer = arrived_.constFind(shown_rows_);
+    if (answer == arrived_.constEnd()) return;
+    ShowAnswer(shown_rows_, *answer);
+    arrived_.erase(answer);
+    ++shown_rows_;
+  }
+}
+
+void ElementSizes::ShowAnswer(int row, const Answer& answer) {
   rows_.SetSelected(row, true);
   rows_.SetCurrentRow(row);
-  size_request_done_ = false;
-  size_bytes_ = 0;
-  http_.GetDoc(QUrl(rows_.Text(row)));
-  WaitUntil([this] { return size_request_done_ || run_.StopRequested; });
-  if (run_.StopRequested) return false;
-  rows_.SetText(row, rows_.Text(row) + SizeAnnotation(size_bytes_));
-  *total += size_bytes_;
-  status_.SetStatus(2, SizeTotalText(*total));
-  return true;
+  if (!answer.asked) return;
+  if (!answer.failure.isEmpty()) {
+    unknown_.append({rows_.Text(row), answer.failure});
+    return;
+  }
+  rows_.SetSize(row, answer.bytes);
+  total_ += answer.bytes;
+  status_.SetStatus(2, SizeTotalText(total_));
 }
 
 void ElementSizes::Finish() {
-  // A stop leaves the request open; it must not run on unseen.
-  if (!http_.IsIdle()) http_.Cancel();
-  status_.SetStatus(1, QStringLiteral("Done."));
+  // A stop leaves requests open; they must not run on unseen.
+  for (auto& request : requests_) request->Cancel();
   size_probe_on_ = false;
+  arrived_.clear();
+  status_.SetStatus(1, DoneText(int(unknown_.size())));
   rows_.DeselectAll();
   rows_.SetSelected(0, true);
   rows_.SetCurrentRow(0);
-  run_.ListBusy = false;
 }
 
 }  // namespace kelvane

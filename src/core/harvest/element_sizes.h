@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/lists/size_texts.h"
 
 namespace kelvane {
 
@@ -11,43 +17,63 @@ class CommandState;
 class HttpClient;
 class SBList;
 class SettingsStore;
+class SizeRequest;
 class StatusModel;
-struct HttpData;
 struct RunState;
 
-// The text appended to a row for a size of `bytes`: " (12k)", or for 512
-// bytes and fewer " (300 Kbytes)" (the byte count itself). Kilobytes are
-// rounded to the nearest whole number, halves to the even neighbour.
-QString SizeAnnotation(qint64 bytes);
-
-// The running total of the size check: "26.3k total", "3k total" (kilobytes
-// to one decimal place, halves to the even neighbour, no trailing zero).
-QString SizeTotalText(qint64 bytes);
-
-// The size check: asks the server of every listed element for its size, one
-// request at a time, and appends the answer to the row.
+// The size check: asks the server of every listed element for its size and
+// keeps the answer with the row. Several requests may be open at once (see
+// SetConnections); the rows are still taken top to bottom, each selected in
+// turn as its answer is shown, so the list and the running total change in
+// the same order as with one request at a time. A size that can't be had
+// leaves the row without one and is counted, with its reason.
 class ElementSizes : public QObject {
   Q_OBJECT
 
  public:
+  using HttpClientMaker = std::function<std::unique_ptr<HttpClient>()>;
+
+  struct UnknownSize {
+    QString address;
+    QString reason;
+  };
+
   ElementSizes(RunState& run, CommandState& buttons, StatusModel& status, SBList& rows,
                HttpClient& http, QObject* parent = nullptr);
+  ~ElementSizes() override;
+
+  // Up to `connections` requests at once: `http` and clients that
+  // `make_client` makes. Without it, one request at a time.
+  void SetConnections(int connections, HttpClientMaker make_client);
 
   void GetSizes();
+
+  // The rows of the last check whose size could not be had.
+  const QList<UnknownSize>& UnknownSizes() const { return unknown_; }
+  // The status line at the end of a check: "Done.", or with `unknown` sizes
+  // that could not be had, "Done. 12 sizes unknown".
+  static QString DoneText(int unknown);
 
   // What the connect step calls once a connect has ended: the check, when the
   // page sizes are to be shown (setting ShowSize) and no stop was asked for.
   std::function<void()> AfterConnectHook(const SettingsStore& settings);
 
-  // State of the current request; shown for tests and diagnostics.
-  qint64 SizeBytes() const { return size_bytes_; }
   bool SizeProbeOn() const { return size_probe_on_; }
 
  private:
-  void OnData(const HttpData& data);
-  void OnStateChanged();
-  // Asks for the size of row `row`; false when a stop ended the wait.
-  bool CheckRow(int row, qint64* total);
+  struct Answer {
+    bool asked = false;  // false: the row names nothing to ask for
+    qint64 bytes = 0;
+    QString failure;
+  };
+
+  void PrepareRequests();
+  // Gives `request` the next row that has something to ask, if any.
+  void AskNext(SizeRequest& request);
+  void OnFinished(SizeRequest& request, int row, qint64 bytes, const QString& failure);
+  // Shows the answers that have arrived, in row order.
+  void ShowAnswers();
+  void ShowAnswer(int row, const Answer& answer);
   void Finish();
 
   RunState& run_;
@@ -55,8 +81,16 @@ class ElementSizes : public QObject {
   StatusModel& status_;
   SBList& rows_;
   HttpClient& http_;
-  qint64 size_bytes_ = 0;
-  bool size_request_done_ = false;
+  int connections_ = 1;
+  HttpClientMaker make_client_;
+  std::vector<std::unique_ptr<HttpClient>> extra_clients_;
+  std::vector<std::unique_ptr<SizeRequest>> requests_;
+
+  QHash<int, Answer> arrived_;  // answers waiting for the rows above them
+  int next_row_ = 0;            // the next row to ask for
+  int shown_rows_ = 0;          // rows whose answer is shown
+  qint64 total_ = 0;
+  QList<UnknownSize> unknown_;
   bool size_probe_on_ = false;
 };
 

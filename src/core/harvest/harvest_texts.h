@@ -12,7 +12,6 @@ inline const QString kConnected = QStringLiteral("Connected.");
 inline const QString kCancelled = QStringLiteral("Cancelled");
 inline const QString kDone = QStringLiteral("Done");
 inline const QString kLookingFor = QStringLiteral("Looking for ");
-inline const QString kListBusyWait = QStringLiteral("Please wait or stop current transaction.");
 inline const QString kCannotReadPage = QStringLiteral("Cannot read %1: %2");
 
 }  // namespace kelvane

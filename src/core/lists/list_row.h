@@ -12,6 +12,7 @@ struct ListRow {
   int number = 0;
   QVariant picture;  // a QIcon or a QPixmap, shown at the row's left
   bool selected = false;
+  qint64 size = -1;  // bytes, when the size check learnt them; -1 when not known
 };
 
 }  // namespace kelvane

@@ -4,6 +4,7 @@
 
 #include "core/lists/case_blind_text.h"
 #include "core/lists/list_file.h"
+#include "core/lists/size_texts.h"
 
 namespace kelvane {
 
@@ -40,6 +41,21 @@ void SBList::SetSecondText(int row, const QString& second_text) {
   Flush();
   rows_[row].second_text = second_text;
   EmitRowChanged(row, SecondTextRole);
+}
+
+qint64 SBList::Size(int row) const { return InRange(row) ? rows_.at(row).size : -1; }
+
+void SBList::SetSize(int row, qint64 bytes) {
+  if (!InRange(row)) return;
+  Flush();
+  rows_[row].size = bytes;
+  EmitRowChanged(row, Qt::DisplayRole);
+}
+
+QString SBList::ShownText(int row) const {
+  if (!InRange(row)) return QString();
+  const ListRow& shown = rows_.at(row);
+  return shown.size < 0 ? shown.text : shown.text + SizeAnnotation(shown.size);
 }
 
 int SBList::Number(int row) const { return InRange(row) ? rows_.at(row).number : 0; }
@@ -209,7 +225,7 @@ QVariant SBList::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= published_) return QVariant();
   const ListRow& row = rows_.at(index.row());
   switch (role) {
-    case Qt::DisplayRole: return row.text;
+    case Qt::DisplayRole: return ShownText(index.row());
     case Qt::DecorationRole: return row.picture;
     case SelectedRole: return row.selected;
     case SecondTextRole: return row.second_text;

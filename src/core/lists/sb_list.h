@@ -54,6 +54,13 @@ class SBList : public QAbstractListModel {
   void SetNumber(int row, int number);
   QVariant Picture(int row) const;
   void SetPicture(int row, const QVariant& picture);
+  // The element's size in bytes, -1 when not known. A known size is shown
+  // after the text (ShownText) but never becomes part of it.
+  qint64 Size(int row) const;
+  void SetSize(int row, qint64 bytes);
+  // What the view, the export and a search see: the text with the size
+  // annotation, when the size is known.
+  QString ShownText(int row) const;
   // All fields of a row; `row` must be in range.
   const ListRow& Row(int row) const { return rows_.at(row); }
 

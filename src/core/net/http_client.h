@@ -17,6 +17,9 @@ class HttpClient : public QObject {
   static inline const QString kDisconnected = QStringLiteral("Disconnected");
   static inline const QString kBase = QStringLiteral("Base");
 
+  enum class State { Disconnected, Connecting, Connected };
+  enum class ProtocolState { Base, Transaction };
+
   using QObject::QObject;
 
   // Starts a GET of `url`, cancelling a request that is still open. Data events
@@ -27,16 +30,20 @@ class HttpClient : public QObject {
   // its state-change event) and no data event follows.
   virtual void Cancel() = 0;
 
-  // "Disconnected" when no request is open.
-  virtual QString StateText() const = 0;
+  virtual State CurrentState() const = 0;
+  virtual ProtocolState CurrentProtocolState() const = 0;
+  // The states as shown to a person: "Disconnected" when no request is open,
   // "Base" when the client is idle.
-  virtual QString ProtocolStateText() const = 0;
+  QString StateText() const;
+  QString ProtocolStateText() const;
 
   // With `use_proxy` the requests go through the HTTP proxy at host:port;
   // without it they go direct.
   virtual void SetProxy(bool use_proxy, const QString& host, int port) = 0;
 
-  bool IsIdle() const { return StateText() == kDisconnected && ProtocolStateText() == kBase; }
+  bool IsIdle() const {
+    return CurrentState() == State::Disconnected && CurrentProtocolState() == ProtocolState::Base;
+  }
 
  signals:
   void DataEvent(const kelvane::HttpData& data);

@@ -17,6 +17,7 @@ struct HttpData {
   qint64 total = 0;        // the announced size; 0 when not announced
   qint64 transferred = 0;  // bytes that came with this event; their sum is the size
   QByteArray data;         // those bytes
+  QString reason;          // with kFailed: why, as a person can act on it
 
   QString GetData() const { return QString::fromUtf8(data); }
 };

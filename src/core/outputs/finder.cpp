@@ -28,7 +28,7 @@ bool Finder::FindText(const QString& text) {
     BusyPointer pointer;
     const bool visible = !list_visible_ || list_visible_();
     for (int row = search_start_; visible && row < rows_.Count(); ++row) {
-      if (!rows_.Text(row).contains(text, Qt::CaseInsensitive)) continue;
+      if (!rows_.ShownText(row).contains(text, Qt::CaseInsensitive)) continue;
       rows_.SetSelected(row, true);
       search_start_ = row + 1;
       found = true;

@@ -21,7 +21,7 @@ void RetrievalQueue::RetrieveSelected() {
   SBList& rows = parts_.workspace.lstTree;
   SetElementsEnabled(false);
   run.StopRequested = false;
-  parts_.buttons.SetBusy(true);
+  BusyScope busy(parts_.buttons);
   const int count = rows.Count();
   for (int i = 0; i < count; ++i) {
     if (!rows.Selected(i)) continue;
@@ -32,7 +32,6 @@ void RetrievalQueue::RetrieveSelected() {
     if (run.StopRequested) break;
   }
   SetElementsEnabled(true);
-  parts_.buttons.SetBusy(false);
 }
 
 void RetrievalQueue::RetrieveItem(QString& text) {
@@ -61,9 +60,8 @@ void RetrievalQueue::RetrieveItem(QString& text) {
 void RetrievalQueue::RetrieveManually() {
   QString address = parts_.prompter.Input(kManualPrompt, kManualTitle);
   if (address.isEmpty()) return;
-  parts_.buttons.SetBusy(true);
+  BusyScope busy(parts_.buttons);
   RetrieveItem(address);
-  parts_.buttons.SetBusy(false);
 }
 
 RetrievalQueue::Scheme RetrievalQueue::Recognise(const QString& text) {

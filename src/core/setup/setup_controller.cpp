@@ -167,6 +167,13 @@ bool ShowPageSizes(const SettingsStore& settings) {
   return settings.Read(kKeyShowSize, kDefaultShowSize).trimmed() == QLatin1String("1");
 }
 
+int ConnectionsPerServer(const SettingsStore& settings) {
+  bool ok = false;
+  const int stored = settings.Read(kKeyConnections, kDefaultConnections).trimmed().toInt(&ok);
+  if (!ok) return QString(kDefaultConnections).toInt();
+  return qBound(1, stored, kMostConnections);
+}
+
 void InstallSetupLoad(SetupStateOwner& owner, RunState& run_state, SettingsStore& settings) {
   // Only the first load of the run reads the stored destination: a directory
   // opened in the dialog since must stay the destination for the rest of the

@@ -87,6 +87,8 @@ QList<DirEntry> DirListEntries(const QString& open_dir);
 
 // Whether the connect step asks for the sizes of the listed elements.
 bool ShowPageSizes(const SettingsStore& settings);
+// The connections one server gets at once (setting "Connections", 1 to 16).
+int ConnectionsPerServer(const SettingsStore& settings);
 
 // Makes the first creation of the setup state, hidden or not, also set the
 // destination directory, as the dialog's load does; later creations keep the

@@ -37,7 +37,15 @@ void CommandState::EnableButton(int index, bool enabled) {
   emit Changed();
 }
 
-void CommandState::SetBusy(bool busy) {
+void CommandState::EnterBusy() {
+  if (busy_depth_++ == 0) ApplyBusy(true);
+}
+
+void CommandState::LeaveBusy() {
+  if (busy_depth_ > 0 && --busy_depth_ == 0) ApplyBusy(false);
+}
+
+void CommandState::ApplyBusy(bool busy) {
   EnableButton(kPrevious, !busy);
   EnableButton(kNext, !busy);
   EnableButton(kRetrieve, !busy);

@@ -38,7 +38,9 @@ class CommandState : public QObject {
   bool BrowserShown() const { return browser_shown_; }
 
   void EnableButton(int index, bool enabled);
-  void SetBusy(bool busy);
+
+  // True while a long operation runs (see BusyScope).
+  bool Busy() const { return busy_depth_ > 0; }
 
  signals:
   void Changed();
@@ -46,9 +48,30 @@ class CommandState : public QObject {
   void BrowserShownChanged(bool shown);
 
  private:
+  friend class BusyScope;
+  void EnterBusy();
+  void LeaveBusy();
+  void ApplyBusy(bool busy);
+
   std::array<bool, kButtonCount + 1> enabled_{};  // by index, 1 to 12
   bool connect_menus_enabled_ = true;
   bool browser_shown_ = true;
+  int busy_depth_ = 0;
+};
+
+// Marks a long operation running for as long as it lives: Connect, Previous,
+// Next and Retrieve greyed out, Stop lit, the browser pane hidden. Scopes nest:
+// an operation that runs inside another one leaves, when it ends, the busy
+// state it found, so the outer operation stays busy and stoppable.
+class BusyScope {
+ public:
+  explicit BusyScope(CommandState& commands) : commands_(commands) { commands_.EnterBusy(); }
+  ~BusyScope() { commands_.LeaveBusy(); }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  CommandState& commands_;
 };
 
 }  // namespace kelvane

@@ -28,7 +28,31 @@ void Commands::SetHandler(Operation operation, std::function<void()> handler) {
   handlers_[size_t(operation)] = std::move(handler);
 }
 
+bool Commands::StartsWork(Operation operation) {
+  switch (operation) {
+    case Operation::Connect:
+    case Operation::Previous:
+    case Operation::Next:
+    case Operation::RetrieveSelected:
+    case Operation::RetrieveManually:
+    case Operation::OpenFile:
+    case Operation::ExportList:
+    case Operation::SaveEmail:
+    case Operation::DeleteFile:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Commands::RefusedWhileBusy() {
+  if (!shell_.Buttons().Busy()) return false;
+  shell_.Status().SetStatus(1, kWaitForCurrentOperation);
+  return true;
+}
+
 void Commands::Run(Operation operation) {
+  if (StartsWork(operation) && RefusedWhileBusy()) return;
   if (const auto& handler = handlers_[size_t(operation)]) handler();
 }
 
@@ -50,7 +74,11 @@ void Commands::FindNext() { Run(Operation::FindNext); }
 void Commands::DeleteFile() { Run(Operation::DeleteFile); }
 void Commands::LargePreview() { Run(Operation::LargePreview); }
 
-void Commands::Setup(bool modal) { emit SetupRequested(modal); }
+// Setup changes the destination and the proxy that a running operation reads.
+void Commands::Setup(bool modal) {
+  if (RefusedWhileBusy()) return;
+  emit SetupRequested(modal);
+}
 
 void Commands::Support() { ShellOpen(shell_.Opener(), shell_.Prompts(), kSupportAddress); }
 

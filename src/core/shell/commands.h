@@ -50,6 +50,10 @@ class Commands : public QObject {
   void SetupRequested(bool modal);
 
  private:
+  // Operations that must not start inside another one.
+  static bool StartsWork(Operation operation);
+  // Shows the wait message when another operation runs; true when it does.
+  bool RefusedWhileBusy();
   void Run(Operation operation);
 
   ShellController& shell_;

@@ -15,7 +15,6 @@ struct RunState {
   QString PageSource;
   quint8 ViewMode = 3;
   bool KeepSplitter = false;
-  bool ListBusy = false;
   bool FtpTransferActive = false;
   QString DestDir;  // ends with "/"
   QString ProxyHost;

@@ -47,6 +47,10 @@ inline constexpr QLatin1String kKeyEmail("Email");
 inline constexpr QLatin1String kDefaultEmail("");
 inline constexpr QLatin1String kKeyShowSize("ShowSize");
 inline constexpr QLatin1String kDefaultShowSize("0");
+// How many connections one server gets at once, 1 to 16.
+inline constexpr QLatin1String kKeyConnections("Connections");
+inline constexpr QLatin1String kDefaultConnections("4");
+inline constexpr int kMostConnections = 16;
 
 // Large preview window, twips.
 // Default: screen height / 2 - kPreviewDesignHeight / 2.

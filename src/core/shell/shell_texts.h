@@ -11,6 +11,8 @@ inline const QString kCloseRefused =
     QStringLiteral("Please stop current action before closing application.");
 inline const QString kEmailPrompt =
     QStringLiteral("Please enter your email address for ftp downloads.");
+inline const QString kWaitForCurrentOperation =
+    QStringLiteral("Please wait or stop current transaction.");
 inline const QString kShellOpenFailed =
     QStringLiteral("Error Executing Application or File Not Found");
 

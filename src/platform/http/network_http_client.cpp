@@ -6,14 +6,6 @@
 #include "platform/http/request_setup.h"
 
 namespace kelvane {
-namespace {
-
-const QString kConnecting = QStringLiteral("Connecting");
-const QString kConnected = QStringLiteral("Connected");
-const QString kTransaction = QStringLiteral("Transaction");
-
-}  // namespace
-
 NetworkHttpClient::NetworkHttpClient(QObject* parent) : HttpClient(parent) {
   manager_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
 }
@@ -42,13 +34,13 @@ void NetworkHttpClient::GetDoc(const QUrl& url) {
   connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { OnHeaders(reply); });
   connect(reply, &QNetworkReply::readyRead, this, [this, reply] { OnReadyRead(reply); });
   connect(reply, &QNetworkReply::finished, this, [this, reply] { OnFinished(reply); });
-  SetStates(kConnecting, kTransaction);
+  SetStates(State::Connecting, ProtocolState::Transaction);
 }
 
 void NetworkHttpClient::Cancel() {
   if (!reply_) return;
   Drop();
-  SetStates(kDisconnected, kBase);
+  SetStates(State::Disconnected, ProtocolState::Base);
 }
 
 void NetworkHttpClient::Drop() {
@@ -67,7 +59,7 @@ void NetworkHttpClient::Begin(QNetworkReply* reply) {
   begun_ = true;
   // An error page is not the document: its length is no size.
   total_ = HttpStatus(reply) >= 400 ? 0 : AnnouncedLength(reply);
-  SetStates(kConnected, kTransaction);
+  SetStates(State::Connected, ProtocolState::Transaction);
   if (reply == reply_) EmitData(HttpData::kBegins, 0, {});
 }
 
@@ -96,32 +88,34 @@ void NetworkHttpClient::OnFinished(QNetworkReply* reply) {
   if (reply != reply_) return;
   OnReadyRead(reply);
   if (reply != reply_) return;
-  const bool failed = !FailureText(reply).isEmpty();
-  EmitData(failed ? HttpData::kFailed : HttpData::kEnded, 0, {});
+  const QString failure = FailureText(reply);
+  EmitData(failure.isEmpty() ? HttpData::kEnded : HttpData::kFailed, 0, {}, failure);
   if (reply == reply_) Close();
 }
 
 void NetworkHttpClient::Close() {
   reply_->deleteLater();
   reply_ = nullptr;
-  SetStates(kDisconnected, kBase);
+  SetStates(State::Disconnected, ProtocolState::Base);
 }
 
-void NetworkHttpClient::SetStates(const QString& state_text, const QString& protocol_text) {
-  const bool state_changed = state_text != state_text_;
-  const bool protocol_changed = protocol_text != protocol_text_;
-  state_text_ = state_text;
-  protocol_text_ = protocol_text;
+void NetworkHttpClient::SetStates(State state, ProtocolState protocol_state) {
+  const bool state_changed = state != state_;
+  const bool protocol_changed = protocol_state != protocol_state_;
+  state_ = state;
+  protocol_state_ = protocol_state;
   if (state_changed) emit StateChanged();
   if (protocol_changed) emit ProtocolStateChanged();
 }
 
-void NetworkHttpClient::EmitData(int state, qint64 transferred, const QByteArray& data) {
+void NetworkHttpClient::EmitData(int state, qint64 transferred, const QByteArray& data,
+                                 const QString& reason) {
   HttpData event;
   event.state = state;
   event.total = total_;
   event.transferred = transferred;
   event.data = data;
+  event.reason = reason;
   emit DataEvent(event);
 }
 

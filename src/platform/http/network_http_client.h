@@ -22,8 +22,8 @@ class NetworkHttpClient : public HttpClient {
 
   void GetDoc(const QUrl& url) override;
   void Cancel() override;
-  QString StateText() const override { return state_text_; }
-  QString ProtocolStateText() const override { return protocol_text_; }
+  State CurrentState() const override { return state_; }
+  ProtocolState CurrentProtocolState() const override { return protocol_state_; }
   void SetProxy(bool use_proxy, const QString& host, int port) override;
 
  private:
@@ -35,16 +35,17 @@ class NetworkHttpClient : public HttpClient {
   void Close();
   // Ends the open request without reporting anything.
   void Drop();
-  void SetStates(const QString& state_text, const QString& protocol_text);
-  void EmitData(int state, qint64 transferred, const QByteArray& data);
+  void SetStates(State state, ProtocolState protocol_state);
+  void EmitData(int state, qint64 transferred, const QByteArray& data,
+                const QString& reason = QString());
 
   QNetworkAccessManager manager_;
   QList<QSslCertificate> extra_cas_;
   QPointer<QNetworkReply> reply_;
   bool begun_ = false;
   qint64 total_ = 0;
-  QString state_text_ = kDisconnected;
-  QString protocol_text_ = kBase;
+  State state_ = State::Disconnected;
+  ProtocolState protocol_state_ = ProtocolState::Base;
 };
 
 }  // namespace kelvane

@@ -261,10 +261,11 @@ TEST_F(ConnectorTest, TheListsOwnClicksAndKeys) {
   rows.Append("http://h/b.gif");
   events.DoubleClick();  // no current row
   rows.SetCurrentRow(1);
-  run_.ListBusy = true;
-  events.DoubleClick();
-  EXPECT_EQ(shell_.Status().Status(1), "Please wait or stop current transaction.");
-  run_.ListBusy = false;
+  {
+    BusyScope busy(shell_.Buttons());
+    events.DoubleClick();
+    EXPECT_EQ(shell_.Status().Status(1), "Please wait or stop current transaction.");
+  }
   events.DoubleClick();
   EXPECT_EQ(retrieved, QStringList{"http://h/b.gif"});
   EXPECT_TRUE(shell_.Buttons().ButtonEnabled(CommandState::kConnect));

@@ -206,6 +206,14 @@ TEST(SBListModel, RolesCarryTheRowFields) {
   EXPECT_EQ(list.data(row, SBList::NumberRole).toInt(), 7);
   EXPECT_TRUE(list.setData(row, false, SBList::SelectedRole));
   EXPECT_EQ(list.SelectedCount(), 0);
+
+  // A known size is shown after the text, never written into it.
+  EXPECT_EQ(list.Size(0), -1);
+  list.SetSize(0, 12 * 1024);
+  EXPECT_EQ(list.data(row, Qt::DisplayRole).toString(), "http://host/a.gif (12k)");
+  EXPECT_EQ(list.ShownText(0), "http://host/a.gif (12k)");
+  EXPECT_EQ(list.Text(0), "http://host/a.gif");
+  EXPECT_EQ(list.Find("http://host/a.gif"), 0);
 }
 
 class SBListFile : public ::testing::Test {

@@ -35,9 +35,10 @@ class ListExportTest : public ::testing::Test {
 
 TEST_F(ListExportTest, ThreeRowsGiveFiveLines) {
   run_.CurrentAddress = "http://host/index.html";
-  rows_.Append("http://host/a.gif (12k)");
+  // Sizes from a size check are written after their rows.
+  rows_.SetSize(rows_.Append("http://host/a.gif"), 12 * 1024);
   rows_.Append("http://host/b.zip");
-  rows_.Append(QString::fromUtf8("http://host/caf\xc3\xa9.png (300 Kbytes)"));
+  rows_.SetSize(rows_.Append(QString::fromUtf8("http://host/caf\xc3\xa9.png")), 300);
   const QString path = PathOf("list.txt");
   QFile old(path);  // a longer file that was there is replaced whole
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));

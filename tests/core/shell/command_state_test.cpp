@@ -24,12 +24,12 @@ TEST(CommandState, BusyDisablesTheCommandsThatWouldStartSecondWork) {
   for (const Row& row : rows) EXPECT_EQ(state.ButtonEnabled(row.index), row.idle) << row.index;
   EXPECT_TRUE(state.ConnectMenusEnabled());
 
-  state.SetBusy(true);
-  for (const Row& row : rows) EXPECT_EQ(state.ButtonEnabled(row.index), row.busy) << row.index;
-  EXPECT_FALSE(state.ConnectMenusEnabled());
-  EXPECT_FALSE(state.BrowserShown());
-
-  state.SetBusy(false);
+  {
+    BusyScope busy(state);
+    for (const Row& row : rows) EXPECT_EQ(state.ButtonEnabled(row.index), row.busy) << row.index;
+    EXPECT_FALSE(state.ConnectMenusEnabled());
+    EXPECT_FALSE(state.BrowserShown());
+  }
   for (const Row& row : rows) EXPECT_EQ(state.ButtonEnabled(row.index), row.idle) << row.index;
   EXPECT_TRUE(state.ConnectMenusEnabled());
   EXPECT_TRUE(state.BrowserShown());
@@ -52,6 +52,26 @@ TEST(CommandState, TheToolbarHasTwelveEntriesInOrder) {
   for (const ToolbarEntry& entry : CommandState::Toolbar()) names.append(entry.name);
   EXPECT_EQ(names, (QStringList{"Setup", "", "Connect", "", "Previous", "Next", "Stop", "",
                                 "Display", "", "Retrieve", ""}));
+}
+
+// An operation that runs inside another and ends must leave the outer one busy:
+// Connect stays greyed out and Stop lit until the outer operation ends.
+TEST(CommandState, AnInnerOperationLeavesTheOuterOneBusy) {
+  CommandState state;
+  {
+    BusyScope outer(state);
+    {
+      BusyScope inner(state);
+      EXPECT_TRUE(state.Busy());
+    }
+    EXPECT_TRUE(state.Busy());
+    EXPECT_FALSE(state.ButtonEnabled(CommandState::kConnect));
+    EXPECT_TRUE(state.ButtonEnabled(CommandState::kStop));
+    EXPECT_FALSE(state.BrowserShown());
+  }
+  EXPECT_FALSE(state.Busy());
+  EXPECT_TRUE(state.ButtonEnabled(CommandState::kConnect));
+  EXPECT_FALSE(state.ButtonEnabled(CommandState::kStop));
 }
 
 }  // namespace

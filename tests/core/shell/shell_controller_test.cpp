@@ -322,9 +322,10 @@ TEST_F(ShellControllerTest, BusyHidesTheBrowserPane) {
   StoreUsedBefore();
   shell_.StartUp();
   EXPECT_TRUE(shell_.Panes().wbrow_visible);
-  shell_.Buttons().SetBusy(true);
-  EXPECT_FALSE(shell_.Panes().wbrow_visible);
-  shell_.Buttons().SetBusy(false);
+  {
+    BusyScope busy(shell_.Buttons());
+    EXPECT_FALSE(shell_.Panes().wbrow_visible);
+  }
   EXPECT_TRUE(shell_.Panes().wbrow_visible);
 }
 
@@ -365,6 +366,61 @@ TEST_F(ShellControllerTest, EntryPointsRunTheOperationAttachedToThem) {
   commands.ToolbarClicked("Next");  // nothing attached: nothing runs
   commands.GoHistory("X");
   EXPECT_EQ(ran, (QStringList{"back", "stop"}));
+}
+
+}  // namespace
+}  // namespace kelvane
+
+namespace kelvane {
+namespace {
+
+// While an operation runs, only Stop, Find and the preview are let through;
+// the others leave the wait message and run nothing.
+TEST_F(ShellControllerTest, WhileBusyOnlyStopFindAndPreviewRun) {
+  using Op = Commands::Operation;
+  struct Case {
+    Op operation;
+    bool runs_while_busy;
+  };
+  const Case cases[] = {
+      {Op::Connect, false},         {Op::Previous, false},   {Op::Next, false},
+      {Op::RetrieveSelected, false}, {Op::RetrieveManually, false}, {Op::OpenFile, false},
+      {Op::ExportList, false},      {Op::SaveEmail, false},  {Op::DeleteFile, false},
+      {Op::Stop, true},             {Op::Find, true},        {Op::FindNext, true},
+      {Op::LargePreview, true},
+  };
+  Commands& commands = shell_.Command();
+  QList<int> ran;
+  for (const Case& c : cases) commands.SetHandler(c.operation, [&ran, c] { ran << int(c.operation); });
+  bool setup_shown = false;
+  QObject::connect(&commands, &Commands::SetupRequested, [&] { setup_shown = true; });
+
+  BusyScope busy(shell_.Buttons());
+  for (const Case& c : cases) {
+    shell_.Status().SetStatus(1, QString());
+    ran.clear();
+    switch (c.operation) {
+      case Op::Connect: commands.Connect(); break;
+      case Op::Previous: commands.GoHistory("P"); break;
+      case Op::Next: commands.GoHistory("N"); break;
+      case Op::Stop: commands.StopAction(); break;
+      case Op::RetrieveSelected: commands.RetrieveSelected(); break;
+      case Op::RetrieveManually: commands.RetrieveManually(); break;
+      case Op::OpenFile: commands.OpenFile(); break;
+      case Op::ExportList: commands.ExportList(); break;
+      case Op::SaveEmail: commands.SaveEmail(); break;
+      case Op::Find: commands.Find(); break;
+      case Op::FindNext: commands.FindNext(); break;
+      case Op::DeleteFile: commands.DeleteFile(); break;
+      case Op::LargePreview: commands.LargePreview(); break;
+      case Op::Count: break;
+    }
+    EXPECT_EQ(!ran.isEmpty(), c.runs_while_busy) << int(c.operation);
+    EXPECT_EQ(shell_.Status().Status(1).isEmpty(), c.runs_while_busy) << int(c.operation);
+  }
+  commands.Setup(true);
+  EXPECT_FALSE(setup_shown);
+  EXPECT_EQ(shell_.Status().Status(1), "Please wait or stop current transaction.");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QTimer>
+#include <optional>
 #include <memory>
 
 #include "core/lists/list_file.h"
@@ -208,14 +209,14 @@ TEST_F(HarvestGuiTest, TheElementsListShowsAndTakesTheRowsSelection) {
   QStringList retrieved;
   harvest_->list_events.SetRetrieveItem([&](const QString& text) { retrieved << text; });
   view->setCurrentIndex(workspace_.lstTree.index(0));
-  run_.ListBusy = true;
+  std::optional<BusyScope> busy(std::in_place, shell_->Buttons());
   const QPoint at = view->visualRect(workspace_.lstTree.index(0)).center();
   QMouseEvent twice(QEvent::MouseButtonDblClick, at, view->viewport()->mapToGlobal(at),
                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(view->viewport(), &twice);
   EXPECT_EQ(Status1(), "Please wait or stop current transaction.");
   EXPECT_TRUE(retrieved.isEmpty());
-  run_.ListBusy = false;
+  busy.reset();
   QApplication::sendEvent(view->viewport(), &twice);
   EXPECT_EQ(retrieved, QStringList{"file://" + home_.filePath("one.gif")});
 }

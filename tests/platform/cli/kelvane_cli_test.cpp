@@ -62,6 +62,25 @@ TEST_F(KelvaneCliTest, ListsSizesAndWritesExport) {
             QStringList({"URL List for " + page, row}));
 }
 
+// A size that can't be had is no size of 0: the row stays bare, the reason
+// goes to standard error and the run fails.
+TEST_F(KelvaneCliTest, AnUnknownSizeFailsTheListWithItsReason) {
+  HttpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+  server.WriteFile("page.html", "<a href=\"data.zip\">d</a> <a href=\"gone.zip\">g</a>");
+  server.WriteFile("data.zip", QByteArray(2048, 'z'));
+  const QString page = server.Url("/page.html").toString();
+
+  const CliResult sizes =
+      Run({"list", page, "--types", "zip", "--sizes", "--connections", "2", "-q"});
+  EXPECT_EQ(sizes.exit_code, 1);
+  EXPECT_EQ(Lines(sizes.out), QStringList({server.Url("/data.zip").toString() + " (2k)\t.zip",
+                                           server.Url("/gone.zip").toString() + "\t.zip",
+                                           "2k total"}));
+  EXPECT_TRUE(sizes.err.contains("gone.zip: size unknown: HTTP 404")) << sizes.err.toStdString();
+}
+
 TEST_F(KelvaneCliTest, ListOfMissingPageFails) {
   const CliResult result = Run({"list", "file://" + work_.filePath("none.html"), "-q"});
   EXPECT_EQ(result.exit_code, 1);
@@ -160,7 +179,10 @@ TEST_F(KelvaneCliTest, BadUsageExitsTwoWithMessage) {
                                  {"list", "x", "--bogus"},
                                  {"list", "x", "--dest"},
                                  {"get", "x", "--sizes"},
-                                 {"list", "x", "--proxy", "nohost"}};
+                                 {"list", "x", "--proxy", "nohost"},
+                                 {"list", "x", "--connections", "0"},
+                                 {"list", "x", "--connections=17"},
+                                 {"list", "x", "--connections"}};
   for (const QStringList& arguments : cases) {
     const CliResult result = Run(arguments);
     EXPECT_EQ(result.exit_code, 2) << arguments.join(' ').toStdString();

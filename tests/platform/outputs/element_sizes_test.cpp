@@ -85,7 +85,11 @@ class ElementSizesTest : public ::testing::Test {
   }
   QStringList Texts() const {
     QStringList texts;
-    for (int row = 0; row < rows_.Count(); ++row) texts << rows_.Text(row);
+    for (int row = 0; row < rows_.Count(); ++row) {
+      texts << rows_.ShownText(row);
+      // The size is the row's, never part of its address.
+      EXPECT_FALSE(rows_.Text(row).contains(" (")) << rows_.Text(row).toStdString();
+    }
     return texts;
   }
   // The row addresses with their expected annotations.
@@ -96,7 +100,7 @@ class ElementSizesTest : public ::testing::Test {
   }
   void ExpectCheckEnded() {
     EXPECT_EQ(status_.Status(1), "Done.");
-    EXPECT_FALSE(run_.ListBusy);
+    EXPECT_FALSE(buttons_.Busy());
     EXPECT_FALSE(sizes_.SizeProbeOn());
     EXPECT_EQ(rows_.SelectedRows(), QList<int>{0});
     EXPECT_TRUE(buttons_.ButtonEnabled(CommandState::kConnect));
@@ -121,7 +125,7 @@ TEST_F(ElementSizesTest, ThreeRowsGetTheirAnnotationsAndTheTotal) {
   selections_.clear();
   std::vector<bool> list_busy_seen;
   QObject::connect(&http_, &HttpClient::StateChanged,
-                   [this, &list_busy_seen] { list_busy_seen.push_back(run_.ListBusy); });
+                   [this, &list_busy_seen] { list_busy_seen.push_back(buttons_.Busy()); });
 
   sizes_.GetSizes();
 
@@ -135,17 +139,37 @@ TEST_F(ElementSizesTest, ThreeRowsGetTheirAnnotationsAndTheTotal) {
 }
 
 TEST_F(ElementSizesTest, SizesAtTheEdgesCountedOrAnnounced) {
-  AddRows({"/h512.gif", "/h513.gif", "/chunked/5000", "/empty.gif", "/status/404",
-           "/large/2000000"});
+  AddRows({"/h512.gif", "/h513.gif", "/chunked/5000", "/empty.gif", "/large/2000000"});
   sizes_.GetSizes();
   EXPECT_EQ(Texts(), Annotated({{"/h512.gif", " (512 Kbytes)"},
                                 {"/h513.gif", " (1k)"},
                                 {"/chunked/5000", " (5k)"},  // no length: bytes counted
                                 {"/empty.gif", " (0 Kbytes)"},
-                                {"/status/404", " (0 Kbytes)"},  // an error page is no size
                                 {"/large/2000000", " (1953k)"}}));
-  EXPECT_EQ(selections_, (std::vector<int>{0, 1, 2, 3, 4, 5, 0}));
+  EXPECT_EQ(selections_, (std::vector<int>{0, 1, 2, 3, 4, 0}));
   ExpectCheckEnded();
+}
+
+// A size that can't be had is no size of 0: the row stays bare, the total
+// counts only what is known, and the end says how many are unknown and why.
+TEST_F(ElementSizesTest, SizesThatCannotBeHadLeaveTheRowBareAndAreCounted) {
+  AddRows({"/status/404", "/a.gif"});
+  rows_.Append("http://127.0.0.1:1/refused.gif");  // nothing listens there
+  rows_.Append("mailto:joe@example.org");           // names no document: not asked
+  sizes_.GetSizes();
+  EXPECT_EQ(Texts(), (QStringList{Address("/status/404"), Address("/a.gif") + " (300 Kbytes)",
+                                  "http://127.0.0.1:1/refused.gif", "mailto:joe@example.org"}));
+  EXPECT_EQ(rows_.Size(0), -1);
+  EXPECT_EQ(status_.Status(2), "0.3k total");
+  EXPECT_EQ(status_.Status(1), "Done. 2 sizes unknown");
+  const QList<ElementSizes::UnknownSize>& unknown = sizes_.UnknownSizes();
+  ASSERT_EQ(unknown.size(), 2);
+  EXPECT_EQ(unknown[0].address, Address("/status/404"));
+  EXPECT_TRUE(unknown[0].reason.startsWith("HTTP 404")) << unknown[0].reason.toStdString();
+  EXPECT_EQ(unknown[1].address, "http://127.0.0.1:1/refused.gif");
+  EXPECT_TRUE(unknown[1].reason.contains("refused", Qt::CaseInsensitive))
+      << unknown[1].reason.toStdString();
+  EXPECT_EQ(ElementSizes::DoneText(1), "Done. 1 size unknown");
 }
 
 TEST_F(ElementSizesTest, ASizeAnnouncedInTheHeadersNeedsNoBody) {
@@ -186,14 +210,41 @@ TEST_F(ElementSizesTest, StopInTheMiddleKeepsWhatWasDone) {
   AddRows({"/a.gif", "/silent", "/c.gif"});
   // The user presses Stop while the second request hangs.
   QObject::connect(&http_, &HttpClient::StateChanged, [this] {
-    if (rows_.Selected(1) && http_.StateText() != HttpClient::kDisconnected) {
-      QTimer::singleShot(0, [this] { run_.StopRequested = true; });
+    if (rows_.Size(0) >= 0 && !http_.IsIdle()) {
+      QTimer::singleShot(50, [this] { run_.StopRequested = true; });
     }
   });
   sizes_.GetSizes();
   EXPECT_EQ(Texts(), Annotated({{"/a.gif", " (300 Kbytes)"}, {"/silent", ""}, {"/c.gif", ""}}));
   EXPECT_EQ(status_.Status(2), "0.3k total");
   ExpectCheckEnded();
+}
+
+// Answers that arrive early wait for the rows above them: with several
+// connections the list, the selections and the total change exactly as with one.
+TEST_F(ElementSizesTest, SeveralConnectionsShowTheAnswersInRowOrder) {
+  const QStringList paths = {"/late/400", "/a.gif", "/late/200", "/b.gif", "/c.gif", "/status/404",
+                             "/h513.gif"};
+  AddRows(paths);
+  sizes_.GetSizes();
+  const QStringList one_at_a_time = Texts();
+  const std::vector<int> selections_one_at_a_time = selections_;
+  const QString total_one_at_a_time = status_.Status(2);
+
+  QStringList totals;
+  QObject::connect(&status_, &StatusModel::StatusChanged, [&](int panel, const QString& text) {
+    if (panel == 2) totals << text;
+  });
+  rows_.Clear();
+  selections_.clear();
+  AddRows(paths);
+  sizes_.SetConnections(4, [] { return std::make_unique<NetworkHttpClient>(); });
+  sizes_.GetSizes();
+  EXPECT_EQ(Texts(), one_at_a_time);
+  EXPECT_EQ(selections_, selections_one_at_a_time);
+  EXPECT_EQ(status_.Status(2), total_one_at_a_time);
+  EXPECT_EQ(totals.size(), 6);  // one running total per known size, none skipped
+  EXPECT_EQ(status_.Status(1), "Done. 1 size unknown");
 }
 
 TEST_F(ElementSizesTest, RequestsGoThroughTheProxyWhenOneIsSet) {

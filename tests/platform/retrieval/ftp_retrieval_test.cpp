@@ -167,6 +167,17 @@ TEST_F(FtpRetrievalTest, ABatchStoppedDuringTheThirdRowKeepsTheLaterRowsSelected
   EXPECT_TRUE(rig_.queue.ElementsListEnabled());
 }
 
+// The size a size check learnt is the row's, not part of its address.
+TEST_F(FtpRetrievalTest, ARowWithASizeIsRetrievedByItsAddress) {
+  SBList& rows = rig_.workspace.lstTree;
+  const int row = rows.Append(Address("/pub/a.bin"));
+  rows.SetSize(row, 5);
+  rows.SetSelected(row, true);
+  rig_.queue.RetrieveSelected();
+  EXPECT_EQ(rig_.status.Status(1), "Done");
+  EXPECT_EQ(rig_.Stored("a.bin"), QByteArray("a.bin"));
+}
+
 TEST_F(FtpRetrievalTest, ABatchWithoutASelectionTouchesOnlyTheBusyAndEnabledStates) {
   rig_.workspace.lstTree.Append(Address("/pub/a.bin"));
   rig_.status.SetStatus(1, "Connected.");

@@ -1,0 +1,35 @@
+#include "core/lists/size_texts.h"
+
+#include <limits>
+
+namespace kelvane {
+namespace {
+
+// value / divisor rounded to the nearest whole number, halves to the even one.
+qint64 RoundHalfEven(qint64 value, qint64 divisor) {
+  qint64 quotient = value / divisor;
+  const qint64 twice_rest = (value % divisor) * 2;
+  if (twice_rest > divisor || (twice_rest == divisor && quotient % 2 != 0)) ++quotient;
+  return quotient;
+}
+
+}  // namespace
+
+QString SizeAnnotation(qint64 bytes) {
+  const qint64 kilobytes = RoundHalfEven(bytes, 1024);
+  if (kilobytes != 0) return QStringLiteral(" (%1k)").arg(kilobytes);
+  return QStringLiteral(" (%1 Kbytes)").arg(bytes);
+}
+
+QString SizeTotalText(qint64 bytes) {
+  // Tenths of a kilobyte; a total beyond what tenths of bytes can hold is
+  // not a size any list reaches, so it is simply capped.
+  constexpr qint64 kLimit = std::numeric_limits<qint64>::max() / 10;
+  const qint64 tenths = RoundHalfEven(qMin(bytes, kLimit) * 10, 1024);
+  const qint64 whole = tenths / 10;
+  const qint64 tenth = tenths % 10;
+  return tenth == 0 ? QStringLiteral("%1k total").arg(whole)
+                    : QStringLiteral("%1.%2k total").arg(whole).arg(tenth);
+}
+
+}  // namespace kelvane

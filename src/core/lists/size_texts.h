@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace kelvane {
+
+// The text shown after a row whose size is known: " (12k)", or for 512 bytes
+// and fewer " (300 Kbytes)" (the byte count itself). Kilobytes are rounded to
+// the nearest whole number, halves to the even neighbour.
+QString SizeAnnotation(qint64 bytes);
+
+// The running total of the size check: "26.3k total", "3k total" (kilobytes
+// to one decimal place, halves to the even neighbour, no trailing zero).
+QString SizeTotalText(qint64 bytes);
+
+}  // namespace kelvane

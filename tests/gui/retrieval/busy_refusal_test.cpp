@@ -1,0 +1,149 @@
+// A second operation never starts inside a running one: every way the user
+// has of starting one is refused with the wait message while the size check
+// waits on a server that never answers.
+#include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "core/harvest/element_list.h"
+#include "core/setup/setup_state.h"
+#include "core/shell/event_wait.h"
+#include "core/shell/workspace.h"
+#include "gui/gui_fixture.h"
+#include "gui/harvest_parts.h"
+#include "gui/outputs_binding.h"
+#include "gui/retrieval_binding.h"
+#include "platform/desktop_type_icons.h"
+#include "platform/ftp/ftp_engine.h"
+#include "platform/http/network_http_client.h"
+#include "platform/http/network_transfer_control.h"
+#include "support/http_test_server.h"
+
+namespace kelvane::testing {
+namespace {
+
+constexpr char kWait[] = "Please wait or stop current transaction.";
+
+class BusyRefusalTest : public GuiFixture {
+ protected:
+  void SetUp() override {
+    GuiFixture::SetUp();
+    QString error;
+    ASSERT_TRUE(server_.Start(&error)) << error.toStdString();
+    server_.WriteFile("a.gif", QByteArray(300, 'a'));
+    ASSERT_TRUE(dest_.isValid());
+    SeedUsedBefore();
+    Seed("DestDir", dest_.path() + u'/');
+    ASSERT_TRUE(Start());
+    window_->ElementsView()->setModel(&workspace_.lstTree);
+    window_->FilesView()->setModel(&workspace_.lstFiles);
+    setup_state_ = std::make_unique<SetupStateOwner>(run_);
+    elements_ = std::make_unique<ElementList>(workspace_.lstTree, icons_, shell_->Status());
+    harvest_ = std::make_unique<HarvestParts>(*window_, *shell_, workspace_, *elements_,
+                                              *setup_state_, transfer_, http_);
+    retrieval_ = std::make_unique<RetrievalBinding>(*window_, *shell_, workspace_, transfer_, ftp1_);
+    outputs_ = std::make_unique<OutputsBinding>(*window_, *shell_, workspace_, http_);
+    harvest_->list_events.SetRetrieveItem(
+        [retrieve = retrieval_->RetrieveItem()](QString text) { retrieve(text); });
+  }
+  void TearDown() override {
+    if (window_) window_->close();
+    outputs_.reset();
+    retrieval_.reset();
+    harvest_.reset();
+    elements_.reset();
+    GuiFixture::TearDown();
+  }
+
+  void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(target, &press);
+  }
+  void DoubleClick(QListView* view, int row) {
+    view->setCurrentIndex(view->model()->index(row, 0));
+    const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, view->viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &twice);
+  }
+
+  HttpTestServer server_;
+  QTemporaryDir dest_;
+  Workspace workspace_;
+  DesktopTypeIcons icons_;
+  std::unique_ptr<SetupStateOwner> setup_state_;
+  std::unique_ptr<ElementList> elements_;
+  std::unique_ptr<HarvestParts> harvest_;
+  NetworkTransferControl transfer_;
+  NetworkHttpClient http_;
+  FtpEngine ftp1_;
+  std::unique_ptr<RetrievalBinding> retrieval_;
+  std::unique_ptr<OutputsBinding> outputs_;
+};
+
+TEST_F(BusyRefusalTest, NothingStartsInsideTheSizeCheck) {
+  // The first row's size request is never answered, so the check waits on it.
+  workspace_.lstTree.Append(server_.Url("/silent").toString());
+  workspace_.lstTree.Append(server_.Url("/a.gif").toString());
+  workspace_.lstTree.Flush();
+  workspace_.lstTree.SetSelected(1, true);
+  QListView* list = window_->ElementsView();
+
+  struct Way {
+    const char* name;
+    std::function<void()> start;
+  };
+  // Menu items and buttons that busy greys out cannot be triggered at all;
+  // the others are refused with the wait message. Either way nothing starts.
+  const std::vector<Way> ways = {
+      {"F2 in the list", [&] { Key(list, Qt::Key_F2); }},
+      {"double-click in the list", [&] { DoubleClick(list, 1); }},
+      {"Enter in the address box",
+       [&] {
+         window_->AddressBox()->lineEdit()->setText(server_.Url("/a.gif").toString());
+         Key(window_->AddressBox()->lineEdit(), Qt::Key_Return);
+       }},
+      {"Ctrl+A in the list", [&] { Key(list, Qt::Key_A, Qt::ControlModifier); }},
+      {"Retrieve button", [&] { Find<QAction>("Retrieve")->trigger(); }},
+      {"Retrieve Selected Items", [&] { Find<QAction>("menuDownloadAll")->trigger(); }},
+      {"Retrieve Manually", [&] { Find<QAction>("menuRManual")->trigger(); }},
+      {"Connect button", [&] { Find<QAction>("Connect")->trigger(); }},
+      {"Open File", [&] { Find<QAction>("menuOpen")->trigger(); }},
+      {"Save Email Addresses", [&] { Find<QAction>("menuSave")->trigger(); }},
+      {"Export", [&] { Find<QAction>("menuExport")->trigger(); }},
+      {"Setup", [&] { Find<QAction>("MenuSetup")->trigger(); }},
+      {"Delete File", [&] { Find<QAction>("menuDelete")->trigger(); }},
+  };
+  bool stop_lit_throughout = true;
+  QTimer::singleShot(100, window_.get(), [&] {
+    for (const Way& way : ways) {
+      shell_->Status().SetStatus(1, QString());
+      way.start();
+      YieldToEvents();
+      const QString status = shell_->Status().Status(1);
+      EXPECT_TRUE(status.isEmpty() || status == kWait) << way.name << ": " << status.toStdString();
+      EXPECT_EQ(workspace_.lstFiles.Count(), 0) << way.name;
+      EXPECT_FALSE(transfer_.StillExecuting()) << way.name;
+      EXPECT_TRUE(outputs_->Sizes().SizeProbeOn()) << way.name;
+      stop_lit_throughout &= shell_->Buttons().ButtonEnabled(CommandState::kStop);
+    }
+    shell_->Command().StopAction();
+  });
+  outputs_->Sizes().GetSizes();
+
+  EXPECT_TRUE(stop_lit_throughout);
+  EXPECT_EQ(workspace_.lstTree.Count(), 2);  // no connect cleared the list
+  EXPECT_TRUE(prompter_.AskedTexts().isEmpty());  // no input box, no file dialog
+  EXPECT_EQ(workspace_.lstFiles.Count(), 0);
+  EXPECT_FALSE(transfer_.StillExecuting());
+  EXPECT_TRUE(QDir(dest_.path()).isEmpty());
+  EXPECT_TRUE(shell_->Buttons().ButtonEnabled(CommandState::kConnect));
+  EXPECT_FALSE(shell_->Buttons().ButtonEnabled(CommandState::kStop));
+}
+
+}  // namespace
+}  // namespace kelvane::testing

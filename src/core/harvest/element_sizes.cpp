@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <limits>
 
+#include "core/harvest/url_toolkit.h"
 #include "core/lists/sb_list.h"
 #include "core/net/http_client.h"
 #include "core/net/http_data.h"
@@ -107,6 +108,8 @@ void ElementSizes::GetSizes() {
 bool ElementSizes::CheckRow(int row, qint64* total) {
   rows_.SetSelected(row, true);
   rows_.SetCurrentRow(row);
+  // An e-mail link names no file on a web server: nothing to ask, no size to show.
+  if (IsMailtoAddress(rows_.Text(row))) return true;
   size_request_done_ = false;
   size_bytes_ = 0;
   http_.GetDoc(QUrl(rows_.Text(row)));

@@ -134,6 +134,17 @@ TEST_F(ElementSizesTest, ThreeRowsGetTheirAnnotationsAndTheTotal) {
   ExpectCheckEnded();
 }
 
+TEST_F(ElementSizesTest, AnEmailRowIsNeitherAskedForNorAnnotated) {
+  rows_.Append("mailto:joe@example.org");
+  AddRows({"/a.gif"});
+  rows_.Append("MAILTO:Jo@example.org?subject=a.b");
+  sizes_.GetSizes();
+  EXPECT_EQ(Texts(), QStringList({"mailto:joe@example.org", Address("/a.gif") + " (300 Kbytes)",
+                                  "MAILTO:Jo@example.org?subject=a.b"}));
+  EXPECT_EQ(status_.Status(2), "0.3k total");
+  ExpectCheckEnded();
+}
+
 TEST_F(ElementSizesTest, SizesAtTheEdgesCountedOrAnnounced) {
   AddRows({"/h512.gif", "/h513.gif", "/chunked/5000", "/empty.gif", "/status/404",
            "/large/2000000"});

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTimer>
@@ -59,6 +60,7 @@ QUrl HttpTestServer::Url(const QString& path) const {
 
 void HttpTestServer::WriteFile(const QString& name, const QByteArray& bytes) const {
   QFile file(dir_.path() + "/www/" + name);
+  QDir().mkpath(QFileInfo(file).absolutePath());
   if (file.open(QIODevice::WriteOnly)) file.write(bytes);
 }
 

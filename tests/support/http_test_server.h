@@ -21,7 +21,8 @@ class HttpTestServer {
   bool StartTls(QString* error);
 
   QUrl Url(const QString& path) const;
-  // Writes a static file that the server then serves with Content-Length.
+  // Writes a static file that the server then serves with Content-Length; a
+  // name may hold folders ("new/dir/index.html"), which are made.
   void WriteFile(const QString& name, const QByteArray& bytes) const;
   // The self-signed certificate of an https server, for the client to trust.
   const QList<QSslCertificate>& Certificates() const { return certificates_; }

@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "core/harvest/size_request.h"
+#include "core/harvest/url_toolkit.h"
 #include "core/lists/sb_list.h"
 #include "core/net/http_client.h"
 #include "core/setup/setup_controller.h"
@@ -80,7 +81,7 @@ void ElementSizes::AskNext(SizeRequest& request) {
     const int row = next_row_++;
     const QString address = rows_.Text(row);
     // An e-mail address names no document: there is nothing to ask for.
-    if (address.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) {
+    if (IsMailtoAddress(address)) {
       arrived_.insert(row, Answer{});
       continue;
     }

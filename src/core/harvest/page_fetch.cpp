@@ -26,6 +26,12 @@ QString PageFetch::GetDoc(const QString& address) {
     if (chunk.isEmpty()) break;
     document += chunk;
   }
+  final_address_ = address;
+  const QUrl answered = transfer_.FinalUrl();
+  // Compared as addresses: an unredirected fetch keeps the address as it was written.
+  if (run_.TransferFailed == 0 && !run_.StopRequested && !answered.isEmpty() &&
+      answered != QUrl(address))
+    final_address_ = answered.toString();
   return document;
 }
 

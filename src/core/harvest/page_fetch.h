@@ -19,6 +19,9 @@ class PageFetch {
   // The document as far as it arrived; a failure sets TransferFailed, a stop
   // ends the fetch early.
   QString GetDoc(const QString& address);
+  // The address that answered the last GetDoc: the one asked for, unless the
+  // server redirected a fetch that succeeded.
+  QString FinalAddress() const { return final_address_; }
 
   TransferControl& Transfer() { return transfer_; }
 
@@ -26,6 +29,7 @@ class PageFetch {
   RunState& run_;
   TransferControl& transfer_;
   QMetaObject::Connection failed_;
+  QString final_address_;
 };
 
 }  // namespace kelvane

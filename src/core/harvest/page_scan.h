@@ -46,12 +46,9 @@ class PageScan {
   // window just as live.
   static constexpr int kProgramYieldMilliseconds = 1;
 
-  // The type of an element address, adjusting the address (a trailing "."
-  // is dropped); nullopt when the address has no "." and so no type at all.
-  static std::optional<QString> ElementType(QString& address);
-
  private:
   void TakeValue(QStringView value);
+  void TakeFinalAddress();
   void YieldAfterMatch();
 
   Context c_;

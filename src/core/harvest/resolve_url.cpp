@@ -1,4 +1,5 @@
 #include <QList>
+#include <algorithm>
 
 #include "core/harvest/text_search.h"
 #include "core/harvest/url_toolkit.h"
@@ -144,8 +145,33 @@ QString Finish(QString address) {
 }  // namespace
 
 QString ResolveUrl(const QString& reference, const QString& page_address) {
+  if (IsMailtoAddress(reference)) return EscapeControlCharacters(reference);
   const QString joined = Join(page_address, reference);
-  return joined.isEmpty() ? QString() : Finish(joined);
+  return joined.isEmpty() ? QString() : EscapeControlCharacters(Finish(joined));
+}
+
+QString EscapeControlCharacters(const QString& address) {
+  const auto is_control = [](QChar c) {
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7f && u <= 0x9f);
+  };
+  if (std::none_of(address.begin(), address.end(), is_control)) return address;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  QString out;
+  out.reserve(address.size() + 8);
+  for (QChar c : address) {
+    if (!is_control(c)) {
+      out.append(c);
+      continue;
+    }
+    for (const char byte : QString(c).toUtf8()) {
+      const auto b = static_cast<unsigned char>(byte);
+      out.append(u'%');
+      out.append(QLatin1Char(kHex[b >> 4]));
+      out.append(QLatin1Char(kHex[b & 15]));
+    }
+  }
+  return out;
 }
 
 }  // namespace kelvane

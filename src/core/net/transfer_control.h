@@ -39,6 +39,9 @@ class TransferControl : public QObject {
   virtual void Cancel() = 0;
   // Why the last transfer failed; empty after a success.
   virtual QString LastError() const = 0;
+  // The address that answered the last open, after any redirects; empty when
+  // not known, which means the address that was asked for.
+  virtual QUrl FinalUrl() const { return {}; }
 
  signals:
   // kStateFailed: a network or TLS error, or an HTTP status of 400 or more.

@@ -18,14 +18,14 @@ namespace {
 
 constexpr int kStopPollMs = 200;
 
-bool IsMailto(const QString& name) {
-  return name.startsWith(QLatin1String("MAILTO"), Qt::CaseInsensitive);
+bool IsMailto(const QString& address) {
+  return address.startsWith(QLatin1String("MAILTO"), Qt::CaseInsensitive);
 }
 
-bool WriteMailtoFile(const QString& path, const QString& name) {
+bool WriteMailtoFile(const QString& path, const QString& address) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
-  const QByteArray line = name.toLocal8Bit() + "\r\n";
+  const QByteArray line = address.toUtf8() + "\r\n";
   return file.write(line) == line.size() && file.flush();
 }
 
@@ -52,7 +52,7 @@ bool HttpRetrieval::RetrieveHttp(const QString& address, QString* retrieved_name
       UniqueLocalName(address, [&dir](const QString& name) { return QFile::exists(dir + name); });
   const QString path = dir + *retrieved_name;
 
-  const bool stored = IsMailto(*retrieved_name) ? WriteMailtoFile(path, *retrieved_name)
+  const bool stored = IsMailto(address) ? WriteMailtoFile(path, address)
                                                 : Fetch(address, path);
   if (!stored) {
     if (!run_.StopRequested) status_.SetStatus(1, kErrorRetrievingFile);

@@ -10,7 +10,8 @@ class TransferControl;
 
 // Fetches one web address into the destination directory under a name that
 // never overwrites, streaming the body to the file. A "mailto:" item is not
-// fetched: a one-line text file holding its name stands for it.
+// fetched: a one-line text file holding the link, named by its e-mail address,
+// stands for it.
 class HttpRetrieval {
  public:
   HttpRetrieval(RunState& run, StatusModel& status, TransferControl& transfer);

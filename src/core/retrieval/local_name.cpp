@@ -1,5 +1,7 @@
 #include "core/retrieval/local_name.h"
 
+#include "core/harvest/url_toolkit.h"
+
 namespace kelvane {
 
 namespace {
@@ -20,19 +22,33 @@ QString PlusOne(QStringView digits) {
   return number;
 }
 
+// The e-mail address itself, as a text file: readable, and free of the ":"
+// and "?" that file systems refuse or read otherwise.
+QString MailtoLocalName(const QString& address) {
+  QString name = AddressPath(address).mid(QStringView(u"mailto:").size()).toString();
+  for (QChar& c : name) {
+    if (c == u'/' || c == u'\\' || c == u':' || c == u'\0') c = u'_';
+  }
+  if (name.isEmpty()) name = QStringLiteral("mail");
+  return name + QStringLiteral(".txt");
+}
+
 }  // namespace
 
 QString LocalName(const QString& address) {
-  const qsizetype cut = qMax(address.lastIndexOf(u'/'), address.lastIndexOf(u'\\'));
-  QString name = address.mid(cut + 1);
+  if (IsMailtoAddress(address)) return MailtoLocalName(address);
+  const QStringView path = AddressPath(address);
+  const qsizetype cut = qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+  QString name = path.mid(cut + 1).toString();
   name.replace(QChar(u'\0'), QChar(u'_'));
   if (name.isEmpty() || name == u"." || name == u"..") return QStringLiteral("index.html");
   return name;
 }
 
 QString NextCopyName(const QString& name) {
+  // A name without an extension (a leading "." starts none) counts at its end.
   qsizetype insert_at = name.lastIndexOf(u'.');
-  if (insert_at < 1) insert_at = 0;
+  if (insert_at < 1) insert_at = name.size();
   const qsizetype copy = name.indexOf(u"_copy");
   if (copy < 0) return name.left(insert_at) + QStringLiteral("_copy1") + name.mid(insert_at);
   const qsizetype digits_from = copy + 5;

@@ -30,6 +30,13 @@ QString DecodeUtf8OrLatin1(const QByteArray& body) {
 
 }  // namespace
 
+std::optional<QStringConverter::Encoding> EncodingFromBom(const QByteArray& body) {
+  if (body.startsWith("\xEF\xBB\xBF")) return QStringConverter::Utf8;
+  if (body.startsWith("\xFE\xFF")) return QStringConverter::Utf16BE;
+  if (body.startsWith("\xFF\xFE")) return QStringConverter::Utf16LE;
+  return std::nullopt;
+}
+
 QByteArray CharsetFromContentType(const QByteArray& content_type) {
   static const QRegularExpression kParam(
       QStringLiteral(R"(;\s*charset\s*=\s*["']?([^"';\s]+))"),
@@ -48,6 +55,8 @@ QByteArray CharsetFromMeta(const QByteArray& body) {
 }
 
 QString DecodeDocument(const QByteArray& body, const QByteArray& content_type) {
+  // As in browsers, a byte-order mark outranks the header and the meta tag.
+  if (const auto encoding = EncodingFromBom(body)) return QStringDecoder(*encoding)(body);
   QString text;
   if (DecodeAs(CharsetFromContentType(content_type), body, &text)) return text;
   if (DecodeAs(CharsetFromMeta(body), body, &text)) return text;

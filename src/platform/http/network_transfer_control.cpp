@@ -94,6 +94,7 @@ void NetworkTransferControl::Wait(const std::shared_ptr<Job>& job) {
 }
 
 void NetworkTransferControl::Release(const std::shared_ptr<Job>& job) {
+  if (job == job_) final_url_ = job->reply->url();
   job->reply->deleteLater();
   job->reply = nullptr;
   job->body.clear();

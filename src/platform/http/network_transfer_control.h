@@ -28,6 +28,7 @@ class NetworkTransferControl : public TransferControl {
   bool StillExecuting() const override;
   void Cancel() override;
   QString LastError() const override;
+  QUrl FinalUrl() const override { return final_url_; }
 
  private:
   enum class Outcome { Running, Complete, Failed, Cancelled };
@@ -54,6 +55,7 @@ class NetworkTransferControl : public TransferControl {
   QString text_;
   qsizetype text_pos_ = 0;
   QString error_;
+  QUrl final_url_;
 };
 
 }  // namespace kelvane

@@ -32,8 +32,9 @@ void ScriptedBrowser::Follow(const QString& address) {
 }
 
 QString ScriptedTransfer::OpenText(const QUrl& url) {
-  const QString address = url.toString();
-  opened << address;
+  opened << url.toString();
+  const QString address = redirects.value(url.toString(), url.toString());
+  final_url_ = QUrl(address);
   text_.clear();
   pos_ = 0;
   cancelled_ = false;

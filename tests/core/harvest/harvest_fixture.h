@@ -52,8 +52,10 @@ class ScriptedTransfer : public TransferControl {
   bool StillExecuting() const override { return executing_; }
   void Cancel() override;
   QString LastError() const override { return {}; }
+  QUrl FinalUrl() const override { return final_url_; }
 
   QHash<QString, QString> pages;
+  QHash<QString, QString> redirects;  // asked address -> the address that answers
   QStringList failing;
   QStringList slow;
   QStringList opened;
@@ -64,6 +66,7 @@ class ScriptedTransfer : public TransferControl {
   bool cancelled_ = false;
   QString text_;
   qsizetype pos_ = 0;
+  QUrl final_url_;
 };
 
 class NullIcons : public TypeIcons {

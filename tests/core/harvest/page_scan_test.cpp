@@ -87,7 +87,7 @@ TEST_F(PageScanTest, EdgeCasesOfThePageText) {
       {"end tag instead of a space", "http://h/d/p.html", "<a\thref=x.gif></A>",
        {"http://h/d/x.gif"}},
       {"e-mail link", "http://h/d/p.html", "<a href='mailto:me@mail.example'>me</a> end",
-       {"http://h/d/mailto:me@mail.example"}},
+       {"mailto:me@mail.example"}},
       {"letters that change length when upper-cased", "http://h/d/p.html",
        "<p>Stra\xc3\x9f" "e \xc3\x9f\xc3\x9f\xc3\x9f</p><a href='logo.gif'>x</a> "
        "<a href='gro\xc3\x9f.zip'>y</a> end",
@@ -118,40 +118,38 @@ TEST_F(PageScanTest, AnEmailLinkIsListedWithTheMailType) {
   EXPECT_EQ(RowTypes(), QStringList{".MAIL"});
 }
 
-struct TypeCase {
-  const char* address;
-  const char* adjusted;
-  const char* type;  // nullptr: no type at all
-};
+// A small page holding each case that real pages showed the scan: addresses
+// with a query, e-mail links and a NUL byte.
+QString RealPageCases() {
+  QFile file(QStringLiteral(KELVANE_SOURCE_DIR "/tests/data/real_page_cases.html"));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+  return QString::fromUtf8(file.readAll());
+}
 
-TEST(ElementType, FollowsTheTypeRules) {
-  const TypeCase cases[] = {
-      {"http://h/a.gif", "http://h/a.gif", ".gif"},
-      {"http://h/f.cgi?q=1", "http://h/f.cgi?q=1", ".cgi?q=1"},
-      {"http://h/a.b.", "http://h/a.b", "."},
-      {"http://h/x.", "http://h/x", ""},
-      {"/dir.x/", "/dir.x/", ""},
-      {"http://host.example/", "http://host.example/", ""},
-      {"http://host.example", "http://host.example", ""},
-      {"HTTP://HOST.EXAMPLE", "HTTP://HOST.EXAMPLE", ""},
-      {"https://host.example", "https://host.example", ""},
-      {"https://host.example/a.JPG", "https://host.example/a.JPG", ".JPG"},
-      {"http://h/dir.d/file", "http://h/dir.d/file", ""},
-      {"http://h/d/MailTo:me@x.org", "http://h/d/MailTo:me@x.org", ".MAIL"},
-      {"http://h/path/file", "http://h/path/file", nullptr},
-  };
-  for (const TypeCase& c : cases) {
-    SCOPED_TRACE(c.address);
-    QString address = QString::fromLatin1(c.address);
-    const std::optional<QString> type = PageScan::ElementType(address);
-    if (c.type == nullptr) {
-      EXPECT_FALSE(type.has_value());
-      continue;
-    }
-    ASSERT_TRUE(type.has_value());
-    EXPECT_EQ(*type, QString::fromLatin1(c.type));
-    EXPECT_EQ(address, QString::fromLatin1(c.adjusted));
-  }
+TEST_F(PageScanTest, ARealPageReachedThroughARedirectListsEachCase) {
+  transfer_.redirects["http://host/new/dir"] = "http://host/new/dir/";
+  transfer_.pages["http://host/new/dir/"] = RealPageCases();
+  Enter("http://host/new/dir");
+
+  EXPECT_EQ(RowTexts(), (QStringList{"mailto:joe@example.org", "MAILTO:Jo@x.org?subject=a.b",
+                                     "http://host/new/dir/img/x.jpg?width=300&quality=85",
+                                     "http://host/new/dir/img/x.jpg?width=600",
+                                     "http://host/new/dir/pic.gif",
+                                     "http://host/new/dir/nul%00byte.gif"}));
+  EXPECT_EQ(RowTypes(), (QStringList{".MAIL", ".MAIL", ".jpg", ".jpg", ".gif", ".gif"}));
+  // The address that answered is the one shown and remembered.
+  EXPECT_EQ(run_.CurrentAddress, "http://host/new/dir/");
+  EXPECT_EQ(box_.Text(), "http://host/new/dir/");
+  EXPECT_EQ(box_.Entries(), QStringList{"http://host/new/dir/"});
+  EXPECT_EQ(TakeStatusLog().last(), "Done");
+}
+
+TEST_F(PageScanTest, APageThatWasNotRedirectedKeepsItsAddressAsWritten) {
+  transfer_.pages["http://host/d/p.html"] = "<img src='a.gif'> end";  // as QUrl writes it
+  Enter("HTTP://Host/d/p.html");
+  EXPECT_EQ(RowTexts(), QStringList{"HTTP://Host/d/a.gif"});
+  EXPECT_EQ(box_.Text(), "HTTP://Host/d/p.html");
+  EXPECT_EQ(box_.Entries(), QStringList{"HTTP://Host/d/p.html"});
 }
 
 TEST_F(PageScanTest, ALongPageOfManyReferencesIsScannedWhole) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/harvest/url_toolkit.h"
+#include "support/qt_gtest_print.h"
 
 namespace kelvane {
 namespace {
@@ -31,7 +32,7 @@ TEST(ResolveUrl, WorkedExamples) {
       {kPage, "HTTP://other/a.zip", "HTTP://other/a.zip"},
       {kPage, "a//b.gif", ""},
       {kPage, "go%3a//x", "http://host/dir/sub/go://x"},
-      {kPage, "mailto:joe", "http://host/dir/sub/mailto:joe"},
+      {kPage, "mailto:joe", "mailto:joe"},
       {kPage, "http://a/b/mms://s/v", "mms://s/v"},
       {"http://host", "a.gif", "http://host/a.gif"},
       {"http://host", "/b.gif", "http://host/b.gif"},
@@ -87,6 +88,40 @@ TEST(ResolveUrl, EmbeddedSchemesAndCharactersThatGrowInUpperCase) {
       {"https://ßß.example/dir/p.html", "ß.gif", "https://ßß.example/dir/ß.gif"},
   };
   for (const Case& c : cases) ExpectResolved(c);
+}
+
+// An e-mail link names no place on the page's server.
+TEST(ResolveUrl, AnEmailLinkStandsAsItIs) {
+  const Case cases[] = {
+      {kPage, "mailto:joe@example.org", "mailto:joe@example.org"},
+      {kPage, "MailTo:Jo@x.org?subject=a.b", "MailTo:Jo@x.org?subject=a.b"},
+      {"https://host/p.html", "MAILTO:x@y.org", "MAILTO:x@y.org"},
+      {"file:///C:/dir/p.htm", "mailto:joe@example.org", "mailto:joe@example.org"},
+      {kPage, "mail:joe@example.org", "http://host/dir/sub/mail:joe@example.org"},
+      {kPage, "x/mailto:joe@example.org", "http://host/dir/sub/x/mailto:joe@example.org"},
+  };
+  for (const Case& c : cases) ExpectResolved(c);
+}
+
+// No control character reaches a row or a printed line raw.
+TEST(ResolveUrl, ControlCharactersArePercentEncoded) {
+  const struct {
+    QString reference;
+    const char* expected;
+  } cases[] = {
+      {QStringLiteral("nul") + QChar(0) + QStringLiteral("byte.gif"), "http://host/dir/sub/nul%00byte.gif"},
+      {QStringLiteral("a\tb\x1b.gif"), "http://host/dir/sub/a%09b%1B.gif"},
+      {QStringLiteral("del\x7f.gif"), "http://host/dir/sub/del%7F.gif"},
+      {QStringLiteral(u"c1\u0085\u009f.gif"), "http://host/dir/sub/c1%C2%85%C2%9F.gif"},
+      {QStringLiteral(u"kept\u00a0\u00e9.gif"), "http://host/dir/sub/kept\u00a0\u00e9.gif"},
+      {QStringLiteral("mailto:a") + QChar(0) + QStringLiteral("@x.org"), "mailto:a%00@x.org"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ResolveUrl(c.reference, QString::fromLatin1(kPage)), QString::fromUtf8(c.expected))
+        << c.expected;
+  }
+  const QString plain = QString::fromLatin1("http://host/a.gif");
+  EXPECT_TRUE(EscapeControlCharacters(plain).isSharedWith(plain));
 }
 
 }  // namespace

@@ -10,22 +10,33 @@
 namespace kelvane {
 namespace {
 
-TEST(LocalName, TextAfterTheLastSeparator) {
+TEST(LocalName, TextAfterTheLastSeparatorOfThePath) {
   const struct {
     const char* address;
     const char* name;
   } cases[] = {
       {"http://host/img/pic.gif", "pic.gif"},
-      {"http://host/cgi/show.asp?id=3", "show.asp?id=3"},
       {"http://host/README", "README"},
       {"http://host/a\\b\\c.gif", "c.gif"},
       {"http://host", "host"},
-      {"mailto:joe@x.org", "mailto:joe@x.org"},
       {"http://host/straße page.gif", "straße page.gif"},
+      // The query is no part of the name.
+      {"http://host/cgi/show.asp?id=3", "show.asp"},
+      {"https://i.example/img/x.jpg?width=300&quality=85", "x.jpg"},
+      {"http://host/a.gif?next=/b/c.zip", "a.gif"},
+      {"http://host/a.gif?next=\\b\\c.zip", "a.gif"},
+      {"http://host/dir/?x.gif", "index.html"},
+      {"http://host?x.gif", "host"},
       // Names that are no plain file of the destination.
       {"http://host/dir/", "index.html"},
       {"http://host/dir/..", "index.html"},
       {"http://host/.", "index.html"},
+      // An e-mail link is named by its address, readably, without ":" or "?".
+      {"mailto:joe@example.org", "joe@example.org.txt"},
+      {"MAILTO:Jo@x.org?subject=a.b", "Jo@x.org.txt"},
+      {"mailto:a:b/c\\d@x.org", "a_b_c_d@x.org.txt"},
+      {"mailto:", "mail.txt"},
+      {"mailto:?subject=hi", "mail.txt"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(LocalName(QString::fromUtf8(c.address)).toStdString(), c.name) << c.address;
@@ -37,8 +48,10 @@ TEST(LocalName, CopyNamesCountUp) {
   const std::vector<std::vector<const char*>> chains = {
       {"pic.gif", "pic_copy1.gif", "pic_copy2.gif"},
       {"archive.tar.gz", "archive.tar_copy1.gz"},
-      {"README", "_copy1README", "_copy2_copy1README"},
-      {".profile", "_copy1.profile"},
+      // Without an extension the number goes at the end.
+      {"README", "README_copy1", "README_copy2", "README_copy3"},
+      {".profile", ".profile_copy1", ".profile_copy2"},
+      {"joe@example.org.txt", "joe@example.org_copy1.txt"},
       {"my_copying.txt", "my_copy1.txt"},
       {"a_copy3.tar.gz", "a_copy4.gz"},
       {"a_copy9.gif", "a_copy10.gif"},
@@ -46,7 +59,7 @@ TEST(LocalName, CopyNamesCountUp) {
       {"a_copy99999999999999999999.gif", "a_copy100000000000000000000.gif"},
       {"a_Copy.gif", "a_Copy_copy1.gif"},  // "_copy" is matched exactly
       {"straße.gif", "straße_copy1.gif"},
-      {"ß", "_copy1ß"},
+      {"ß", "ß_copy1"},
   };
   for (const auto& chain : chains) {
     for (size_t i = 0; i + 1 < chain.size(); ++i) {
@@ -77,7 +90,13 @@ TEST_F(UniqueLocalNameTest, NeverReusesANameInTheDestination) {
   EXPECT_EQ(Store(QStringLiteral("http://host/pic_copy1.gif")), u"pic_copy3.gif");
   EXPECT_EQ(Store(QStringLiteral("http://host/dir/..")), u"index.html");
   EXPECT_EQ(Store(QStringLiteral("http://host/dir/")), u"index_copy1.html");
-  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), 6);
+  // Two addresses that differ only in their query.
+  EXPECT_EQ(Store(QStringLiteral("http://i.example/img/x.jpg?width=300")), u"x.jpg");
+  EXPECT_EQ(Store(QStringLiteral("http://i.example/img/x.jpg?width=600")), u"x_copy1.jpg");
+  EXPECT_EQ(Store(QStringLiteral("http://host/readme")), u"readme");
+  EXPECT_EQ(Store(QStringLiteral("http://host/b/readme")), u"readme_copy1");
+  EXPECT_EQ(Store(QStringLiteral("http://host/c/readme")), u"readme_copy2");
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), 11);
 }
 
 }  // namespace

@@ -127,5 +127,14 @@ TEST_F(CliListParityTest, ServedPageListsAsTheWindowExports) {
   ExpectSameAsCli(server.Url("/page.html").toString());
 }
 
+TEST_F(CliListParityTest, RedirectedPageListsAsTheWindowExports) {
+  HttpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+  server.WriteFile("sub/page.html", kPage);
+  ExpectSameAsCli(server.Url("/redirect/1/sub/page.html").toString());
+  EXPECT_EQ(run_.CurrentAddress, server.Url("/sub/page.html").toString());
+}
+
 }  // namespace
 }  // namespace kelvane::testing

@@ -126,6 +126,21 @@ TEST_F(HarvestGuiTest, AWebPageOpenedInTheBrowserFillsTheList) {
   EXPECT_EQ(RowTexts(), (QStringList{base + "a.gif", base + "pack.zip", base + "next.html"}));
 }
 
+TEST_F(HarvestGuiTest, APageReachedThroughARedirectIsResolvedShownAndRememberedAsItAnswered) {
+  StartServer();
+  // Asked for without its "/", the folder's page answers from "/new/dir/".
+  server_.WriteFile("new/dir/index.html", "<a href='../up.zip'>up</a> <img src='pic.gif'> end");
+  StartHarvest();
+  ASSERT_TRUE(Enter(server_.Url("/new/dir").toString()));
+
+  const QString answered = server_.Url("/new/dir/").toString();
+  EXPECT_EQ(RowTexts(), (QStringList{server_.Url("/new/up.zip").toString(), answered + "pic.gif"}));
+  EXPECT_EQ(window_->AddressBox()->currentText(), answered);
+  ASSERT_EQ(window_->AddressBox()->count(), 1);
+  EXPECT_EQ(window_->AddressBox()->itemText(0), answered);
+  EXPECT_EQ(run_.CurrentAddress, answered);
+}
+
 TEST_F(HarvestGuiTest, StopDuringASlowPageCancelsAndScansNothing) {
   StartServer();
   StartHarvest();

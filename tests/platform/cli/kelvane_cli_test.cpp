@@ -7,8 +7,10 @@
 #include <QProcess>
 
 #include "platform/cli/cli_fixture.h"
+#include "support/file_bytes.h"
 #include "support/ftp_test_server.h"
 #include "support/http_test_server.h"
+#include "support/qt_gtest_print.h"
 
 namespace kelvane::testing {
 namespace {
@@ -37,6 +39,54 @@ TEST_F(KelvaneCliTest, ListsLocalAndServedPageAlike) {
       Run({"list", server.Url("/page.html").toString(), "--types", "zip,gif", "-q"});
   EXPECT_EQ(served.exit_code, 0) << served.err.toStdString();
   EXPECT_EQ(Lines(served.out), kPageRows);
+}
+
+// The page of the cases real pages showed, in a folder asked for without its
+// "/" (the server redirects to it), and again in UTF-16 with a byte-order mark.
+TEST_F(KelvaneCliTest, ListsARealPageReachedThroughARedirect) {
+  HttpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+  const QByteArray page = FileBytes(KELVANE_SOURCE_DIR "/tests/data/real_page_cases.html");
+  const QString text = QString::fromUtf8(page);
+  QByteArray utf16("\xFF\xFE");
+  utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);  // little-endian
+  server.WriteFile("new/dir/index.html", page);
+  server.WriteFile("new/dir/img/x.jpg", "JFIF");
+  server.WriteFile("utf16/index.html", utf16);
+  for (const QString folder : {"/new/dir", "/utf16"}) {
+    SCOPED_TRACE(folder.toStdString());
+    const QString base = server.Url(folder + "/").toString();
+    const CliResult listed =
+        Run({"list", server.Url(folder).toString(), "--types", "jpg,gif,php,zip,mail", "-q"});
+    EXPECT_EQ(listed.exit_code, 0) << listed.err.toStdString();
+    EXPECT_EQ(Lines(listed.out),
+              QStringList({server.Url("/wiki/index.php").toString() + "?title=A.B\t.php",
+                           "mailto:joe@example.org\t.MAIL", "MAILTO:Jo@x.org?subject=a.b\t.MAIL",
+                           base + "img/x.jpg?width=300&quality=85\t.jpg",
+                           base + "img/x.jpg?width=600\t.jpg", base + "pic.gif\t.gif",
+                           base + "nul%00byte.gif\t.gif"}));
+  }
+
+  const QString base = server.Url("/new/dir/").toString();
+  const QString export_file = work_.filePath("export.txt");
+  const CliResult exported = Run(
+      {"list", server.Url("/new/dir").toString(), "--types", "gif", "--export", export_file, "-q"});
+  EXPECT_EQ(exported.exit_code, 0) << exported.err.toStdString();
+  QFile file(export_file);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+  EXPECT_EQ(Lines(QString::fromUtf8(file.readAll())),
+            QStringList({"URL List for " + base, base + "pic.gif", base + "nul%00byte.gif"}));
+
+  // Rows as they are listed, retrieved under names a person can read.
+  const CliResult got = Run({"get", base + "img/x.jpg?width=300&quality=85",
+                             base + "img/x.jpg?width=600", "MAILTO:Jo@x.org?subject=a.b",
+                             "--dest", dest_.path(), "-q"});
+  EXPECT_EQ(got.exit_code, 0) << got.err.toStdString();
+  EXPECT_EQ(Lines(got.out), QStringList({dest_.filePath("x.jpg"), dest_.filePath("x_copy1.jpg"),
+                                         dest_.filePath("Jo@x.org.txt")}));
+  EXPECT_EQ(FileBytes(dest_.filePath("x_copy1.jpg")), "JFIF");
+  EXPECT_EQ(FileBytes(dest_.filePath("Jo@x.org.txt")), "MAILTO:Jo@x.org?subject=a.b\r\n");
 }
 
 TEST_F(KelvaneCliTest, ListsSizesAndWritesExport) {

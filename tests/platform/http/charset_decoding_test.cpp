@@ -30,6 +30,34 @@ TEST(DecodeDocument, FollowsTheDeclaredCharsetOrFallsBack) {
   }
 }
 
+TEST(DecodeDocument, AByteOrderMarkDecidesBeforeTheHeaderAndTheMetaTag) {
+  const QString page = QStringLiteral(u"<meta charset='iso-8859-1'><a href='d\u00e9j\u00e0.gif'>");
+  QByteArray utf16le("\xFF\xFE");
+  QByteArray utf16be("\xFE\xFF");
+  for (const QChar c : page) {
+    utf16le += char(c.unicode() & 0xFF);
+    utf16le += char(c.unicode() >> 8);
+    utf16be += char(c.unicode() >> 8);
+    utf16be += char(c.unicode() & 0xFF);
+  }
+  const struct {
+    const char* name;
+    QByteArray body;
+    QByteArray content_type;
+  } cases[] = {
+      {"UTF-16LE, no charset", utf16le, "text/html"},
+      {"UTF-16BE, no charset", utf16be, "text/html"},
+      {"UTF-16LE, the header says Latin-1", utf16le, "text/html; charset=iso-8859-1"},
+      {"UTF-8, the header and the meta tag say Latin-1", "\xEF\xBB\xBF" + page.toUtf8(),
+       "text/html; charset=iso-8859-1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecodeDocument(c.body, c.content_type), page) << c.name;
+  }
+  EXPECT_EQ(EncodingFromBom("\xFF"), std::nullopt);
+  EXPECT_EQ(EncodingFromBom("<html>"), std::nullopt);
+}
+
 TEST(DecodeDocument, WindowsCharactersOfALatin1PageSurvive) {
   // Pages labelled Latin-1 use the Windows superset: 0x80 is the euro sign.
   EXPECT_EQ(DecodeDocument("\x80", "text/html; charset=iso-8859-1"), QStringLiteral(u"€"));

@@ -138,6 +138,17 @@ TEST_F(ElementSizesTest, ThreeRowsGetTheirAnnotationsAndTheTotal) {
   ExpectCheckEnded();
 }
 
+TEST_F(ElementSizesTest, AnEmailRowIsNeitherAskedForNorAnnotated) {
+  rows_.Append("mailto:joe@example.org");
+  AddRows({"/a.gif"});
+  rows_.Append("MAILTO:Jo@example.org?subject=a.b");
+  sizes_.GetSizes();
+  EXPECT_EQ(Texts(), QStringList({"mailto:joe@example.org", Address("/a.gif") + " (300 Kbytes)",
+                                  "MAILTO:Jo@example.org?subject=a.b"}));
+  EXPECT_EQ(status_.Status(2), "0.3k total");
+  ExpectCheckEnded();
+}
+
 TEST_F(ElementSizesTest, SizesAtTheEdgesCountedOrAnnounced) {
   AddRows({"/h512.gif", "/h513.gif", "/chunked/5000", "/empty.gif", "/large/2000000"});
   sizes_.GetSizes();
@@ -155,10 +166,9 @@ TEST_F(ElementSizesTest, SizesAtTheEdgesCountedOrAnnounced) {
 TEST_F(ElementSizesTest, SizesThatCannotBeHadLeaveTheRowBareAndAreCounted) {
   AddRows({"/status/404", "/a.gif"});
   rows_.Append("http://127.0.0.1:1/refused.gif");  // nothing listens there
-  rows_.Append("mailto:joe@example.org");           // names no document: not asked
   sizes_.GetSizes();
   EXPECT_EQ(Texts(), (QStringList{Address("/status/404"), Address("/a.gif") + " (300 Kbytes)",
-                                  "http://127.0.0.1:1/refused.gif", "mailto:joe@example.org"}));
+                                  "http://127.0.0.1:1/refused.gif"}));
   EXPECT_EQ(rows_.Size(0), -1);
   EXPECT_EQ(status_.Status(2), "0.3k total");
   EXPECT_EQ(status_.Status(1), "Done. 2 sizes unknown");

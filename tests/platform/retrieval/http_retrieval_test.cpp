@@ -67,7 +67,9 @@ TEST_F(HttpRetrievalTest, RowsAreRecognisedByTheirSchemeWithTheSizeCutOff) {
       {Address("/pic.gif").replace("http://", "HTTP://") + " (300 Kbytes)", "pic_copy1.gif"},
       {Address("/pic.gif").replace("http://", "Http://"), "pic_copy2.gif"},
       {tls_->Url("/secure.bin").toString().replace("https://", "HTTPS://"), "secure.bin"},
-      {"mailto:someone@example.com", "mailto:someone@example.com"},
+      {"mailto:someone@example.com", "someone@example.com.txt"},
+      {"MailTo:someone@example.com?subject=Hi:there", "someone@example.com_copy1.txt"},
+      {Address("/pic.gif") + "?width=300&quality=85", "pic_copy3.gif"},
       {"www.example.com/pic.gif", ""},
       {"file:///etc/hostname", ""},
   };
@@ -85,7 +87,9 @@ TEST_F(HttpRetrievalTest, RowsAreRecognisedByTheirSchemeWithTheSizeCutOff) {
       EXPECT_TRUE(QFile::exists(rig_.run.DestDir + c.stored));
     }
   }
-  EXPECT_EQ(rig_.Stored("mailto:someone@example.com"), "mailto:someone@example.com\r\n");
+  EXPECT_EQ(rig_.Stored("someone@example.com.txt"), "mailto:someone@example.com\r\n");
+  EXPECT_EQ(rig_.Stored("someone@example.com_copy1.txt"),
+            "MailTo:someone@example.com?subject=Hi:there\r\n");
   EXPECT_EQ(rig_.Stored("secure.bin"), "over tls");
   EXPECT_TRUE(rig_.queue.AddressBoxEnabled());
 }

@@ -6,7 +6,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSettings>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include "core/setup/file_type_catalogue.h"
@@ -55,6 +55,19 @@ QStringList Tree(const QString& root) {
   while (it.hasNext()) entries << QDir(root).relativeFilePath(it.next());
   entries.sort();
   return entries;
+}
+
+// The keys of a desktop entry's main group ("Key=Value" lines).
+QHash<QString, QString> DesktopEntryKeys(const QString& path) {
+  QHash<QString, QString> keys;
+  bool in_entry = false;
+  for (const QByteArray& line : ReadAll(path).split('\n')) {
+    if (line.startsWith('[')) in_entry = line == "[Desktop Entry]";
+    const qsizetype equals = line.indexOf('=');
+    if (in_entry && equals > 0)
+      keys.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
+  }
+  return keys;
 }
 
 void SetWritable(const QString& root, bool writable) {
@@ -198,15 +211,15 @@ TEST_F(InstalledProgramTest, TheDesktopEntryAndMetainfoValidate) {
   const Ran appstream = RunProgram("appstreamcli", {"validate", "--no-net", metainfo});
   EXPECT_EQ(appstream.exit_code, 0) << appstream.out.toStdString() << appstream.err.toStdString();
 
-  QSettings entry_file(desktop, QSettings::IniFormat);
-  entry_file.beginGroup("Desktop Entry");
+  const QHash<QString, QString> entry_keys = DesktopEntryKeys(desktop);
   // Exec names an installed program and passes it the address.
-  const QStringList exec = entry_file.value("Exec").toString().split(' ');
+  const QStringList exec = entry_keys.value("Exec").split(' ');
   ASSERT_EQ(exec.size(), 2);
   EXPECT_TRUE(QFileInfo(Bin(exec[0])).isExecutable()) << exec[0].toStdString();
   EXPECT_EQ(exec[1], "%u");
-  EXPECT_TRUE(entry_file.value("MimeType").toString().contains("x-scheme-handler/ftp;"));
-  EXPECT_EQ(entry_file.value("Icon").toString(), KELVANE_APP_ID);
+  EXPECT_EQ(entry_keys.value("MimeType"), "x-scheme-handler/ftp;");
+  EXPECT_EQ(entry_keys.value("Categories"), "Network;FileTransfer;");
+  EXPECT_EQ(entry_keys.value("Icon"), KELVANE_APP_ID);
 }
 
 TEST_F(InstalledProgramTest, TheIconIsInstalledAtEverySize) {
@@ -221,7 +234,9 @@ TEST_F(InstalledProgramTest, TheManPageRendersFromTheReadme) {
   QProcessEnvironment env = env_;
   env.insert("MANWIDTH", "80");
   env.insert("LC_ALL", "C.UTF-8");
-  const Ran man = RunProgram("man", {"--warnings", "-l", Share("man/man1/kelvane-cli.1")}, env);
+  // No hyphenation or justification, so that words and spaces come out as written.
+  const Ran man =
+      RunProgram("man", {"--warnings", "--nh", "--nj", "-l", Share("man/man1/kelvane-cli.1")}, env);
   EXPECT_EQ(man.exit_code, 0);
   EXPECT_EQ(man.err, "");
   const QString text = QString(man.out).replace(QRegularExpression(" +"), " ");

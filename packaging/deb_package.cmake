@@ -18,9 +18,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KELVANE_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded at run time, so dpkg-shlibdeps can't see them: the browser's helper
-# process and the SVG icon engine that draws the toolbar.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin, libqt6svg6")
+# Loaded at run time, so dpkg-shlibdeps can't see it: the SVG icon engine
+# that draws the toolbar. (The browser's helper process comes with the
+# WebEngine library's own dependencies.)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
 # Previews of more image types, Wayland sessions, opening retrieved files.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, qt6-wayland, xdg-utils")
 include(CPack)

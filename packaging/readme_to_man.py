@@ -108,7 +108,8 @@ def to_roff(lines, version):
             if text:
                 out.append(name_line(text) if section == "NAME" else inline(text))
         elif kind == "code":
-            out += [".PP", ".nf", ".RS 4"] + [inline(l) if l else "" for l in block] + [".RE", ".fi"]
+            code = [inline(line) if line else "" for line in block]
+            out += [".PP", ".nf", ".RS 4"] + code + [".RE", ".fi"]
         elif kind == "item":
             out += [".IP \\(bu 2", inline(" ".join(block))]
         else:

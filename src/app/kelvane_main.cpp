@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
   // Lets the desktop match the window to its menu entry and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral(KELVANE_APP_ID));
   // Qt has taken its own options (-platform, ...) out of the arguments by now.
-  const kelvane::ProgramArguments arguments = kelvane::ParseProgramArguments(app.arguments().mid(1));
+  const kelvane::ProgramArguments arguments =
+      kelvane::ParseProgramArguments(app.arguments().mid(1));
   if (!arguments.error.isEmpty()) {
     std::fprintf(stderr, "Kelvane: %s\nTry 'Kelvane --help'.\n",
                  arguments.error.toLocal8Bit().constData());

@@ -225,7 +225,8 @@ TEST_F(InstalledProgramTest, TheDesktopEntryAndMetainfoValidate) {
 TEST_F(InstalledProgramTest, TheIconIsInstalledAtEverySize) {
   EXPECT_TRUE(QFileInfo::exists(Share("icons/hicolor/scalable/apps/" KELVANE_APP_ID ".svg")));
   for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-    const QString png = Share(QStringLiteral("icons/hicolor/%1x%1/apps/" KELVANE_APP_ID ".png").arg(size));
+    const QString png =
+        Share(QStringLiteral("icons/hicolor/%1x%1/apps/" KELVANE_APP_ID ".png").arg(size));
     EXPECT_EQ(QImageReader(png).size(), QSize(size, size)) << png.toStdString();
   }
 }

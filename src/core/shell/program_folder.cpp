@@ -29,16 +29,16 @@ bool Writable(const QString& folder) { return ::access(QFile::encodeName(folder)
 
 bool IsFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
-// The installed default: beside the executable's data folder, or where the
-// system's data directories hold one.
+// The installed default: in the data folder that goes with the executable's
+// folder (../share/kelvane), or in one of the system's data folders.
 QString InstalledDefaultCatalogue(const QString& executable_folder) {
   const QString shipped = QDir::cleanPath(executable_folder + u'/' +
                                           QLatin1String(KELVANE_DATA_FROM_BIN) + u'/' +
                                           kCatalogueName);
   if (IsFile(shipped)) return shipped;
-  const QStringList data_dirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
-  const QString user_dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  for (const QString& dir : data_dirs) {
+  constexpr auto kData = QStandardPaths::GenericDataLocation;
+  const QString user_dir = QStandardPaths::writableLocation(kData);
+  for (const QString& dir : QStandardPaths::standardLocations(kData)) {
     const QString candidate = dir + u'/' + kDataFolderName + u'/' + kCatalogueName;
     if (dir != user_dir && IsFile(candidate)) return candidate;
   }

@@ -13,6 +13,7 @@ PACKAGES=(
   shared-mime-info
   python3 python3-pyftpdlib vsftpd openssl curl time
   adwaita-icon-theme fonts-dejavu-core
+  librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db
 )
 
 missing=()

@@ -56,6 +56,10 @@ int main(int argc, char* argv[]) {
     std::fputs(kelvane::CliUsage().toLocal8Bit().constData(), stdout);
     return kelvane::kExitDone;
   }
+  if (options->version) {
+    std::printf("kelvane-cli %s\n", KELVANE_VERSION);
+    return kelvane::kExitDone;
+  }
   kelvane::CliSession session(*options);
   QObject guard;
   InstallInterrupt(session, &guard);

@@ -59,8 +59,9 @@ void FrmSetup::Load() {
 
   FillDriveList();
   // The state's load has set the destination; a destination that has gone
-  // since gives the program folder.
-  if (!OpenDirectory(context_.run_state.DestDir)) OpenDirectory(ProgramFolder());
+  // since gives the program folder (installed: the download folder).
+  if (!OpenDirectory(context_.run_state.DestDir))
+    OpenDirectory(ProgramPlaces::Current().FallbackFolder());
 
   combo_f_->addItems(SetupController::SortedFontNames(QFontDatabase::families()));
   combo_s_->addItems(SetupController::FontSizes());

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QListView>
+#include <QTimer>
 
 #include "core/ftpcrawl/ftp_crawler.h"
 #include "core/harvest/element_list.h"
@@ -48,7 +49,7 @@ void ConnectOperations(HarvestParts& harvest, FtpCrawler& crawler, OutputsBindin
 
 }  // namespace
 
-int RunKelvane() {
+int RunKelvane(const QString& start_address) {
   RunState run;
   IniSettingsStore store;
   GuiPrompter prompter;
@@ -99,6 +100,11 @@ int RunKelvane() {
   if (!window.Load()) return 0;
   prompter.SetParentWindow(&window);
   window.show();
+  if (!start_address.isEmpty()) {
+    QTimer::singleShot(0, &window, [&harvest, start_address] {
+      harvest.connector.OpenGivenAddress(start_address);
+    });
+  }
   return QApplication::exec();
 }
 

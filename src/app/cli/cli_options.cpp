@@ -32,6 +32,7 @@ bool* FlagSlot(CliOptions& options, const QString& name) {
   if (name == QLatin1String("--sizes")) return &options.sizes;
   if (name == QLatin1String("--quiet") || name == QLatin1String("-q")) return &options.quiet;
   if (name == QLatin1String("--help") || name == QLatin1String("-h")) return &options.help;
+  if (name == QLatin1String("--version")) return &options.version;
   return nullptr;
 }
 
@@ -100,7 +101,7 @@ std::optional<CliOptions> ParseCliOptions(const QStringList& arguments, QString*
       options.addresses << argument;
     }
   }
-  if (options.help) return options;
+  if (options.help || options.version) return options;
   if (std::optional<QString> problem = CheckCommand(options)) {
     *error = *problem;
     return std::nullopt;
@@ -131,6 +132,7 @@ QString CliUsage() {
       "                    program's setting, 4)\n"
       "  --quiet, -q       no progress and no messages on standard error but errors\n"
       "  --help, -h        this text\n"
+      "  --version         the program's version\n"
       "\n"
       "Exit status: 0 all done, 1 some item failed, 2 bad usage, 130 stopped (Ctrl+C).\n");
 }

@@ -20,6 +20,7 @@ struct CliOptions {
   bool sizes = false;
   bool quiet = false;
   bool help = false;
+  bool version = false;
 };
 
 // The options of `arguments` (without the program name); nullopt with `error`

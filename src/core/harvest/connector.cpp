@@ -72,6 +72,11 @@ void Connector::ConnectStep() {
   emit ConnectStepEnded();
 }
 
+void Connector::OpenGivenAddress(const QString& address) {
+  c_.address_box.SetText(address);
+  ConnectStep();
+}
+
 void Connector::AddressFocusLost() { c_.shell.Run().CurrentAddress = c_.address_box.Text(); }
 
 void Connector::OpenAddress() {

@@ -51,6 +51,8 @@ class Connector : public QObject {
 
   // Enter in the address box (also a pick from its list, and Connect).
   void ConnectStep();
+  // An address given from outside (the command line): shown in the box and connected.
+  void OpenGivenAddress(const QString& address);
   void AddressFocusLost();
   void OpenAddress();
   void GoHistory(const QString& direction);

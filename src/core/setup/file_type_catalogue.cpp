@@ -1,5 +1,6 @@
 #include "core/setup/file_type_catalogue.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace kelvane {
@@ -25,8 +26,11 @@ QString LowerEachChar(QString text) {
 
 }  // namespace
 
-FileTypeCatalogue::FileTypeCatalogue(const RunState& run_state, QString file_path)
-    : run_state_(run_state), file_path_(std::move(file_path)) {}
+FileTypeCatalogue::FileTypeCatalogue(const RunState& run_state, QString file_path,
+                                     QString edit_path)
+    : run_state_(run_state),
+      file_path_(std::move(file_path)),
+      edit_path_(edit_path.isEmpty() ? file_path_ : std::move(edit_path)) {}
 
 void FileTypeCatalogue::SetGlyphs(const QVariant& not_wanted, const QVariant& wanted) {
   not_wanted_glyph_ = not_wanted;
@@ -57,7 +61,10 @@ void FileTypeCatalogue::LoadCatalogue() {
   for (int row = 0; row < list_.Count(); ++row) list_.SetPicture(row, Glyph(list_.Number(row) == 1));
 }
 
-bool FileTypeCatalogue::SaveCatalogue() const { return list_.SaveToFile(file_path_); }
+bool FileTypeCatalogue::SaveCatalogue() const {
+  if (edit_path_ != file_path_ && !QDir().mkpath(QFileInfo(edit_path_).path())) return false;
+  return list_.SaveToFile(edit_path_);
+}
 
 void FileTypeCatalogue::ToggleFileType() {
   const int row = list_.CurrentRow();

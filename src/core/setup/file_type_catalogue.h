@@ -15,12 +15,15 @@ namespace kelvane {
 // of that flag. Every edit writes Filetypes.lst at once.
 class FileTypeCatalogue {
  public:
-  FileTypeCatalogue(const RunState& run_state, QString file_path);
+  // Read from `file_path`; edits are written to `edit_path` (empty: the same
+  // file), whose folder is made when missing.
+  FileTypeCatalogue(const RunState& run_state, QString file_path, QString edit_path = QString());
 
   // The list the Setup dialog shows.
   SBList& List() { return list_; }
   const SBList& List() const { return list_; }
   const QString& FilePath() const { return file_path_; }
+  const QString& EditPath() const { return edit_path_; }
 
   // The two glyphs, pictures the dialog supplies; set on every row at once.
   void SetGlyphs(const QVariant& not_wanted, const QVariant& wanted);
@@ -47,6 +50,7 @@ class FileTypeCatalogue {
 
   const RunState& run_state_;
   QString file_path_;
+  QString edit_path_;
   SBList list_;
   QVariant not_wanted_glyph_;
   QVariant wanted_glyph_;

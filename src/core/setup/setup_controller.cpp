@@ -14,8 +14,6 @@
 namespace kelvane {
 namespace {
 
-const QString kDownload = QStringLiteral("Download");
-
 // The number that a text begins with, as a port: "8080" and "8080x" give
 // 8080, a text without leading digits gives 0. False when it does not fit.
 bool LeadingNumber(const QString& text, qint32* target) {
@@ -53,15 +51,16 @@ SetupFields SetupController::ReadFields(const QFont& list_font) const {
 }
 
 QString SetupController::SetDefaultDir() {
-  const QString folder = ProgramFolder();
-  QString dest = settings_.Read(kKeyDestDir, folder + kDownload);
-  if (!QFileInfo(folder + kDownload).isDir()) QDir(folder).mkdir(kDownload);
+  const ProgramPlaces places = ProgramPlaces::Current();
+  const QString download = places.DownloadFolder();
+  QString dest = settings_.Read(kKeyDestDir, download);
+  places.MakeDownloadFolder();
   if (dest.isEmpty()) {
-    dest = folder + kDownload + '/';
+    dest = download + '/';
     settings_.Write(kKeyDestDir, dest);
   }
   dest = AddPath(dest);
-  if (!QFileInfo(dest).isDir()) dest = folder;
+  if (!QFileInfo(dest).isDir()) dest = places.FallbackFolder();
   run_state_.DestDir = dest;
   return dest;
 }

@@ -41,9 +41,11 @@ class SetupController {
   // the elements list. Setting them applies nothing.
   SetupFields ReadFields(const QFont& list_font) const;
 
-  // Reads the stored destination, makes the program folder's "Download"
-  // directory, stores that as the destination when none is stored, and sets
-  // DestDir. A destination that is not a directory gives the program folder.
+  // Reads the stored destination, makes the default download directory (the
+  // program folder's "Download"; installed, "Kelvane" in the user's download
+  // directory), stores that as the destination when none is stored, and sets
+  // DestDir. A destination that is not a directory gives the program folder
+  // (installed: the default download directory).
   // Returns DestDir, the directory to open.
   QString SetDefaultDir();
   // The path with a "/" at its end.

@@ -4,8 +4,9 @@
 
 namespace kelvane {
 
-SetupState::SetupState(const RunState& run_state, const QString& catalogue_path)
-    : catalogue_(run_state, catalogue_path) {
+SetupState::SetupState(const RunState& run_state, const QString& catalogue_path,
+                       const QString& edit_path)
+    : catalogue_(run_state, catalogue_path, edit_path) {
   catalogue_.LoadCatalogue();
 }
 
@@ -14,10 +15,14 @@ SetupStateOwner::SetupStateOwner(const RunState& run_state, QString catalogue_pa
 
 SetupState& SetupStateOwner::Get() {
   if (!state_) {
-    const QString path = catalogue_path_.isEmpty()
-                             ? ProgramFolder() + QStringLiteral("Filetypes.lst")
-                             : catalogue_path_;
-    state_ = std::make_unique<SetupState>(run_state_, path);
+    if (catalogue_path_.isEmpty()) {
+      // Looked up afresh each time: the first edit may have made the user's copy.
+      const ProgramPlaces places = ProgramPlaces::Current();
+      state_ = std::make_unique<SetupState>(run_state_, places.CatalogueFile(),
+                                            places.CatalogueEditFile());
+    } else {
+      state_ = std::make_unique<SetupState>(run_state_, catalogue_path_);
+    }
     state_->Catalogue().SetGlyphs(not_wanted_glyph_, wanted_glyph_);
     if (load_step_) load_step_();
   }

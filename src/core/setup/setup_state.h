@@ -14,7 +14,9 @@ namespace kelvane {
 // catalogue, loaded from its file when the state is made.
 class SetupState {
  public:
-  SetupState(const RunState& run_state, const QString& catalogue_path);
+  // `edit_path` empty: edits go back to `catalogue_path`.
+  SetupState(const RunState& run_state, const QString& catalogue_path,
+             const QString& edit_path = QString());
 
   FileTypeCatalogue& Catalogue() { return catalogue_; }
 
@@ -28,7 +30,7 @@ class SetupState {
 // catalogue edit is already on disk, so discarding loses nothing.
 class SetupStateOwner {
  public:
-  // `catalogue_path` empty: Filetypes.lst in the program folder.
+  // `catalogue_path` empty: the program's own catalogue (see ProgramPlaces).
   explicit SetupStateOwner(const RunState& run_state, QString catalogue_path = QString());
 
   SetupState& Get();

@@ -8,4 +8,40 @@ namespace kelvane {
 // Always ends with "/".
 QString ProgramFolder();
 
+// Where the program keeps the catalogue and puts retrieved files. Run from
+// its build folder or with KELVANE_HOME, both live in the program folder.
+// Installed, the user's catalogue is $XDG_DATA_HOME/kelvane/Filetypes.lst
+// (written at the first edit, read from the installed default until then)
+// and the default destination is a "Kelvane" folder in the user's download
+// directory.
+class ProgramPlaces {
+ public:
+  // For this process.
+  static ProgramPlaces Current();
+  // For an executable in `executable_folder`, with `home` as KELVANE_HOME.
+  static ProgramPlaces For(const QString& executable_folder, const QString& home);
+
+  // Installed: no KELVANE_HOME, and the program folder can't be written or
+  // holds no catalogue while an installed default lies in the data folder.
+  bool Installed() const { return installed_; }
+  // Ends with "/".
+  const QString& Folder() const { return folder_; }
+
+  // The catalogue to read: the user's copy once there is one, else the default.
+  QString CatalogueFile() const;
+  // Where catalogue edits are written.
+  QString CatalogueEditFile() const;
+  // The default destination directory, without a trailing "/".
+  QString DownloadFolder() const;
+  // Creates DownloadFolder() when it is missing; false when that failed.
+  bool MakeDownloadFolder() const;
+  // Where a destination that is no directory falls back to; ends with "/".
+  QString FallbackFolder() const;
+
+ private:
+  bool installed_ = false;
+  QString folder_;
+  QString default_catalogue_;
+};
+
 }  // namespace kelvane

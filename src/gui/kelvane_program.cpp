@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QListView>
+#include <QTimer>
 
 #include "core/ftpcrawl/ftp_crawler.h"
 #include "core/harvest/element_list.h"
@@ -25,6 +26,7 @@
 #include "platform/http/network_transfer_control.h"
 #include "platform/ini_settings_store.h"
 #include "platform/single_instance.h"
+#include "platform/termination_signals.h"
 
 namespace kelvane {
 namespace {
@@ -95,6 +97,18 @@ int RunKelvane() {
                    });
   QObject::connect(&setup_opener, &SetupOpener::ListFontChanged, window.ElementsView(),
                    &QWidget::setFont);
+
+  // A session that ends (SIGTERM, SIGHUP) or Ctrl+C in the terminal stops the
+  // running operation the ordinary way, which removes its staging files, and
+  // then ends the program.
+  TerminationSignals termination;
+  QObject::connect(&termination, &TerminationSignals::SignalReceived, &window,
+                   [&shell](int signal_number) {
+                     shell.Command().StopAction();
+                     QTimer::singleShot(0, qApp, [signal_number] {
+                       QCoreApplication::exit(TerminationSignals::ExitStatus(signal_number));
+                     });
+                   });
 
   if (!window.Load()) return 0;
   prompter.SetParentWindow(&window);

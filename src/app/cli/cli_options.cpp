@@ -110,7 +110,8 @@ QString CliUsage() {
       "  --quiet, -q       no progress and no messages on standard error but errors\n"
       "  --help, -h        this text\n"
       "\n"
-      "Exit status: 0 all done, 1 some item failed, 2 bad usage, 130 stopped (Ctrl+C).\n");
+      "Exit status: 0 all done, 1 some item failed, 2 bad usage, 130 stopped (Ctrl+C),\n"
+      "143 stopped by SIGTERM, 129 stopped by SIGHUP.\n");
 }
 
 }  // namespace kelvane

@@ -17,8 +17,11 @@ class PageFetch {
   PageFetch& operator=(const PageFetch&) = delete;
 
   // The document as far as it arrived; a failure sets TransferFailed, a stop
-  // ends the fetch early.
+  // ends the fetch early. A page larger than the run's page limit is a
+  // failure and gives nothing: its reading ends as it passes the limit.
   QString GetDoc(const QString& address);
+  // True when the last GetDoc ended because the page passed the limit.
+  bool PageTooLarge() const { return too_large_; }
 
   TransferControl& Transfer() { return transfer_; }
 
@@ -26,6 +29,12 @@ class PageFetch {
   RunState& run_;
   TransferControl& transfer_;
   QMetaObject::Connection failed_;
+  QMetaObject::Connection progress_;
+  bool fetching_ = false;
+  bool too_large_ = false;
 };
+
+// The run's page limit in bytes.
+qint64 PageLimitBytes(const RunState& run);
 
 }  // namespace kelvane

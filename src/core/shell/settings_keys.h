@@ -47,6 +47,9 @@ inline constexpr QLatin1String kKeyEmail("Email");
 inline constexpr QLatin1String kDefaultEmail("");
 inline constexpr QLatin1String kKeyShowSize("ShowSize");
 inline constexpr QLatin1String kDefaultShowSize("0");
+// The largest page source that is read and scanned, MiB.
+inline constexpr QLatin1String kKeyPageLimit("PageLimit");
+inline constexpr QLatin1String kDefaultPageLimit("64");
 
 // Large preview window, twips.
 // Default: screen height / 2 - kPreviewDesignHeight / 2.

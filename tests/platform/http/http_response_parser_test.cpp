@@ -33,7 +33,7 @@ TEST(HttpResponseParser, ReadsBodiesByEveryFramingWholeOrByteByByte) {
   } cases[] = {
       {"length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloTRAILING", false, "hello"},
       {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                  "5;ext=1\r\nhello\r\nA\r\n 0123456789\r\n0\r\nX-Trailer: 1\r\n\r\n",
+                  "5;ext=1\r\nhello\r\nA\r\n 012345678\r\n0\r\nX-Trailer: 1\r\n\r\n",
        false, "hello 012345678"},
       {"to the close", "HTTP/1.0 200 OK\r\n\r\nuntil close", true, "until close"},
       {"bare line ends", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", false, "ok"},

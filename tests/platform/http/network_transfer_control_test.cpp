@@ -172,10 +172,11 @@ TEST_F(TransferControlTest, OpenToFileStoresTheExactBytesWithProgress) {
   std::vector<std::pair<qint64, qint64>> progress;
   QObject::connect(&control_, &TransferControl::Progress, &control_,
           [&](qint64 received, qint64 total) { progress.emplace_back(received, total); });
+  int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     progress.clear();
-    const QString target = Target(QString::number(c.size));
+    const QString target = Target(QString::number(++n));
     ASSERT_TRUE(control_.OpenToFile(Url(c.path), target)) << control_.LastError().toStdString();
     EXPECT_EQ(FileBytes(target), PatternBytes(c.size));
     if (c.size > 0) {

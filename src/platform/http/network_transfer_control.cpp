@@ -10,9 +10,6 @@
 namespace kelvane {
 namespace {
 
-// A larger announced length is not reserved ahead: it is only a claim.
-constexpr qint64 kMostReservedBytes = qint64(1) << 30;
-
 bool IsWebScheme(const QString& scheme) {
   return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
@@ -46,9 +43,13 @@ QString NetworkTransferControl::OpenText(const QUrl& url) {
   Wait(job);
   QString text;
   if (job->outcome == Outcome::Complete) {
-    text = DecodeDocument(job->body, job->content_type);
+    QByteArray body;
+    body.reserve(job->received);
+    for (const QByteArray& piece : std::as_const(job->pieces)) body += piece;
+    job->pieces.clear();
+    text = DecodeDocument(body, job->content_type);
   }
-  job->body = QByteArray();
+  job->pieces.clear();
   // The whole document is known here, so it is handed back at once; a nested
   // open that replaced this one keeps its own document for GetChunk.
   if (job == job_) {
@@ -131,8 +132,6 @@ void NetworkTransferControl::OnHead(const std::shared_ptr<Job>& job) {
   } else {
     job->content_type = response.Header("Content-Type");
     job->total = qMax<qint64>(0, response.ContentLength());
-    if (!job->file && job->total > 0 && job->total <= kMostReservedBytes)
-      job->body.reserve(job->total);
   }
 }
 
@@ -174,7 +173,7 @@ void NetworkTransferControl::OnBody(const std::shared_ptr<Job>& job, const QByte
       return;
     }
   } else {
-    job->body += piece;
+    job->pieces.append(piece);
   }
   job->received += piece.size();
   emit Progress(job->received, job->total);
@@ -200,7 +199,7 @@ void NetworkTransferControl::End(const std::shared_ptr<Job>& job, Outcome outcom
     job->exchange->deleteLater();
     job->exchange = nullptr;
   }
-  if (outcome != Outcome::Complete) job->body = QByteArray();
+  if (outcome != Outcome::Complete) job->pieces.clear();
   if (job->file && outcome != Outcome::Complete) job->file->Discard();
   if (job == job_) error_ = error;
   if (outcome == Outcome::Failed) emit StateChanged(kStateFailed);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QList>
 #include <QSslCertificate>
 #include <memory>
@@ -45,7 +46,9 @@ class NetworkTransferControl : public TransferControl {
     int redirects = 0;
     HttpExchange* exchange = nullptr;
     Outcome outcome = Outcome::Running;
-    QByteArray body;                   // text mode
+    // Text mode: the pieces as they came, joined once at the end, so that no
+    // growing copy of a large page delays a Stop.
+    QByteArrayList pieces;
     std::unique_ptr<StagedFile> file;  // file mode
     QByteArray content_type;
     qint64 received = 0;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QListView>
 #include <QTimer>
+#include <cstdlib>
 
 #include "core/ftpcrawl/ftp_crawler.h"
 #include "core/harvest/element_list.h"
@@ -30,6 +31,9 @@
 
 namespace kelvane {
 namespace {
+
+constexpr int kEndingRepeatMs = 100;
+constexpr int kMostEndingTries = 20;
 
 void ShowListsIn(FrmMain& window, Workspace& workspace) {
   window.ElementsView()->setModel(&workspace.lstTree);
@@ -99,21 +103,35 @@ int RunKelvane() {
                    &QWidget::setFont);
 
   // A session that ends (SIGTERM, SIGHUP) or Ctrl+C in the terminal stops the
-  // running operation the ordinary way, which removes its staging files, and
-  // then ends the program.
+  // running operation the ordinary way, which removes its staging files at
+  // once, and then ends the program. An exit reaches only the event loops
+  // already running, so it is repeated, and open dialogs are closed, until the
+  // last loop has ended; a dialog that keeps asking again (the first run's
+  // e-mail question) does not hold the program up for long.
   TerminationSignals termination;
+  const auto ended_status = [&termination] {
+    return TerminationSignals::ExitStatus(termination.Received());
+  };
+  QTimer ending;
+  ending.setInterval(kEndingRepeatMs);
+  int ending_tries = 0;
+  QObject::connect(&ending, &QTimer::timeout, [&ended_status, &ending_tries] {
+    if (++ending_tries > kMostEndingTries) std::exit(ended_status());
+    if (QWidget* dialog = QApplication::activeModalWidget()) dialog->hide();
+    QCoreApplication::exit(ended_status());
+  });
   QObject::connect(&termination, &TerminationSignals::SignalReceived, &window,
-                   [&shell](int signal_number) {
+                   [&shell, &ending] {
                      shell.Command().StopAction();
-                     QTimer::singleShot(0, qApp, [signal_number] {
-                       QCoreApplication::exit(TerminationSignals::ExitStatus(signal_number));
-                     });
+                     ending.start();
                    });
 
   if (!window.Load()) return 0;
+  if (termination.Received() != 0) return ended_status();
   prompter.SetParentWindow(&window);
   window.show();
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  return termination.Received() != 0 ? ended_status() : status;
 }
 
 }  // namespace kelvane

@@ -116,7 +116,8 @@ int RunKelvane() {
   ending.setInterval(kEndingRepeatMs);
   int ending_tries = 0;
   QObject::connect(&ending, &QTimer::timeout, [&ended_status, &ending_tries] {
-    if (++ending_tries > kMostEndingTries) std::exit(ended_status());
+    // By now the stop has removed the staging files; nothing else must be kept.
+    if (++ending_tries > kMostEndingTries) std::_Exit(ended_status());
     if (QWidget* dialog = QApplication::activeModalWidget()) dialog->hide();
     QCoreApplication::exit(ended_status());
   });

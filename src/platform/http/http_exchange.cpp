@@ -5,8 +5,8 @@
 namespace kelvane {
 namespace {
 
-constexpr qint64 kSocketBufferBytes = 1 << 20;
-constexpr qint64 kReadBytes = 256 * 1024;
+constexpr qint64 kSocketBufferBytes = 4 << 20;
+constexpr qint64 kReadBytes = 1 << 20;
 
 bool IsHttps(const QUrl& url) { return url.scheme() == QLatin1String("https"); }
 
@@ -19,8 +19,13 @@ HttpExchange::HttpExchange(const QUrl& url, const QNetworkProxy& proxy,
   head_timer_.setSingleShot(true);
   idle_timer_.setSingleShot(true);
   connect(&head_timer_, &QTimer::timeout, this, [this] {
-    Finish(false, QStringLiteral("the server's answer did not end its header within %1 s")
-                      .arg(limits_.head_timeout_ms / 1000.0));
+    const double seconds = limits_.head_timeout_ms / 1000.0;
+    if (socket_.state() != QAbstractSocket::ConnectedState) {
+      Finish(false, QStringLiteral("no connection within %1 s").arg(seconds));
+    } else {
+      Finish(false,
+             QStringLiteral("the server's answer did not end its header within %1 s").arg(seconds));
+    }
   });
   connect(&idle_timer_, &QTimer::timeout, this, [this] {
     Finish(false, QStringLiteral("nothing arrived for %1 s").arg(limits_.inactivity_timeout_ms / 1000.0));
@@ -102,12 +107,14 @@ void HttpExchange::OnConnected() {
 void HttpExchange::OnReadyRead() {
   if (ended_) return;
   idle_timer_.start();
+  if (read_buffer_.isEmpty()) read_buffer_.resize(kReadBytes);
   QByteArray piece;
   while (!ended_ && socket_.bytesAvailable() > 0) {
-    const QByteArray bytes = socket_.read(kReadBytes);
+    const qint64 size = socket_.read(read_buffer_.data(), read_buffer_.size());
+    if (size <= 0) break;
     const bool had_head = parser_.HeadComplete();
     piece.clear();
-    const bool ok = parser_.Feed(bytes.constData(), bytes.size(), &piece);
+    const bool ok = parser_.Feed(read_buffer_.constData(), size, &piece);
     if (!ok) return Finish(false, parser_.Error());
     if (!had_head && parser_.HeadComplete()) {
       head_timer_.stop();

@@ -59,7 +59,7 @@ class HttpExchange : public QObject {
   QTimer head_timer_;
   QTimer idle_timer_;
   HttpResponseParser parser_;
-  QByteArray body_;
+  QByteArray read_buffer_;  // from the socket to the parser
   QString ssl_failure_;
   bool through_proxy_ = false;  // plain http sent to a proxy as an absolute address
   bool ended_ = false;

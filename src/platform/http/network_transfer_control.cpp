@@ -42,13 +42,7 @@ QString NetworkTransferControl::OpenText(const QUrl& url) {
   const auto job = Start(url, nullptr);
   Wait(job);
   QString text;
-  if (job->outcome == Outcome::Complete) {
-    QByteArray body;
-    body.reserve(job->received);
-    for (const QByteArray& piece : std::as_const(job->pieces)) body += piece;
-    job->pieces.clear();
-    text = DecodeDocument(body, job->content_type);
-  }
+  if (job->outcome == Outcome::Complete) text = DecodeDocument(&job->pieces, job->content_type);
   job->pieces.clear();
   // The whole document is known here, so it is handed back at once; a nested
   // open that replaced this one keeps its own document for GetChunk.

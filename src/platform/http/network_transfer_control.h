@@ -46,8 +46,8 @@ class NetworkTransferControl : public TransferControl {
     int redirects = 0;
     HttpExchange* exchange = nullptr;
     Outcome outcome = Outcome::Running;
-    // Text mode: the pieces as they came, joined once at the end, so that no
-    // growing copy of a large page delays a Stop.
+    // Text mode: the pieces as they came, decoded at the end; no growing copy
+    // of a large page delays a Stop.
     QByteArrayList pieces;
     std::unique_ptr<StagedFile> file;  // file mode
     QByteArray content_type;

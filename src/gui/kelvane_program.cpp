@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QListView>
 #include <QTimer>
+#include <cstdlib>
 
 #include "core/ftpcrawl/ftp_crawler.h"
 #include "core/harvest/element_list.h"
@@ -26,9 +27,13 @@
 #include "platform/http/network_transfer_control.h"
 #include "platform/ini_settings_store.h"
 #include "platform/single_instance.h"
+#include "platform/termination_signals.h"
 
 namespace kelvane {
 namespace {
+
+constexpr int kEndingRepeatMs = 100;
+constexpr int kMostEndingTries = 20;
 
 void ShowListsIn(FrmMain& window, Workspace& workspace) {
   window.ElementsView()->setModel(&workspace.lstTree);
@@ -97,7 +102,33 @@ int RunKelvane(const QString& start_address) {
   QObject::connect(&setup_opener, &SetupOpener::ListFontChanged, window.ElementsView(),
                    &QWidget::setFont);
 
+  // A session that ends (SIGTERM, SIGHUP) or Ctrl+C in the terminal stops the
+  // running operation the ordinary way, which removes its staging files at
+  // once, and then ends the program. An exit reaches only the event loops
+  // already running, so it is repeated, and open dialogs are closed, until the
+  // last loop has ended; a dialog that keeps asking again (the first run's
+  // e-mail question) does not hold the program up for long.
+  TerminationSignals termination;
+  const auto ended_status = [&termination] {
+    return TerminationSignals::ExitStatus(termination.Received());
+  };
+  QTimer ending;
+  ending.setInterval(kEndingRepeatMs);
+  int ending_tries = 0;
+  QObject::connect(&ending, &QTimer::timeout, [&ended_status, &ending_tries] {
+    // By now the stop has removed the staging files; nothing else must be kept.
+    if (++ending_tries > kMostEndingTries) std::_Exit(ended_status());
+    if (QWidget* dialog = QApplication::activeModalWidget()) dialog->hide();
+    QCoreApplication::exit(ended_status());
+  });
+  QObject::connect(&termination, &TerminationSignals::SignalReceived, &window,
+                   [&shell, &ending] {
+                     shell.Command().StopAction();
+                     ending.start();
+                   });
+
   if (!window.Load()) return 0;
+  if (termination.Received() != 0) return ended_status();
   prompter.SetParentWindow(&window);
   window.show();
   if (!start_address.isEmpty()) {
@@ -105,7 +136,8 @@ int RunKelvane(const QString& start_address) {
       harvest.connector.OpenGivenAddress(start_address);
     });
   }
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  return termination.Received() != 0 ? ended_status() : status;
 }
 
 }  // namespace kelvane

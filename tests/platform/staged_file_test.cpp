@@ -3,9 +3,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "platform/ftp/staged_file.h"
+#include "platform/staged_file.h"
 #include "support/file_bytes.h"
 #include "support/qt_gtest_print.h"
 
@@ -72,6 +73,24 @@ TEST_F(StagedFileTest, NeverReplacesAFileThatTookTheNameMeanwhile) {
   EXPECT_FALSE(file.ErrorString().isEmpty());
   EXPECT_EQ(Names(), QStringList{"a.bin"});
   EXPECT_EQ(FileBytes(Path("a.bin")), "old");
+}
+
+// A link planted in the folder, even one that points nowhere yet, is never
+// written through: neither as the temporary name nor as the final one.
+TEST_F(StagedFileTest, NeverWritesThroughALink) {
+  QTemporaryDir elsewhere;
+  const QString outside = elsewhere.filePath("written.bin");
+  ASSERT_TRUE(QFile::link(outside, Path("a.bin.part")));
+  ASSERT_TRUE(QFile::link(outside, Path("a.bin")));
+  StagedFile file(Path("a.bin"));
+  ASSERT_TRUE(file.Open());
+  EXPECT_EQ(file.StagingPath(), Path("a.bin.part1"));
+  ASSERT_TRUE(file.Write("new", 3));
+  EXPECT_FALSE(file.Commit());
+  EXPECT_TRUE(file.ErrorString().startsWith(Path("a.bin") + ": ")) << file.ErrorString().toStdString();
+  EXPECT_FALSE(QFile::exists(outside));
+  EXPECT_FALSE(QFile::exists(Path("a.bin.part1")));
+  EXPECT_EQ(QFileInfo(Path("a.bin")).symLinkTarget(), outside);
 }
 
 TEST_F(StagedFileTest, FailsToOpenInAMissingDirectory) {

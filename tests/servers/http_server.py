@@ -20,9 +20,24 @@ Generated routes:
   /charset/latin1         Latin-1 bytes, declared nowhere
   /charset/utf8           UTF-8 bytes, declared nowhere
   /late/<ms>              a small HTML page with links, answered only after ms milliseconds
+  /echo/<anything>        the request's path as it arrived, as text
+  /endless                a page that never ends (chunked, as fast as it is read)
+  /requests               how many requests came before this one (this route not counted)
+
+Hostile routes, each a response no client may take for a complete body:
+  /hostile/bad-chunk      a chunk size "ZZZ" after a first chunk of 5 bytes
+  /hostile/huge-chunk     a chunk size of 2^64-1
+  /hostile/huge-length    Content-Length: 99999999999999999999, then a few bytes and a close
+  /hostile/negative-length  Content-Length: -5, then a few bytes and a close
+  /hostile/partial        206 Partial Content to a request that asked for no range
+  /hostile/long-header/<n>  a header line of n bytes
+  /hostile/endless-header a header line that never ends
+  /hostile/slow-header    a header line that grows by a byte a second and never ends
+  /hostile/endless-error  404 with a body that never ends
 """
 import argparse
 import functools
+import threading
 import http.server
 import socket
 import ssl
@@ -61,11 +76,21 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    requests = 0
+    requests_lock = threading.Lock()
+
     def do_GET(self):
         if self.delay_seconds:
             time.sleep(self.delay_seconds)
         parts = self.path.split("?")[0].strip("/").split("/")
+        if parts[0] == "requests":
+            with Handler.requests_lock:
+                self.text(str(Handler.requests).encode())
+            return
+        with Handler.requests_lock:
+            Handler.requests += 1
         route = {
+            "echo": self.echo, "endless": self.endless, "hostile": self.hostile,
             "chunked": self.chunked, "slow": self.slow, "status": self.status, "late": self.late,
             "redirect": self.redirect, "large": self.large, "silent": self.silent,
             "stalled": self.stalled, "charset": self.charset, "truncated": self.truncated,
@@ -152,6 +177,58 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.head(200, "application/octet-stream", int(args[0]))
         self.close_connection = True
         time.sleep(3600)
+
+    def text(self, body):
+        self.head(200, "text/plain", len(body))
+        self.wfile.write(body)
+
+    def echo(self, args):
+        self.text(self.path.encode("latin-1"))
+
+    def endless(self, args):
+        self.head(200, "text/html")
+        piece = b"<a href='x.gif'>x</a> " * 3000
+        while True:
+            self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+
+    def raw(self, data):
+        """Sends bytes as they are and ends the connection after them."""
+        self.close_connection = True
+        self.wfile.write(data)
+        self.wfile.flush()
+
+    def hostile(self, args):
+        kind = args[0]
+        ok = b"HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+        if kind == "bad-chunk":
+            self.raw(ok + b"Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\nZZZ\r\nworld\r\n0\r\n\r\n")
+        elif kind == "huge-chunk":
+            self.raw(ok + b"Transfer-Encoding: chunked\r\n\r\nffffffffffffffff\r\n" + b"x" * 1000)
+        elif kind == "huge-length":
+            self.raw(ok + b"Content-Length: 99999999999999999999\r\n\r\n" + b"x" * 1000)
+        elif kind == "negative-length":
+            self.raw(ok + b"Content-Length: -5\r\n\r\n" + b"x" * 1000)
+        elif kind == "partial":
+            self.raw(b"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-99/1000\r\n"
+                     b"Content-Length: 100\r\n\r\n" + b"x" * 100)
+        elif kind == "long-header":
+            self.raw(ok + b"X-Filler: " + b"a" * int(args[1]) + b"\r\nContent-Length: 2\r\n\r\nok")
+        elif kind == "endless-header":
+            self.raw(ok + b"X-Filler: ")
+            while True:
+                self.wfile.write(b"a" * 65536)
+        elif kind == "slow-header":
+            self.raw(ok + b"X-Filler: ")
+            while True:
+                time.sleep(1)
+                self.raw(b"a")
+        elif kind == "endless-error":
+            self.raw(b"HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n"
+                     b"Transfer-Encoding: chunked\r\n\r\n")
+            while True:
+                self.wfile.write(b"10000\r\n" + b"e" * 65536 + b"\r\n")
+        else:
+            raise KeyError(kind)
 
     def charset(self, args):
         content_type, template, encoding = CHARSET_PAGES[args[0]]

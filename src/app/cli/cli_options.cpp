@@ -134,7 +134,8 @@ QString CliUsage() {
       "  --help, -h        this text\n"
       "  --version         the program's version\n"
       "\n"
-      "Exit status: 0 all done, 1 some item failed, 2 bad usage, 130 stopped (Ctrl+C).\n");
+      "Exit status: 0 all done, 1 some item failed, 2 bad usage, 130 stopped (Ctrl+C),\n"
+      "143 stopped by SIGTERM, 129 stopped by SIGHUP.\n");
 }
 
 }  // namespace kelvane

@@ -41,6 +41,11 @@ void PrintRows(const SBList& rows) {
   std::fflush(stdout);
 }
 
+bool IsWebAddress(const QString& address) {
+  return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+         address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
 bool IsLocalPage(const QString& address) { return address.startsWith(QLatin1String("file:///")); }
 
 // What the connect step crawls rather than fetches.
@@ -225,8 +230,11 @@ QStringList CliSession::AddressesToGet(bool* ok) {
     *ok = false;
     return addresses;
   }
-  while (!file.atEnd()) {
-    const QString line = QString::fromUtf8(file.readLine()).trimmed();
+  // Read whole rather than by lines: a line read from standard input ends at a
+  // NUL, so an address holding one would be cut there instead of sent as %00.
+  const QByteArray bytes = file.readAll();
+  for (const QByteArray& raw : bytes.split('\n')) {
+    const QString line = QString::fromUtf8(raw).trimmed();
     if (!line.isEmpty()) addresses << line;
   }
   return addresses;
@@ -256,6 +264,9 @@ int CliSession::Get() {
       QString why = shell_.Status().Status(1);
       if (why.isEmpty() || why == kDone)
         why = QStringLiteral("not a web or FTP address");
+      // The window shows the retrieval's own status; the command line adds the cause.
+      const QString cause = IsWebAddress(address) ? transfer_.LastError() : QString();
+      if (!cause.isEmpty()) why = QStringLiteral("%1 (%2)").arg(why, cause);
       Report(QStringLiteral("%1: %2").arg(address, why));
       continue;
     }

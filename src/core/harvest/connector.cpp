@@ -133,31 +133,52 @@ void Connector::OpenFtp(const QString& address) {
   if (crawl_) crawl_(address);
 }
 
-// The file is "/" followed by what comes after "file:///". Read in blocks so
-// that Stop is seen while a large file comes in.
+// The file is "/" followed by what comes after "file:///". Read and decoded
+// in blocks, so that Stop is seen while a large file comes in and the bytes
+// are never held whole beside the text; a file past the page limit (a pipe or
+// a device may never end) is not scanned.
 void Connector::OpenLocalFile(const QString& address) {
   RunState& run = c_.shell.Run();
+  StatusModel& status = c_.shell.Status();
   const QString path = QLatin1Char('/') + address.mid(kLocalPrefix.size());
   run.PageSource.clear();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    c_.shell.Status().SetStatus(1, kCannotReadPage.arg(path, file.errorString()));
+    status.SetStatus(1, kCannotReadPage.arg(path, file.errorString()));
     return;
   }
-  QByteArray bytes;
+  const qint64 limit = PageLimitBytes(run);
+  const QString too_large = kPageTooLarge.arg(run.PageLimitMiB);
+  if (file.size() > limit) {
+    status.SetStatus(1, too_large);
+    return;
+  }
+  QString text;
+  // A page has at most as many characters as bytes.
+  if (file.size() > 0) text.reserve(file.size());
+  std::optional<QStringDecoder> decoder;
+  qint64 read = 0;
   while (!run.StopRequested) {
     const QByteArray block = file.read(kReadBlock);
     if (block.isEmpty()) break;
-    bytes += block;
+    read += block.size();
+    if (read > limit) {
+      status.SetStatus(1, too_large);
+      return;
+    }
+    // The page's byte-order mark or meta tag lies in its first block.
+    if (!decoder) {
+      decoder = QStringDecoder::decoderForHtml(block);
+      if (!decoder->isValid()) decoder = QStringDecoder(QStringDecoder::Utf8);
+    }
+    text += decoder->decode(block);
     YieldToEvents();
   }
   if (file.error() != QFileDevice::NoError) {
-    c_.shell.Status().SetStatus(1, kCannotReadPage.arg(path, file.errorString()));
+    status.SetStatus(1, kCannotReadPage.arg(path, file.errorString()));
     return;
   }
-  QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
-  if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Utf8);
-  run.PageSource = decoder.decode(bytes);
+  run.PageSource = std::move(text);
   c_.scan.ScanDocument();
 }
 

@@ -13,5 +13,6 @@ inline const QString kCancelled = QStringLiteral("Cancelled");
 inline const QString kDone = QStringLiteral("Done");
 inline const QString kLookingFor = QStringLiteral("Looking for ");
 inline const QString kCannotReadPage = QStringLiteral("Cannot read %1: %2");
+inline const QString kPageTooLarge = QStringLiteral("Page larger than %1 MiB: not scanned");
 
 }  // namespace kelvane

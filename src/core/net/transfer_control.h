@@ -28,9 +28,10 @@ class TransferControl : public QObject {
   // OpenText opened; empty when nothing is left.
   virtual QString GetChunk(int max_chars) = 0;
 
-  // Streams the body of `url` into the file at `path` (created or truncated).
-  // True when the whole body was stored. On a failure or a cancel the file is
-  // deleted and the result is false; Progress reports the count as data arrives.
+  // Streams the body of `url` into a new file at `path`, staged under a
+  // temporary name until complete; an existing file there is never replaced.
+  // True when the whole body was stored. On a failure or a cancel nothing is
+  // kept and the result is false; Progress reports the count as data arrives.
   virtual bool OpenToFile(const QUrl& url, const QString& path) = 0;
 
   // True while a request is open.

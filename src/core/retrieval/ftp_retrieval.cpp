@@ -5,6 +5,7 @@
 #include "core/ftpcrawl/ftp_credentials.h"
 #include "core/net/ftp_client.h"
 #include "core/shell/busy_pointer.h"
+#include "core/retrieval/path_taken.h"
 #include "core/retrieval/retrieval_texts.h"
 #include "core/retrieval/transfer_progress.h"
 #include "core/shell/event_wait.h"
@@ -62,7 +63,7 @@ bool FtpRetrieval::RetrieveFtp(const QString& address, QString* retrieved_name) 
   if (address.isEmpty() || parsed_.host.size() < kMinimumHostLength || no_file) {
     run_.TransferFailed = -1;
     status_.SetStatus(1, kInvalidUrl);
-  } else if (QFile::exists(local_path_)) {
+  } else if (PathTaken(local_path_)) {
     status_.SetStatus(1, kDuplicateFile);
   } else {
     Connect();

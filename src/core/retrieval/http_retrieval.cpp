@@ -8,6 +8,7 @@
 #include "core/net/transfer_control.h"
 #include "core/shell/busy_pointer.h"
 #include "core/retrieval/local_name.h"
+#include "core/retrieval/path_taken.h"
 #include "core/retrieval/retrieval_texts.h"
 #include "core/retrieval/transfer_progress.h"
 #include "core/shell/run_state.h"
@@ -16,7 +17,7 @@
 namespace kelvane {
 namespace {
 
-constexpr int kStopPollMs = 200;
+constexpr int kStopPollMs = 50;
 
 bool IsMailto(const QString& address) {
   return address.startsWith(QLatin1String("MAILTO"), Qt::CaseInsensitive);
@@ -49,7 +50,7 @@ bool HttpRetrieval::RetrieveHttp(const QString& address, QString* retrieved_name
   const QString dir = run_.DestDir;
   status_.SetStatus(1, kRetrievingFile + LocalName(address));
   *retrieved_name =
-      UniqueLocalName(address, [&dir](const QString& name) { return QFile::exists(dir + name); });
+      UniqueLocalName(address, [&dir](const QString& name) { return PathTaken(dir + name); });
   const QString path = dir + *retrieved_name;
 
   const bool stored = IsMailto(address) ? WriteMailtoFile(path, address)
@@ -62,7 +63,6 @@ bool HttpRetrieval::RetrieveHttp(const QString& address, QString* retrieved_name
   }
   status_.SetProgress(0);
   status_.SetStatus(2, QString());
-  if (run_.TransferFailed != 0 && QFile::exists(path)) QFile::remove(path);
   return run_.TransferFailed != 0;
 }
 
@@ -91,7 +91,9 @@ bool HttpRetrieval::Fetch(const QString& address, const QString& path) {
   // A connection that closed early can pass for a complete body: the size the
   // server announced decides.
   const bool whole = announced == 0 || QFileInfo(path).size() == announced;
-  return stored && whole && !run_.StopRequested;
+  const bool kept = stored && whole && !run_.StopRequested;
+  if (stored && !kept) QFile::remove(path);  // ours: it was just given its name
+  return kept;
 }
 
 }  // namespace kelvane

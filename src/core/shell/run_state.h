@@ -19,6 +19,7 @@ struct RunState {
   QString DestDir;  // ends with "/"
   QString ProxyHost;
   qint32 ProxyPort = 1080;
+  qint32 PageLimitMiB = 64;  // the largest page source read and scanned
   QString Email;
   QString RetrievedName;
   bool PreviewOn = true;

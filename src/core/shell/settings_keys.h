@@ -51,6 +51,9 @@ inline constexpr QLatin1String kDefaultShowSize("0");
 inline constexpr QLatin1String kKeyConnections("Connections");
 inline constexpr QLatin1String kDefaultConnections("4");
 inline constexpr int kMostConnections = 16;
+// The largest page source that is read and scanned, MiB.
+inline constexpr QLatin1String kKeyPageLimit("PageLimit");
+inline constexpr QLatin1String kDefaultPageLimit("64");
 
 // Large preview window, twips.
 // Default: screen height / 2 - kPreviewDesignHeight / 2.

@@ -32,6 +32,10 @@ ShellController::StartResult ShellController::StartUp() {
 void ShellController::SplashStep() {
   run_.ProxyHost = store_.Read(kKeyProxyHost, kDefaultProxyHost);
   ConvertInteger(store_.Read(kKeyProxyPort, kDefaultProxyPort), &run_.ProxyPort);
+  qint32 page_limit = 0;
+  if (ConvertInteger(store_.Read(kKeyPageLimit, kDefaultPageLimit), &page_limit) &&
+      page_limit > 0)
+    run_.PageLimitMiB = page_limit;
 }
 
 void ShellController::QuickHelpLoaded() {

@@ -269,7 +269,7 @@ void FtpEngine::GetFile(const QString& remote_path, const QString& local_path) {
   auto file = std::make_unique<StagedFile>(local_path);
   if (local_path.isEmpty() || !file->Open()) {
     PostError(kErrorLocalFile,
-              QStringLiteral("Cannot write %1: %2").arg(local_path, file->ErrorString()));
+              QStringLiteral("Cannot write %1").arg(file->ErrorString()));
     PostData(FtpTransferData::kFailed);
     return;
   }

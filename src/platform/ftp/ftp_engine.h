@@ -9,7 +9,7 @@
 #include "core/net/ftp_client.h"
 #include "platform/ftp/ftp_reply_reader.h"
 #include "platform/ftp/listing_decoder.h"
-#include "platform/ftp/staged_file.h"
+#include "platform/staged_file.h"
 
 namespace kelvane {
 

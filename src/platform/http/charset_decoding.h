@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <QStringConverter>
 #include <optional>
@@ -12,6 +13,9 @@ namespace kelvane {
 // the charset that the page's own meta tag declares, else as UTF-8; as Latin-1
 // when the bytes are not valid UTF-8 and nothing usable was declared.
 QString DecodeDocument(const QByteArray& body, const QByteArray& content_type);
+// The same for a document that arrived in pieces, which are consumed: they are
+// decoded in place, with no joined copy of the bytes.
+QString DecodeDocument(QByteArrayList* pieces, const QByteArray& content_type);
 
 // The encoding that a byte-order mark at the start of the body names; none without one.
 std::optional<QStringConverter::Encoding> EncodingFromBom(const QByteArray& body);

@@ -1,22 +1,34 @@
 #include "platform/http/network_transfer_control.h"
 
-#include <QNetworkReply>
+#include <QNetworkProxyQuery>
 
 #include "core/shell/event_wait.h"
 #include "platform/http/charset_decoding.h"
 #include "platform/http/env_proxy_factory.h"
-#include "platform/http/request_setup.h"
+#include "platform/staged_file.h"
 
 namespace kelvane {
 namespace {
 
-constexpr qsizetype kCopyBufferBytes = 1 << 20;
+bool IsWebScheme(const QString& scheme) {
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+bool IsRedirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+QString StatusText(const HttpResponseParser& response) {
+  return QStringLiteral("HTTP %1 %2")
+      .arg(response.Status())
+      .arg(QString::fromLatin1(response.Reason()))
+      .trimmed();
+}
 
 }  // namespace
 
-NetworkTransferControl::NetworkTransferControl(QObject* parent) : TransferControl(parent) {
-  manager_.setProxyFactory(new EnvProxyFactory());
-}
+NetworkTransferControl::NetworkTransferControl(QObject* parent)
+    : TransferControl(parent), proxies_(std::make_unique<EnvProxyFactory>()) {}
 
 NetworkTransferControl::~NetworkTransferControl() { Cancel(); }
 
@@ -30,10 +42,8 @@ QString NetworkTransferControl::OpenText(const QUrl& url) {
   const auto job = Start(url, nullptr);
   Wait(job);
   QString text;
-  if (job->outcome == Outcome::Complete) {
-    text = DecodeDocument(job->body, ContentType(job->reply));
-  }
-  Release(job);
+  if (job->outcome == Outcome::Complete) text = DecodeDocument(&job->pieces, job->content_type);
+  job->pieces.clear();
   // The whole document is known here, so it is handed back at once; a nested
   // open that replaced this one keeps its own document for GetChunk.
   if (job == job_) {
@@ -50,15 +60,13 @@ QString NetworkTransferControl::GetChunk(int max_chars) {
 }
 
 bool NetworkTransferControl::OpenToFile(const QUrl& url, const QString& path) {
-  auto file = std::make_unique<QFile>(path);
-  // Pieces arrive in large blocks; a write buffer would only copy them once more.
-  if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-    error_ = file->errorString();
+  auto file = std::make_unique<StagedFile>(path);
+  if (!file->Open()) {
+    error_ = QStringLiteral("cannot create %1").arg(file->ErrorString());
     return false;
   }
   const auto job = Start(url, std::move(file));
   Wait(job);
-  Release(job);
   return job->outcome == Outcome::Complete;
 }
 
@@ -73,68 +81,105 @@ void NetworkTransferControl::Cancel() {
 QString NetworkTransferControl::LastError() const { return error_; }
 
 std::shared_ptr<NetworkTransferControl::Job> NetworkTransferControl::Start(
-    const QUrl& url, std::unique_ptr<QFile> file) {
+    const QUrl& url, std::unique_ptr<StagedFile> file) {
   Cancel();
   error_.clear();
   auto job = std::make_shared<Job>();
+  job->url = url;
   job->file = std::move(file);
-  if (job->file && copy_buffer_.isEmpty()) copy_buffer_.resize(kCopyBufferBytes);
-  const bool to_file = job->file != nullptr;
-  job->reply = manager_.get(MakeRequest(url, extra_cas_, to_file));
-  // A file body is drained as it arrives; bounding the buffer keeps memory flat.
-  if (to_file) job->reply->setReadBufferSize(kStreamBufferBytes);
-  connect(job->reply, &QNetworkReply::readyRead, this, [this, job] { OnReadyRead(job); });
-  connect(job->reply, &QNetworkReply::finished, this, [this, job] { OnFinished(job); });
   job_ = job;
+  Request(job);
   return job;
+}
+
+void NetworkTransferControl::Request(const std::shared_ptr<Job>& job) {
+  if (!IsWebScheme(job->url.scheme()) || job->url.host().isEmpty()) {
+    End(job, Outcome::Failed, QStringLiteral("not a web address: %1").arg(job->url.toString()));
+    return;
+  }
+  const QNetworkProxy proxy = proxies_->queryProxy(QNetworkProxyQuery(job->url)).value(0);
+  job->exchange = new HttpExchange(job->url, proxy, extra_cas_, limits_, this);
+  connect(job->exchange, &HttpExchange::HeadArrived, this, [this, job] { OnHead(job); });
+  connect(job->exchange, &HttpExchange::BodyArrived, this,
+          [this, job](const QByteArray& piece) { OnBody(job, piece); });
+  connect(job->exchange, &HttpExchange::Finished, this,
+          [this, job](bool complete, const QString& error) { OnFinished(job, complete, error); });
+  job->exchange->Start();
 }
 
 void NetworkTransferControl::Wait(const std::shared_ptr<Job>& job) {
   WaitUntil([&job] { return job->outcome != Outcome::Running; });
 }
 
-void NetworkTransferControl::Release(const std::shared_ptr<Job>& job) {
-  if (job == job_) final_url_ = job->reply->url();
-  job->reply->deleteLater();
-  job->reply = nullptr;
-  job->body.clear();
-}
-
-void NetworkTransferControl::OnReadyRead(const std::shared_ptr<Job>& job) {
-  if (job->outcome != Outcome::Running) return;
-  QNetworkReply* reply = job->reply;
-  // An error page must never be stored as if it were the document. It is read
-  // to its end and dropped (aborting here races the network layer's own error
-  // report); the end of the reply reports the failure.
-  if (HttpStatus(reply) >= 400) {
-    reply->skip(reply->bytesAvailable());
-    return;
-  }
-  if (!job->file) {
-    job->received += reply->bytesAvailable();
-    job->body += reply->readAll();
+void NetworkTransferControl::OnHead(const std::shared_ptr<Job>& job) {
+  const HttpResponseParser& response = job->exchange->Response();
+  const int status = response.Status();
+  if (IsRedirect(status)) {
+    FollowRedirect(job);
+  } else if (status >= 300) {
+    // An error page must never be stored as if it were the document; its body
+    // is not read at all.
+    End(job, Outcome::Failed, StatusText(response));
+  } else if (status == 206) {
+    // The request asked for the whole document: a part of it is no answer.
+    End(job, Outcome::Failed, StatusText(response) + QStringLiteral(" to a request for the whole"));
   } else {
-    qint64 n;
-    while ((n = reply->read(copy_buffer_.data(), copy_buffer_.size())) > 0) {
-      if (job->file->write(copy_buffer_.constData(), n) != n) {
-        End(job, Outcome::Failed, job->file->errorString());
-        return;
-      }
-      job->received += n;
-    }
+    job->content_type = response.Header("Content-Type");
+    job->total = qMax<qint64>(0, response.ContentLength());
   }
-  emit Progress(job->received, AnnouncedLength(reply));
 }
 
-void NetworkTransferControl::OnFinished(const std::shared_ptr<Job>& job) {
+// One request per hop: the redirect's own body is never read.
+bool NetworkTransferControl::FollowRedirect(const std::shared_ptr<Job>& job) {
+  const HttpResponseParser& response = job->exchange->Response();
+  const QByteArray location = response.Header("Location");
+  const QUrl target =
+      job->url.resolved(QUrl(QString::fromUtf8(location).trimmed(), QUrl::TolerantMode));
+  QString refusal;
+  if (location.isEmpty() || !target.isValid()) {
+    refusal = StatusText(response) + QStringLiteral(" without a usable Location");
+  } else if (!IsWebScheme(target.scheme())) {
+    refusal = QStringLiteral("redirect to a %1 address refused").arg(target.scheme());
+  } else if (job->url.scheme() == QLatin1String("https") &&
+             target.scheme() == QLatin1String("http")) {
+    refusal = QStringLiteral("redirect from https to http refused");
+  } else if (job->redirects >= kMaxRedirects) {
+    refusal = QStringLiteral("more than %1 redirects").arg(kMaxRedirects);
+  }
+  if (!refusal.isEmpty()) {
+    End(job, Outcome::Failed, refusal);
+    return false;
+  }
+  job->exchange->Abort();
+  job->exchange->deleteLater();
+  job->exchange = nullptr;
+  ++job->redirects;
+  job->url = target;
+  Request(job);
+  return true;
+}
+
+void NetworkTransferControl::OnBody(const std::shared_ptr<Job>& job, const QByteArray& piece) {
   if (job->outcome != Outcome::Running) return;
-  OnReadyRead(job);
+  if (job->file) {
+    if (!job->file->Write(piece.constData(), piece.size())) {
+      End(job, Outcome::Failed, QStringLiteral("cannot write %1").arg(job->file->ErrorString()));
+      return;
+    }
+  } else {
+    job->pieces.append(piece);
+  }
+  job->received += piece.size();
+  emit Progress(job->received, job->total);
+}
+
+void NetworkTransferControl::OnFinished(const std::shared_ptr<Job>& job, bool complete,
+                                        const QString& error) {
   if (job->outcome != Outcome::Running) return;
-  const QString failure = FailureText(job->reply);
-  if (!failure.isEmpty()) {
-    End(job, Outcome::Failed, failure);
-  } else if (job->file && !job->file->flush()) {
-    End(job, Outcome::Failed, job->file->errorString());
+  if (!complete) {
+    End(job, Outcome::Failed, error);
+  } else if (job->file && !job->file->Commit()) {
+    End(job, Outcome::Failed, QStringLiteral("cannot store %1").arg(job->file->ErrorString()));
   } else {
     End(job, Outcome::Complete, QString());
   }
@@ -143,16 +188,17 @@ void NetworkTransferControl::OnFinished(const std::shared_ptr<Job>& job) {
 void NetworkTransferControl::End(const std::shared_ptr<Job>& job, Outcome outcome,
                                  const QString& error) {
   job->outcome = outcome;
-  if (outcome != Outcome::Complete) {
-    job->reply->disconnect(this);
-    if (job->reply->isRunning()) job->reply->abort();
-    job->body.clear();
+  if (job->exchange != nullptr) {
+    job->exchange->Abort();
+    job->exchange->deleteLater();
+    job->exchange = nullptr;
   }
-  if (job->file) {
-    job->file->close();
-    if (outcome != Outcome::Complete) job->file->remove();
+  if (outcome != Outcome::Complete) job->pieces.clear();
+  if (job->file && outcome != Outcome::Complete) job->file->Discard();
+  if (job == job_) {
+    error_ = error;
+    final_url_ = job->url;  // after every redirect it followed
   }
-  if (job == job_) error_ = error;
   if (outcome == Outcome::Failed) emit StateChanged(kStateFailed);
   if (outcome == Outcome::Complete) emit StateChanged(kStateComplete);
 }

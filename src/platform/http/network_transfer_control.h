@@ -1,26 +1,35 @@
 #pragma once
 
-#include <QFile>
+#include <QByteArrayList>
 #include <QList>
-#include <QNetworkAccessManager>
 #include <QSslCertificate>
 #include <memory>
 
 #include "core/net/transfer_control.h"
+#include "platform/http/http_exchange.h"
 
 namespace kelvane {
 
-// The transfer control on QNetworkAccessManager, for http and https, through the
-// proxy that the environment names (EnvProxyFactory).
+class EnvProxyFactory;
+class StagedFile;
+
+// The transfer control for http and https, through the proxy that the
+// environment names (EnvProxyFactory). Each request and each redirect hop is
+// one GET on its own connection, read strictly (HttpExchange).
 class NetworkTransferControl : public TransferControl {
   Q_OBJECT
 
  public:
+  // How many redirects a request follows before it fails.
+  static constexpr int kMaxRedirects = 20;
+
   explicit NetworkTransferControl(QObject* parent = nullptr);
   ~NetworkTransferControl() override;
 
   // Certificate authorities trusted besides the system's.
   void SetExtraCaCertificates(const QList<QSslCertificate>& certificates);
+  // Shorter limits for tests.
+  void SetLimits(HttpExchange::Limits limits) { limits_ = limits; }
 
   QString OpenText(const QUrl& url) override;
   QString GetChunk(int max_chars) override;
@@ -34,24 +43,32 @@ class NetworkTransferControl : public TransferControl {
   enum class Outcome { Running, Complete, Failed, Cancelled };
   // One open request; a nested open may replace it while its opener still waits.
   struct Job {
-    QNetworkReply* reply = nullptr;
+    QUrl url;
+    int redirects = 0;
+    HttpExchange* exchange = nullptr;
     Outcome outcome = Outcome::Running;
-    QByteArray body;              // text mode
-    std::unique_ptr<QFile> file;  // file mode
+    // Text mode: the pieces as they came, decoded at the end; no growing copy
+    // of a large page delays a Stop.
+    QByteArrayList pieces;
+    std::unique_ptr<StagedFile> file;  // file mode
+    QByteArray content_type;
     qint64 received = 0;
+    qint64 total = 0;
   };
 
-  std::shared_ptr<Job> Start(const QUrl& url, std::unique_ptr<QFile> file);
+  std::shared_ptr<Job> Start(const QUrl& url, std::unique_ptr<StagedFile> file);
+  void Request(const std::shared_ptr<Job>& job);
   void Wait(const std::shared_ptr<Job>& job);
-  void Release(const std::shared_ptr<Job>& job);
-  void OnReadyRead(const std::shared_ptr<Job>& job);
-  void OnFinished(const std::shared_ptr<Job>& job);
+  void OnHead(const std::shared_ptr<Job>& job);
+  bool FollowRedirect(const std::shared_ptr<Job>& job);
+  void OnBody(const std::shared_ptr<Job>& job, const QByteArray& piece);
+  void OnFinished(const std::shared_ptr<Job>& job, bool complete, const QString& error);
   void End(const std::shared_ptr<Job>& job, Outcome outcome, const QString& error);
 
-  QNetworkAccessManager manager_;
+  std::unique_ptr<EnvProxyFactory> proxies_;
   QList<QSslCertificate> extra_cas_;
+  HttpExchange::Limits limits_;
   std::shared_ptr<Job> job_;
-  QByteArray copy_buffer_;  // from the network to the file
   QString text_;
   qsizetype text_pos_ = 0;
   QString error_;

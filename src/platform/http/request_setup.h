@@ -9,7 +9,7 @@
 namespace kelvane {
 
 // How many redirects a request follows before it fails.
-constexpr int kMaxRedirects = 10;
+constexpr int kMaxRedirects = 20;
 // A request on which no byte moves for this long fails instead of waiting forever.
 constexpr int kInactivityTimeoutMs = 60000;
 // Bytes the network layer may buffer ahead of the reader of a streamed body.

@@ -27,6 +27,11 @@ TEST(DecodeDocument, FollowsTheDeclaredCharsetOrFallsBack) {
     const QString text = DecodeDocument(c.body, c.content_type);
     EXPECT_TRUE(text.endsWith(QStringLiteral(u"déjà"))) << c.name << ": " << text.toStdString();
     EXPECT_FALSE(text.startsWith(QChar(0xFEFF))) << c.name;
+    // Arrived byte by byte, characters split across pieces: the same text.
+    QByteArrayList pieces;
+    for (const char byte : c.body) pieces.append(QByteArray(1, byte));
+    EXPECT_EQ(DecodeDocument(&pieces, c.content_type), text) << c.name;
+    EXPECT_TRUE(pieces.isEmpty());
   }
 }
 

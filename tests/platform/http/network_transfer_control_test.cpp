@@ -1,5 +1,6 @@
 #include "platform/http/network_transfer_control.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -83,11 +84,58 @@ TEST_F(TransferControlTest, OpenTextDecodesByHeaderThenMetaThenUtf8ThenLatin1) {
   EXPECT_EQ(states_, std::vector<int>(6, TransferControl::kStateComplete));
 }
 
-TEST_F(TransferControlTest, RedirectsAreFollowedUpToTen) {
-  EXPECT_TRUE(control_.OpenText(Url("/redirect/10/page.html")).contains(QStringLiteral(u"€ ü")));
-  EXPECT_TRUE(control_.OpenText(Url("/redirect/11/page.html")).isEmpty());
-  EXPECT_EQ(states_, (std::vector<int>{TransferControl::kStateComplete,
-                                        TransferControl::kStateFailed}));
+// The server counts the requests it gets: each hop is asked for once.
+TEST_F(TransferControlTest, RedirectsAreFollowedUpToTwentyWithOneRequestPerHop) {
+  const struct {
+    int hops;
+    bool followed;
+    int requests;
+  } cases[] = {{15, true, 16}, {20, true, 21}, {21, false, 21}};
+  NetworkTransferControl counter;
+  const auto requests_so_far = [&] { return counter.OpenText(Url("/requests")).toInt(); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hops);
+    const int before = requests_so_far();
+    const QString text = control_.OpenText(Url(QStringLiteral("/redirect/%1/page.html").arg(c.hops)));
+    EXPECT_EQ(text.contains(QStringLiteral(u"€ ü")), c.followed);
+    EXPECT_EQ(control_.LastError(),
+              c.followed ? QString() : QStringLiteral("more than 20 redirects"));
+    EXPECT_EQ(requests_so_far() - before, c.requests);
+  }
+}
+
+// Each case fails in both modes with its own reason, and leaves no file.
+TEST_F(TransferControlTest, MalformedOrHostileResponsesFailWithTheirReason) {
+  const struct {
+    const char* path;
+    const char* reason;
+  } cases[] = {
+      {"/hostile/bad-chunk", "invalid chunk size \"ZZZ\""},
+      {"/hostile/huge-chunk", "invalid chunk size \"ffffffffffffffff\""},
+      {"/hostile/huge-length", "invalid Content-Length \"99999999999999999999\""},
+      {"/hostile/negative-length", "invalid Content-Length \"-5\""},
+      {"/hostile/partial", "HTTP 206 Partial Content to a request for the whole"},
+      {"/hostile/long-header/10000000", "the response header is larger than 64 KiB"},
+      {"/hostile/endless-header", "the response header is larger than 64 KiB"},
+      {"/hostile/endless-error", "HTTP 404 Not Found"},
+      {"/status/500", "HTTP 500 Internal Server Error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_TRUE(control_.OpenText(Url(c.path)).isEmpty());
+    EXPECT_EQ(control_.LastError(), QLatin1String(c.reason));
+    EXPECT_FALSE(control_.OpenToFile(Url(c.path), Target("x.bin")));
+    EXPECT_EQ(control_.LastError(), QLatin1String(c.reason));
+    EXPECT_TRUE(QDir(dir_.path()).isEmpty());
+  }
+}
+
+TEST_F(TransferControlTest, AHeaderThatNeverEndsTimesOut) {
+  control_.SetLimits({.head_timeout_ms = 1000, .inactivity_timeout_ms = 60000});
+  // A byte a second: never idle, never done.
+  EXPECT_TRUE(control_.OpenText(Url("/hostile/slow-header")).isEmpty());
+  EXPECT_EQ(control_.LastError(),
+            QStringLiteral("the server's answer did not end its header within 1 s"));
 }
 
 // Each case fails in both modes: state 11, an error text, and no file left behind.
@@ -124,10 +172,11 @@ TEST_F(TransferControlTest, OpenToFileStoresTheExactBytesWithProgress) {
   std::vector<std::pair<qint64, qint64>> progress;
   QObject::connect(&control_, &TransferControl::Progress, &control_,
           [&](qint64 received, qint64 total) { progress.emplace_back(received, total); });
+  int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     progress.clear();
-    const QString target = Target(QString::number(c.size));
+    const QString target = Target(QString::number(++n));
     ASSERT_TRUE(control_.OpenToFile(Url(c.path), target)) << control_.LastError().toStdString();
     EXPECT_EQ(FileBytes(target), PatternBytes(c.size));
     if (c.size > 0) {

@@ -1,0 +1,200 @@
+// kelvane-cli against servers and pages that misbehave: nothing is written
+// outside the destination, no malformed body passes for a file, and a stop or
+// a termination signal ends the run and removes what it was writing.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QProcess>
+#include <QSettings>
+
+#include "platform/cli/cli_fixture.h"
+#include "support/file_bytes.h"
+#include "support/ftp_test_server.h"
+#include "support/http_test_server.h"
+
+namespace kelvane::testing {
+namespace {
+
+class KelvaneCliHostileTest : public KelvaneCliTest {
+ protected:
+  void SetUp() override {
+    KelvaneCliTest::SetUp();
+    QString error;
+    ASSERT_TRUE(server_.Start(&error)) << error.toStdString();
+  }
+
+  QString Address(const QString& path) const { return server_.Url(path).toString(); }
+
+  QStringList DestNames() const {
+    return QDir(dest_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  }
+
+  void WriteSetting(const QString& key, const QString& value) {
+    QSettings settings(config_.path() + "/Kelvane!/Kelvane!.ini", QSettings::IniFormat);
+    settings.setValue("Settings/" + key, value);
+  }
+
+  HttpTestServer server_;
+};
+
+TEST_F(KelvaneCliHostileTest, GetFailsOnEveryMalformedResponseAndKeepsNothing) {
+  const struct {
+    const char* path;
+    const char* reason;
+  } cases[] = {
+      {"/hostile/bad-chunk", "invalid chunk size \"ZZZ\""},
+      {"/hostile/huge-chunk", "invalid chunk size \"ffffffffffffffff\""},
+      {"/hostile/huge-length", "invalid Content-Length \"99999999999999999999\""},
+      {"/hostile/negative-length", "invalid Content-Length \"-5\""},
+      {"/hostile/partial", "HTTP 206 Partial Content"},
+      {"/hostile/long-header/10000000", "header is larger than 64 KiB"},
+      {"/hostile/endless-header", "header is larger than 64 KiB"},
+      {"/hostile/endless-error", "HTTP 404 Not Found"},
+      {"/truncated/2000000", "closed the connection 1000000 bytes before the end"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const QString address = Address(c.path);
+    const CliResult result = Run({"get", address, "--dest", dest_.path(), "-q"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+    EXPECT_TRUE(result.err.contains(address)) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(c.reason)) << result.err.toStdString();
+    EXPECT_TRUE(DestNames().isEmpty()) << DestNames().join(' ').toStdString();
+  }
+}
+
+// A link left in the destination, pointing outside it, is a taken name: the
+// retrieval takes the next free name and never writes through the link.
+TEST_F(KelvaneCliHostileTest, GetNeverWritesThroughADanglingLink) {
+  const QString outside = work_.filePath("written.bin");
+  ASSERT_TRUE(QFile::link(outside, dest_.filePath("data.bin")));
+  ASSERT_TRUE(QFile::link(outside, dest_.filePath("data_copy1.bin.part")));
+  server_.WriteFile("data.bin", "served");
+  const CliResult result =
+      Run({"get", Address("/data.bin"), "--dest", dest_.path(), "-q"});
+  EXPECT_EQ(result.exit_code, 0) << result.err.toStdString();
+  EXPECT_EQ(Lines(result.out), QStringList{dest_.filePath("data_copy1.bin")});
+  EXPECT_EQ(FileBytes(dest_.filePath("data_copy1.bin")), "served");
+  EXPECT_FALSE(QFile::exists(outside));
+  EXPECT_EQ(QFileInfo(dest_.filePath("data.bin")).symLinkTarget(), outside);
+
+  // An FTP retrieval takes the name as a duplicate and leaves it alone.
+  const QString root = work_.filePath("ftp");
+  ASSERT_TRUE(QDir().mkpath(root));
+  QFile remote(root + "/data.bin");
+  ASSERT_TRUE(remote.open(QIODevice::WriteOnly));
+  remote.write("ftp");
+  remote.close();
+  FtpTestServer ftp;
+  QString error;
+  ASSERT_TRUE(ftp.StartPyftpdlib(root, &error)) << error.toStdString();
+  const CliResult ftp_result =
+      Run({"get", QStringLiteral("ftp://127.0.0.1:%1/data.bin").arg(ftp.Port()), "--dest",
+           dest_.path(), "--email", "cli@example.org", "-q"});
+  EXPECT_NE(ftp_result.exit_code, -1);
+  EXPECT_FALSE(QFile::exists(outside));
+  EXPECT_EQ(QFileInfo(dest_.filePath("data.bin")).symLinkTarget(), outside);
+}
+
+// A retrieval is staged under "name.part"; each of these signals stops it like
+// Ctrl+C, with its own exit status, and the staged file is removed.
+TEST_F(KelvaneCliHostileTest, TerminationSignalsStopRetrievalAndRemoveTheStagedFile) {
+  const struct {
+    int signal_number;
+    int exit_code;
+  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal_number);
+    QProcess process;
+    StartCli(process, {"get", Address("/slow/100000000"), "--dest", dest_.path(), "-q"});
+    QDir dest(dest_.path());
+    QFileSystemWatcher watcher({dest_.path()});  // wakes the wait when the file appears
+    ASSERT_TRUE(WaitFor([&] { return !DestNames().isEmpty(); }));
+    EXPECT_EQ(DestNames(), QStringList{"100000000.part"});
+    ::kill(pid_t(process.processId()), c.signal_number);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), c.exit_code);
+    EXPECT_TRUE(DestNames().isEmpty()) << DestNames().join(' ').toStdString();
+  }
+}
+
+// The server never answers: only the stop can end the fetch.
+TEST_F(KelvaneCliHostileTest, TerminationEndsAPageFetchTheServerNeverAnswers) {
+  QProcess process;
+  StartCli(process, {"list", Address("/silent"), "-q"});
+  ASSERT_FALSE(process.waitForFinished(500));
+  ::kill(pid_t(process.processId()), SIGTERM);
+  ASSERT_TRUE(process.waitForFinished(10000));
+  EXPECT_EQ(process.exitCode(), 143);
+  EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+}
+
+TEST_F(KelvaneCliHostileTest, PagePastTheLimitIsNotScanned) {
+  const CliResult endless = Run({"list", Address("/endless"), "--types", "gif", "-q"});
+  EXPECT_EQ(endless.exit_code, 1);
+  EXPECT_TRUE(endless.out.isEmpty());
+  EXPECT_TRUE(endless.err.contains("Page larger than 64 MiB: not scanned"))
+      << endless.err.toStdString();
+
+  WriteSetting("PageLimit", "1");
+  QByteArray page = "<a href='x.gif'>x</a> ";
+  page = page.repeated((1 << 20) / page.size() + 1);
+  const QString local = "file://" + WritePage(page);
+  server_.WriteFile("page.html", page);
+  for (const QString& address : {local, Address("/page.html")}) {
+    SCOPED_TRACE(address.toStdString());
+    const CliResult result = Run({"list", address, "--types", "gif", "-q"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_TRUE(result.err.contains("Page larger than 1 MiB: not scanned"))
+        << result.err.toStdString();
+  }
+  WriteSetting("PageLimit", "2");
+  const CliResult within = Run({"list", local, "--types", "gif", "-q"});
+  EXPECT_EQ(within.exit_code, 0) << within.err.toStdString();
+  EXPECT_FALSE(within.out.isEmpty());
+}
+
+TEST_F(KelvaneCliHostileTest, RedirectChainsUpToTwentyHopsAreFollowed) {
+  server_.WriteFile("data.bin", "end");
+  const CliResult fifteen =
+      Run({"get", Address("/redirect/15/data.bin"), "--dest", dest_.path(), "-q"});
+  EXPECT_EQ(fifteen.exit_code, 0) << fifteen.err.toStdString();
+  EXPECT_EQ(FileBytes(dest_.filePath("data.bin")), "end");
+  const QString too_long = Address("/redirect/21/data.bin");
+  const CliResult twenty_one = Run({"get", too_long, "--dest", dest_.path(), "-q"});
+  EXPECT_EQ(twenty_one.exit_code, 1);
+  EXPECT_TRUE(twenty_one.err.contains(too_long + ": ")) << twenty_one.err.toStdString();
+  EXPECT_TRUE(twenty_one.err.contains("more than 20 redirects")) << twenty_one.err.toStdString();
+}
+
+// A NUL inside an address is sent as %00 whichever way the address came in.
+TEST_F(KelvaneCliHostileTest, NulInAddressIsSentAlikeFromFileAndStandardInput) {
+  const QByteArray line = Address("/echo/a").toUtf8() + '\0' + "b.txt\n";
+  const QString list = work_.filePath("list.txt");
+  QFile file(list);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(line);
+  file.close();
+  const CliResult from_file = Run({"get", "--from", list, "--dest", dest_.path(), "-q"});
+  EXPECT_EQ(from_file.exit_code, 0) << from_file.err.toStdString();
+
+  QProcess process;
+  StartCli(process, {"get", "--from", "-", "--dest", dest_.path(), "-q"});
+  process.write(line);
+  process.closeWriteChannel();
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+
+  const QStringList stored = Lines(from_file.out) + Lines(QString::fromUtf8(process.readAllStandardOutput()));
+  ASSERT_EQ(stored.size(), 2);
+  for (const QString& path : stored) EXPECT_EQ(FileBytes(path), "/echo/a%00b.txt") << path.toStdString();
+}
+
+}  // namespace
+}  // namespace kelvane::testing

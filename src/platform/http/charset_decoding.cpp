@@ -88,8 +88,12 @@ QString DecodeDocument(const QByteArray& body, const QByteArray& content_type) {
 QString DecodeDocument(QByteArrayList* pieces, const QByteArray& content_type) {
   QString text;
   text.reserve(TotalSize(*pieces));  // at most a character per byte
-  QStringDecoder decoder = DecoderFor(CharsetFromContentType(content_type));
-  if (!decoder.isValid()) decoder = DecoderFor(CharsetFromMeta(Start(*pieces)));
+  const QByteArray start = Start(*pieces);
+  // A byte-order mark decides before the header and the meta tag, as in browsers.
+  const auto bom = EncodingFromBom(start);
+  QStringDecoder decoder =
+      bom ? QStringDecoder(*bom) : DecoderFor(CharsetFromContentType(content_type));
+  if (!decoder.isValid()) decoder = DecoderFor(CharsetFromMeta(start));
   const bool declared = decoder.isValid();
   if (!declared) decoder = QStringDecoder(QStringDecoder::Utf8);
   // A declared charset is followed whatever the bytes: each piece is freed

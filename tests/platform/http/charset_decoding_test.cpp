@@ -58,6 +58,9 @@ TEST(DecodeDocument, AByteOrderMarkDecidesBeforeTheHeaderAndTheMetaTag) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DecodeDocument(c.body, c.content_type), page) << c.name;
+    QByteArrayList pieces;  // as a fetch hands them over, the mark split in two
+    for (const char byte : c.body) pieces.append(QByteArray(1, byte));
+    EXPECT_EQ(DecodeDocument(&pieces, c.content_type), page) << c.name << ", in pieces";
   }
   EXPECT_EQ(EncodingFromBom("\xFF"), std::nullopt);
   EXPECT_EQ(EncodingFromBom("<html>"), std::nullopt);

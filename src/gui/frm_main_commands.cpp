@@ -170,7 +170,11 @@ void FrmMain::BuildStatusBar() {
 void FrmMain::BuildTray() {
   TrayX1_ = new QSystemTrayIcon(windowIcon(), this);
   TrayX1_->setObjectName(QStringLiteral("TrayX1"));
-  connect(TrayX1_, &QSystemTrayIcon::activated, &shell_, &ShellController::TrayActivated);
+  // Showing the window hides the tray icon; done inside the icon's own mouse
+  // event that pulls the ground from under Qt's handler, so it waits until the
+  // event has returned.
+  connect(TrayX1_, &QSystemTrayIcon::activated, &shell_, &ShellController::TrayActivated,
+          Qt::QueuedConnection);
 }
 
 void FrmMain::ApplyMenus() {

@@ -87,9 +87,17 @@ void RetrievalQueue::CutSizeAnnotation(QString& text) {
 void RetrievalQueue::ListRetrieved() {
   SBList& files = parts_.workspace.lstFiles;
   const QString& name = parts_.run.RetrievedName;
-  if (files.Find(name) < 0) files.Append(name);
-  parts_.status.SetHeaderText(StatusModel::Header::Files,
-                              kFilesDownloaded + QString::number(files.Count()) + u')');
+  // Each row keeps the full path it was stored at: the destination may change later.
+  const QString path = parts_.run.DestDir + name;
+  bool listed = false;
+  for (int row = 0; row < files.Count() && !listed; ++row) listed = files.SecondText(row) == path;
+  if (!listed) files.Insert(files.Count(), name, path);
+  UpdateFilesHeader();
+}
+
+void RetrievalQueue::UpdateFilesHeader() {
+  const SBList& files = parts_.workspace.lstFiles;
+  parts_.status.SetHeaderText(StatusModel::Header::Files, FilesDownloadedHeader(files.Count()));
 }
 
 void RetrievalQueue::SetElementsEnabled(bool enabled) {

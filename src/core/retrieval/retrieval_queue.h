@@ -57,6 +57,7 @@ class RetrievalQueue : public QObject {
   void SetElementsEnabled(bool enabled);
   void SetAddressEnabled(bool enabled);
   void ListRetrieved();
+  void UpdateFilesHeader();
 
   Parts parts_;
   bool elements_enabled_ = true;

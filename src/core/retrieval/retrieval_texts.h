@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLatin1String>
+#include <QString>
 
 namespace kelvane {
 
@@ -26,5 +27,9 @@ inline constexpr QLatin1String kDeleteOneEnd(" ?");
 inline constexpr QLatin1String kUnableToDelete("Unable to Delete File : ");
 inline constexpr QLatin1String kUnableToDeleteEnd(" !");
 inline constexpr QLatin1String kPreviewCaption("Preview");
+
+inline QString FilesDownloadedHeader(int count) {
+  return kFilesDownloaded + QString::number(count) + u')';
+}
 
 }  // namespace kelvane

@@ -53,11 +53,15 @@ class FrmMain : public QMainWindow, public WindowHost {
   // WindowHost
   TwipRect OuterGeometry() const override;
   void SetOuterGeometry(const TwipRect& geometry) override;
+  TwipRect PresentGeometry() const override;
   WindowShowState ShowState() const override;
   void ShowNormal() override;
+  void ShowMaximized() override;
   void HideWindow() override;
   double ScreenWidth() const override;
   double ScreenHeight() const override;
+  TwipRect AvailableArea() const override;
+  TwipRect FrameMargins() const override;
   double StatusBarTop() const override;
   void SetCaption(const QString& caption) override;
   bool TrayAvailable() const override;

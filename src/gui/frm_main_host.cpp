@@ -41,6 +41,10 @@ TwipRect FrmMain::OuterGeometry() const {
                   ToTwips(normal.width()), ToTwips(normal.height())};
 }
 
+TwipRect FrmMain::PresentGeometry() const {
+  return TwipRect{ToTwips(x()), ToTwips(y()), ToTwips(width()), ToTwips(height())};
+}
+
 void FrmMain::SetOuterGeometry(const TwipRect& g) {
   move(ToPixels(g.left), ToPixels(g.top));
   resize(ToPixels(g.width), ToPixels(g.height));
@@ -57,7 +61,23 @@ void FrmMain::ShowNormal() {
   activateWindow();
 }
 
+void FrmMain::ShowMaximized() { setWindowState(windowState() | Qt::WindowMaximized); }
+
 void FrmMain::HideWindow() { hide(); }
+
+TwipRect FrmMain::AvailableArea() const {
+  const QScreen* screen = this->screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  const QRect area = screen != nullptr ? screen->availableGeometry() : ScreenRect(this);
+  return TwipRect{ToTwips(area.x()), ToTwips(area.y()), ToTwips(area.width()),
+                  ToTwips(area.height())};
+}
+
+// Until the window manager has framed the window the frame is unknown: none.
+TwipRect FrmMain::FrameMargins() const {
+  const QSize extra = frameGeometry().size() - geometry().size();
+  return TwipRect{0, 0, ToTwips(extra.width()), ToTwips(extra.height())};
+}
 
 double FrmMain::ScreenWidth() const { return ToTwips(ScreenRect(this).width()); }
 double FrmMain::ScreenHeight() const { return ToTwips(ScreenRect(this).height()); }

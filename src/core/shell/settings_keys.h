@@ -18,6 +18,9 @@ inline constexpr QLatin1String kDefaultHeight("1000");
 inline constexpr QLatin1String kKeyTop("Top");
 // Default: screen width / 2 - window width / 2, with the width just restored.
 inline constexpr QLatin1String kKeyLeft("Left");
+// Whether the window was maximised; the four above keep its normal geometry.
+inline constexpr QLatin1String kKeyMaximized("Maximized");
+inline constexpr QLatin1String kDefaultMaximized("False");
 
 // Main window state.
 inline constexpr QLatin1String kKeyAddress("IP");

@@ -26,10 +26,14 @@ void ShellController::LayoutPass() {
   if (host_ == nullptr || in_layout_) return;  // geometry set by a pass does not start another
   in_layout_ = true;
   LayoutInput input;
-  input.window = host_->OuterGeometry();
   input.show_state = host_->ShowState();
+  // Maximised, the panes fill the window as it is; the normal geometry waits.
+  input.window = input.show_state == WindowShowState::Maximized ? host_->PresentGeometry()
+                                                                 : host_->OuterGeometry();
   input.screen_width = host_->ScreenWidth();
   input.screen_height = host_->ScreenHeight();
+  input.available = host_->AvailableArea();
+  input.frame = host_->FrameMargins();
   input.view_mode = run_.ViewMode;
   input.keep_splitter = run_.KeepSplitter;
   input.ftp_transfer_active = run_.FtpTransferActive;

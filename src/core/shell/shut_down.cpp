@@ -26,7 +26,10 @@ bool ShellController::CloseRequest() {
 
 void ShellController::ShutDown() {
   if (host_ != nullptr) {
-    if (host_->ShowState() != WindowShowState::Normal) host_->ShowNormal();
+    // A maximised window keeps its normal geometry aside; restoring it first
+    // would store the maximised size under a window manager that is slow to answer.
+    const bool maximized = host_->ShowState() == WindowShowState::Maximized;
+    if (host_->ShowState() == WindowShowState::Minimized) host_->ShowNormal();
     host_->CloseSecondaryWindows();
     YieldToEvents();
     const TwipRect window = host_->OuterGeometry();
@@ -34,6 +37,7 @@ void ShellController::ShutDown() {
     store_.Write(kKeyLeft, NumberText(window.left));
     store_.Write(kKeyWidth, NumberText(window.width));
     store_.Write(kKeyHeight, NumberText(window.height));
+    store_.Write(kKeyMaximized, FlagText(maximized));
   }
   store_.Write(kKeyProxyHost, run_.ProxyHost);
   store_.Write(kKeyProxyPort, QString::number(run_.ProxyPort));

@@ -24,6 +24,9 @@ ShellController::StartResult ShellController::StartUp() {
   host_->SetCaption(kMainCaption);
   RestoreGeometry();
   LayoutPass();
+  bool maximized = false;
+  ConvertFlag(store_.Read(kKeyMaximized, kDefaultMaximized), &maximized);
+  if (maximized) host_->ShowMaximized();
   GetSettings();
   seconds_.Start();
   return StartResult::Ready;

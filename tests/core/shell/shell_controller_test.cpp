@@ -94,10 +94,11 @@ TEST_F(ShellControllerTest, AFirstRunAsksUntilTheEmailAddressIsUsable) {
   EXPECT_TRUE(QDir(download).exists());
   EXPECT_FALSE(store_.Has("DestDir"));  // written by the shutdown, not here
 
-  // 1000 x 1000 centred on the screen, then raised to the minimum size.
+  // 1000 x 1000 centred on the screen, then raised to the minimum size and
+  // moved up so that all of it stays on the screen.
   ASSERT_FALSE(host_.set_geometries.isEmpty());
   EXPECT_EQ(host_.set_geometries.first(), (TwipRect{9100, 4900, 1000, 1000}));
-  EXPECT_EQ(host_.geometry, (TwipRect{9100, 4900, 7245, 6870}));
+  EXPECT_EQ(host_.geometry, (TwipRect{9100, 10800 - 6870, 7245, 6870}));
   EXPECT_EQ(host_.shown_address, kDefaultAddress);
   EXPECT_EQ(run_.ViewMode, 2);
   EXPECT_TRUE(shell_.ViewMenu().horiz_checked);
@@ -248,11 +249,14 @@ TEST_F(ShellControllerTest, TheShutDownWritesTheNormalGeometryAndTheState) {
     run.PreviewOn = false;
     ASSERT_TRUE(shell.CloseRequest());
     SCOPED_TRACE(int(state));
-    EXPECT_EQ(host.state, WindowShowState::Normal);
+    // A maximised window stays so: its normal geometry is at hand.
+    const bool maximized = state == WindowShowState::Maximized;
+    EXPECT_EQ(host.state, maximized ? WindowShowState::Maximized : WindowShowState::Normal);
     EXPECT_EQ(host.log.filter("close").size(), 2);
     EXPECT_EQ(store.WrittenKeys(),
-              (QStringList{"Top", "Left", "Width", "Height", "ProxyHost", "ProxyPort", "DestDir",
-                           "EnableBrowser", "Preview", "IP"}));
+              (QStringList{"Top", "Left", "Width", "Height", "Maximized", "ProxyHost",
+                           "ProxyPort", "DestDir", "EnableBrowser", "Preview", "IP"}));
+    EXPECT_EQ(store.Value("Maximized"), maximized ? "True" : "False");
     EXPECT_EQ(store.Value("Top"), "1200");
     EXPECT_EQ(store.Value("Left"), "1500");
     EXPECT_EQ(store.Value("Width"), "8000");
@@ -264,6 +268,30 @@ TEST_F(ShellControllerTest, TheShutDownWritesTheNormalGeometryAndTheState) {
     EXPECT_EQ(store.Value("Preview"), "False");
     EXPECT_EQ(store.Value("IP"), "ftp://anna@ftp.example.org/pub/");
   }
+}
+
+TEST_F(ShellControllerTest, MaximisedThePanesFillTheWindowAndTheNextStartMaximisesAgain) {
+  StoreUsedBefore();
+  store_.Set("EnableBrowser", "0");  // elements only
+  shell_.StartUp();
+  host_.geometry = {1500, 1200, 8000, 7000};
+  host_.state = WindowShowState::Maximized;
+  shell_.LayoutPass();
+  EXPECT_EQ(shell_.Panes().lstTree.width, host_.maximized_geometry.width - 200);
+  EXPECT_EQ(shell_.Panes().lstFiles.width, host_.maximized_geometry.width - 200);
+  EXPECT_EQ(host_.geometry, (TwipRect{1500, 1200, 8000, 7000}));  // the normal one waits
+
+  ASSERT_TRUE(shell_.CloseRequest());
+  EXPECT_EQ(store_.Value("Maximized"), "True");
+  EXPECT_EQ(store_.Value("Width"), "8000");
+
+  RunState run;
+  ShellController next(run, store_, prompter_, guard_, opener_);
+  FakeWindowHost host(next);
+  next.SetHost(&host);
+  next.StartUp();
+  EXPECT_TRUE(host.log.contains("maximized"));
+  EXPECT_EQ(host.geometry, (TwipRect{1500, 1200, 8000, 7000}));
 }
 
 TEST(AddressWithoutPassword, DropsOnlyThePassword) {

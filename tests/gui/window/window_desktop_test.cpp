@@ -1,4 +1,7 @@
 #include <QAction>
+#include <QGuiApplication>
+#include <QListView>
+#include <QScreen>
 #include <QSystemTrayIcon>
 
 #include "core/shell/event_wait.h"
@@ -23,6 +26,62 @@ TEST_F(WindowDesktopTest, TheTrayIconBringsTheWindowBackAfterItsEventHasReturned
   EXPECT_TRUE(window_->isMinimized());
   WaitUntil([&] { return !window_->isMinimized(); });
   EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(WindowDesktopTest, MaximisedThePanesFillTheWindowAndRestoredItFitsTheScreen) {
+  SeedUsedBefore();
+  Seed("EnableBrowser", "0");  // elements only
+  ASSERT_TRUE(Start());
+  const QRect normal = window_->geometry();
+  window_->showMaximized();
+  WaitUntil([&] { return window_->isMaximized(); });
+  YieldToEvents();
+  const QRect area = window_->screen()->availableGeometry();
+  EXPECT_GT(window_->width(), normal.width());
+  // The lists span the window less their margins (200 twips, 13 pixels).
+  EXPECT_NEAR(window_->FilesView()->width(), window_->width() - 13, 1);
+  EXPECT_NEAR(window_->ElementsView()->width(), window_->width() - 13, 1);
+
+  window_->showNormal();
+  WaitUntil([&] { return !window_->isMaximized(); });
+  YieldToEvents();
+  EXPECT_TRUE(area.contains(window_->frameGeometry())) << window_->frameGeometry().x() << ","
+                                                        << window_->frameGeometry().y();
+  EXPECT_NEAR(window_->FilesView()->width(), window_->width() - 13, 1);
+}
+
+// Whatever the stored place, the whole window lands on the screen.
+TEST_F(WindowDesktopTest, AStoredPlaceOffTheScreenComesBackWhollyOnIt) {
+  SeedUsedBefore();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  Seed("Left", QString::number((area.width() - 100) * 15));
+  Seed("Top", QString::number((area.height() - 150) * 15));
+  Seed("Width", "9000");
+  Seed("Height", "8000");
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(area.contains(window_->frameGeometry()));
+  EXPECT_EQ(window_->size(), QSize(600, 533));
+}
+
+TEST_F(WindowDesktopTest, AWindowClosedMaximisedStartsMaximisedWithItsNormalSizeKept) {
+  SeedUsedBefore();
+  Seed("Width", "7995");
+  Seed("Height", "7500");
+  Seed("Left", "900");
+  Seed("Top", "600");
+  ASSERT_TRUE(Start());
+  window_->showMaximized();
+  WaitUntil([&] { return window_->isMaximized(); });
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(Stored("Maximized"), "True");
+  EXPECT_EQ(Stored("Width"), "7995");
+  window_.reset();
+
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(window_->isMaximized());
+  window_->showNormal();
+  WaitUntil([&] { return !window_->isMaximized(); });
+  EXPECT_EQ(window_->size(), QSize(533, 500));
 }
 
 }  // namespace

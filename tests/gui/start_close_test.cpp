@@ -51,8 +51,9 @@ TEST_F(StartCloseTest, AFirstRunShowsSplashQuickHelpAndAsksForTheEmailAddress) {
   ASSERT_TRUE(Start(1000));
 
   EXPECT_EQ(order, (QStringList{"splash", "quickhelp"}));
-  ASSERT_EQ(prompter_.AskedBoxes().size(), 2);
-  EXPECT_EQ(prompter_.AskedBoxes().at(1).title, "Email");
+  ASSERT_EQ(prompter_.AskedBoxes().size(), 3);  // "nobody" is refused with the reason
+  EXPECT_EQ(prompter_.AskedBoxes().at(1).kind, ScriptedPrompter::Kind::Information);
+  EXPECT_EQ(prompter_.AskedBoxes().at(2).title, "Email");
   EXPECT_EQ(Stored("QHShow"), "1");
   EXPECT_EQ(Stored("Email"), "me@example.org");
   EXPECT_TRUE(QDir(home_.path() + "/Download").exists());

@@ -11,6 +11,9 @@ inline const QString kCloseRefused =
     QStringLiteral("Please stop current action before closing application.");
 inline const QString kEmailPrompt =
     QStringLiteral("Please enter your email address for ftp downloads.");
+inline const QString kEmailRefused = QStringLiteral(
+    "\"%1\" is not an email address: it needs a name, an @ and a domain such as "
+    "example.org.");
 inline const QString kShellOpenFailed =
     QStringLiteral("Error Executing Application or File Not Found");
 

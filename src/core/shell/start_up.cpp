@@ -7,7 +7,9 @@ namespace kelvane {
 namespace {
 
 bool LooksLikeEmail(const QString& text) {
-  return !text.isEmpty() && text.contains('@') && text.contains('.');
+  const qsizetype at = text.indexOf(u'@');
+  return at > 0 && text.indexOf(u'.', at) > at + 1 && !text.endsWith(u'.') &&
+         !text.contains(u' ');
 }
 
 }  // namespace
@@ -85,10 +87,17 @@ void ShellController::GetSettings() {
   emit MenusChanged();
 }
 
+// Cancel (or an empty answer) means no address: the anonymous FTP password
+// stays empty and the next start asks again. An unusable answer is refused
+// with the reason and offered again for correction.
 void ShellController::AskFirstEmail() {
-  QString answer;
-  while (!LooksLikeEmail(answer)) answer = prompter_.Input(kEmailPrompt, QStringLiteral("Email"));
+  QString answer = prompter_.Input(kEmailPrompt, QStringLiteral("Email"));
+  while (!answer.isEmpty() && !LooksLikeEmail(answer)) {
+    prompter_.Information(kEmailRefused.arg(answer));
+    answer = prompter_.Input(kEmailPrompt, QStringLiteral("Email"), answer);
+  }
   if (setup_hook_ != nullptr) setup_hook_->CreateHidden(answer);
+  if (answer.isEmpty()) return;
   store_.Write(kKeyEmail, answer);
   run_.Email = answer;
 }

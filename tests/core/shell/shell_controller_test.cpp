@@ -65,7 +65,6 @@ class ShellControllerTest : public ::testing::Test {
 };
 
 TEST_F(ShellControllerTest, AFirstRunAsksUntilTheEmailAddressIsUsable) {
-  prompter_.QueueInput("");
   prompter_.QueueInput("me@example");
   prompter_.QueueInput("me.example.org");
   prompter_.QueueInput("me@example.org");
@@ -75,13 +74,21 @@ TEST_F(ShellControllerTest, AFirstRunAsksUntilTheEmailAddressIsUsable) {
   EXPECT_EQ(host_.caption, "Kelvane! v3.6");
   EXPECT_EQ(host_.tray_tip, "Kelvane! 3.6");
   EXPECT_FALSE(host_.tray_visible);
-  ASSERT_EQ(prompter_.AskedBoxes().size(), 4);
-  for (const auto& asked : prompter_.AskedBoxes()) {
-    EXPECT_EQ(asked.kind, ScriptedPrompter::Kind::Input);
-    EXPECT_EQ(asked.title, "Email");
-    EXPECT_EQ(asked.text, "Please enter your email address for ftp downloads.");
-    EXPECT_EQ(asked.default_text, "");
+  // An unusable answer is refused with the reason and offered again to correct.
+  const QList<ScriptedPrompter::Asked>& asked = prompter_.AskedBoxes();
+  ASSERT_EQ(asked.size(), 5);
+  const QStringList offered{"", "me@example", "me.example.org"};
+  for (int i = 0; i < 5; i += 2) {
+    EXPECT_EQ(asked[i].kind, ScriptedPrompter::Kind::Input);
+    EXPECT_EQ(asked[i].title, "Email");
+    EXPECT_EQ(asked[i].text, "Please enter your email address for ftp downloads.");
+    EXPECT_EQ(asked[i].default_text, offered[i / 2]);
   }
+  EXPECT_EQ(asked[1].kind, ScriptedPrompter::Kind::Information);
+  EXPECT_EQ(asked[1].text,
+            "\"me@example\" is not an email address: it needs a name, an @ and a domain such "
+            "as example.org.");
+  EXPECT_TRUE(asked[3].text.startsWith("\"me.example.org\" is not an email address"));
   EXPECT_EQ(store_.Value("Email"), "me@example.org");
   EXPECT_EQ(run_.Email, "me@example.org");
   EXPECT_EQ(store_.Value("QHShow"), "1");
@@ -105,6 +112,17 @@ TEST_F(ShellControllerTest, AFirstRunAsksUntilTheEmailAddressIsUsable) {
   EXPECT_TRUE(run_.PreviewOn);
   EXPECT_TRUE(shell_.PreviewChecked());
   EXPECT_EQ(run_.ProxyPort, 1080);
+  EXPECT_TRUE(shell_.Seconds().Running());
+}
+
+// Cancel, Escape and the close box all answer empty: no address, no trap.
+TEST_F(ShellControllerTest, CancellingTheEmailQuestionMeansNoAddress) {
+  prompter_.QueueInput("");
+  ASSERT_EQ(shell_.StartUp(), ShellController::StartResult::Ready);
+  EXPECT_EQ(prompter_.AskedBoxes().size(), 1);
+  EXPECT_TRUE(run_.Email.isEmpty());
+  EXPECT_FALSE(store_.Has("Email"));
+  EXPECT_TRUE(setup_.Created());  // the destination directory is set up all the same
   EXPECT_TRUE(shell_.Seconds().Running());
 }
 

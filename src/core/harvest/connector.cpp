@@ -61,8 +61,8 @@ void Connector::ConnectStep() {
     c_.shell.Prompts().Message(kEnterWebAddress);
   } else {
     run.CurrentAddress = c_.address_box.Text();
-    OpenAddress();
-    if (!run.StopRequested && get_sizes_ &&
+    const bool opened = OpenAddress();
+    if (opened && !run.StopRequested && get_sizes_ &&
         c_.shell.Store().Read(kKeyShowSize, kDefaultShowSize) == QLatin1String("1"))
       get_sizes_();
   }
@@ -73,9 +73,15 @@ void Connector::ConnectStep() {
 
 void Connector::AddressFocusLost() { c_.shell.Run().CurrentAddress = c_.address_box.Text(); }
 
-void Connector::OpenAddress() {
+bool Connector::OpenAddress() {
   RunState& run = c_.shell.Run();
   StatusModel& status = c_.shell.Status();
+  if (StartsWithFolded(run.CurrentAddress, u"FTP.")) run.CurrentAddress.prepend(u"ftp://");
+  // Refused before the list is cleared: the user keeps what was found.
+  if (StartsWithFolded(run.CurrentAddress, u"FTP://") && run.ViewMode != 0) {
+    c_.shell.Prompts().Critical(kFtpNeedsElementsOnly + kFtpBrowserOffKey);
+    return false;
+  }
   connecting_ = true;
   run.StopRequested = false;
   run.TransferFailed = 0;
@@ -97,9 +103,8 @@ void Connector::OpenAddress() {
   if (BrowserShownIn(run.ViewMode)) c_.view.SetBrowserShown(false);
 
   if (!run.CurrentAddress.isEmpty()) {
-    if (StartsWithFolded(run.CurrentAddress, u"FTP.")) run.CurrentAddress.prepend(u"ftp://");
     if (StartsWithFolded(run.CurrentAddress, u"FTP://")) {
-      OpenFtp(run.CurrentAddress);
+      if (crawl_) crawl_(run.CurrentAddress);
     } else if (run.CurrentAddress.startsWith(kLocalPrefix)) {
       OpenLocalFile(run.CurrentAddress);
     } else {
@@ -117,14 +122,7 @@ void Connector::OpenAddress() {
   c_.elements.UpdateCountHeader();
   c_.view.SetBusyPointer(false);
   connecting_ = false;
-}
-
-void Connector::OpenFtp(const QString& address) {
-  if (c_.shell.Run().ViewMode != 0) {
-    c_.shell.Prompts().Critical(kFtpNeedsElementsOnly);
-    return;
-  }
-  if (crawl_) crawl_(address);
+  return true;
 }
 
 // The file is "/" followed by what comes after "file:///". Read in blocks so

@@ -7,6 +7,8 @@ namespace kelvane {
 inline const QString kEnterWebAddress = QStringLiteral("Please enter Web Address.");
 inline const QString kFtpNeedsElementsOnly = QStringLiteral(
     "Cannot access this feature with browser window on.  Please turn only elements window on.");
+inline const QString kFtpBrowserOffKey = QStringLiteral(
+    "  F6 switches the browser off (with the browser alone, F7 shows the elements first).");
 inline const QString kConnectingTo = QStringLiteral("Connecting to ");
 inline const QString kConnected = QStringLiteral("Connected.");
 inline const QString kCancelled = QStringLiteral("Cancelled");

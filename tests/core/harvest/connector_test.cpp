@@ -186,9 +186,12 @@ TEST_F(ConnectorTest, FtpAddressesGoToTheCrawlerOnlyWithTheElementsAlone) {
       EXPECT_EQ(prompter_.AskedBoxes().last().kind, ScriptedPrompter::Kind::Critical);
       EXPECT_EQ(prompter_.AskedBoxes().last().text,
                 "Cannot access this feature with browser window on.  Please turn only elements "
-                "window on.");
+                "window on.  F6 switches the browser off (with the browser alone, F7 shows the "
+                "elements first).");
     }
-    EXPECT_EQ(workspace_.lstTree.Count(), 0);
+    // A refusal comes first and leaves the list as it was.
+    EXPECT_EQ(workspace_.lstTree.Count(), c.refused ? 1 : 0);
+    workspace_.lstTree.Clear();
   }
 }
 

@@ -14,7 +14,7 @@
 namespace kelvane {
 
 RetrievalQueue::RetrievalQueue(const Parts& parts, QObject* parent)
-    : QObject(parent), parts_(parts) {}
+    : QObject(parent), parts_(parts), local_(parts.run, parts.status) {}
 
 void RetrievalQueue::RetrieveSelected() {
   RunState& run = parts_.run;
@@ -48,6 +48,11 @@ void RetrievalQueue::RetrieveItem(QString& text) {
   } else if (scheme == Scheme::Ftp) {
     const bool failed = parts_.ftp.RetrieveFtp(text, &run.RetrievedName);
     if (failed && run.TransferFailed == 0) run.TransferFailed = -1;
+  } else if (scheme == Scheme::Local) {
+    local_.RetrieveLocal(text, &run.RetrievedName);
+  } else {
+    // Nothing this program can fetch: say so rather than leave "Downloading" up.
+    parts_.status.SetStatus(1, kCannotRetrieve + text);
   }
   if (scheme != Scheme::None && run.TransferFailed == 0) {
     parts_.status.SetStatus(1, kDone);
@@ -73,6 +78,7 @@ RetrievalQueue::Scheme RetrievalQueue::Recognise(const QString& text) {
     return Scheme::Http;
   }
   if (upper.startsWith(QLatin1String("FTP://"))) return Scheme::Ftp;
+  if (text.startsWith(QLatin1String("file:///"))) return Scheme::Local;
   return Scheme::None;
 }
 

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include "core/retrieval/local_retrieval.h"
+
 namespace kelvane {
 
 struct RunState;
@@ -51,7 +53,7 @@ class RetrievalQueue : public QObject {
   void AddressBoxEnabledChanged(bool enabled);
 
  private:
-  enum class Scheme { Http, Ftp, None };
+  enum class Scheme { Http, Ftp, Local, None };
   static Scheme Recognise(const QString& text);
   static void CutSizeAnnotation(QString& text);
   void SetElementsEnabled(bool enabled);
@@ -60,6 +62,7 @@ class RetrievalQueue : public QObject {
   void UpdateFilesHeader();
 
   Parts parts_;
+  LocalRetrieval local_;
   bool elements_enabled_ = true;
   bool address_enabled_ = true;
 };

@@ -59,6 +59,11 @@ TEST_F(HttpRetrievalTest, TheSameAddressThreeTimesGivesThreeCopiesEachListed) {
 TEST_F(HttpRetrievalTest, RowsAreRecognisedByTheirSchemeWithTheSizeCutOff) {
   tls_->WriteFile("secure.bin", "over tls");
   rig_.transfer.SetExtraCaCertificates(tls_->Certificates());
+  QTemporaryDir elsewhere;
+  QFile local(elsewhere.filePath("local.txt"));
+  ASSERT_TRUE(local.open(QIODevice::WriteOnly));
+  local.write("on this disk");
+  local.close();
   const struct {
     QString row;
     QString stored;  // empty: not retrieved
@@ -69,7 +74,7 @@ TEST_F(HttpRetrievalTest, RowsAreRecognisedByTheirSchemeWithTheSizeCutOff) {
       {tls_->Url("/secure.bin").toString().replace("https://", "HTTPS://"), "secure.bin"},
       {"mailto:someone@example.com", "mailto:someone@example.com"},
       {"www.example.com/pic.gif", ""},
-      {"file:///etc/hostname", ""},
+      {"file://" + local.fileName(), "local.txt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row.toStdString());
@@ -78,7 +83,7 @@ TEST_F(HttpRetrievalTest, RowsAreRecognisedByTheirSchemeWithTheSizeCutOff) {
     rig_.queue.RetrieveItem(text);
     if (c.stored.isEmpty()) {
       EXPECT_EQ(rig_.workspace.lstFiles.Count(), listed);
-      EXPECT_EQ(rig_.status.Status(1), "Downloading File...");
+      EXPECT_EQ(rig_.status.Status(1), "Cannot retrieve this kind of address: " + c.row);
     } else {
       EXPECT_EQ(rig_.run.TransferFailed, 0);
       EXPECT_EQ(rig_.ListedFiles().last(), c.stored);
@@ -87,6 +92,7 @@ TEST_F(HttpRetrievalTest, RowsAreRecognisedByTheirSchemeWithTheSizeCutOff) {
   }
   EXPECT_EQ(rig_.Stored("mailto:someone@example.com"), "mailto:someone@example.com\r\n");
   EXPECT_EQ(rig_.Stored("secure.bin"), "over tls");
+  EXPECT_EQ(rig_.Stored("local.txt"), "on this disk");
   EXPECT_TRUE(rig_.queue.AddressBoxEnabled());
 }
 

@@ -58,6 +58,7 @@ class FrmMain : public QMainWindow, public WindowHost {
   void ShowNormal() override;
   void ShowMaximized() override;
   void HideWindow() override;
+  void CloseLater() override;
   double ScreenWidth() const override;
   double ScreenHeight() const override;
   TwipRect AvailableArea() const override;

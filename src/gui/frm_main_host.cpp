@@ -65,6 +65,8 @@ void FrmMain::ShowMaximized() { setWindowState(windowState() | Qt::WindowMaximiz
 
 void FrmMain::HideWindow() { hide(); }
 
+void FrmMain::CloseLater() { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); }
+
 TwipRect FrmMain::AvailableArea() const {
   const QScreen* screen = this->screen();
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();

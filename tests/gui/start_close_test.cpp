@@ -63,7 +63,7 @@ TEST_F(StartCloseTest, AFirstRunShowsSplashQuickHelpAndAsksForTheEmailAddress) {
   EXPECT_TRUE(window_->findChild<QAction*>("menuPreview")->isChecked());
 }
 
-TEST_F(StartCloseTest, ClosingWhileThePageLoadsIsRefused) {
+TEST_F(StartCloseTest, ClosingWhileThePageLoadsAsksAndKeepWorkingRefuses) {
   // A server that accepts and never answers keeps the browser loading.
   QTcpServer silent;
   ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
@@ -73,18 +73,36 @@ TEST_F(StartCloseTest, ClosingWhileThePageLoadsIsRefused) {
   browser->load(QUrl(QString("http://127.0.0.1:%1/").arg(silent.serverPort())));
   WaitUntil([&] { return window_->BrowserBusy(); });
 
+  prompter_.QueueAnswer(Prompter::Answer::No);
   EXPECT_FALSE(Close());
   EXPECT_TRUE(window_->isVisible());
   ASSERT_EQ(prompter_.AskedBoxes().size(), 1);
-  EXPECT_EQ(prompter_.AskedBoxes().at(0).kind, ScriptedPrompter::Kind::Critical);
   EXPECT_EQ(prompter_.AskedBoxes().at(0).text,
-            "Please stop current action before closing application.");
+            "Kelvane! is still working. Stop and quit, or keep working?");
   EXPECT_EQ(Stored("Width"), "<absent>");
 
   browser->stop();
   WaitUntil([&] { return !window_->BrowserBusy(); });
   EXPECT_TRUE(Close());
   EXPECT_TRUE(run_.StopRequested);
+  EXPECT_NE(Stored("Width"), "<absent>");
+}
+
+TEST_F(StartCloseTest, StopAndQuitWhileThePageLoadsClosesOnceItHasStopped) {
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+  SeedUsedBefore();
+  ASSERT_TRUE(Start());
+  window_->Browser()->load(QUrl(QString("http://127.0.0.1:%1/").arg(silent.serverPort())));
+  WaitUntil([&] { return window_->BrowserBusy(); });
+
+  prompter_.QueueAnswer(Prompter::Answer::Yes);
+  EXPECT_FALSE(Close());  // the load stops first
+  EXPECT_TRUE(window_->isVisible());
+  // Stop's handler belongs to the connect step, which this fixture leaves out.
+  window_->Browser()->stop();
+  WaitUntil([&] { return !window_->isVisible(); });
+  EXPECT_EQ(prompter_.AskedBoxes().size(), 1);
   EXPECT_NE(Stored("Width"), "<absent>");
 }
 

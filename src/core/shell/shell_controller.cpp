@@ -16,6 +16,10 @@ ShellController::ShellController(RunState& run, SettingsStore& store, Prompter& 
       commands_(*this) {
   // Until the stored view is restored the window shows the elements only.
   run_.ViewMode = 0;
+  idle_watch_.setInterval(200);
+  connect(&idle_watch_, &QTimer::timeout, this, &ShellController::CloseWhenIdle);
+  connect(&buttons_, &CommandState::Changed, this, &ShellController::CloseWhenIdle,
+          Qt::QueuedConnection);
   connect(&buttons_, &CommandState::BrowserShownChanged, this, [this](bool shown) {
     panes_.wbrow_visible = shown;
     emit LayoutChanged();

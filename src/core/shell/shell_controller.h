@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 
 #include "core/shell/command_state.h"
@@ -46,8 +47,12 @@ class ShellController : public QObject {
   void SplashStep();
   void QuickHelpLoaded();  // the quick help window's load
 
-  // The close request: false when the close is refused.
+  // The close request: false when the close is refused. While an operation
+  // runs the user is asked once; "Stop and quit" stops it and the window is
+  // closed when it has ended.
   bool CloseRequest();
+  // A crawl, a retrieval, a page load or a connect runs.
+  bool Working() const;
   void ShutDown();
   void SaveSettings();
   bool ShutDownDone() const { return shut_down_; }
@@ -85,6 +90,7 @@ class ShellController : public QObject {
   ViewContext MakeViewContext();
   void RestoreGeometry();
   void AskFirstEmail();
+  void CloseWhenIdle();
 
   RunState& run_;
   SettingsStore& store_;
@@ -105,6 +111,8 @@ class ShellController : public QObject {
   bool claimed_ = false;
   bool in_layout_ = false;
   bool closing_ = false;
+  bool quit_when_idle_ = false;
+  QTimer idle_watch_;  // a page load ends without a signal of the shell's own
   bool shut_down_ = false;
 };
 

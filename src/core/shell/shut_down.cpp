@@ -7,12 +7,28 @@
 
 namespace kelvane {
 
+bool ShellController::Working() const {
+  const bool transfer_busy = transfer_busy_ && transfer_busy_();
+  // Connect stays off from an operation's start to its very end (Stop goes
+  // off as soon as it is pressed).
+  return transfer_busy || (host_ != nullptr && host_->BrowserBusy()) || run_.FtpTransferActive ||
+         !buttons_.ButtonEnabled(CommandState::kConnect);
+}
+
 bool ShellController::CloseRequest() {
   if (shut_down_) return true;
   if (closing_) return false;  // a second close while the first one shuts down
-  const bool transfer_busy = transfer_busy_ && transfer_busy_();
-  if (transfer_busy || (host_ != nullptr && host_->BrowserBusy())) {
-    prompter_.Critical(kCloseRefused);
+  if (Working()) {
+    // The operation runs in an event loop below this close: it can only end
+    // after this returns, so the window closes once it has.
+    if (!quit_when_idle_ &&
+        prompter_.Message(kStopAndQuitQuestion, Prompter::Buttons::StopOrKeep) !=
+            Prompter::Answer::Yes)
+      return false;
+    quit_when_idle_ = true;
+    commands_.StopAction();
+    run_.StopRequested = true;
+    idle_watch_.start();
     return false;
   }
   closing_ = true;
@@ -22,6 +38,12 @@ bool ShellController::CloseRequest() {
   if (host_ != nullptr) host_->CloseToolWindows();
   ShutDown();
   return true;
+}
+
+void ShellController::CloseWhenIdle() {
+  if (!quit_when_idle_ || Working()) return;
+  idle_watch_.stop();
+  if (host_ != nullptr) host_->CloseLater();
 }
 
 void ShellController::ShutDown() {

@@ -24,6 +24,8 @@ class WindowHost {
   virtual void ShowNormal() = 0;
   virtual void ShowMaximized() {}
   virtual void HideWindow() = 0;
+  // Closes the window as the user would, once the current event has returned.
+  virtual void CloseLater() {}
   virtual double ScreenWidth() const = 0;
   virtual double ScreenHeight() const = 0;
   // The part of the window's screen that panels and docks leave free.

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "core/shell/address_secret.h"
+#include "core/shell/event_wait.h"
 #include "core/shell/fake_window_host.h"
 #include "core/shell/settings_keys.h"
 #include "core/shell/setup_load_steps.h"
@@ -219,31 +220,47 @@ TEST_F(ShellControllerTest, ASecondInstanceEndsAtOnceAndTouchesNothing) {
   EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
 }
 
-TEST_F(ShellControllerTest, AClosePageLoadOrTransferRefusesTheClose) {
+// Whatever runs (a page load, a page transfer, a crawl, a retrieval), the
+// close asks once: keep working refuses it; "Stop and quit" stops the
+// operation and closes the window when the operation has ended.
+TEST_F(ShellControllerTest, ClosingWhileWorkingAsksOnceToStopAndQuit) {
   StoreUsedBefore();
   shell_.StartUp();
   bool transfer_busy = false;
   shell_.SetTransferBusyProbe([&] { return transfer_busy; });
-  for (int which = 0; which < 2; ++which) {
-    host_.browser_busy = which == 0;
-    transfer_busy = which == 1;
+  const QString question = "Kelvane! is still working. Stop and quit, or keep working?";
+  const std::function<void(bool)> working[] = {
+      [&](bool on) { host_.browser_busy = on; },
+      [&](bool on) { transfer_busy = on; },
+      [&](bool on) { run_.FtpTransferActive = on; },
+      [&](bool on) { shell_.Buttons().SetBusy(on); },
+  };
+  for (const auto& set_working : working) {
+    set_working(true);
+    prompter_.QueueAnswer(Prompter::Answer::No);  // keep working
     EXPECT_FALSE(shell_.CloseRequest());
+    ASSERT_FALSE(prompter_.AskedBoxes().isEmpty());
+    EXPECT_EQ(prompter_.AskedBoxes().last().text, question);
+    EXPECT_FALSE(run_.StopRequested);
+    set_working(false);
   }
-  ASSERT_EQ(prompter_.AskedBoxes().size(), 2);
-  EXPECT_EQ(prompter_.AskedBoxes().at(0).kind, ScriptedPrompter::Kind::Critical);
-  EXPECT_EQ(prompter_.AskedBoxes().at(0).text,
-            "Please stop current action before closing application.");
-  EXPECT_FALSE(run_.StopRequested);
+  EXPECT_EQ(prompter_.AskedBoxes().size(), 4);
   EXPECT_TRUE(shell_.Seconds().Running());
   EXPECT_TRUE(store_.WrittenKeys().isEmpty());
 
-  // An FTP crawl does not hold the close back.
-  host_.browser_busy = false;
-  transfer_busy = false;
-  run_.FtpTransferActive = true;
-  EXPECT_TRUE(shell_.CloseRequest());
+  shell_.Buttons().SetBusy(true);  // a retrieval
+  prompter_.QueueAnswer(Prompter::Answer::Yes);
+  EXPECT_FALSE(shell_.CloseRequest());
   EXPECT_TRUE(run_.StopRequested);
+  EXPECT_FALSE(shell_.CloseRequest());  // a second click waits without asking again
+  EXPECT_EQ(prompter_.AskedBoxes().size(), 5);
+  YieldToEvents();
+  EXPECT_FALSE(host_.log.contains("close later"));  // still unwinding
+  shell_.Buttons().SetBusy(false);  // the retrieval has ended
+  WaitUntil([&] { return host_.log.contains("close later"); });
+  EXPECT_TRUE(shell_.CloseRequest());
   EXPECT_FALSE(shell_.Seconds().Running());
+  EXPECT_TRUE(store_.Has("Width"));
 }
 
 TEST_F(ShellControllerTest, TheShutDownWritesTheNormalGeometryAndTheState) {

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QListView>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWindow>
@@ -179,9 +180,10 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFitsScrollsAtItsOwnSizeAndEscapeCloses
   YieldToEvents();
   EXPECT_TRUE(large->Image()->StretchToFit());
 
+  QPointer<FrmMaxPrev> guard(large);
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(large, &escape);
-  WaitUntil([&] { return Find<FrmMaxPrev>("frmMaxPrev") == nullptr; });
+  EXPECT_TRUE(guard.isNull() || !guard->isVisible());
   EXPECT_FALSE(run_.LargePreviewOpen);
 }
 

@@ -36,7 +36,7 @@ TEST_F(StartCloseTest, AFirstRunShowsSplashQuickHelpAndAsksForTheEmailAddress) {
     EXPECT_EQ(window->size(), QSize(400, 336));
     EXPECT_EQ(window->findChild<QLabel*>("Label6")->text(),
               "If you have ever been on an FTP site and wished you could see the entire "
-              "contents of the site on one screen, Kelvane! does this.  Simply tye in the FTP "
+              "contents of the site on one screen, Kelvane! does this.  Simply type in the FTP "
               "address into the address box and connect.  Kelvane! will crawl and index all "
               "available files on the site.");
     auto* tabs = window->findChild<QTabWidget*>("SSTab2");

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include "core/setup/setup_controller.h"
+#include "core/shell/event_wait.h"
 #include "core/shell/settings_keys.h"
 #include "gui/frm_setup_opener.h"
 #include "gui/setup/setup_test_support.h"

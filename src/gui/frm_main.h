@@ -57,6 +57,7 @@ class FrmMain : public QMainWindow, public WindowHost {
   WindowShowState ShowState() const override;
   void ShowNormal() override;
   void ShowMaximized() override;
+  void BringToFront() override;
   void HideWindow() override;
   void CloseLater() override;
   double ScreenWidth() const override;

@@ -63,6 +63,13 @@ void FrmMain::ShowNormal() {
 
 void FrmMain::ShowMaximized() { setWindowState(windowState() | Qt::WindowMaximized); }
 
+void FrmMain::BringToFront() {
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  raise();
+  activateWindow();
+}
+
 void FrmMain::HideWindow() { hide(); }
 
 void FrmMain::CloseLater() { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); }

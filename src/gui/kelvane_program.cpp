@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QListView>
+#include <QTimer>
 
 #include "core/ftpcrawl/ftp_crawler.h"
 #include "core/harvest/element_list.h"
@@ -24,6 +25,7 @@
 #include "platform/http/network_http_client.h"
 #include "platform/http/network_transfer_control.h"
 #include "platform/ini_settings_store.h"
+#include "platform/instance_channel.h"
 #include "platform/single_instance.h"
 
 namespace kelvane {
@@ -55,8 +57,15 @@ int RunKelvane() {
   SingleInstanceLock guard;
   DesktopOpener opener;
   ShellController shell(run, store, prompter, guard, opener);
-  // A second instance ends before it builds any window.
-  if (!shell.ClaimInstance()) return 0;
+  const QString address_argument = QCoreApplication::arguments().value(1);
+  // A second instance hands its address to the running window and ends
+  // before it builds any window.
+  if (!shell.ClaimInstance()) {
+    InstanceChannel::HandOver(guard.ChannelPath(), address_argument);
+    return 0;
+  }
+  InstanceChannel channel(guard.ChannelPath());
+  channel.Listen();
 
   Workspace workspace;
   SetupStateOwner setup_state(run);
@@ -99,6 +108,14 @@ int RunKelvane() {
   if (!window.Load()) return 0;
   prompter.SetParentWindow(&window);
   window.show();
+  // Queued: a connect runs long, and not inside the socket's own signal.
+  QObject::connect(&channel, &InstanceChannel::AddressReceived, &shell,
+                   &ShellController::AddressHandedOver, Qt::QueuedConnection);
+  if (!address_argument.isEmpty()) {
+    QTimer::singleShot(0, &shell, [&shell, address_argument] {
+      shell.AddressHandedOver(address_argument);
+    });
+  }
   return QApplication::exec();
 }
 

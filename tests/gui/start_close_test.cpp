@@ -12,6 +12,7 @@
 
 #include "core/shell/event_wait.h"
 #include "gui/gui_fixture.h"
+#include "platform/instance_channel.h"
 
 namespace kelvane::testing {
 namespace {
@@ -190,6 +191,28 @@ TEST_F(StartCloseTest, ASecondInstanceEndsAtOnceAndWritesNothing) {
   EXPECT_FALSE(QFile::exists(SettingsFile()));
   EXPECT_TRUE(QDir(config_.path()).isEmpty());
   EXPECT_FALSE(QDir(home_.path() + "/Download").exists());
+}
+
+TEST_F(StartCloseTest, ASecondStartHandsItsAddressToTheRunningWindow) {
+  SeedUsedBefore();
+  ASSERT_TRUE(Start());
+  InstanceChannel channel(guard_->ChannelPath());
+  ASSERT_TRUE(channel.Listen());
+  QObject::connect(&channel, &InstanceChannel::AddressReceived, shell_.get(),
+                   &ShellController::AddressHandedOver, Qt::QueuedConnection);
+  window_->showMinimized();
+  YieldToEvents();
+
+  QProcess second;
+  second.setProgram(QCoreApplication::applicationDirPath() + "/Kelvane");
+  second.setArguments({"http://127.0.0.1:9/handed.html"});
+  second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  second.start();
+  WaitUntil([&] { return second.state() == QProcess::NotRunning; });
+  EXPECT_EQ(second.exitCode(), 0);
+  WaitUntil([&] { return window_->AddressBox()->currentText() == "http://127.0.0.1:9/handed.html"; });
+  EXPECT_FALSE(window_->isMinimized());
+  EXPECT_TRUE(window_->isVisible());
 }
 
 }  // namespace

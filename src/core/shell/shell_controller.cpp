@@ -111,4 +111,14 @@ void ShellController::TrayActivated() {
   if (host_ != nullptr) host_->ShowNormal();
 }
 
+void ShellController::AddressHandedOver(const QString& address) {
+  if (host_ == nullptr || closing_ || shut_down_) return;
+  host_->BringToFront();
+  const QString trimmed = address.trimmed();
+  if (trimmed.isEmpty()) return;
+  host_->ShowAddress(trimmed);
+  // While an operation runs the address waits in the box for the user's Connect.
+  if (!Working()) commands_.Connect();
+}
+
 }  // namespace kelvane

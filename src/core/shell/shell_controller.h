@@ -68,6 +68,9 @@ class ShellController : public QObject {
   void DisplayEntryClicked(const QString& entry_text);
   void TogglePreview();
   void TrayActivated();
+  // A second start handed over its address (empty when it had none): the
+  // window comes to the front and, unless it is busy, connects to it.
+  void AddressHandedOver(const QString& address);
 
   const PaneLayout& Panes() const { return panes_; }
   const ViewMenuState& ViewMenu() const { return view_menu_; }

@@ -23,6 +23,8 @@ class WindowHost {
   // Back to the normal state, and shown if hidden.
   virtual void ShowNormal() = 0;
   virtual void ShowMaximized() {}
+  // Shown, not minimised, raised above other windows and given the focus.
+  virtual void BringToFront() { ShowNormal(); }
   virtual void HideWindow() = 0;
   // Closes the window as the user would, once the current event has returned.
   virtual void CloseLater() {}

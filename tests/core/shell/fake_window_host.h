@@ -32,6 +32,7 @@ class FakeWindowHost : public WindowHost {
     hidden = false;
     shell_.LayoutPass();  // the resize that restoring causes
   }
+  void BringToFront() override { log.append("front"); }
   void CloseLater() override { log.append("close later"); }
   void HideWindow() override {
     log.append("hide");

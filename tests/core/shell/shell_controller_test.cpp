@@ -329,6 +329,27 @@ TEST_F(ShellControllerTest, MaximisedThePanesFillTheWindowAndTheNextStartMaximis
   EXPECT_EQ(host.geometry, (TwipRect{1500, 1200, 8000, 7000}));
 }
 
+TEST_F(ShellControllerTest, AnAddressHandedOverBringsTheWindowToTheFrontAndConnects) {
+  StoreUsedBefore();
+  shell_.StartUp();
+  int connects = 0;
+  shell_.Command().SetHandler(Commands::Operation::Connect, [&connects] { ++connects; });
+
+  shell_.AddressHandedOver(QString());  // a second start without an address
+  EXPECT_EQ(host_.log.last(), "front");
+  EXPECT_EQ(connects, 0);
+
+  shell_.AddressHandedOver(" http://example.org/page.html\n");
+  EXPECT_EQ(host_.shown_address, "http://example.org/page.html");
+  EXPECT_EQ(connects, 1);
+
+  shell_.Buttons().SetBusy(true);  // busy: the address waits in the box
+  shell_.AddressHandedOver("ftp://ftp.example.org/");
+  EXPECT_EQ(host_.shown_address, "ftp://ftp.example.org/");
+  EXPECT_EQ(connects, 1);
+  EXPECT_EQ(host_.log.filter("front").size(), 3);
+}
+
 TEST(AddressWithoutPassword, DropsOnlyThePassword) {
   const std::pair<const char*, const char*> cases[] = {
       {"ftp://user:pw@host/", "ftp://user@host/"},

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QUrl>
 
 #include "core/harvest/address_box.h"
 #include "core/harvest/browser.h"
@@ -29,6 +30,14 @@ const QString kNoAddress = QStringLiteral("http:///");
 
 bool ListShownIn(quint8 view_mode) { return view_mode != 1; }
 bool BrowserShownIn(quint8 view_mode) { return view_mode != 0; }
+
+// "http://" or "ftp:/" names no server: nothing would ever answer.
+bool LacksServer(const QString& address) {
+  const QUrl url(address);
+  const QString scheme = url.scheme().toLower();
+  const bool needs_server = scheme == u"http" || scheme == u"https" || scheme == u"ftp";
+  return needs_server && url.host().isEmpty();
+}
 
 bool FtpIdle(const FtpClient& client) {
   return client.StateText() == QLatin1String("Disconnected") &&
@@ -78,6 +87,10 @@ bool Connector::OpenAddress() {
   StatusModel& status = c_.shell.Status();
   if (StartsWithFolded(run.CurrentAddress, u"FTP.")) run.CurrentAddress.prepend(u"ftp://");
   // Refused before the list is cleared: the user keeps what was found.
+  if (LacksServer(run.CurrentAddress)) {
+    status.SetStatus(1, kNotAnAddress.arg(run.CurrentAddress));
+    return false;
+  }
   if (StartsWithFolded(run.CurrentAddress, u"FTP://") && run.ViewMode != 0) {
     c_.shell.Prompts().Critical(kFtpNeedsElementsOnly + kFtpBrowserOffKey);
     return false;
@@ -165,6 +178,10 @@ void Connector::OpenWebPage(const QString& address) {
     status.SetProgress(run.WaitSeconds);
     return false;
   });
+  if (!navigation_done_ && !run.StopRequested && run.TransferFailed == 0) {
+    c_.browser.Stop();
+    status.SetStatus(1, kNoAnswer.arg(address).arg(kWaitLimitSeconds));
+  }
 }
 
 void Connector::GoHistory(const QString& direction) {

@@ -16,5 +16,7 @@ inline const QString kDone = QStringLiteral("Done");
 inline const QString kLookingFor = QStringLiteral("Looking for ");
 inline const QString kListBusyWait = QStringLiteral("Please wait or stop current transaction.");
 inline const QString kCannotReadPage = QStringLiteral("Cannot read %1: %2");
+inline const QString kNotAnAddress = QStringLiteral("Not a complete address: %1");
+inline const QString kNoAnswer = QStringLiteral("No answer from %1 within %2 seconds.");
 
 }  // namespace kelvane

@@ -23,6 +23,9 @@ void RetrievalQueue::RetrieveSelected() {
   run.StopRequested = false;
   parts_.buttons.SetBusy(true);
   const int count = rows.Count();
+  int retrieved = 0;
+  int failed = 0;
+  QString last_failure;
   for (int i = 0; i < count; ++i) {
     if (!rows.Selected(i)) continue;
     if (run.StopRequested) break;
@@ -30,9 +33,19 @@ void RetrievalQueue::RetrieveSelected() {
     rows.SetSelected(i, false);
     if (!run.StopRequested) RetrieveItem(text);
     if (run.StopRequested) break;
+    if (run.TransferFailed == 0) {
+      ++retrieved;
+    } else {
+      // A failed row stays selected, so that the user sees which and can try again.
+      rows.SetSelected(i, true);
+      ++failed;
+      last_failure = parts_.status.Status(1);
+    }
   }
   SetElementsEnabled(true);
   parts_.buttons.SetBusy(false);
+  if (!run.StopRequested && retrieved + failed > 1)
+    parts_.status.SetStatus(1, BatchSummary(retrieved, failed, last_failure));
 }
 
 void RetrievalQueue::RetrieveItem(QString& text) {
@@ -69,6 +82,12 @@ void RetrievalQueue::RetrieveManually() {
   parts_.buttons.SetBusy(true);
   RetrieveItem(address);
   parts_.buttons.SetBusy(false);
+}
+
+QString RetrievalQueue::BatchSummary(int retrieved, int failed, const QString& last_failure) {
+  QString text = kBatchSummary.arg(retrieved).arg(failed);
+  if (failed > 0) text += kBatchFailedKept + last_failure + u')';
+  return text;
 }
 
 RetrievalQueue::Scheme RetrievalQueue::Recognise(const QString& text) {

@@ -38,6 +38,8 @@ class RetrievalQueue : public QObject {
 
   // Every selected row of the elements list, top to bottom; a failure goes on
   // with the next row, a stop ends the batch with the later rows still selected.
+  // Failed rows stay selected; a batch of several ends with "N retrieved, M
+  // failed" and the last failure's reason.
   void RetrieveSelected();
   // One row text or address; a size annotation is cut off `text`. The outcome
   // is left in TransferFailed and, on success, RetrievedName.
@@ -56,6 +58,7 @@ class RetrievalQueue : public QObject {
   enum class Scheme { Http, Ftp, Local, None };
   static Scheme Recognise(const QString& text);
   static void CutSizeAnnotation(QString& text);
+  static QString BatchSummary(int retrieved, int failed, const QString& last_failure);
   void SetElementsEnabled(bool enabled);
   void SetAddressEnabled(bool enabled);
   void ListRetrieved();

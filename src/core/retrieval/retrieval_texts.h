@@ -11,6 +11,8 @@ inline constexpr QLatin1String kRetrievingFile("Retrieving File : ");
 inline constexpr QLatin1String kErrorRetrievingFile("Error retrieving file.");
 inline constexpr QLatin1String kErrorRetrievingFtpFile("Error retrieving file : ");
 inline constexpr QLatin1String kDone("Done");
+inline const QString kBatchSummary = QStringLiteral("%1 retrieved, %2 failed");
+inline constexpr QLatin1String kBatchFailedKept(" (failed rows stay selected; last: ");
 inline constexpr QLatin1String kCannotRetrieve("Cannot retrieve this kind of address: ");
 inline constexpr QLatin1String kDoneDot("Done.");
 inline constexpr QLatin1String kInvalidUrl("Invalid URL.");

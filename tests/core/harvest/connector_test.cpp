@@ -129,7 +129,8 @@ TEST_F(ConnectorTest, AFailedFetchEndsTheConnectWithoutDone) {
   Enter(kPage);
   EXPECT_NE(run_.TransferFailed, 0);
   EXPECT_EQ(workspace_.lstTree.Count(), 0);
-  EXPECT_EQ(TakeStatusLog().last(), "Connected.");
+  // The reason, never "Connected.", ends the connect.
+  EXPECT_EQ(TakeStatusLog().last(), "Cannot read " + kPage + ": Not Found");
   EXPECT_TRUE(box_.Entries().isEmpty());
 }
 
@@ -139,6 +140,19 @@ TEST_F(ConnectorTest, AnUnreadableLocalPageSaysSoAndListsNothing) {
   EXPECT_TRUE(shell_.Status().Status(1).startsWith("Cannot read /no/such/page.html"));
   EXPECT_TRUE(shell_.Buttons().ButtonEnabled(CommandState::kConnect));
   EXPECT_TRUE(box_.Entries().isEmpty());
+}
+
+TEST_F(ConnectorTest, AnAddressWithoutAServerIsRefusedAtOnceAndTheListKept) {
+  for (const char* typed : {"http://", "ftp:/", "HTTPS:///x"}) {
+    SCOPED_TRACE(typed);
+    workspace_.lstTree.Append("kept");
+    Enter(QString::fromLatin1(typed));
+    EXPECT_EQ(shell_.Status().Status(1), QString("Not a complete address: ") + typed);
+    EXPECT_TRUE(browser_.asked.isEmpty());
+    EXPECT_EQ(RowTexts(), QStringList{"kept"});
+    EXPECT_TRUE(shell_.Buttons().ButtonEnabled(CommandState::kConnect));
+    workspace_.lstTree.Clear();
+  }
 }
 
 TEST_F(ConnectorTest, AnEmptyBoxAsksForAnAddress) {

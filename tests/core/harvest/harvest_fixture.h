@@ -51,7 +51,7 @@ class ScriptedTransfer : public TransferControl {
   bool OpenToFile(const QUrl&, const QString&) override { return false; }
   bool StillExecuting() const override { return executing_; }
   void Cancel() override;
-  QString LastError() const override { return {}; }
+  QString LastError() const override { return last_error_; }
 
   QHash<QString, QString> pages;
   QStringList failing;
@@ -62,6 +62,7 @@ class ScriptedTransfer : public TransferControl {
  private:
   bool executing_ = false;
   bool cancelled_ = false;
+  QString last_error_;
   QString text_;
   qsizetype pos_ = 0;
 };

@@ -107,7 +107,10 @@ TEST_F(HttpRetrievalTest, AFailedTransferKeepsNothingAndTheNextOneStartsClean) {
     QString text = address;
     rig_.queue.RetrieveItem(text);
     EXPECT_NE(rig_.run.TransferFailed, 0);
-    EXPECT_EQ(rig_.status.Status(1), "Error retrieving file.");
+    // Which file, and why.
+    EXPECT_TRUE(rig_.status.Status(1).startsWith("Error retrieving file : " + address + " ("))
+        << rig_.status.Status(1).toStdString();
+    EXPECT_TRUE(rig_.status.Status(1).endsWith(")"));
     EXPECT_TRUE(rig_.StoredNames().isEmpty());
     EXPECT_TRUE(rig_.ListedFiles().isEmpty());
     EXPECT_EQ(rig_.preview.ThumbnailFile(), "");
@@ -116,6 +119,29 @@ TEST_F(HttpRetrievalTest, AFailedTransferKeepsNothingAndTheNextOneStartsClean) {
   rig_.queue.RetrieveItem(text);
   EXPECT_EQ(rig_.run.TransferFailed, 0);
   EXPECT_EQ(rig_.ListedFiles(), QStringList{"pic.gif"});
+}
+
+// A batch with failures says how it went and keeps the failed rows selected.
+TEST_F(HttpRetrievalTest, ABatchEndsWithHowManyWereRetrievedAndKeepsTheFailedRowsSelected) {
+  SBList& rows = rig_.workspace.lstTree;
+  for (const QString& address : {Address("/pic.gif"), Address("/status/404"), Address("/pic.gif"),
+                                 Address("/status/500"), Address("/pic.gif")})
+    rows.Append(address);
+  rows.SelectAll();
+  rig_.queue.RetrieveSelected();
+  EXPECT_EQ(rows.SelectedRows(), (QList<int>{1, 3}));
+  const QString status = rig_.status.Status(1);
+  EXPECT_TRUE(status.startsWith("3 retrieved, 2 failed (failed rows stay selected; last: "
+                                "Error retrieving file : " + Address("/status/500") + " ("))
+      << status.toStdString();
+  EXPECT_EQ(rig_.ListedFiles().size(), 3);
+
+  rows.DeselectAll();
+  rows.SetSelected(0, true);
+  rows.SetSelected(2, true);
+  rig_.queue.RetrieveSelected();
+  EXPECT_EQ(rig_.status.Status(1), "2 retrieved, 0 failed");
+  EXPECT_TRUE(rows.SelectedRows().isEmpty());
 }
 
 TEST_F(HttpRetrievalTest, StopInTheMiddleEndsTheTransferAndLeavesNoFile) {

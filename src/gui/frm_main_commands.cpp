@@ -6,6 +6,7 @@
 #include <QSystemTrayIcon>
 #include <QToolBar>
 #include <QToolButton>
+#include <utility>
 
 #include "gui/frm_main.h"
 
@@ -123,13 +124,15 @@ void FrmMain::BuildToolbar() {
     const QString name = entry.name;
     if (entry.index == CommandState::kDisplay) {
       auto* menu = new QMenu(Toolbar1_);
-      display_browser_ = menu->addAction(QString());
+      display_browser_ = menu->addAction(kDisplayBrowserCaption);
       display_browser_->setObjectName(QStringLiteral("DisplayBrowser"));
-      display_elements_ = menu->addAction(QString());
+      display_elements_ = menu->addAction(kDisplayElementsCaption);
       display_elements_->setObjectName(QStringLiteral("DisplayElements"));
-      for (QAction* entry_action : {display_browser_, display_elements_}) {
+      for (auto [entry_action, entry] : {std::pair{display_browser_, DisplayEntry::Browser},
+                                         std::pair{display_elements_, DisplayEntry::Elements}}) {
+        entry_action->setCheckable(true);
         connect(entry_action, &QAction::triggered, this,
-                [this, entry_action] { shell_.DisplayEntryClicked(entry_action->text()); });
+                [this, entry] { shell_.DisplayEntryClicked(entry); });
       }
       auto* face = new QAction(icon, name, Toolbar1_);
       face->setObjectName(name);
@@ -187,8 +190,8 @@ void FrmMain::ApplyMenus() {
   QAction* vert = actions_.value(QStringLiteral("menuVert"));
   vert->setChecked(view.vert_checked);
   vert->setEnabled(view.vert_enabled);
-  display_browser_->setText(view.display_browser);
-  display_elements_->setText(view.display_elements);
+  display_browser_->setChecked(view.browse_checked);
+  display_elements_->setChecked(view.code_checked);
   actions_.value(QStringLiteral("menuPreview"))->setChecked(shell_.PreviewChecked());
 }
 

@@ -95,9 +95,9 @@ void ShellController::SplitVertical() {
   emit MenusChanged();
 }
 
-void ShellController::DisplayEntryClicked(const QString& entry_text) {
+void ShellController::DisplayEntryClicked(DisplayEntry entry) {
   ViewContext view = MakeViewContext();
-  kelvane::DisplayEntryClicked(view, entry_text);
+  kelvane::DisplayEntryClicked(view, entry);
   emit MenusChanged();
 }
 

@@ -65,7 +65,7 @@ class ShellController : public QObject {
   void ToggleElements();
   void SplitHorizontal();
   void SplitVertical();
-  void DisplayEntryClicked(const QString& entry_text);
+  void DisplayEntryClicked(DisplayEntry entry);
   void TogglePreview();
   void TrayActivated();
   // A second start handed over its address (empty when it had none): the

@@ -44,6 +44,7 @@ FrmMain::FrmMain(ShellController& shell, QWidget* parent) : QMainWindow(parent),
   BuildMenus();
   BuildStatusBar();
   BuildTray();
+  BuildAddressShortcuts();
 
   shell_.SetHost(this);
   connect(&shell_, &ShellController::LayoutChanged, this, &FrmMain::ApplyPanes);

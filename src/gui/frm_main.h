@@ -83,6 +83,7 @@ class FrmMain : public QMainWindow, public WindowHost {
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildPanes();
@@ -91,6 +92,7 @@ class FrmMain : public QMainWindow, public WindowHost {
   void BuildToolbar();
   void BuildStatusBar();
   void BuildTray();
+  void BuildAddressShortcuts();
   QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption,
                        const QKeySequence& shortcut = QKeySequence());
   QLabel* MakeHeader(const char* name, const QString& text);
@@ -128,6 +130,7 @@ class FrmMain : public QMainWindow, public WindowHost {
   QList<QPointer<QWidget>> tool_windows_;
   QList<QPointer<QWidget>> secondary_windows_;
   bool browser_loading_ = false;
+  bool shown_before_ = false;
   int splash_ms_ = 1000;
 };
 

@@ -1,5 +1,7 @@
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -39,8 +41,9 @@ void FrmMain::BuildMenus() {
   route(AddMenuItem(file, "MenuSetup", QStringLiteral("&Setup")),
         [&commands] { commands.Setup(true); });
   file->addSeparator();
-  route(AddMenuItem(file, "menuExit", QStringLiteral("E&xit"), QKeySequence(Qt::Key_F12)),
-        [this] { close(); });
+  QAction* exit = AddMenuItem(file, "menuExit", QStringLiteral("E&xit"), QKeySequence(Qt::Key_F12));
+  exit->setShortcuts({QKeySequence(Qt::Key_F12), QKeySequence(Qt::CTRL | Qt::Key_Q)});
+  route(exit, [this] { close(); });
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
   edit->setObjectName(QStringLiteral("menuEdit"));
@@ -98,6 +101,19 @@ void FrmMain::BuildMenus() {
         [&commands] { commands.Support(); });
   help->addSeparator();
   route(AddMenuItem(help, "menuAbout", QStringLiteral("&About")), [this] { ShowAbout(); });
+}
+
+// Ctrl+L and Alt+D, as in web browsers, put the caret in the address box.
+void FrmMain::BuildAddressShortcuts() {
+  auto* focus_address = new QAction(this);
+  focus_address->setObjectName(QStringLiteral("focusAddress"));
+  focus_address->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::ALT | Qt::Key_D)});
+  focus_address->setShortcutContext(Qt::WindowShortcut);
+  addAction(focus_address);
+  connect(focus_address, &QAction::triggered, this, [this] {
+    comboHTTP_->setFocus(Qt::ShortcutFocusReason);
+    if (comboHTTP_->lineEdit() != nullptr) comboHTTP_->lineEdit()->selectAll();
+  });
 }
 
 void FrmMain::BuildToolbar() {

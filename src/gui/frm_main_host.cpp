@@ -7,6 +7,7 @@
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QWebEngineView>
+#include <utility>
 
 #include "gui/frm_about.h"
 #include "gui/frm_main.h"
@@ -159,6 +160,13 @@ void FrmMain::resizeEvent(QResizeEvent* event) {
 void FrmMain::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::WindowStateChange) shell_.LayoutPass();
+}
+
+// The address box has the focus at start: the first thing a user does is type.
+void FrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (std::exchange(shown_before_, true)) return;
+  comboHTTP_->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {

@@ -117,6 +117,7 @@ bool Connector::OpenAddress() {
 
   if (!run.CurrentAddress.isEmpty()) {
     if (StartsWithFolded(run.CurrentAddress, u"FTP://")) {
+      c_.address_box.AddToHistory(run.CurrentAddress);  // remembered like a page's address
       if (crawl_) crawl_(run.CurrentAddress);
     } else if (run.CurrentAddress.startsWith(kLocalPrefix)) {
       OpenLocalFile(run.CurrentAddress);

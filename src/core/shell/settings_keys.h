@@ -24,6 +24,8 @@ inline constexpr QLatin1String kDefaultMaximized("False");
 
 // Main window state.
 inline constexpr QLatin1String kKeyAddress("IP");
+// The address box's latest addresses, one a line, without passwords.
+inline constexpr QLatin1String kKeyRecentAddresses("RecentAddresses");
 inline constexpr QLatin1String kDefaultAddress("http://www.example.com/");
 inline constexpr QLatin1String kKeyViewMode("EnableBrowser");
 inline constexpr QLatin1String kDefaultViewMode("3");

@@ -37,6 +37,8 @@ class ShellController : public QObject {
   void SetSetupHook(SetupStateHook* hook) { setup_hook_ = hook; }
   // Tells whether the page transfer is still executing; a close waits for it.
   void SetTransferBusyProbe(std::function<bool()> probe) { transfer_busy_ = std::move(probe); }
+  // Writes what other parts keep across runs (the address history) with the settings.
+  void SetExtraSave(std::function<void()> save) { extra_save_ = std::move(save); }
 
   // Start-up. Ends with SecondInstance, having touched nothing, when another
   // instance runs. ClaimInstance alone is the first step, for callers that
@@ -103,6 +105,7 @@ class ShellController : public QObject {
   WindowHost* host_ = nullptr;
   SetupStateHook* setup_hook_ = nullptr;
   std::function<bool()> transfer_busy_;
+  std::function<void()> extra_save_;
 
   CommandState buttons_;
   StatusModel status_;

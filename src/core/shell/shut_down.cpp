@@ -73,6 +73,7 @@ void ShellController::SaveSettings() {
   store_.Write(kKeyPreview, FlagText(run_.PreviewOn));
   // A login's password never goes into the settings file.
   store_.Write(kKeyAddress, AddressWithoutPassword(run_.CurrentAddress));
+  if (extra_save_) extra_save_();
 }
 
 }  // namespace kelvane

@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QListView>
 #include <QScreen>
@@ -82,6 +84,25 @@ TEST_F(WindowDesktopTest, AWindowClosedMaximisedStartsMaximisedWithItsNormalSize
   window_->showNormal();
   WaitUntil([&] { return !window_->isMaximized(); });
   EXPECT_EQ(window_->size(), QSize(533, 500));
+}
+
+TEST_F(WindowDesktopTest, TheAddressBoxHasTheFocusAndCtrlLOrAltDBringItBack) {
+  SeedUsedBefore();
+  ASSERT_TRUE(Start());
+  QComboBox* box = window_->AddressBox();
+  EXPECT_EQ(window_->focusWidget(), box->lineEdit());
+
+  auto* focus_address = Find<QAction>("focusAddress");
+  ASSERT_NE(focus_address, nullptr);
+  EXPECT_EQ(focus_address->shortcuts(),
+            (QList<QKeySequence>{QKeySequence("Ctrl+L"), QKeySequence("Alt+D")}));
+  window_->ElementsView()->setFocus();
+  box->setEditText("http://example.org/");
+  focus_address->trigger();
+  EXPECT_EQ(window_->focusWidget(), box->lineEdit());
+  EXPECT_EQ(box->lineEdit()->selectedText(), "http://example.org/");
+
+  EXPECT_TRUE(Find<QAction>("menuExit")->shortcuts().contains(QKeySequence("Ctrl+Q")));
 }
 
 }  // namespace

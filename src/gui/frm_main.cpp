@@ -45,6 +45,7 @@ FrmMain::FrmMain(ShellController& shell, QWidget* parent) : QMainWindow(parent),
   BuildStatusBar();
   BuildTray();
   BuildAddressShortcuts();
+  setAcceptDrops(true);
 
   shell_.SetHost(this);
   connect(&shell_, &ShellController::LayoutChanged, this, &FrmMain::ApplyPanes);

@@ -1,4 +1,7 @@
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -160,6 +163,31 @@ void FrmMain::resizeEvent(QResizeEvent* event) {
 void FrmMain::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::WindowStateChange) shell_.LayoutPass();
+}
+
+namespace {
+
+// The address a drop carries: its first URL, or else its text's first line.
+QString DroppedAddress(const QMimeData& data) {
+  if (data.hasUrls() && !data.urls().isEmpty()) return data.urls().first().toString();
+  if (data.hasText()) return data.text().section(u'\n', 0, 0).trimmed();
+  return {};
+}
+
+}  // namespace
+
+void FrmMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData() != nullptr && !DroppedAddress(*event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+}
+
+// An address dropped on the window is opened as if handed over by a second start.
+void FrmMain::dropEvent(QDropEvent* event) {
+  const QString address = DroppedAddress(*event->mimeData());
+  if (address.isEmpty()) return;
+  event->acceptProposedAction();
+  QMetaObject::invokeMethod(
+      &shell_, [this, address] { shell_.AddressHandedOver(address); }, Qt::QueuedConnection);
 }
 
 // The address box has the focus at start: the first thing a user does is type.

@@ -17,6 +17,7 @@
 #include "gui/frm_setup_opener.h"
 #include "gui/gui_prompter.h"
 #include "gui/harvest_parts.h"
+#include "gui/list_menu_binding.h"
 #include "gui/outputs_binding.h"
 #include "gui/retrieval_binding.h"
 #include "platform/desktop_open.h"
@@ -94,6 +95,10 @@ int RunKelvane() {
   BindCrawler(window, crawler, workspace);
   RetrievalBinding retrieval(window, shell, workspace, transfer_control, ftp1);
   ConnectOperations(harvest, crawler, outputs, retrieval, ftp1, ftpz);
+  ListMenus list_menus(workspace.lstTree, workspace.lstFiles, shell.Status(), shell.Command(),
+                       opener, prompter);
+  ListMenuBinding list_menu_binding(list_menus, shell, *window.ElementsView(),
+                                    *window.FilesView());
   SetupOpener setup_opener(
       SetupContext{run, store, setup_state, prompter,
                    [&window] { return window.ElementsView()->font(); }},

@@ -9,9 +9,9 @@ namespace kelvane {
 
 bool ShellController::Working() const {
   const bool transfer_busy = transfer_busy_ && transfer_busy_();
-  // Connect stays off from an operation's start to its very end (Stop goes
-  // off as soon as it is pressed).
-  return transfer_busy || (host_ != nullptr && host_->BrowserBusy()) || run_.FtpTransferActive ||
+  // Connect stays off from an operation's start (a connect, a crawl, a
+  // retrieval) to its very end; Stop goes off as soon as it is pressed.
+  return transfer_busy || (host_ != nullptr && host_->BrowserBusy()) ||
          !buttons_.ButtonEnabled(CommandState::kConnect);
 }
 

@@ -220,7 +220,7 @@ TEST_F(ShellControllerTest, ASecondInstanceEndsAtOnceAndTouchesNothing) {
   EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
 }
 
-// Whatever runs (a page load, a page transfer, a crawl, a retrieval), the
+// Whatever runs (a page load, a page transfer, a connect, crawl or retrieval), the
 // close asks once: keep working refuses it; "Stop and quit" stops the
 // operation and closes the window when the operation has ended.
 TEST_F(ShellControllerTest, ClosingWhileWorkingAsksOnceToStopAndQuit) {
@@ -232,7 +232,6 @@ TEST_F(ShellControllerTest, ClosingWhileWorkingAsksOnceToStopAndQuit) {
   const std::function<void(bool)> working[] = {
       [&](bool on) { host_.browser_busy = on; },
       [&](bool on) { transfer_busy = on; },
-      [&](bool on) { run_.FtpTransferActive = on; },
       [&](bool on) { shell_.Buttons().SetBusy(on); },
   };
   for (const auto& set_working : working) {
@@ -244,7 +243,7 @@ TEST_F(ShellControllerTest, ClosingWhileWorkingAsksOnceToStopAndQuit) {
     EXPECT_FALSE(run_.StopRequested);
     set_working(false);
   }
-  EXPECT_EQ(prompter_.AskedBoxes().size(), 4);
+  EXPECT_EQ(prompter_.AskedBoxes().size(), 3);
   EXPECT_TRUE(shell_.Seconds().Running());
   EXPECT_TRUE(store_.WrittenKeys().isEmpty());
 
@@ -253,7 +252,7 @@ TEST_F(ShellControllerTest, ClosingWhileWorkingAsksOnceToStopAndQuit) {
   EXPECT_FALSE(shell_.CloseRequest());
   EXPECT_TRUE(run_.StopRequested);
   EXPECT_FALSE(shell_.CloseRequest());  // a second click waits without asking again
-  EXPECT_EQ(prompter_.AskedBoxes().size(), 5);
+  EXPECT_EQ(prompter_.AskedBoxes().size(), 4);
   YieldToEvents();
   EXPECT_FALSE(host_.log.contains("close later"));  // still unwinding
   shell_.Buttons().SetBusy(false);  // the retrieval has ended

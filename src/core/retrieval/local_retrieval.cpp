@@ -38,7 +38,8 @@ bool LocalRetrieval::RetrieveLocal(const QString& address, QString* retrieved_na
   status_.SetStatus(2, QString());
   if (!reason.isEmpty()) {
     run_.TransferFailed = -1;
-    if (!run_.StopRequested) status_.SetStatus(1, kErrorRetrievingFtpFile + source + u" (" + reason + u')');
+    if (!run_.StopRequested)
+      status_.SetStatus(1, kErrorRetrievingFtpFile + source + QStringLiteral(" (") + reason + u')');
     return true;
   }
   status_.SetStatus(1, kDone);

@@ -122,6 +122,7 @@ class FrmMain : public QMainWindow, public WindowHost {
   QListView* lstFiles_ = nullptr;
   QLabel* statPanel1_ = nullptr;
   QLabel* statPanel2_ = nullptr;
+  QLabel* statProgress_ = nullptr;  // a retrieval's progress line
   QLabel* picSplash_ = nullptr;
   QLabel* imgBanner_ = nullptr;
   QSystemTrayIcon* TrayX1_ = nullptr;

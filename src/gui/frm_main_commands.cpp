@@ -178,12 +178,20 @@ void FrmMain::BuildStatusBar() {
   statPanel1_->setObjectName(QStringLiteral("statbarPanel1"));
   statPanel2_ = new QLabel(statusBar());
   statPanel2_->setObjectName(QStringLiteral("statbarPanel2"));
-  for (QLabel* panel : {statPanel1_, statPanel2_}) {
+  statProgress_ = new QLabel(statusBar());
+  statProgress_->setObjectName(QStringLiteral("statbarProgress"));
+  for (QLabel* panel : {statPanel1_, statProgress_, statPanel2_}) {
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setFrameShadow(QFrame::Sunken);
   }
   statusBar()->addWidget(statPanel1_);
+  statusBar()->addWidget(statProgress_, 3);
   statusBar()->addWidget(statPanel2_, 1);
+  statProgress_->hide();
+  connect(&shell_.Status(), &StatusModel::ProgressLineChanged, this, [this](const QString& line) {
+    statProgress_->setText(line);
+    statProgress_->setVisible(!line.isEmpty());
+  });
 }
 
 void FrmMain::BuildTray() {

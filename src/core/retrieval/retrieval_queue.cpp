@@ -2,6 +2,7 @@
 
 #include "core/retrieval/ftp_retrieval.h"
 #include "core/retrieval/http_retrieval.h"
+#include "core/retrieval/local_name.h"
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_texts.h"
 #include "core/shell/command_state.h"
@@ -14,7 +15,7 @@
 namespace kelvane {
 
 RetrievalQueue::RetrievalQueue(const Parts& parts, QObject* parent)
-    : QObject(parent), parts_(parts), local_(parts.run, parts.status) {}
+    : QObject(parent), parts_(parts), local_(parts.run, parts.status), progress_(parts.status) {}
 
 void RetrievalQueue::RetrieveSelected() {
   RunState& run = parts_.run;
@@ -23,6 +24,8 @@ void RetrievalQueue::RetrieveSelected() {
   run.StopRequested = false;
   parts_.buttons.SetBusy(true);
   const int count = rows.Count();
+  batch_count_ = rows.SelectedCount();
+  batch_index_ = 0;
   int retrieved = 0;
   int failed = 0;
   QString last_failure;
@@ -31,6 +34,7 @@ void RetrievalQueue::RetrieveSelected() {
     if (run.StopRequested) break;
     QString text = rows.Text(i);
     rows.SetSelected(i, false);
+    ++batch_index_;
     if (!run.StopRequested) RetrieveItem(text);
     if (run.StopRequested) break;
     if (run.TransferFailed == 0) {
@@ -42,6 +46,8 @@ void RetrievalQueue::RetrieveSelected() {
       last_failure = parts_.status.Status(1);
     }
   }
+  batch_index_ = 0;
+  batch_count_ = 0;
   SetElementsEnabled(true);
   parts_.buttons.SetBusy(false);
   if (!run.StopRequested && retrieved + failed > 1)
@@ -55,6 +61,11 @@ void RetrievalQueue::RetrieveItem(QString& text) {
   YieldToEvents();
 
   const Scheme scheme = Recognise(text);
+  if (scheme != Scheme::None) {
+    QString shown = text;
+    if (scheme == Scheme::Http) CutSizeAnnotation(shown);
+    progress_.Begin(LocalName(shown), batch_index_, batch_count_);
+  }
   if (scheme == Scheme::Http) {
     CutSizeAnnotation(text);
     run.TransferFailed = parts_.http.RetrieveHttp(text, &run.RetrievedName) ? -1 : 0;
@@ -67,6 +78,7 @@ void RetrievalQueue::RetrieveItem(QString& text) {
     // Nothing this program can fetch: say so rather than leave "Downloading" up.
     parts_.status.SetStatus(1, kCannotRetrieve + text);
   }
+  progress_.End();
   if (scheme != Scheme::None && run.TransferFailed == 0) {
     parts_.status.SetStatus(1, kDone);
     parts_.status.SetStatus(2, QString());

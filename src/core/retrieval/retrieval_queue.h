@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "core/retrieval/local_retrieval.h"
+#include "core/retrieval/retrieval_progress.h"
 
 namespace kelvane {
 
@@ -66,6 +67,9 @@ class RetrievalQueue : public QObject {
 
   Parts parts_;
   LocalRetrieval local_;
+  RetrievalProgress progress_;
+  int batch_index_ = 0;  // the row's place in a batch, 1-based; 0 outside one
+  int batch_count_ = 0;
   bool elements_enabled_ = true;
   bool address_enabled_ = true;
 };

@@ -124,7 +124,7 @@ LayoutResult FormResize(const LayoutInput& input, PaneLayout& p) {
   const double w = window.width;
   const double h = window.height;
 
-  p.status_panel_width = w * 0.8;
+  p.status_panel_width = w * (input.progress_line_shown ? 0.45 : 0.8);
   SetSize(p.lblSearch, w, p.lblSearch.height);
   SetSize(p.lblSearch2, w, p.lblSearch2.height);
   SetSize(p.frameTop, w, p.frameTop.height);

@@ -45,6 +45,7 @@ struct LayoutInput {
   quint8 view_mode = 0;
   bool keep_splitter = false;
   bool ftp_transfer_active = false;
+  bool progress_line_shown = false;  // a retrieval's progress line shares the status bar
   QString tray_setting;        // the stored `Tray` value, read afresh on every pass
   bool tray_available = true;  // without a tray a minimised window must stay reachable
 };

@@ -118,6 +118,7 @@ class ShellController : public QObject {
   bool in_layout_ = false;
   bool closing_ = false;
   bool quit_when_idle_ = false;
+  bool progress_line_empty_ = true;
   QTimer idle_watch_;  // a page load ends without a signal of the shell's own
   bool shut_down_ = false;
 };

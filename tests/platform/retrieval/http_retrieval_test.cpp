@@ -128,8 +128,15 @@ TEST_F(HttpRetrievalTest, ABatchEndsWithHowManyWereRetrievedAndKeepsTheFailedRow
                                  Address("/status/500"), Address("/pic.gif")})
     rows.Append(address);
   rows.SelectAll();
+  QStringList lines;
+  QObject::connect(&rig_.status, &StatusModel::ProgressLineChanged,
+                   [&lines](const QString& line) { lines << line; });
   rig_.queue.RetrieveSelected();
   EXPECT_EQ(rows.SelectedRows(), (QList<int>{1, 3}));
+  // Each retrieval has its progress line, with its place in the batch.
+  EXPECT_EQ(lines.first(), "pic.gif  0 B  1 of 5");
+  EXPECT_TRUE(lines.contains("404  0 B  2 of 5"));
+  EXPECT_EQ(lines.last(), "");
   const QString status = rig_.status.Status(1);
   EXPECT_TRUE(status.startsWith("3 retrieved, 2 failed (failed rows stay selected; last: "
                                 "Error retrieving file : " + Address("/status/500") + " ("))

@@ -77,8 +77,8 @@ TEST_F(ConnectorTest, ALinkFollowedInTheBrowserAppendsWithoutClearing) {
                                      "http://host/dir/c.zip"}));
   EXPECT_EQ(box_.Text(), "http://host/dir/next.html");
   EXPECT_EQ(run_.CurrentAddress, "http://host/dir/next.html");
-  // The count waits for the next connect.
-  EXPECT_EQ(shell_.Status().HeaderText(StatusModel::Header::Elements), "  Elements (2)");
+  // The count follows at once, not only at the next connect.
+  EXPECT_EQ(shell_.Status().HeaderText(StatusModel::Header::Elements), "  Elements (3)");
 }
 
 TEST_F(ConnectorTest, BrowserEventsBeforeTheFirstConnectAreIgnored) {

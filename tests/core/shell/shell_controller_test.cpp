@@ -187,7 +187,8 @@ TEST_F(ShellControllerTest, AStoredPlaceOffTheScreenMovesToItsMiddle) {
   store_.Set("Height", "abc");  // unreadable: the window keeps its height
   shell_.StartUp();
   EXPECT_EQ(host_.set_geometries.first(), (TwipRect{9600, 5400, 9000, 3000}));
-  EXPECT_EQ(host_.geometry, (TwipRect{9600, 5400, 9000, 6870}));
+  // Raised to the minimum height, it moves up until all of it is on the screen.
+  EXPECT_EQ(host_.geometry, (TwipRect{9600, 10800 - 6870, 9000, 6870}));
 }
 
 TEST_F(ShellControllerTest, TheStoredPreviewFlagDecidesTheMenuCheck) {

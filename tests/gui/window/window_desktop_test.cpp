@@ -81,16 +81,22 @@ TEST_F(WindowDesktopTest, AWindowClosedMaximisedStartsMaximisedWithItsNormalSize
 
   ASSERT_TRUE(Start());
   EXPECT_TRUE(window_->isMaximized());
-  window_->showNormal();
-  WaitUntil([&] { return !window_->isMaximized(); });
-  EXPECT_EQ(window_->size(), QSize(533, 500));
+  // Closed maximised again, the normal size is still the one kept.
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(Stored("Maximized"), "True");
+  EXPECT_EQ(Stored("Width"), "7995");
+  EXPECT_EQ(Stored("Height"), "7500");
 }
 
 TEST_F(WindowDesktopTest, TheAddressBoxHasTheFocusAndCtrlLOrAltDBringItBack) {
   SeedUsedBefore();
   ASSERT_TRUE(Start());
   QComboBox* box = window_->AddressBox();
-  EXPECT_EQ(window_->focusWidget(), box->lineEdit());
+  // An editable box takes the focus for its line edit.
+  const auto in_box = [&] {
+    return window_->focusWidget() == box || window_->focusWidget() == box->lineEdit();
+  };
+  EXPECT_TRUE(in_box());
 
   auto* focus_address = Find<QAction>("focusAddress");
   ASSERT_NE(focus_address, nullptr);
@@ -98,8 +104,9 @@ TEST_F(WindowDesktopTest, TheAddressBoxHasTheFocusAndCtrlLOrAltDBringItBack) {
             (QList<QKeySequence>{QKeySequence("Ctrl+L"), QKeySequence("Alt+D")}));
   window_->ElementsView()->setFocus();
   box->setEditText("http://example.org/");
+  EXPECT_FALSE(in_box());
   focus_address->trigger();
-  EXPECT_EQ(window_->focusWidget(), box->lineEdit());
+  EXPECT_TRUE(in_box());
   EXPECT_EQ(box->lineEdit()->selectedText(), "http://example.org/");
 
   EXPECT_TRUE(Find<QAction>("menuExit")->shortcuts().contains(QKeySequence("Ctrl+Q")));

@@ -55,7 +55,14 @@ void ShellController::LayoutPass() {
   if (result.tray == TrayAction::Show) host_->SetTrayVisible(true);
   if (result.tray == TrayAction::Hide) host_->SetTrayVisible(false);
   if (result.hide_window) host_->HideWindow();
-  if (input.show_state == WindowShowState::Normal && !(result.window == input.window))
+  // The first pass after a restore sees the maximised geometry still; the
+  // window manager puts the normal one back itself, and the passes of that
+  // resize keep it on the screen.
+  const bool restoring = input.show_state == WindowShowState::Normal &&
+                         last_show_state_ != WindowShowState::Normal;
+  last_show_state_ = input.show_state;
+  if (input.show_state == WindowShowState::Normal && !restoring &&
+      !(result.window == input.window))
     host_->SetOuterGeometry(result.window);
   run_.KeepSplitter = false;
   in_layout_ = false;

@@ -76,8 +76,14 @@ void ShellController::GetSettings() {
   if (run_.ViewMode >= 1 && run_.ViewMode <= 3) ToggleBrowser();
   if (run_.ViewMode == 0 || run_.ViewMode == 2 || run_.ViewMode == 3) ToggleElements();
   host_->ShowAddress(run_.CurrentAddress);
-  run_.Email = store_.Read(kKeyEmail, kDefaultEmail);
-  if (run_.Email.isEmpty()) AskFirstEmail();
+  // Asked once: an address left empty (Cancel) is an answer too, and the
+  // setup window can give one later.
+  const QString never_asked = QStringLiteral("\x01never asked");
+  run_.Email = store_.Read(kKeyEmail, never_asked);
+  if (run_.Email == never_asked) {
+    run_.Email = kDefaultEmail;
+    AskFirstEmail();
+  }
 
   const QString font_name = store_.Read(kKeyFont, host_->ListFontName());
   double font_size = host_->ListFontSize();
@@ -88,8 +94,8 @@ void ShellController::GetSettings() {
 }
 
 // Cancel (or an empty answer) means no address: the anonymous FTP password
-// stays empty and the next start asks again. An unusable answer is refused
-// with the reason and offered again for correction.
+// stays empty. An unusable answer is refused with the reason and offered
+// again for correction.
 void ShellController::AskFirstEmail() {
   QString answer = prompter_.Input(kEmailPrompt, QStringLiteral("Email"));
   while (!answer.isEmpty() && !LooksLikeEmail(answer)) {
@@ -97,7 +103,6 @@ void ShellController::AskFirstEmail() {
     answer = prompter_.Input(kEmailPrompt, QStringLiteral("Email"), answer);
   }
   if (setup_hook_ != nullptr) setup_hook_->CreateHidden(answer);
-  if (answer.isEmpty()) return;
   store_.Write(kKeyEmail, answer);
   run_.Email = answer;
 }

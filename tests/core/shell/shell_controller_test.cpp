@@ -122,9 +122,17 @@ TEST_F(ShellControllerTest, CancellingTheEmailQuestionMeansNoAddress) {
   ASSERT_EQ(shell_.StartUp(), ShellController::StartResult::Ready);
   EXPECT_EQ(prompter_.AskedBoxes().size(), 1);
   EXPECT_TRUE(run_.Email.isEmpty());
-  EXPECT_FALSE(store_.Has("Email"));
   EXPECT_TRUE(setup_.Created());  // the destination directory is set up all the same
   EXPECT_TRUE(shell_.Seconds().Running());
+
+  // The answer stands: the next start asks nothing.
+  RunState run;
+  ShellController next(run, store_, prompter_, guard_, opener_);
+  FakeWindowHost host(next);
+  next.SetHost(&host);
+  next.StartUp();
+  EXPECT_EQ(prompter_.AskedBoxes().size(), 1);
+  EXPECT_TRUE(run.Email.isEmpty());
 }
 
 TEST_F(ShellControllerTest, ALaterRunAsksNothingAndLoadsNoSetupState) {
@@ -315,6 +323,19 @@ TEST_F(ShellControllerTest, MaximisedThePanesFillTheWindowAndTheNextStartMaximis
   EXPECT_EQ(shell_.Panes().lstTree.width, host_.maximized_geometry.width - 200);
   EXPECT_EQ(shell_.Panes().lstFiles.width, host_.maximized_geometry.width - 200);
   EXPECT_EQ(host_.geometry, (TwipRect{1500, 1200, 8000, 7000}));  // the normal one waits
+
+  // Restored, the first pass still sees the maximised size: the window
+  // manager brings the normal geometry back, the pass does not fight it.
+  host_.state = WindowShowState::Normal;
+  host_.geometry = host_.maximized_geometry;
+  host_.set_geometries.clear();
+  shell_.LayoutPass();
+  EXPECT_TRUE(host_.set_geometries.isEmpty());
+  host_.geometry = {1500, 1200, 8000, 7000};  // what the window manager restores
+  shell_.LayoutPass();
+  EXPECT_TRUE(host_.set_geometries.isEmpty());
+  host_.state = WindowShowState::Maximized;
+  shell_.LayoutPass();
 
   ASSERT_TRUE(shell_.CloseRequest());
   EXPECT_EQ(store_.Value("Maximized"), "True");

@@ -49,9 +49,27 @@ TwipRect FrmMain::PresentGeometry() const {
   return TwipRect{ToTwips(x()), ToTwips(y()), ToTwips(width()), ToTwips(height())};
 }
 
+// On screen, a correction waits until the events at hand are handled: a
+// window manager moves and resizes in separate steps, and may resize for a
+// maximise before it says so. The pass then runs again on what is true by
+// then, and its correction applies at once.
 void FrmMain::SetOuterGeometry(const TwipRect& g) {
-  move(ToPixels(g.left), ToPixels(g.top));
-  resize(ToPixels(g.width), ToPixels(g.height));
+  if (!isVisible() || geometry_now_) {
+    move(ToPixels(g.left), ToPixels(g.top));
+    resize(ToPixels(g.width), ToPixels(g.height));
+    return;
+  }
+  if (std::exchange(geometry_pass_queued_, true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        geometry_pass_queued_ = false;
+        if (isMaximized() || isMinimized() || !isVisible()) return;
+        geometry_now_ = true;
+        shell_.LayoutPass();
+        geometry_now_ = false;
+      },
+      Qt::QueuedConnection);
 }
 
 WindowShowState FrmMain::ShowState() const {
@@ -65,7 +83,17 @@ void FrmMain::ShowNormal() {
   activateWindow();
 }
 
-void FrmMain::ShowMaximized() { setWindowState(windowState() | Qt::WindowMaximized); }
+// Asked before the window is on the screen, the maximise waits for it to be
+// mapped; a window manager that has not taken it yet reports the normal state
+// back once, and is asked again.
+void FrmMain::ShowMaximized() {
+  if (isVisible()) {
+    showMaximized();
+    return;
+  }
+  maximize_when_shown_ = true;
+  maximize_retries_ = 2;
+}
 
 void FrmMain::BringToFront() {
   if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -162,6 +190,16 @@ void FrmMain::resizeEvent(QResizeEvent* event) {
 
 void FrmMain::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
+  // Only right after the start: later a normal state is the user's restore.
+  if (shown_clock_.isValid() && shown_clock_.elapsed() > 2000) maximize_retries_ = 0;
+  if (event->type() == QEvent::WindowStateChange && maximize_retries_ > 0) {
+    if (isMaximized()) {
+      --maximize_retries_;
+    } else {
+      maximize_retries_ = 0;
+      QMetaObject::invokeMethod(this, &QWidget::showMaximized, Qt::QueuedConnection);
+    }
+  }
   if (event->type() == QEvent::WindowStateChange) shell_.LayoutPass();
 }
 
@@ -195,6 +233,9 @@ void FrmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (std::exchange(shown_before_, true)) return;
   comboHTTP_->setFocus(Qt::OtherFocusReason);
+  shown_clock_.start();
+  if (std::exchange(maximize_when_shown_, false))
+    QMetaObject::invokeMethod(this, &QWidget::showMaximized, Qt::QueuedConnection);
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {

@@ -80,7 +80,7 @@ TEST_F(WindowDesktopTest, AWindowClosedMaximisedStartsMaximisedWithItsNormalSize
   window_.reset();
 
   ASSERT_TRUE(Start());
-  EXPECT_TRUE(window_->isMaximized());
+  WaitUntil([&] { return window_->isMaximized(); });
   // Closed maximised again, the normal size is still the one kept.
   ASSERT_TRUE(Close());
   EXPECT_EQ(Stored("Maximized"), "True");

@@ -44,6 +44,8 @@ FrmMain::FrmMain(ShellController& shell, QWidget* parent) : QMainWindow(parent),
   BuildMenus();
   BuildStatusBar();
   BuildTray();
+  BuildAddressShortcuts();
+  setAcceptDrops(true);
 
   shell_.SetHost(this);
   connect(&shell_, &ShellController::LayoutChanged, this, &FrmMain::ApplyPanes);
@@ -157,7 +159,9 @@ void FrmMain::ApplyPanes() {
 }
 
 void FrmMain::ApplyStatus(int panel, const QString& text) {
-  (panel == 1 ? statPanel1_ : statPanel2_)->setText(text);
+  QLabel* label = panel == 1 ? statPanel1_ : statPanel2_;
+  label->setText(text);
+  label->setToolTip(text);  // a long reason can be read whole
 }
 
 void FrmMain::ApplyHeader(StatusModel::Header header, const QString& text) {

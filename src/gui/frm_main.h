@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -53,11 +54,17 @@ class FrmMain : public QMainWindow, public WindowHost {
   // WindowHost
   TwipRect OuterGeometry() const override;
   void SetOuterGeometry(const TwipRect& geometry) override;
+  TwipRect PresentGeometry() const override;
   WindowShowState ShowState() const override;
   void ShowNormal() override;
+  void ShowMaximized() override;
+  void BringToFront() override;
   void HideWindow() override;
+  void CloseLater() override;
   double ScreenWidth() const override;
   double ScreenHeight() const override;
+  TwipRect AvailableArea() const override;
+  TwipRect FrameMargins() const override;
   double StatusBarTop() const override;
   void SetCaption(const QString& caption) override;
   bool TrayAvailable() const override;
@@ -77,6 +84,9 @@ class FrmMain : public QMainWindow, public WindowHost {
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildPanes();
@@ -85,6 +95,7 @@ class FrmMain : public QMainWindow, public WindowHost {
   void BuildToolbar();
   void BuildStatusBar();
   void BuildTray();
+  void BuildAddressShortcuts();
   QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption,
                        const QKeySequence& shortcut = QKeySequence());
   QLabel* MakeHeader(const char* name, const QString& text);
@@ -112,6 +123,7 @@ class FrmMain : public QMainWindow, public WindowHost {
   QListView* lstFiles_ = nullptr;
   QLabel* statPanel1_ = nullptr;
   QLabel* statPanel2_ = nullptr;
+  QLabel* statProgress_ = nullptr;  // a retrieval's progress line
   QLabel* picSplash_ = nullptr;
   QLabel* imgBanner_ = nullptr;
   QSystemTrayIcon* TrayX1_ = nullptr;
@@ -122,6 +134,12 @@ class FrmMain : public QMainWindow, public WindowHost {
   QList<QPointer<QWidget>> tool_windows_;
   QList<QPointer<QWidget>> secondary_windows_;
   bool browser_loading_ = false;
+  bool shown_before_ = false;
+  bool maximize_when_shown_ = false;
+  int maximize_retries_ = 0;
+  QElapsedTimer shown_clock_;  // since the window was first shown  // the start-up maximise is asked again if undone this often
+  bool geometry_pass_queued_ = false;  // a layout pass waits to correct the geometry
+  bool geometry_now_ = false;          // that pass runs: its correction applies at once
   int splash_ms_ = 1000;
 };
 

@@ -1,11 +1,14 @@
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QToolBar>
 #include <QToolButton>
+#include <utility>
 
 #include "gui/frm_main.h"
 
@@ -38,8 +41,9 @@ void FrmMain::BuildMenus() {
   route(AddMenuItem(file, "MenuSetup", QStringLiteral("&Setup")),
         [&commands] { commands.Setup(true); });
   file->addSeparator();
-  route(AddMenuItem(file, "menuExit", QStringLiteral("E&xit"), QKeySequence(Qt::Key_F12)),
-        [this] { close(); });
+  QAction* exit = AddMenuItem(file, "menuExit", QStringLiteral("E&xit"), QKeySequence(Qt::Key_F12));
+  exit->setShortcuts({QKeySequence(Qt::Key_F12), QKeySequence(Qt::CTRL | Qt::Key_Q)});
+  route(exit, [this] { close(); });
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
   edit->setObjectName(QStringLiteral("menuEdit"));
@@ -99,6 +103,19 @@ void FrmMain::BuildMenus() {
   route(AddMenuItem(help, "menuAbout", QStringLiteral("&About")), [this] { ShowAbout(); });
 }
 
+// Ctrl+L and Alt+D, as in web browsers, put the caret in the address box.
+void FrmMain::BuildAddressShortcuts() {
+  auto* focus_address = new QAction(this);
+  focus_address->setObjectName(QStringLiteral("focusAddress"));
+  focus_address->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::ALT | Qt::Key_D)});
+  focus_address->setShortcutContext(Qt::WindowShortcut);
+  addAction(focus_address);
+  connect(focus_address, &QAction::triggered, this, [this] {
+    comboHTTP_->setFocus(Qt::ShortcutFocusReason);
+    if (comboHTTP_->lineEdit() != nullptr) comboHTTP_->lineEdit()->selectAll();
+  });
+}
+
 void FrmMain::BuildToolbar() {
   Toolbar1_ = new QToolBar(canvas_);
   Toolbar1_->setObjectName(QStringLiteral("Toolbar1"));
@@ -123,13 +140,15 @@ void FrmMain::BuildToolbar() {
     const QString name = entry.name;
     if (entry.index == CommandState::kDisplay) {
       auto* menu = new QMenu(Toolbar1_);
-      display_browser_ = menu->addAction(QString());
+      display_browser_ = menu->addAction(kDisplayBrowserCaption);
       display_browser_->setObjectName(QStringLiteral("DisplayBrowser"));
-      display_elements_ = menu->addAction(QString());
+      display_elements_ = menu->addAction(kDisplayElementsCaption);
       display_elements_->setObjectName(QStringLiteral("DisplayElements"));
-      for (QAction* entry_action : {display_browser_, display_elements_}) {
+      for (auto [entry_action, entry] : {std::pair{display_browser_, DisplayEntry::Browser},
+                                         std::pair{display_elements_, DisplayEntry::Elements}}) {
+        entry_action->setCheckable(true);
         connect(entry_action, &QAction::triggered, this,
-                [this, entry_action] { shell_.DisplayEntryClicked(entry_action->text()); });
+                [this, entry] { shell_.DisplayEntryClicked(entry); });
       }
       auto* face = new QAction(icon, name, Toolbar1_);
       face->setObjectName(name);
@@ -159,18 +178,30 @@ void FrmMain::BuildStatusBar() {
   statPanel1_->setObjectName(QStringLiteral("statbarPanel1"));
   statPanel2_ = new QLabel(statusBar());
   statPanel2_->setObjectName(QStringLiteral("statbarPanel2"));
-  for (QLabel* panel : {statPanel1_, statPanel2_}) {
+  statProgress_ = new QLabel(statusBar());
+  statProgress_->setObjectName(QStringLiteral("statbarProgress"));
+  for (QLabel* panel : {statPanel1_, statProgress_, statPanel2_}) {
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setFrameShadow(QFrame::Sunken);
   }
   statusBar()->addWidget(statPanel1_);
+  statusBar()->addWidget(statProgress_, 3);
   statusBar()->addWidget(statPanel2_, 1);
+  statProgress_->hide();
+  connect(&shell_.Status(), &StatusModel::ProgressLineChanged, this, [this](const QString& line) {
+    statProgress_->setText(line);
+    statProgress_->setVisible(!line.isEmpty());
+  });
 }
 
 void FrmMain::BuildTray() {
   TrayX1_ = new QSystemTrayIcon(windowIcon(), this);
   TrayX1_->setObjectName(QStringLiteral("TrayX1"));
-  connect(TrayX1_, &QSystemTrayIcon::activated, &shell_, &ShellController::TrayActivated);
+  // Showing the window hides the tray icon; done inside the icon's own mouse
+  // event that pulls the ground from under Qt's handler, so it waits until the
+  // event has returned.
+  connect(TrayX1_, &QSystemTrayIcon::activated, &shell_, &ShellController::TrayActivated,
+          Qt::QueuedConnection);
 }
 
 void FrmMain::ApplyMenus() {
@@ -183,8 +214,8 @@ void FrmMain::ApplyMenus() {
   QAction* vert = actions_.value(QStringLiteral("menuVert"));
   vert->setChecked(view.vert_checked);
   vert->setEnabled(view.vert_enabled);
-  display_browser_->setText(view.display_browser);
-  display_elements_->setText(view.display_elements);
+  display_browser_->setChecked(view.browse_checked);
+  display_elements_->setChecked(view.code_checked);
   actions_.value(QStringLiteral("menuPreview"))->setChecked(shell_.PreviewChecked());
 }
 

@@ -1,4 +1,7 @@
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -7,6 +10,7 @@
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QWebEngineView>
+#include <utility>
 
 #include "gui/frm_about.h"
 #include "gui/frm_main.h"
@@ -41,9 +45,31 @@ TwipRect FrmMain::OuterGeometry() const {
                   ToTwips(normal.width()), ToTwips(normal.height())};
 }
 
+TwipRect FrmMain::PresentGeometry() const {
+  return TwipRect{ToTwips(x()), ToTwips(y()), ToTwips(width()), ToTwips(height())};
+}
+
+// On screen, a correction waits until the events at hand are handled: a
+// window manager moves and resizes in separate steps, and may resize for a
+// maximise before it says so. The pass then runs again on what is true by
+// then, and its correction applies at once.
 void FrmMain::SetOuterGeometry(const TwipRect& g) {
-  move(ToPixels(g.left), ToPixels(g.top));
-  resize(ToPixels(g.width), ToPixels(g.height));
+  if (!isVisible() || geometry_now_) {
+    move(ToPixels(g.left), ToPixels(g.top));
+    resize(ToPixels(g.width), ToPixels(g.height));
+    return;
+  }
+  if (std::exchange(geometry_pass_queued_, true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        geometry_pass_queued_ = false;
+        if (isMaximized() || isMinimized() || !isVisible()) return;
+        geometry_now_ = true;
+        shell_.LayoutPass();
+        geometry_now_ = false;
+      },
+      Qt::QueuedConnection);
 }
 
 WindowShowState FrmMain::ShowState() const {
@@ -57,7 +83,42 @@ void FrmMain::ShowNormal() {
   activateWindow();
 }
 
+// Asked before the window is on the screen, the maximise waits for it to be
+// mapped; a window manager that has not taken it yet reports the normal state
+// back once, and is asked again.
+void FrmMain::ShowMaximized() {
+  if (isVisible()) {
+    showMaximized();
+    return;
+  }
+  maximize_when_shown_ = true;
+  maximize_retries_ = 2;
+}
+
+void FrmMain::BringToFront() {
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  raise();
+  activateWindow();
+}
+
 void FrmMain::HideWindow() { hide(); }
+
+void FrmMain::CloseLater() { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); }
+
+TwipRect FrmMain::AvailableArea() const {
+  const QScreen* screen = this->screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  const QRect area = screen != nullptr ? screen->availableGeometry() : ScreenRect(this);
+  return TwipRect{ToTwips(area.x()), ToTwips(area.y()), ToTwips(area.width()),
+                  ToTwips(area.height())};
+}
+
+// Until the window manager has framed the window the frame is unknown: none.
+TwipRect FrmMain::FrameMargins() const {
+  const QSize extra = frameGeometry().size() - geometry().size();
+  return TwipRect{0, 0, ToTwips(extra.width()), ToTwips(extra.height())};
+}
 
 double FrmMain::ScreenWidth() const { return ToTwips(ScreenRect(this).width()); }
 double FrmMain::ScreenHeight() const { return ToTwips(ScreenRect(this).height()); }
@@ -129,7 +190,52 @@ void FrmMain::resizeEvent(QResizeEvent* event) {
 
 void FrmMain::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
+  // Only right after the start: later a normal state is the user's restore.
+  if (shown_clock_.isValid() && shown_clock_.elapsed() > 2000) maximize_retries_ = 0;
+  if (event->type() == QEvent::WindowStateChange && maximize_retries_ > 0) {
+    if (isMaximized()) {
+      --maximize_retries_;
+    } else {
+      maximize_retries_ = 0;
+      QMetaObject::invokeMethod(this, &QWidget::showMaximized, Qt::QueuedConnection);
+    }
+  }
   if (event->type() == QEvent::WindowStateChange) shell_.LayoutPass();
+}
+
+namespace {
+
+// The address a drop carries: its first URL, or else its text's first line.
+QString DroppedAddress(const QMimeData& data) {
+  if (data.hasUrls() && !data.urls().isEmpty()) return data.urls().first().toString();
+  if (data.hasText()) return data.text().section(u'\n', 0, 0).trimmed();
+  return {};
+}
+
+}  // namespace
+
+void FrmMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData() != nullptr && !DroppedAddress(*event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+}
+
+// An address dropped on the window is opened as if handed over by a second start.
+void FrmMain::dropEvent(QDropEvent* event) {
+  const QString address = DroppedAddress(*event->mimeData());
+  if (address.isEmpty()) return;
+  event->acceptProposedAction();
+  QMetaObject::invokeMethod(
+      &shell_, [this, address] { shell_.AddressHandedOver(address); }, Qt::QueuedConnection);
+}
+
+// The address box has the focus at start: the first thing a user does is type.
+void FrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (std::exchange(shown_before_, true)) return;
+  comboHTTP_->setFocus(Qt::OtherFocusReason);
+  shown_clock_.start();
+  if (std::exchange(maximize_when_shown_, false))
+    QMetaObject::invokeMethod(this, &QWidget::showMaximized, Qt::QueuedConnection);
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {

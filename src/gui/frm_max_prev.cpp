@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScrollArea>
 #include <QScreen>
 
 #include "core/retrieval/preview_state.h"
@@ -10,18 +12,29 @@
 
 namespace kelvane {
 
+// A dialog-type window is kept above its owner by every window manager.
 FrmMaxPrev::FrmMaxPrev(PreviewState& preview, QWidget* parent)
-    : QWidget(parent, Qt::Window), preview_(preview) {
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      preview_(preview) {
   setObjectName(QStringLiteral("frmMaxPrev"));
   setAttribute(Qt::WA_DeleteOnClose);
-  image1_ = new ImageView(this);
+  scroller_ = new QScrollArea(this);
+  scroller_->setObjectName(QStringLiteral("image1Scroller"));
+  scroller_->setFrameShape(QFrame::NoFrame);
+  scroller_->setAlignment(Qt::AlignCenter);
+  image1_ = new ImageView;
   image1_->setObjectName(QStringLiteral("image1"));
+  image1_->SetShrinkOnly(true);
+  image1_->SetBackColor(palette().color(QPalette::Window));
+  image1_->setToolTip(QStringLiteral("Click: fit to the window / actual size"));
+  scroller_->setWidget(image1_);
+  connect(image1_, &ImageView::Clicked, &preview_, &PreviewState::ToggleLargeScale);
   connect(&preview_, &PreviewState::Changed, this, &FrmMaxPrev::Follow);
   Load();
 }
 
 void FrmMaxPrev::Load() {
-  image1_->SetStretchToFit(false);
   QScreen* screen =
       parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
   const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
@@ -33,19 +46,37 @@ void FrmMaxPrev::Load() {
 
 void FrmMaxPrev::Follow() {
   setWindowTitle(preview_.LargeCaption());
-  if (image1_->FileName() == preview_.LargeFile()) return;
-  // Hidden and disabled while the new file loads, as the list click asks.
-  image1_->hide();
-  image1_->setEnabled(false);
-  image1_->SetFileName(preview_.LargeFile());
-  image1_->setEnabled(true);
-  image1_->show();
+  if (image1_->FileName() != preview_.LargeFile()) {
+    // Hidden and disabled while the new file loads, as the list click asks.
+    image1_->hide();
+    image1_->setEnabled(false);
+    image1_->SetFileName(preview_.LargeFile());
+    image1_->setEnabled(true);
+    image1_->show();
+  }
+  ApplyScale();
+}
+
+// Fitted, the view fills the area; at its own size the area scrolls over it.
+void FrmMaxPrev::ApplyScale() {
+  const bool fits = preview_.LargeFits();
+  image1_->SetStretchToFit(fits);
+  scroller_->setWidgetResizable(fits);
+  if (!fits) image1_->resize(image1_->ImageSize().expandedTo(QSize(1, 1)));
 }
 
 void FrmMaxPrev::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  image1_->setGeometry(
+  scroller_->setGeometry(
       ToPixelRect(PreviewState::LargeImageRect(ToTwips(width()), ToTwips(height()))));
+}
+
+void FrmMaxPrev::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void FrmMaxPrev::closeEvent(QCloseEvent* event) {

@@ -2,14 +2,18 @@
 
 #include <QWidget>
 
+class QScrollArea;
+
 namespace kelvane {
 
 class ImageView;
 class PreviewState;
 
-// The large preview window: one image view at the image's own size, with the
-// caption and file that the preview state gives. It opens where it was last
-// closed and saves its normal geometry when it closes.
+// The large preview window: one image view, fitted to the window or at the
+// image's own size in a scrolling area (a click switches), with the caption
+// and file that the preview state gives. It stays above the main window,
+// Escape closes it, it opens where it was last closed and saves its normal
+// geometry when it closes.
 class FrmMaxPrev : public QWidget {
   Q_OBJECT
 
@@ -21,12 +25,15 @@ class FrmMaxPrev : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Load();
   void Follow();
+  void ApplyScale();
 
   PreviewState& preview_;
+  QScrollArea* scroller_ = nullptr;
   ImageView* image1_ = nullptr;
   bool closed_ = false;
 };

@@ -106,7 +106,7 @@ FrmQuickHelp::FrmQuickHelp(const QPixmap& banner, const std::function<void()>& o
           {"Label6", 360, 960, 5295, 855, false,
            QStringLiteral(
                "If you have ever been on an FTP site and wished you could see the entire "
-               "contents of the site on one screen, Kelvane! does this.  Simply tye in the FTP "
+               "contents of the site on one screen, Kelvane! does this.  Simply type in the FTP "
                "address into the address box and connect.  Kelvane! will crawl and index all "
                "available files on the site.")},
           {"Label8", 120, 2040, 5415, 255, true,

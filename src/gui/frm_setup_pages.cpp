@@ -1,7 +1,9 @@
 // The Setup dialog's window and its four pages: widgets, texts and places.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QBoxLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,20 +30,14 @@ namespace texts = setup_texts;
 
 constexpr int kTwipsPerPixel = 15;
 
-QRect ToPixels(const layout::TwipRect& r) {
-  return QRect(r.x / kTwipsPerPixel, r.y / kTwipsPerPixel, r.width / kTwipsPerPixel,
-               r.height / kTwipsPerPixel);
-}
-
 template <typename W>
-W* Place(W* widget, const layout::TwipRect& rect, const QString& name = QString()) {
-  widget->setGeometry(ToPixels(rect));
-  if (!name.isEmpty()) widget->setObjectName(name);
+W* Named(W* widget, const QString& name) {
+  widget->setObjectName(name);
   return widget;
 }
 
-QLabel* Text(QWidget* page, const QString& text, const layout::TwipRect& rect) {
-  auto* label = Place(new QLabel(text, page), rect);
+QLabel* Text(QWidget* page, const QString& text) {
+  auto* label = new QLabel(text, page);
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   return label;
@@ -68,41 +64,58 @@ QPixmap Glyph(bool wanted, qreal device_pixel_ratio) {
 
 }  // namespace
 
+// Laid out, not placed: the dialog opens at least at its design size, grows
+// to whatever its texts need in the user's font, and can be resized.
 void FrmSetup::BuildWindow() {
   setObjectName(QStringLiteral("frmSetup"));
   setWindowTitle(texts::kCaption);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(layout::kWindowWidth / kTwipsPerPixel, layout::kWindowHeight / kTwipsPerPixel);
-  if (QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(), size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+                 Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+  setSizeGripEnabled(true);
 
   const qreal ratio = devicePixelRatioF();
   context_.setup_state.SetGlyphs(Glyph(false, ratio), Glyph(true, ratio));
 
-  tabs_ = Place(new QTabWidget(this), layout::kTabs, QStringLiteral("tabSetup"));
+  tabs_ = Named(new QTabWidget(this), QStringLiteral("tabSetup"));
+  tabs_->setUsesScrollButtons(false);  // every tab's caption stays readable
   tabs_->addTab(BuildDirectoryPage(), texts::kTabDirectory);
   tabs_->addTab(BuildFileTypesPage(), texts::kTabFileTypes);
   tabs_->addTab(BuildProxyPage(), texts::kTabProxy);
   tabs_->addTab(BuildGeneralPage(), texts::kTabGeneral);
   tabs_->setCurrentIndex(0);
 
-  auto* ok = Place(new QPushButton(texts::kOk, this), layout::kOk, QStringLiteral("cmdOK"));
+  auto* ok = Named(new QPushButton(texts::kOk, this), QStringLiteral("cmdOK"));
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &FrmSetup::cmdOK_Click);
+
+  auto* window = new QVBoxLayout(this);
+  window->addWidget(tabs_, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  window->addLayout(buttons);
+
+  const QSize design(layout::kWindowWidth / kTwipsPerPixel, layout::kWindowHeight / kTwipsPerPixel);
+  resize(design.expandedTo(sizeHint()));
+  if (QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    resize(size().boundedTo(area.size()));
+    QRect frame(QPoint(), size());
+    frame.moveCenter(area.center());
+    move(frame.topLeft());
+  }
 }
 
 QWidget* FrmSetup::BuildDirectoryPage() {
   auto* page = new QWidget;
-  Text(page, texts::kDirectoryHelp, layout::kHelpText);
+  auto* grid = new QGridLayout(page);
+  grid->addWidget(Text(page, texts::kDirectoryHelp), 0, 0, 1, 2);
 
-  drive_dialog_ = Place(new QComboBox(page), layout::kDriveDialog, QStringLiteral("DriveDialog"));
+  drive_dialog_ = Named(new QComboBox(page), QStringLiteral("DriveDialog"));
   connect(drive_dialog_, &QComboBox::activated, this, &FrmSetup::DriveDialog_Change);
+  grid->addWidget(drive_dialog_, 1, 0);
 
-  dir_dialog_ = Place(new QTreeWidget(page), layout::kDirDialog, QStringLiteral("DirDialog"));
+  dir_dialog_ = Named(new QTreeWidget(page), QStringLiteral("DirDialog"));
   dir_dialog_->setHeaderHidden(true);
   dir_dialog_->setRootIsDecorated(false);
   dir_dialog_->setIndentation(10);
@@ -110,22 +123,26 @@ QWidget* FrmSetup::BuildDirectoryPage() {
   dir_dialog_->installEventFilter(this);
   connect(dir_dialog_, &QTreeWidget::itemActivated, this,
           [this](QTreeWidgetItem* item) { OpenDirectory(item->data(0, Qt::UserRole).toString()); });
+  grid->addWidget(dir_dialog_, 2, 0, 2, 1);
 
-  file1_ = Place(new QListWidget(page), layout::kFile1, QStringLiteral("File1"));
+  file1_ = Named(new QListWidget(page), QStringLiteral("File1"));
   file1_->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->addWidget(file1_, 1, 1, 2, 1);
 
-  auto* new_dir = Place(new QPushButton(texts::kNewDir, page), layout::kNewDir,
-                        QStringLiteral("cmdNewDir"));
+  auto* new_dir = Named(new QPushButton(texts::kNewDir, page), QStringLiteral("cmdNewDir"));
   new_dir->setAutoDefault(false);
   connect(new_dir, &QPushButton::clicked, this, &FrmSetup::cmdNewDir_Click);
+  grid->addWidget(new_dir, 3, 1, Qt::AlignLeft | Qt::AlignBottom);
+  grid->setRowStretch(2, 1);
   return page;
 }
 
 QWidget* FrmSetup::BuildFileTypesPage() {
   auto* page = new QWidget;
-  Text(page, texts::kFileTypesHelp, layout::kHelpText);
+  auto* column = new QVBoxLayout(page);
+  column->addWidget(Text(page, texts::kFileTypesHelp));
 
-  auto* toolbar = Place(new QToolBar(page), layout::kToolbar, QStringLiteral("Toolbar1"));
+  auto* toolbar = Named(new QToolBar(page), QStringLiteral("Toolbar1"));
   toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
   const auto add = [&](const QString& text, auto handler) {
     QAction* action = toolbar->addAction(text, this, handler);
@@ -137,8 +154,9 @@ QWidget* FrmSetup::BuildFileTypesPage() {
   add(texts::kDelete, [this] { catalogue_->DeleteFileType(); });
   add(texts::kNone, [this] { catalogue_->SetAllFileTypes(false); });
   add(texts::kAll, [this] { catalogue_->SetAllFileTypes(true); });
+  column->addWidget(toolbar);
 
-  lst_files_ = Place(new QListView(page), layout::kFileTypes, QStringLiteral("lstFiles"));
+  lst_files_ = Named(new QListView(page), QStringLiteral("lstFiles"));
   lst_files_->setUniformItemSizes(true);
   lst_files_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lst_files_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -152,31 +170,43 @@ QWidget* FrmSetup::BuildFileTypesPage() {
             if (catalogue_) catalogue_->List().SetCurrentRow(index.row());
           });
   connect(&list, &SBList::CurrentRowChanged, this, &FrmSetup::SyncCurrentRow);
+  column->addWidget(lst_files_, 1);
   return page;
 }
 
 QWidget* FrmSetup::BuildProxyPage() {
   auto* page = new QWidget;
-  Text(page, texts::kProxyHelp, layout::kProxyHelp);
-  Text(page, texts::kAddress, layout::kHostLabel);
-  txt_host_ = Place(new QLineEdit(page), layout::kHost, QStringLiteral("txtHost"));
-  Text(page, texts::kPort, layout::kPortLabel);
-  txt_port_ = Place(new QLineEdit(page), layout::kPortBox, QStringLiteral("txtPort"));
+  auto* grid = new QGridLayout(page);
+  grid->addWidget(Text(page, texts::kProxyHelp), 0, 0, 1, 3);
+  grid->addWidget(Text(page, texts::kAddress), 1, 0);
+  txt_host_ = Named(new QLineEdit(page), QStringLiteral("txtHost"));
+  grid->addWidget(txt_host_, 1, 1, 1, 2);
+  grid->addWidget(Text(page, texts::kPort), 2, 0);
+  txt_port_ = Named(new QLineEdit(page), QStringLiteral("txtPort"));
+  txt_port_->setMaximumWidth(layout::kPortBox.width / kTwipsPerPixel);
   txt_port_->installEventFilter(this);
-  auto* line = Place(new QFrame(page), layout::kDivider);
+  grid->addWidget(txt_port_, 2, 1);
+  auto* line = new QFrame(page);
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
-  Text(page, texts::kEmailAddress, layout::kEmailLabel);
-  txt_email_ = Place(new QLineEdit(page), layout::kEmail, QStringLiteral("txtEmail"));
+  grid->addWidget(line, 3, 0, 1, 3);
+  grid->addWidget(Text(page, texts::kEmailAddress), 4, 0);
+  txt_email_ = Named(new QLineEdit(page), QStringLiteral("txtEmail"));
+  grid->addWidget(txt_email_, 4, 1, 1, 2);
+  grid->setColumnStretch(2, 1);
+  grid->setRowStretch(5, 1);
   return page;
 }
 
 QWidget* FrmSetup::BuildGeneralPage() {
   auto* page = new QWidget;
-  Text(page, texts::kChooseFont, layout::kFontLabel);
-  combo_f_ = Place(new QComboBox(page), layout::kFontBox, QStringLiteral("ComboF"));
-  Text(page, texts::kChooseSize, layout::kSizeLabel);
-  combo_s_ = Place(new QComboBox(page), layout::kSizeBox, QStringLiteral("comboS"));
+  auto* grid = new QGridLayout(page);
+  grid->addWidget(Text(page, texts::kChooseFont), 0, 0);
+  combo_f_ = Named(new QComboBox(page), QStringLiteral("ComboF"));
+  grid->addWidget(combo_f_, 1, 0);
+  grid->addWidget(Text(page, texts::kChooseSize), 0, 1);
+  combo_s_ = Named(new QComboBox(page), QStringLiteral("comboS"));
+  grid->addWidget(combo_s_, 1, 1);
   for (QComboBox* box : {combo_f_, combo_s_}) {
     // Editable so that a stored font or size missing from the list still shows.
     box->setEditable(true);
@@ -191,13 +221,16 @@ QWidget* FrmSetup::BuildGeneralPage() {
     emit ListFontChanged(list_font_);
   });
 
-  chk_size_ = Place(new QCheckBox(texts::kShowSizes, page), layout::kShowSizesBox,
-                    QStringLiteral("chkSize"));
+  chk_size_ = Named(new QCheckBox(texts::kShowSizes, page), QStringLiteral("chkSize"));
   connect(chk_size_, &QCheckBox::clicked, this,
           [this](bool checked) { controller_.ShowSizeClicked(checked); });
-  chk_tray_ = Place(new QCheckBox(texts::kTray, page), layout::kTrayBox, QStringLiteral("chkTray"));
+  grid->addWidget(chk_size_, 2, 0, 1, 2);
+  chk_tray_ = Named(new QCheckBox(texts::kTray, page), QStringLiteral("chkTray"));
   connect(chk_tray_, &QCheckBox::clicked, this,
           [this](bool checked) { controller_.TrayClicked(checked); });
+  grid->addWidget(chk_tray_, 3, 0, 1, 2);
+  grid->setColumnStretch(0, 1);
+  grid->setRowStretch(4, 1);
   return page;
 }
 

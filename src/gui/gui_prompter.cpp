@@ -2,6 +2,7 @@
 
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace kelvane {
 namespace {
@@ -15,6 +16,7 @@ QMessageBox::StandardButtons ToStandard(Prompter::Buttons buttons) {
     case Prompter::Buttons::OkCancel:
       return QMessageBox::Ok | QMessageBox::Cancel;
     case Prompter::Buttons::Ok:
+    case Prompter::Buttons::StopOrKeep:
       break;
   }
   return QMessageBox::Ok;
@@ -36,10 +38,23 @@ Prompter::Answer FromStandard(int button) {
 }  // namespace
 
 Prompter::Answer GuiPrompter::Message(const QString& text, Buttons buttons, const QString& title) {
+  if (buttons == Buttons::StopOrKeep) return AskStopOrKeep(text, title);
   QMessageBox box(QMessageBox::NoIcon, title, text, ToStandard(buttons), parent_);
   // Closing the box with the window's close button counts as its cancel.
   if (buttons == Buttons::YesNo) box.setEscapeButton(QMessageBox::No);
   return FromStandard(box.exec());
+}
+
+// Escape and the close box keep working: only a deliberate click stops.
+Prompter::Answer GuiPrompter::AskStopOrKeep(const QString& text, const QString& title) {
+  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent_);
+  box.setObjectName(QStringLiteral("stopOrKeepBox"));
+  QPushButton* stop = box.addButton(QStringLiteral("Stop and quit"), QMessageBox::AcceptRole);
+  QPushButton* keep = box.addButton(QStringLiteral("Keep working"), QMessageBox::RejectRole);
+  box.setDefaultButton(keep);
+  box.setEscapeButton(keep);
+  box.exec();
+  return box.clickedButton() == stop ? Answer::Yes : Answer::No;
 }
 
 void GuiPrompter::Critical(const QString& text, const QString& title) {

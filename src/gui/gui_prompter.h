@@ -19,6 +19,8 @@ class GuiPrompter : public Prompter {
                 const QString& default_text) override;
 
  private:
+  Answer AskStopOrKeep(const QString& text, const QString& title);
+
   QPointer<QWidget> parent_;
 };
 

@@ -1,5 +1,6 @@
 #include "gui/harvest_parts.h"
 
+#include "core/harvest/recent_addresses.h"
 #include "core/setup/setup_state.h"
 #include "core/shell/shell_controller.h"
 #include "core/shell/workspace.h"
@@ -21,9 +22,14 @@ HarvestParts::HarvestParts(FrmMain& window, ShellController& shell, Workspace& w
       connector(Connector::Context{shell, elements, address_box, view, scan, fetch, browser, &http}),
       list_events(shell, workspace.lstTree),
       binding(new HarvestBinding(window, HarvestBinding::Parts{shell, connector, address_box, view,
-                                                               list_events, workspace.lstTree})) {
+                                                               list_events, workspace.lstTree})),
+      shell_(shell) {
   scan.SetYieldInterval(PageScan::kProgramYieldMilliseconds);
   connector.AttachCommands();
+  RestoreRecentAddresses(shell.Store(), address_box);
+  shell.SetExtraSave([this, &shell] { StoreRecentAddresses(shell.Store(), address_box.Entries()); });
 }
+
+HarvestParts::~HarvestParts() { shell_.SetExtraSave({}); }
 
 }  // namespace kelvane

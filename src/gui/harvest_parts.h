@@ -28,6 +28,9 @@ class HarvestParts {
   HarvestParts(FrmMain& window, ShellController& shell, Workspace& workspace,
                ElementList& elements, SetupStateOwner& setup_state, TransferControl& transfer,
                HttpClient& http);
+  ~HarvestParts();
+  HarvestParts(const HarvestParts&) = delete;
+  HarvestParts& operator=(const HarvestParts&) = delete;
 
   ElementList& elements;
   AddressBox address_box;
@@ -38,6 +41,9 @@ class HarvestParts {
   Connector connector;
   ElementListEvents list_events;
   HarvestBinding* binding;  // owned by the window
+
+ private:
+  ShellController& shell_;
 };
 
 }  // namespace kelvane

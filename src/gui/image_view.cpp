@@ -26,6 +26,11 @@ void ImageView::SetStretchToFit(bool stretch) {
   update();
 }
 
+void ImageView::SetShrinkOnly(bool shrink_only) {
+  shrink_only_ = shrink_only;
+  update();
+}
+
 void ImageView::SetBackColor(const QColor& colour) {
   back_color_ = colour;
   update();
@@ -40,7 +45,8 @@ void ImageView::paintEvent(QPaintEvent*) {
     return;
   }
   QSize size = image_.size();
-  size.scale(this->size(), Qt::KeepAspectRatio);
+  if (!shrink_only_ || size.width() > width() || size.height() > height())
+    size.scale(this->size(), Qt::KeepAspectRatio);
   const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(target, image_);

@@ -23,6 +23,10 @@ class ImageView : public QWidget {
   void SetFileName(const QString& file_name);
   bool StretchToFit() const { return stretch_; }
   void SetStretchToFit(bool stretch);
+  // Stretched, an image smaller than the view keeps its own size.
+  void SetShrinkOnly(bool shrink_only);
+  // The image's own size; empty without an image.
+  QSize ImageSize() const { return image_.size(); }
   QColor BackColor() const { return back_color_; }
   void SetBackColor(const QColor& colour);
 
@@ -40,6 +44,7 @@ class ImageView : public QWidget {
   QString file_name_;
   QImage image_;
   bool stretch_ = true;
+  bool shrink_only_ = false;
   QColor back_color_ = Qt::black;
 };
 

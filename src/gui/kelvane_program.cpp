@@ -18,6 +18,7 @@
 #include "gui/frm_setup_opener.h"
 #include "gui/gui_prompter.h"
 #include "gui/harvest_parts.h"
+#include "gui/list_menu_binding.h"
 #include "gui/outputs_binding.h"
 #include "gui/retrieval_binding.h"
 #include "platform/desktop_open.h"
@@ -26,6 +27,7 @@
 #include "platform/http/network_http_client.h"
 #include "platform/http/network_transfer_control.h"
 #include "platform/ini_settings_store.h"
+#include "platform/instance_channel.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
 
@@ -61,8 +63,14 @@ int RunKelvane(const QString& start_address) {
   SingleInstanceLock guard;
   DesktopOpener opener;
   ShellController shell(run, store, prompter, guard, opener);
-  // A second instance ends before it builds any window.
-  if (!shell.ClaimInstance()) return 0;
+  // A second instance hands its address to the running window and ends
+  // before it builds any window.
+  if (!shell.ClaimInstance()) {
+    InstanceChannel::HandOver(guard.ChannelPath(), start_address);
+    return 0;
+  }
+  InstanceChannel channel(guard.ChannelPath());
+  channel.Listen();
 
   Workspace workspace;
   SetupStateOwner setup_state(run);
@@ -91,6 +99,10 @@ int RunKelvane(const QString& start_address) {
   BindCrawler(window, crawler, workspace);
   RetrievalBinding retrieval(window, shell, workspace, transfer_control, ftp1);
   ConnectOperations(harvest, crawler, outputs, retrieval, ftp1, ftpz);
+  ListMenus list_menus(workspace.lstTree, workspace.lstFiles, shell.Status(), shell.Command(),
+                       opener, prompter);
+  ListMenuBinding list_menu_binding(list_menus, shell, *window.ElementsView(),
+                                    *window.FilesView());
   SetupOpener setup_opener(
       SetupContext{run, store, setup_state, prompter,
                    [&window] { return window.ElementsView()->font(); }},
@@ -131,10 +143,11 @@ int RunKelvane(const QString& start_address) {
   if (termination.Received() != 0) return ended_status();
   prompter.SetParentWindow(&window);
   window.show();
+  // Queued: a connect runs long, and not inside the socket's own signal.
+  QObject::connect(&channel, &InstanceChannel::AddressReceived, &shell,
+                   &ShellController::AddressHandedOver, Qt::QueuedConnection);
   if (!start_address.isEmpty()) {
-    QTimer::singleShot(0, &window, [&harvest, start_address] {
-      harvest.connector.OpenGivenAddress(start_address);
-    });
+    QTimer::singleShot(0, &shell, [&shell, start_address] { shell.AddressHandedOver(start_address); });
   }
   const int status = QApplication::exec();
   return termination.Received() != 0 ? ended_status() : status;

@@ -21,6 +21,16 @@ ListSelectionSync::ListSelectionSync(QAbstractItemView& view, SBList& list)
           [this](const QModelIndex& current) {
             if (!syncing_) list_.SetCurrentRow(current.isValid() ? current.row() : -1);
           });
+  // A current row set by the program (a find's hit) is scrolled into view.
+  connect(&list, &SBList::CurrentRowChanged, this, [this](int row) {
+    if (syncing_ || row < 0 || row >= list_.rowCount()) return;
+    const QModelIndex index = list_.index(row);
+    if (view_.currentIndex() == index) return;
+    syncing_ = true;
+    view_.selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    view_.scrollTo(index);
+    syncing_ = false;
+  });
   connect(&list, &SBList::dataChanged, this,
           [this](const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) {
             if (roles.isEmpty() || roles.contains(SBList::SelectedRole))

@@ -94,9 +94,9 @@ void RetrievalBinding::BindThumbnail() {
 
 void RetrievalBinding::ShowThumbnail() {
   const bool title_bar = preview_.ThumbnailBackColor() == PreviewState::kTitleBarColour;
-  thumbnail_->SetBackColor(title_bar ? thumbnail_->palette().color(QPalette::Active,
-                                                                   QPalette::Highlight)
-                                     : QColor(Qt::black));
+  const QPalette& colours = thumbnail_->palette();
+  thumbnail_->SetBackColor(title_bar ? colours.color(QPalette::Active, QPalette::Highlight)
+                                     : colours.color(QPalette::Window));
   if (thumbnail_->FileName() != preview_.ThumbnailFile()) {
     thumbnail_->SetFileName(preview_.ThumbnailFile());
   }

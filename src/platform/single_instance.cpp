@@ -27,6 +27,12 @@ SingleInstanceLock::SingleInstanceLock() {
   path_ = RuntimeFolder() + '/' + name + QStringLiteral(".lock");
 }
 
+QString SingleInstanceLock::ChannelPath() const {
+  QString path = path_;
+  path.chop(int(qstrlen(".lock")));
+  return path + QStringLiteral(".socket");
+}
+
 bool SingleInstanceLock::TryClaim() {
   if (lock_ && lock_->isLocked()) return true;
   lock_ = std::make_unique<QLockFile>(path_);

@@ -17,6 +17,8 @@ class SingleInstanceLock : public InstanceGuard {
   bool TryClaim() override;
 
   QString LockPath() const { return path_; }
+  // Where the running instance listens for a second start.
+  QString ChannelPath() const;
 
  private:
   QString path_;

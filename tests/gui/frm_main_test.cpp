@@ -213,20 +213,23 @@ TEST_F(FrmMainTest, TheDisplayEntriesMirrorTheViewItems) {
   StartKnownWindow();  // both panes
   auto* browser = Find<QAction>("DisplayBrowser");
   auto* elements = Find<QAction>("DisplayElements");
-  EXPECT_EQ(browser->text(), "* &Browser");
-  EXPECT_EQ(elements->text(), "* &Elements");
+  // Check marks, not a star in the caption.
+  EXPECT_EQ(browser->text(), "&Browser");
+  EXPECT_EQ(elements->text(), "&Elements");
+  EXPECT_TRUE(browser->isCheckable() && browser->isChecked());
+  EXPECT_TRUE(elements->isCheckable() && elements->isChecked());
 
   Action("Display")->trigger();  // the button's face does nothing
   EXPECT_EQ(run_.ViewMode, 2);
 
   browser->trigger();
   EXPECT_EQ(run_.ViewMode, 0);
-  EXPECT_EQ(browser->text(), "  &Browser");
+  EXPECT_FALSE(browser->isChecked());
   EXPECT_FALSE(Action("menuBrowse")->isChecked());
   EXPECT_FALSE(Action("menuHoriz")->isEnabled());
   elements->trigger();  // the last pane stays
   EXPECT_EQ(run_.ViewMode, 0);
-  EXPECT_EQ(elements->text(), "* &Elements");
+  EXPECT_TRUE(elements->isChecked());
   EXPECT_TRUE(Action("menuCode")->isChecked());
   browser->trigger();
   EXPECT_EQ(run_.ViewMode, 2);

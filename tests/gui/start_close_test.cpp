@@ -12,6 +12,7 @@
 
 #include "core/shell/event_wait.h"
 #include "gui/gui_fixture.h"
+#include "platform/instance_channel.h"
 
 namespace kelvane::testing {
 namespace {
@@ -36,7 +37,7 @@ TEST_F(StartCloseTest, AFirstRunShowsSplashQuickHelpAndAsksForTheEmailAddress) {
     EXPECT_EQ(window->size(), QSize(400, 336));
     EXPECT_EQ(window->findChild<QLabel*>("Label6")->text(),
               "If you have ever been on an FTP site and wished you could see the entire "
-              "contents of the site on one screen, Kelvane! does this.  Simply tye in the FTP "
+              "contents of the site on one screen, Kelvane! does this.  Simply type in the FTP "
               "address into the address box and connect.  Kelvane! will crawl and index all "
               "available files on the site.");
     auto* tabs = window->findChild<QTabWidget*>("SSTab2");
@@ -51,8 +52,9 @@ TEST_F(StartCloseTest, AFirstRunShowsSplashQuickHelpAndAsksForTheEmailAddress) {
   ASSERT_TRUE(Start(1000));
 
   EXPECT_EQ(order, (QStringList{"splash", "quickhelp"}));
-  ASSERT_EQ(prompter_.AskedBoxes().size(), 2);
-  EXPECT_EQ(prompter_.AskedBoxes().at(1).title, "Email");
+  ASSERT_EQ(prompter_.AskedBoxes().size(), 3);  // "nobody" is refused with the reason
+  EXPECT_EQ(prompter_.AskedBoxes().at(1).kind, ScriptedPrompter::Kind::Information);
+  EXPECT_EQ(prompter_.AskedBoxes().at(2).title, "Email");
   EXPECT_EQ(Stored("QHShow"), "1");
   EXPECT_EQ(Stored("Email"), "me@example.org");
   EXPECT_TRUE(QDir(home_.path() + "/Download").exists());
@@ -62,7 +64,7 @@ TEST_F(StartCloseTest, AFirstRunShowsSplashQuickHelpAndAsksForTheEmailAddress) {
   EXPECT_TRUE(window_->findChild<QAction*>("menuPreview")->isChecked());
 }
 
-TEST_F(StartCloseTest, ClosingWhileThePageLoadsIsRefused) {
+TEST_F(StartCloseTest, ClosingWhileThePageLoadsAsksAndKeepWorkingRefuses) {
   // A server that accepts and never answers keeps the browser loading.
   QTcpServer silent;
   ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
@@ -72,18 +74,36 @@ TEST_F(StartCloseTest, ClosingWhileThePageLoadsIsRefused) {
   browser->load(QUrl(QString("http://127.0.0.1:%1/").arg(silent.serverPort())));
   WaitUntil([&] { return window_->BrowserBusy(); });
 
+  prompter_.QueueAnswer(Prompter::Answer::No);
   EXPECT_FALSE(Close());
   EXPECT_TRUE(window_->isVisible());
   ASSERT_EQ(prompter_.AskedBoxes().size(), 1);
-  EXPECT_EQ(prompter_.AskedBoxes().at(0).kind, ScriptedPrompter::Kind::Critical);
   EXPECT_EQ(prompter_.AskedBoxes().at(0).text,
-            "Please stop current action before closing application.");
+            "Kelvane! is still working. Stop and quit, or keep working?");
   EXPECT_EQ(Stored("Width"), "<absent>");
 
   browser->stop();
   WaitUntil([&] { return !window_->BrowserBusy(); });
   EXPECT_TRUE(Close());
   EXPECT_TRUE(run_.StopRequested);
+  EXPECT_NE(Stored("Width"), "<absent>");
+}
+
+TEST_F(StartCloseTest, StopAndQuitWhileThePageLoadsClosesOnceItHasStopped) {
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+  SeedUsedBefore();
+  ASSERT_TRUE(Start());
+  window_->Browser()->load(QUrl(QString("http://127.0.0.1:%1/").arg(silent.serverPort())));
+  WaitUntil([&] { return window_->BrowserBusy(); });
+
+  prompter_.QueueAnswer(Prompter::Answer::Yes);
+  EXPECT_FALSE(Close());  // the load stops first
+  EXPECT_TRUE(window_->isVisible());
+  // Stop's handler belongs to the connect step, which this fixture leaves out.
+  window_->Browser()->stop();
+  WaitUntil([&] { return !window_->isVisible(); });
+  EXPECT_EQ(prompter_.AskedBoxes().size(), 1);
   EXPECT_NE(Stored("Width"), "<absent>");
 }
 
@@ -171,6 +191,28 @@ TEST_F(StartCloseTest, ASecondInstanceEndsAtOnceAndWritesNothing) {
   EXPECT_FALSE(QFile::exists(SettingsFile()));
   EXPECT_TRUE(QDir(config_.path()).isEmpty());
   EXPECT_FALSE(QDir(home_.path() + "/Download").exists());
+}
+
+TEST_F(StartCloseTest, ASecondStartHandsItsAddressToTheRunningWindow) {
+  SeedUsedBefore();
+  ASSERT_TRUE(Start());
+  InstanceChannel channel(guard_->ChannelPath());
+  ASSERT_TRUE(channel.Listen());
+  QObject::connect(&channel, &InstanceChannel::AddressReceived, shell_.get(),
+                   &ShellController::AddressHandedOver, Qt::QueuedConnection);
+  window_->showMinimized();
+  YieldToEvents();
+
+  QProcess second;
+  second.setProgram(QCoreApplication::applicationDirPath() + "/Kelvane");
+  second.setArguments({"http://127.0.0.1:9/handed.html"});
+  second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  second.start();
+  WaitUntil([&] { return second.state() == QProcess::NotRunning; });
+  EXPECT_EQ(second.exitCode(), 0);
+  WaitUntil([&] { return window_->AddressBox()->currentText() == "http://127.0.0.1:9/handed.html"; });
+  EXPECT_FALSE(window_->isMinimized());
+  EXPECT_TRUE(window_->isVisible());
 }
 
 }  // namespace

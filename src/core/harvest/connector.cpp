@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <optional>
+#include <QUrl>
 
 #include "core/harvest/address_box.h"
 #include "core/harvest/browser.h"
@@ -30,6 +31,14 @@ const QString kNoAddress = QStringLiteral("http:///");
 
 bool ListShownIn(quint8 view_mode) { return view_mode != 1; }
 bool BrowserShownIn(quint8 view_mode) { return view_mode != 0; }
+
+// "http://" or "ftp:/" names no server: nothing would ever answer.
+bool LacksServer(const QString& address) {
+  const QUrl url(address);
+  const QString scheme = url.scheme().toLower();
+  const bool needs_server = scheme == u"http" || scheme == u"https" || scheme == u"ftp";
+  return needs_server && url.host().isEmpty();
+}
 
 bool FtpIdle(const FtpClient& client) {
   return client.State() == FtpClient::kDisconnected &&
@@ -62,8 +71,8 @@ void Connector::ConnectStep() {
     c_.shell.Prompts().Message(kEnterWebAddress);
   } else {
     run.CurrentAddress = c_.address_box.Text();
-    OpenAddress();
-    if (!run.StopRequested && get_sizes_ &&
+    const bool opened = OpenAddress();
+    if (opened && !run.StopRequested && get_sizes_ &&
         c_.shell.Store().Read(kKeyShowSize, kDefaultShowSize) == QLatin1String("1"))
       get_sizes_();
   }
@@ -72,16 +81,21 @@ void Connector::ConnectStep() {
   emit ConnectStepEnded();
 }
 
-void Connector::OpenGivenAddress(const QString& address) {
-  c_.address_box.SetText(address);
-  ConnectStep();
-}
-
 void Connector::AddressFocusLost() { c_.shell.Run().CurrentAddress = c_.address_box.Text(); }
 
-void Connector::OpenAddress() {
+bool Connector::OpenAddress() {
   RunState& run = c_.shell.Run();
   StatusModel& status = c_.shell.Status();
+  if (StartsWithFolded(run.CurrentAddress, u"FTP.")) run.CurrentAddress.prepend(u"ftp://");
+  // Refused before the list is cleared: the user keeps what was found.
+  if (LacksServer(run.CurrentAddress)) {
+    status.SetStatus(1, kNotAnAddress.arg(run.CurrentAddress));
+    return false;
+  }
+  if (StartsWithFolded(run.CurrentAddress, u"FTP://") && run.ViewMode != 0) {
+    c_.shell.Prompts().Critical(kFtpNeedsElementsOnly + kFtpBrowserOffKey);
+    return false;
+  }
   connecting_ = true;
   run.StopRequested = false;
   run.TransferFailed = 0;
@@ -103,9 +117,9 @@ void Connector::OpenAddress() {
   if (BrowserShownIn(run.ViewMode)) c_.view.SetBrowserShown(false);
 
   if (!run.CurrentAddress.isEmpty()) {
-    if (StartsWithFolded(run.CurrentAddress, u"FTP.")) run.CurrentAddress.prepend(u"ftp://");
     if (StartsWithFolded(run.CurrentAddress, u"FTP://")) {
-      OpenFtp(run.CurrentAddress);
+      c_.address_box.AddToHistory(run.CurrentAddress);  // remembered like a page's address
+      if (crawl_) crawl_(run.CurrentAddress);
     } else if (run.CurrentAddress.startsWith(kLocalPrefix)) {
       OpenLocalFile(run.CurrentAddress);
     } else {
@@ -123,14 +137,7 @@ void Connector::OpenAddress() {
   c_.elements.UpdateCountHeader();
   c_.view.SetBusyPointer(false);
   connecting_ = false;
-}
-
-void Connector::OpenFtp(const QString& address) {
-  if (c_.shell.Run().ViewMode != 0) {
-    c_.shell.Prompts().Critical(kFtpNeedsElementsOnly);
-    return;
-  }
-  if (crawl_) crawl_(address);
+  return true;
 }
 
 // The file is "/" followed by what comes after "file:///". Read and decoded
@@ -194,6 +201,10 @@ void Connector::OpenWebPage(const QString& address) {
     status.SetProgress(run.WaitSeconds);
     return false;
   });
+  if (!navigation_done_ && !run.StopRequested && run.TransferFailed == 0) {
+    c_.browser.Stop();
+    status.SetStatus(1, kNoAnswer.arg(address).arg(kWaitLimitSeconds));
+  }
 }
 
 void Connector::GoHistory(const QString& direction) {

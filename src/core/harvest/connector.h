@@ -51,10 +51,9 @@ class Connector : public QObject {
 
   // Enter in the address box (also a pick from its list, and Connect).
   void ConnectStep();
-  // An address given from outside (the command line): shown in the box and connected.
-  void OpenGivenAddress(const QString& address);
   void AddressFocusLost();
-  void OpenAddress();
+  // False when the address was refused before anything was touched.
+  bool OpenAddress();
   void GoHistory(const QString& direction);
   void StopAction();
 
@@ -73,7 +72,6 @@ class Connector : public QObject {
   void ConnectStepEnded();
 
  private:
-  void OpenFtp(const QString& address);
   void OpenLocalFile(const QString& address);
   void OpenWebPage(const QString& address);
   void CancelClients();

@@ -29,7 +29,11 @@ bool Finder::FindText(const QString& text) {
     const bool visible = !list_visible_ || list_visible_();
     for (int row = search_start_; visible && row < rows_.Count(); ++row) {
       if (!rows_.ShownText(row).contains(text, Qt::CaseInsensitive)) continue;
+      // One at a time, a hit replaces the selection: F2 must not retrieve
+      // rows found earlier. Find all adds every hit to it.
+      if (!run_.FindAll) rows_.DeselectAll();
       rows_.SetSelected(row, true);
+      if (!found) rows_.SetCurrentRow(row);  // the view scrolls to the current row
       search_start_ = row + 1;
       found = true;
       if (!run_.FindAll) break;

@@ -13,7 +13,9 @@ class SettingsStore;
 struct RunState;
 
 // Find in the elements list: rows whose text holds the search text, letter
-// case ignored, are added to the selection, from the search position on.
+// case ignored, from the search position on. One at a time, the hit replaces
+// the selection; with find all, every hit is added to it. The first hit
+// becomes the current row.
 class Finder {
  public:
   // `list_visible` tells whether the elements list is shown; a hidden list

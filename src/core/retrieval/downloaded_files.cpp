@@ -24,7 +24,8 @@ DownloadedFiles::DownloadedFiles(RunState& run, StatusModel& status, Workspace& 
       preview_(preview) {}
 
 QString DownloadedFiles::PathOf(int row) const {
-  return run_.DestDir + workspace_.lstFiles.Text(row);
+  const QString stored_at = workspace_.lstFiles.SecondText(row);
+  return stored_at.isEmpty() ? run_.DestDir + workspace_.lstFiles.Text(row) : stored_at;
 }
 
 void DownloadedFiles::RowClicked() {
@@ -87,6 +88,8 @@ bool DownloadedFiles::DeleteRow(int row) {
     if (!QFile::remove(path)) return false;
   }
   workspace_.lstFiles.Remove(row);
+  status_.SetHeaderText(StatusModel::Header::Files,
+                        FilesDownloadedHeader(workspace_.lstFiles.Count()));
   return true;
 }
 

@@ -35,15 +35,23 @@ bool WriteMailtoFile(const QString& path, const QString& address) {
 HttpRetrieval::HttpRetrieval(RunState& run, StatusModel& status, TransferControl& transfer)
     : run_(run), status_(status), transfer_(transfer) {}
 
+// "Error retrieving file : address (reason)": which file, and why.
+QString HttpRetrieval::FailureText(const QString& address, const QString& reason) {
+  QString text = kErrorRetrievingFtpFile + address;
+  if (!reason.isEmpty()) text += QStringLiteral(" (") + reason + u')';
+  return text;
+}
+
 bool HttpRetrieval::RetrieveHttp(const QString& address, QString* retrieved_name) {
   BusyPointer pointer;
+  reason_.clear();
   run_.StopRequested = false;
   run_.TransferFailed = 0;
 
   // An address that names a directory has no file name to store it under.
   if (address.endsWith(u'/') || address.endsWith(u'\\')) {
     retrieved_name->clear();
-    status_.SetStatus(1, kErrorRetrievingFile);
+    status_.SetStatus(1, FailureText(address, QStringLiteral("no file name in the address")));
     run_.TransferFailed = -1;
     return true;
   }
@@ -56,7 +64,7 @@ bool HttpRetrieval::RetrieveHttp(const QString& address, QString* retrieved_name
   const bool stored = IsMailto(address) ? WriteMailtoFile(path, address)
                                                 : Fetch(address, path);
   if (!stored) {
-    if (!run_.StopRequested) status_.SetStatus(1, kErrorRetrievingFile);
+    if (!run_.StopRequested) status_.SetStatus(1, FailureText(address, reason_));
     run_.TransferFailed = -1;
   } else {
     status_.SetStatus(1, kDone);
@@ -70,7 +78,10 @@ bool HttpRetrieval::Fetch(const QString& address, const QString& path) {
   // "HTTPS://" and "HTTP://" in any letter case; QUrl wants the scheme in lower case.
   const qsizetype colon = address.indexOf(u':');
   const QUrl url(address.left(colon).toLower() + address.mid(colon), QUrl::TolerantMode);
-  if (!url.isValid()) return false;
+  if (!url.isValid()) {
+    reason_ = QStringLiteral("not a valid address");
+    return false;
+  }
 
   qint64 announced = 0;
   const auto progress = QObject::connect(
@@ -91,6 +102,8 @@ bool HttpRetrieval::Fetch(const QString& address, const QString& path) {
   // A connection that closed early can pass for a complete body: the size the
   // server announced decides.
   const bool whole = announced == 0 || QFileInfo(path).size() == announced;
+  if (!stored) reason_ = transfer_.LastError();
+  else if (!whole) reason_ = QStringLiteral("the connection closed before the whole file came");
   const bool kept = stored && whole && !run_.StopRequested;
   if (stored && !kept) QFile::remove(path);  // ours: it was just given its name
   return kept;

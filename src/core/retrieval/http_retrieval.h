@@ -22,10 +22,12 @@ class HttpRetrieval {
 
  private:
   bool Fetch(const QString& address, const QString& path);
+  static QString FailureText(const QString& address, const QString& reason);
 
   RunState& run_;
   StatusModel& status_;
   TransferControl& transfer_;
+  QString reason_;  // why the last retrieval failed
 };
 
 }  // namespace kelvane

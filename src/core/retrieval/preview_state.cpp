@@ -21,7 +21,7 @@ PreviewState::PreviewState(RunState& run, SettingsStore& store, QObject* parent)
     : QObject(parent), run_(run), store_(store), large_caption_(kPreviewCaption) {}
 
 quint32 PreviewState::ThumbnailBackColor() const {
-  return run_.PreviewOn ? kTitleBarColour : kBlack;
+  return run_.PreviewOn ? kTitleBarColour : kWindowColour;
 }
 
 void PreviewState::ShowRetrieved(const QString& path) {
@@ -41,12 +41,23 @@ void PreviewState::ShowListed(const QString& name, const QString& path) {
 
 void PreviewState::ClearViews() {
   thumbnail_file_.clear();
+  hidden_file_.clear();
   if (run_.LargePreviewOpen) large_file_.clear();
   emit Changed();
 }
 
 void PreviewState::PreviewToggled() {
-  if (!run_.PreviewOn) thumbnail_file_.clear();
+  if (!run_.PreviewOn) {
+    hidden_file_ = thumbnail_file_;
+    thumbnail_file_.clear();
+  } else if (thumbnail_file_.isEmpty()) {
+    thumbnail_file_ = hidden_file_;
+  }
+  emit Changed();
+}
+
+void PreviewState::ToggleLargeScale() {
+  large_fits_ = !large_fits_;
   emit Changed();
 }
 

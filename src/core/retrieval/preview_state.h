@@ -17,9 +17,10 @@ class PreviewState : public QObject {
 
  public:
   // The thumbnail's background while preview is on: the active title bar's
-  // system colour; black (0) while it is off.
+  // system colour; while it is off the window's own background, so that no
+  // black box stands where no preview is wanted.
   static constexpr quint32 kTitleBarColour = 0x80000002u;
-  static constexpr quint32 kBlack = 0;
+  static constexpr quint32 kWindowColour = 0x8000000Fu;
 
   PreviewState(RunState& run, SettingsStore& store, QObject* parent = nullptr);
 
@@ -36,8 +37,13 @@ class PreviewState : public QObject {
   // A key in the downloaded-files list with a selection: both views empty.
   void ClearViews();
 
-  // The preview toggle has changed the flag: turning it off empties the thumbnail.
+  // The preview toggle has changed the flag: turning it off empties the
+  // thumbnail, turning it on shows the last image again.
   void PreviewToggled();
+  // The large window fits the image to itself (never enlarging it) unless
+  // the user asked for its own size (1:1), where the window scrolls.
+  bool LargeFits() const { return large_fits_; }
+  void ToggleLargeScale();
   // Thumbnail click and the Large Image Preview command: ask for the large
   // window when preview is on.
   void ThumbnailClicked();
@@ -61,6 +67,8 @@ class PreviewState : public QObject {
   RunState& run_;
   SettingsStore& store_;
   QString thumbnail_file_;
+  QString hidden_file_;  // the thumbnail's file while preview is off
+  bool large_fits_ = true;
   QString large_file_;
   QString large_caption_;
 };

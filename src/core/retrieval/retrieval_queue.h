@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QString>
 
+#include "core/retrieval/local_retrieval.h"
+#include "core/retrieval/retrieval_progress.h"
+
 namespace kelvane {
 
 struct RunState;
@@ -36,6 +39,8 @@ class RetrievalQueue : public QObject {
 
   // Every selected row of the elements list, top to bottom; a failure goes on
   // with the next row, a stop ends the batch with the later rows still selected.
+  // Failed rows stay selected; a batch of several ends with "N retrieved, M
+  // failed" and the last failure's reason.
   void RetrieveSelected();
   // One row text or address; a size annotation is cut off `text`. The outcome
   // is left in TransferFailed and, on success, RetrievedName.
@@ -51,14 +56,20 @@ class RetrievalQueue : public QObject {
   void AddressBoxEnabledChanged(bool enabled);
 
  private:
-  enum class Scheme { Http, Ftp, None };
+  enum class Scheme { Http, Ftp, Local, None };
   static Scheme Recognise(const QString& text);
   static void CutSizeAnnotation(QString& text);
+  static QString BatchSummary(int retrieved, int failed, const QString& last_failure);
   void SetElementsEnabled(bool enabled);
   void SetAddressEnabled(bool enabled);
   void ListRetrieved();
+  void UpdateFilesHeader();
 
   Parts parts_;
+  LocalRetrieval local_;
+  RetrievalProgress progress_;
+  int batch_index_ = 0;  // the row's place in a batch, 1-based; 0 outside one
+  int batch_count_ = 0;
   bool elements_enabled_ = true;
   bool address_enabled_ = true;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLatin1String>
+#include <QString>
 
 namespace kelvane {
 
@@ -10,6 +11,9 @@ inline constexpr QLatin1String kRetrievingFile("Retrieving File : ");
 inline constexpr QLatin1String kErrorRetrievingFile("Error retrieving file.");
 inline constexpr QLatin1String kErrorRetrievingFtpFile("Error retrieving file : ");
 inline constexpr QLatin1String kDone("Done");
+inline const QString kBatchSummary = QStringLiteral("%1 retrieved, %2 failed");
+inline constexpr QLatin1String kBatchFailedKept(" (failed rows stay selected; last: ");
+inline constexpr QLatin1String kCannotRetrieve("Cannot retrieve this kind of address: ");
 inline constexpr QLatin1String kDoneDot("Done.");
 inline constexpr QLatin1String kInvalidUrl("Invalid URL.");
 inline constexpr QLatin1String kDuplicateFile("Duplicate File.");
@@ -26,5 +30,9 @@ inline constexpr QLatin1String kDeleteOneEnd(" ?");
 inline constexpr QLatin1String kUnableToDelete("Unable to Delete File : ");
 inline constexpr QLatin1String kUnableToDeleteEnd(" !");
 inline constexpr QLatin1String kPreviewCaption("Preview");
+
+inline QString FilesDownloadedHeader(int count) {
+  return kFilesDownloaded + QString::number(count) + u')';
+}
 
 }  // namespace kelvane

@@ -8,6 +8,7 @@
 namespace kelvane {
 
 int ShowTransferProgress(StatusModel& status, qint64 transferred, qint64 total) {
+  status.ReportTransfer(transferred, total);
   if (total <= 0) return -1;
   qint64 value = transferred;
   qint64 maximum = total;

@@ -38,7 +38,7 @@ inline constexpr QLatin1String kEmailAddress("Email Address");
 inline constexpr QLatin1String kRestartForProxy(
     "Please restart application after setting proxy information.");
 
-inline constexpr QLatin1String kChooseFont("Choose Diplay Font");
+inline constexpr QLatin1String kChooseFont("Choose Display Font");
 inline constexpr QLatin1String kChooseSize("Choose Size");
 inline constexpr QLatin1String kShowSizes("Show Page Sizes (k)");
 inline constexpr QLatin1String kTray("Minimize to System Tray");

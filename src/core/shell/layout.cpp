@@ -1,5 +1,7 @@
 #include "core/shell/layout.h"
 
+#include <algorithm>
+
 namespace kelvane {
 namespace {
 
@@ -26,11 +28,28 @@ TrayAction DecideTray(const LayoutInput& input, bool* hide_window) {
   return TrayAction::Show;
 }
 
+TwipRect AvailableArea(const LayoutInput& input) {
+  if (input.available.width > 0 && input.available.height > 0) return input.available;
+  return TwipRect{0, 0, input.screen_width, input.screen_height};
+}
+
 void KeepOnScreen(const LayoutInput& input, TwipRect& window) {
-  if (window.left < kScreenMargin) window.left = kScreenMargin;
-  if (window.top < kScreenMargin) window.top = kScreenMargin;
-  if (window.top >= input.screen_height - kScreenMargin) window.top = kScreenMargin;
-  if (window.left >= input.screen_width - kScreenMargin) window.left = kScreenMargin;
+  const TwipRect area = AvailableArea(input);
+  const double left = area.left + kScreenMargin;
+  const double top = area.top + kScreenMargin;
+  if (window.left < left) window.left = left;
+  if (window.top < top) window.top = top;
+  if (window.top >= area.top + area.height - kScreenMargin) window.top = top;
+  if (window.left >= area.left + area.width - kScreenMargin) window.left = left;
+}
+
+// One axis of FitOnArea: `start` and `length` of the window, `extra` of its frame.
+void FitAxis(double& start, double& length, double extra, double minimum, double area_start,
+             double area_length) {
+  if (length + extra > area_length) length = std::max(minimum, area_length - extra);
+  if (start + length + extra > area_start + area_length)
+    start = area_start + area_length - length - extra;
+  if (start < area_start) start = area_start;
 }
 
 void LayOutFiles(PaneLayout& p, double w, double h) {
@@ -100,10 +119,12 @@ LayoutResult FormResize(const LayoutInput& input, PaneLayout& p) {
   if (input.show_state == WindowShowState::Normal) KeepOnScreen(input, window);
   if (window.width < kMinWindowWidth) window.width = kMinWindowWidth;
   if (window.height < kMinWindowHeight) window.height = kMinWindowHeight;
+  if (input.show_state == WindowShowState::Normal)
+    FitOnArea(window, input.frame, AvailableArea(input));
   const double w = window.width;
   const double h = window.height;
 
-  p.status_panel_width = w * 0.8;
+  p.status_panel_width = w * (input.progress_line_shown ? 0.45 : 0.8);
   SetSize(p.lblSearch, w, p.lblSearch.height);
   SetSize(p.lblSearch2, w, p.lblSearch2.height);
   SetSize(p.frameTop, w, p.frameTop.height);
@@ -130,6 +151,13 @@ LayoutResult FormResize(const LayoutInput& input, PaneLayout& p) {
   p.progBar.top = p.lblSearch2.top + 30;
   p.Picture1.left = w - 1000;
   return result;
+}
+
+void FitOnArea(TwipRect& window, const TwipRect& frame, const TwipRect& available) {
+  FitAxis(window.left, window.width, frame.width, kMinWindowWidth, available.left,
+          available.width);
+  FitAxis(window.top, window.height, frame.height, kMinWindowHeight, available.top,
+          available.height);
 }
 
 void SplitterDrag(PaneLayout& p, double x, double y) {

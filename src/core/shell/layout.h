@@ -38,9 +38,14 @@ struct LayoutInput {
   WindowShowState show_state = WindowShowState::Normal;
   double screen_width = 0;
   double screen_height = 0;
+  // The free part of the screen; empty means the whole screen.
+  TwipRect available;
+  // The frame's extra width and height (only width and height are read).
+  TwipRect frame;
   quint8 view_mode = 0;
   bool keep_splitter = false;
   bool ftp_transfer_active = false;
+  bool progress_line_shown = false;  // a retrieval's progress line shares the status bar
   QString tray_setting;        // the stored `Tray` value, read afresh on every pass
   bool tray_available = true;  // without a tray a minimised window must stay reachable
 };
@@ -54,6 +59,10 @@ struct LayoutResult {
 constexpr double kStatusBarHeight = 270;
 constexpr double kMinWindowWidth = 7245;
 constexpr double kMinWindowHeight = 6870;
+
+// Moves a normal window, and shrinks it if it must (not below the minimum
+// size), so that the whole of it, frame included, lies on `available`.
+void FitOnArea(TwipRect& window, const TwipRect& frame, const TwipRect& available);
 
 // The layout pass. Updates `panes` and returns the window's corrected geometry
 // and what happens to the tray icon. Leaves KeepSplitter to the caller, which

@@ -7,7 +7,8 @@ namespace kelvane {
 // Message and input boxes. The gui shows real dialogs; tests answer from a script.
 class Prompter {
  public:
-  enum class Buttons { Ok, YesNo, YesNoCancel, OkCancel };
+  // StopOrKeep: "Stop and quit" (answers Yes) and "Keep working" (answers No).
+  enum class Buttons { Ok, YesNo, YesNoCancel, OkCancel, StopOrKeep };
   enum class Answer { Ok, Cancel, Yes, No };
 
   virtual ~Prompter() = default;

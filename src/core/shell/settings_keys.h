@@ -18,9 +18,14 @@ inline constexpr QLatin1String kDefaultHeight("1000");
 inline constexpr QLatin1String kKeyTop("Top");
 // Default: screen width / 2 - window width / 2, with the width just restored.
 inline constexpr QLatin1String kKeyLeft("Left");
+// Whether the window was maximised; the four above keep its normal geometry.
+inline constexpr QLatin1String kKeyMaximized("Maximized");
+inline constexpr QLatin1String kDefaultMaximized("False");
 
 // Main window state.
 inline constexpr QLatin1String kKeyAddress("IP");
+// The address box's latest addresses, one a line, without passwords.
+inline constexpr QLatin1String kKeyRecentAddresses("RecentAddresses");
 inline constexpr QLatin1String kDefaultAddress("http://www.example.com/");
 inline constexpr QLatin1String kKeyViewMode("EnableBrowser");
 inline constexpr QLatin1String kDefaultViewMode("3");

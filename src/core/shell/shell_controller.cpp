@@ -16,6 +16,16 @@ ShellController::ShellController(RunState& run, SettingsStore& store, Prompter& 
       commands_(*this) {
   // Until the stored view is restored the window shows the elements only.
   run_.ViewMode = 0;
+  connect(&status_, &StatusModel::ProgressLineChanged, this, [this](const QString& line) {
+    if (line.isEmpty() != progress_line_empty_) {
+      progress_line_empty_ = line.isEmpty();
+      LayoutPass();
+    }
+  });
+  idle_watch_.setInterval(200);
+  connect(&idle_watch_, &QTimer::timeout, this, &ShellController::CloseWhenIdle);
+  connect(&buttons_, &CommandState::Changed, this, &ShellController::CloseWhenIdle,
+          Qt::QueuedConnection);
   connect(&buttons_, &CommandState::BrowserShownChanged, this, [this](bool shown) {
     panes_.wbrow_visible = shown;
     emit LayoutChanged();
@@ -26,13 +36,18 @@ void ShellController::LayoutPass() {
   if (host_ == nullptr || in_layout_) return;  // geometry set by a pass does not start another
   in_layout_ = true;
   LayoutInput input;
-  input.window = host_->OuterGeometry();
   input.show_state = host_->ShowState();
+  // Maximised, the panes fill the window as it is; the normal geometry waits.
+  input.window = input.show_state == WindowShowState::Maximized ? host_->PresentGeometry()
+                                                                 : host_->OuterGeometry();
   input.screen_width = host_->ScreenWidth();
   input.screen_height = host_->ScreenHeight();
+  input.available = host_->AvailableArea();
+  input.frame = host_->FrameMargins();
   input.view_mode = run_.ViewMode;
   input.keep_splitter = run_.KeepSplitter;
   input.ftp_transfer_active = run_.FtpTransferActive;
+  input.progress_line_shown = !status_.ProgressLine().isEmpty();
   input.tray_setting = store_.Read(kKeyTray, kDefaultTray);
   input.tray_available = host_->TrayAvailable();
 
@@ -40,7 +55,14 @@ void ShellController::LayoutPass() {
   if (result.tray == TrayAction::Show) host_->SetTrayVisible(true);
   if (result.tray == TrayAction::Hide) host_->SetTrayVisible(false);
   if (result.hide_window) host_->HideWindow();
-  if (input.show_state == WindowShowState::Normal && !(result.window == input.window))
+  // The first pass after a restore sees the maximised geometry still; the
+  // window manager puts the normal one back itself, and the passes of that
+  // resize keep it on the screen.
+  const bool restoring = input.show_state == WindowShowState::Normal &&
+                         last_show_state_ != WindowShowState::Normal;
+  last_show_state_ = input.show_state;
+  if (input.show_state == WindowShowState::Normal && !restoring &&
+      !(result.window == input.window))
     host_->SetOuterGeometry(result.window);
   run_.KeepSplitter = false;
   in_layout_ = false;
@@ -87,9 +109,9 @@ void ShellController::SplitVertical() {
   emit MenusChanged();
 }
 
-void ShellController::DisplayEntryClicked(const QString& entry_text) {
+void ShellController::DisplayEntryClicked(DisplayEntry entry) {
   ViewContext view = MakeViewContext();
-  kelvane::DisplayEntryClicked(view, entry_text);
+  kelvane::DisplayEntryClicked(view, entry);
   emit MenusChanged();
 }
 
@@ -101,6 +123,16 @@ void ShellController::TogglePreview() {
 
 void ShellController::TrayActivated() {
   if (host_ != nullptr) host_->ShowNormal();
+}
+
+void ShellController::AddressHandedOver(const QString& address) {
+  if (host_ == nullptr || closing_ || shut_down_) return;
+  host_->BringToFront();
+  const QString trimmed = address.trimmed();
+  if (trimmed.isEmpty()) return;
+  host_->ShowAddress(trimmed);
+  // While an operation runs the address waits in the box for the user's Connect.
+  if (!Working()) commands_.Connect();
 }
 
 }  // namespace kelvane

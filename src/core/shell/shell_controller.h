@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 
 #include "core/shell/command_state.h"
@@ -36,6 +37,8 @@ class ShellController : public QObject {
   void SetSetupHook(SetupStateHook* hook) { setup_hook_ = hook; }
   // Tells whether the page transfer is still executing; a close waits for it.
   void SetTransferBusyProbe(std::function<bool()> probe) { transfer_busy_ = std::move(probe); }
+  // Writes what other parts keep across runs (the address history) with the settings.
+  void SetExtraSave(std::function<void()> save) { extra_save_ = std::move(save); }
 
   // Start-up. Ends with SecondInstance, having touched nothing, when another
   // instance runs. ClaimInstance alone is the first step, for callers that
@@ -46,8 +49,12 @@ class ShellController : public QObject {
   void SplashStep();
   void QuickHelpLoaded();  // the quick help window's load
 
-  // The close request: false when the close is refused.
+  // The close request: false when the close is refused. While an operation
+  // runs the user is asked once; "Stop and quit" stops it and the window is
+  // closed when it has ended.
   bool CloseRequest();
+  // A crawl, a retrieval, a page load or a connect runs.
+  bool Working() const;
   void ShutDown();
   void SaveSettings();
   bool ShutDownDone() const { return shut_down_; }
@@ -60,9 +67,12 @@ class ShellController : public QObject {
   void ToggleElements();
   void SplitHorizontal();
   void SplitVertical();
-  void DisplayEntryClicked(const QString& entry_text);
+  void DisplayEntryClicked(DisplayEntry entry);
   void TogglePreview();
   void TrayActivated();
+  // A second start handed over its address (empty when it had none): the
+  // window comes to the front and, unless it is busy, connects to it.
+  void AddressHandedOver(const QString& address);
 
   const PaneLayout& Panes() const { return panes_; }
   const ViewMenuState& ViewMenu() const { return view_menu_; }
@@ -85,6 +95,7 @@ class ShellController : public QObject {
   ViewContext MakeViewContext();
   void RestoreGeometry();
   void AskFirstEmail();
+  void CloseWhenIdle();
 
   RunState& run_;
   SettingsStore& store_;
@@ -94,6 +105,7 @@ class ShellController : public QObject {
   WindowHost* host_ = nullptr;
   SetupStateHook* setup_hook_ = nullptr;
   std::function<bool()> transfer_busy_;
+  std::function<void()> extra_save_;
 
   CommandState buttons_;
   StatusModel status_;
@@ -105,6 +117,10 @@ class ShellController : public QObject {
   bool claimed_ = false;
   bool in_layout_ = false;
   bool closing_ = false;
+  bool quit_when_idle_ = false;
+  bool progress_line_empty_ = true;
+  WindowShowState last_show_state_ = WindowShowState::Normal;
+  QTimer idle_watch_;  // a page load ends without a signal of the shell's own
   bool shut_down_ = false;
 };
 

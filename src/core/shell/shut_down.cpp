@@ -7,12 +7,25 @@
 
 namespace kelvane {
 
+bool ShellController::Working() const {
+  const bool transfer_busy = transfer_busy_ && transfer_busy_();
+  return transfer_busy || (host_ != nullptr && host_->BrowserBusy()) || buttons_.Busy();
+}
+
 bool ShellController::CloseRequest() {
   if (shut_down_) return true;
   if (closing_) return false;  // a second close while the first one shuts down
-  const bool transfer_busy = transfer_busy_ && transfer_busy_();
-  if (transfer_busy || (host_ != nullptr && host_->BrowserBusy())) {
-    prompter_.Critical(kCloseRefused);
+  if (Working()) {
+    // The operation runs in an event loop below this close: it can only end
+    // after this returns, so the window closes once it has.
+    if (!quit_when_idle_ &&
+        prompter_.Message(kStopAndQuitQuestion, Prompter::Buttons::StopOrKeep) !=
+            Prompter::Answer::Yes)
+      return false;
+    quit_when_idle_ = true;
+    commands_.StopAction();
+    run_.StopRequested = true;
+    idle_watch_.start();
     return false;
   }
   closing_ = true;
@@ -24,9 +37,18 @@ bool ShellController::CloseRequest() {
   return true;
 }
 
+void ShellController::CloseWhenIdle() {
+  if (!quit_when_idle_ || Working()) return;
+  idle_watch_.stop();
+  if (host_ != nullptr) host_->CloseLater();
+}
+
 void ShellController::ShutDown() {
   if (host_ != nullptr) {
-    if (host_->ShowState() != WindowShowState::Normal) host_->ShowNormal();
+    // A maximised window keeps its normal geometry aside; restoring it first
+    // would store the maximised size under a window manager that is slow to answer.
+    const bool maximized = host_->ShowState() == WindowShowState::Maximized;
+    if (host_->ShowState() == WindowShowState::Minimized) host_->ShowNormal();
     host_->CloseSecondaryWindows();
     YieldToEvents();
     const TwipRect window = host_->OuterGeometry();
@@ -34,6 +56,7 @@ void ShellController::ShutDown() {
     store_.Write(kKeyLeft, NumberText(window.left));
     store_.Write(kKeyWidth, NumberText(window.width));
     store_.Write(kKeyHeight, NumberText(window.height));
+    store_.Write(kKeyMaximized, FlagText(maximized));
   }
   store_.Write(kKeyProxyHost, run_.ProxyHost);
   store_.Write(kKeyProxyPort, QString::number(run_.ProxyPort));
@@ -47,6 +70,7 @@ void ShellController::SaveSettings() {
   store_.Write(kKeyPreview, FlagText(run_.PreviewOn));
   // A login's password never goes into the settings file.
   store_.Write(kKeyAddress, AddressWithoutPassword(run_.CurrentAddress));
+  if (extra_save_) extra_save_();
 }
 
 }  // namespace kelvane

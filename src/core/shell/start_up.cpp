@@ -7,7 +7,9 @@ namespace kelvane {
 namespace {
 
 bool LooksLikeEmail(const QString& text) {
-  return !text.isEmpty() && text.contains('@') && text.contains('.');
+  const qsizetype at = text.indexOf(u'@');
+  return at > 0 && text.indexOf(u'.', at) > at + 1 && !text.endsWith(u'.') &&
+         !text.contains(u' ');
 }
 
 }  // namespace
@@ -24,6 +26,9 @@ ShellController::StartResult ShellController::StartUp() {
   host_->SetCaption(kMainCaption);
   RestoreGeometry();
   LayoutPass();
+  bool maximized = false;
+  ConvertFlag(store_.Read(kKeyMaximized, kDefaultMaximized), &maximized);
+  if (maximized) host_->ShowMaximized();
   GetSettings();
   seconds_.Start();
   return StartResult::Ready;
@@ -75,8 +80,14 @@ void ShellController::GetSettings() {
   if (run_.ViewMode >= 1 && run_.ViewMode <= 3) ToggleBrowser();
   if (run_.ViewMode == 0 || run_.ViewMode == 2 || run_.ViewMode == 3) ToggleElements();
   host_->ShowAddress(run_.CurrentAddress);
-  run_.Email = store_.Read(kKeyEmail, kDefaultEmail);
-  if (run_.Email.isEmpty()) AskFirstEmail();
+  // Asked once: an address left empty (Cancel) is an answer too, and the
+  // setup window can give one later.
+  const QString never_asked = QStringLiteral("\x01never asked");
+  run_.Email = store_.Read(kKeyEmail, never_asked);
+  if (run_.Email == never_asked) {
+    run_.Email = kDefaultEmail;
+    AskFirstEmail();
+  }
 
   const QString font_name = store_.Read(kKeyFont, host_->ListFontName());
   double font_size = host_->ListFontSize();
@@ -86,9 +97,15 @@ void ShellController::GetSettings() {
   emit MenusChanged();
 }
 
+// Cancel (or an empty answer) means no address: the anonymous FTP password
+// stays empty. An unusable answer is refused with the reason and offered
+// again for correction.
 void ShellController::AskFirstEmail() {
-  QString answer;
-  while (!LooksLikeEmail(answer)) answer = prompter_.Input(kEmailPrompt, QStringLiteral("Email"));
+  QString answer = prompter_.Input(kEmailPrompt, QStringLiteral("Email"));
+  while (!answer.isEmpty() && !LooksLikeEmail(answer)) {
+    prompter_.Information(kEmailRefused.arg(answer));
+    answer = prompter_.Input(kEmailPrompt, QStringLiteral("Email"), answer);
+  }
   if (setup_hook_ != nullptr) setup_hook_->CreateHidden(answer);
   store_.Write(kKeyEmail, answer);
   run_.Email = answer;

@@ -38,6 +38,12 @@ void StatusModel::SetProgressMaximum(int maximum) {
   emit ProgressChanged();
 }
 
+void StatusModel::SetProgressLine(const QString& line) {
+  if (line == progress_line_) return;
+  progress_line_ = line;
+  emit ProgressLineChanged(line);
+}
+
 void StatusModel::SetProgressVisible(bool visible) {
   progress_visible_ = visible;
   emit ProgressChanged();

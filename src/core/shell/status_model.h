@@ -30,10 +30,19 @@ class StatusModel : public QObject {
   void SetProgressMaximum(int maximum);
   void SetProgressVisible(bool visible);
 
+  // One retrieval's progress in words: name, bytes, rate, time left, place in
+  // the batch. Empty when no retrieval runs.
+  QString ProgressLine() const { return progress_line_; }
+  void SetProgressLine(const QString& line);
+  // A transfer reports how far it has come (total 0: not announced).
+  void ReportTransfer(qint64 done, qint64 total) { emit TransferAdvanced(done, total); }
+
  signals:
   void StatusChanged(int panel, const QString& text);
   void HeaderChanged(kelvane::StatusModel::Header header, const QString& text);
   void ProgressChanged();
+  void ProgressLineChanged(const QString& line);
+  void TransferAdvanced(qint64 done, qint64 total);
 
  private:
   std::array<QString, 2> panels_;
@@ -41,6 +50,7 @@ class StatusModel : public QObject {
   int progress_value_ = 0;
   int progress_maximum_ = 100;
   bool progress_visible_ = true;
+  QString progress_line_;
 };
 
 }  // namespace kelvane

@@ -3,11 +3,6 @@
 namespace kelvane {
 namespace {
 
-const QString kBrowserOn = QStringLiteral("* &Browser");
-const QString kBrowserOff = QStringLiteral("  &Browser");
-const QString kElementsOn = QStringLiteral("* &Elements");
-const QString kElementsOff = QStringLiteral("  &Elements");
-
 void EnableSplitItems(ViewMenuState& menu, bool enabled) {
   menu.horiz_enabled = enabled;
   menu.vert_enabled = enabled;
@@ -25,7 +20,6 @@ void ToggleBrowser(ViewContext& view) {
   menu.browse_checked = !menu.browse_checked;
   if (menu.browse_checked) {
     view.view_mode = 1;
-    menu.display_browser = kBrowserOn;
     EnableSplitItems(menu, true);
     if (!menu.horiz_checked && !menu.vert_checked) SplitHorizontal(view);
     TakeCheckedSplit(view);
@@ -33,10 +27,8 @@ void ToggleBrowser(ViewContext& view) {
   } else if (!menu.code_checked) {
     // The last pane shown cannot be switched off.
     menu.browse_checked = true;
-    menu.display_browser = kBrowserOn;
   } else {
     view.view_mode = 0;
-    menu.display_browser = kBrowserOff;
     EnableSplitItems(menu, false);
     view.layout_pass();
   }
@@ -48,15 +40,12 @@ void ToggleElements(ViewContext& view) {
   if (menu.code_checked) {
     view.view_mode = 0;
     EnableSplitItems(menu, true);
-    menu.display_elements = kElementsOn;
     TakeCheckedSplit(view);
     view.layout_pass();
   } else if (!menu.browse_checked) {
     menu.code_checked = true;
-    menu.display_elements = kElementsOn;
   } else {
     view.view_mode = 1;
-    menu.display_elements = kElementsOff;
     EnableSplitItems(menu, false);
     view.layout_pass();
   }
@@ -78,12 +67,9 @@ void SplitVertical(ViewContext& view) {
   view.layout_pass();
 }
 
-void DisplayEntryClicked(ViewContext& view, const QString& entry_text) {
-  if (entry_text == kBrowserOff || entry_text == kBrowserOn) {
-    ToggleBrowser(view);
-  } else if (entry_text == kElementsOff || entry_text == kElementsOn) {
-    ToggleElements(view);
-  }
+void DisplayEntryClicked(ViewContext& view, DisplayEntry entry) {
+  if (entry == DisplayEntry::Browser) ToggleBrowser(view);
+  if (entry == DisplayEntry::Elements) ToggleElements(view);
 }
 
 }  // namespace kelvane

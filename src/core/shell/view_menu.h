@@ -6,7 +6,14 @@
 
 namespace kelvane {
 
-// The Window menu's view items and the Display drop-down's two entries.
+// The Display drop-down's two entries: check items that mirror menuBrowse and
+// menuCode.
+enum class DisplayEntry { Browser, Elements };
+inline const QString kDisplayBrowserCaption = QStringLiteral("&Browser");
+inline const QString kDisplayElementsCaption = QStringLiteral("&Elements");
+
+// The Window menu's view items; the Display entries show browse_checked and
+// code_checked.
 struct ViewMenuState {
   bool browse_checked = false;  // menuBrowse
   bool code_checked = false;    // menuCode
@@ -14,8 +21,6 @@ struct ViewMenuState {
   bool vert_checked = false;    // menuVert
   bool horiz_enabled = false;
   bool vert_enabled = false;
-  QString display_browser = QStringLiteral("  &Browser");
-  QString display_elements = QStringLiteral("  &Elements");
 
   bool operator==(const ViewMenuState&) const = default;
 };
@@ -33,7 +38,6 @@ void ToggleElements(ViewContext& view);
 void SplitHorizontal(ViewContext& view);
 void SplitVertical(ViewContext& view);
 
-// Routes a Display entry by its current text; any other text does nothing.
-void DisplayEntryClicked(ViewContext& view, const QString& entry_text);
+void DisplayEntryClicked(ViewContext& view, DisplayEntry entry);
 
 }  // namespace kelvane

@@ -17,12 +17,23 @@ class WindowHost {
   // it has in the normal state.
   virtual TwipRect OuterGeometry() const = 0;
   virtual void SetOuterGeometry(const TwipRect& geometry) = 0;
+  // The geometry the window has now, maximised or not: the panes fill it.
+  virtual TwipRect PresentGeometry() const { return OuterGeometry(); }
   virtual WindowShowState ShowState() const = 0;
   // Back to the normal state, and shown if hidden.
   virtual void ShowNormal() = 0;
+  virtual void ShowMaximized() {}
+  // Shown, not minimised, raised above other windows and given the focus.
+  virtual void BringToFront() { ShowNormal(); }
   virtual void HideWindow() = 0;
+  // Closes the window as the user would, once the current event has returned.
+  virtual void CloseLater() {}
   virtual double ScreenWidth() const = 0;
   virtual double ScreenHeight() const = 0;
+  // The part of the window's screen that panels and docks leave free.
+  virtual TwipRect AvailableArea() const { return TwipRect{0, 0, ScreenWidth(), ScreenHeight()}; }
+  // How much wider and taller the frame the window manager draws makes the window.
+  virtual TwipRect FrameMargins() const { return TwipRect{}; }
   // The status bar's top in the window's client coordinates.
   virtual double StatusBarTop() const = 0;
   virtual void SetCaption(const QString& caption) = 0;

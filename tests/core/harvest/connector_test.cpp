@@ -77,8 +77,8 @@ TEST_F(ConnectorTest, ALinkFollowedInTheBrowserAppendsWithoutClearing) {
                                      "http://host/dir/c.zip"}));
   EXPECT_EQ(box_.Text(), "http://host/dir/next.html");
   EXPECT_EQ(run_.CurrentAddress, "http://host/dir/next.html");
-  // The count waits for the next connect.
-  EXPECT_EQ(shell_.Status().HeaderText(StatusModel::Header::Elements), "  Elements (2)");
+  // The count follows at once, not only at the next connect.
+  EXPECT_EQ(shell_.Status().HeaderText(StatusModel::Header::Elements), "  Elements (3)");
 }
 
 TEST_F(ConnectorTest, BrowserEventsBeforeTheFirstConnectAreIgnored) {
@@ -129,7 +129,8 @@ TEST_F(ConnectorTest, AFailedFetchEndsTheConnectWithoutDone) {
   Enter(kPage);
   EXPECT_NE(run_.TransferFailed, 0);
   EXPECT_EQ(workspace_.lstTree.Count(), 0);
-  EXPECT_EQ(TakeStatusLog().last(), "Connected.");
+  // The reason, never "Connected.", ends the connect.
+  EXPECT_EQ(TakeStatusLog().last(), "Cannot read " + kPage + ": Not Found");
   EXPECT_TRUE(box_.Entries().isEmpty());
 }
 
@@ -139,6 +140,19 @@ TEST_F(ConnectorTest, AnUnreadableLocalPageSaysSoAndListsNothing) {
   EXPECT_TRUE(shell_.Status().Status(1).startsWith("Cannot read /no/such/page.html"));
   EXPECT_TRUE(shell_.Buttons().ButtonEnabled(CommandState::kConnect));
   EXPECT_TRUE(box_.Entries().isEmpty());
+}
+
+TEST_F(ConnectorTest, AnAddressWithoutAServerIsRefusedAtOnceAndTheListKept) {
+  for (const char* typed : {"http://", "ftp:/", "HTTPS:///x"}) {
+    SCOPED_TRACE(typed);
+    workspace_.lstTree.Append("kept");
+    Enter(QString::fromLatin1(typed));
+    EXPECT_EQ(shell_.Status().Status(1), QString("Not a complete address: ") + typed);
+    EXPECT_TRUE(browser_.asked.isEmpty());
+    EXPECT_EQ(RowTexts(), QStringList{"kept"});
+    EXPECT_TRUE(shell_.Buttons().ButtonEnabled(CommandState::kConnect));
+    workspace_.lstTree.Clear();
+  }
 }
 
 TEST_F(ConnectorTest, AnEmptyBoxAsksForAnAddress) {
@@ -186,9 +200,12 @@ TEST_F(ConnectorTest, FtpAddressesGoToTheCrawlerOnlyWithTheElementsAlone) {
       EXPECT_EQ(prompter_.AskedBoxes().last().kind, ScriptedPrompter::Kind::Critical);
       EXPECT_EQ(prompter_.AskedBoxes().last().text,
                 "Cannot access this feature with browser window on.  Please turn only elements "
-                "window on.");
+                "window on.  F6 switches the browser off (with the browser alone, F7 shows the "
+                "elements first).");
     }
-    EXPECT_EQ(workspace_.lstTree.Count(), 0);
+    // A refusal comes first and leaves the list as it was.
+    EXPECT_EQ(workspace_.lstTree.Count(), c.refused ? 1 : 0);
+    workspace_.lstTree.Clear();
   }
 }
 

@@ -38,11 +38,13 @@ QString ScriptedTransfer::OpenText(const QUrl& url) {
   text_.clear();
   pos_ = 0;
   cancelled_ = false;
+  last_error_.clear();
   executing_ = true;
   if (slow.contains(address)) WaitUntil([this] { return cancelled_; });
   executing_ = false;
   if (cancelled_) return {};
   if (failing.contains(address) || !pages.contains(address)) {
+    last_error_ = QStringLiteral("Not Found");
     emit StateChanged(kStateFailed);
     return {};
   }

@@ -51,7 +51,7 @@ class ScriptedTransfer : public TransferControl {
   bool OpenToFile(const QUrl&, const QString&) override { return false; }
   bool StillExecuting() const override { return executing_; }
   void Cancel() override;
-  QString LastError() const override { return {}; }
+  QString LastError() const override { return last_error_; }
   QUrl FinalUrl() const override { return final_url_; }
 
   QHash<QString, QString> pages;
@@ -64,6 +64,7 @@ class ScriptedTransfer : public TransferControl {
  private:
   bool executing_ = false;
   bool cancelled_ = false;
+  QString last_error_;
   QString text_;
   qsizetype pos_ = 0;
   QUrl final_url_;

@@ -41,6 +41,7 @@ TEST_F(FinderTest, SearchesInTurn) {
     bool found;
     QList<int> selected;
     int start;
+    int current = -1;  // the first hit, when found
   };
   struct Case {
     const char* name;
@@ -51,16 +52,18 @@ TEST_F(FinderTest, SearchesInTurn) {
   };
   const std::vector<Case> cases = {
       {"one at a time, letter case ignored, round again after the last",
-       false, true, {}, {{"gif", true, {0}, 1},
-                         {"GIF", true, {0, 2}, 3},
-                         {"Gif", true, {0, 2, 3}, 4},
-                         {"gif", false, {0, 2, 3}, 0},
-                         {"gif", true, {0, 2, 3}, 1}}},
+       false, true, {}, {{"gif", true, {0}, 1, 0},
+                         {"GIF", true, {2}, 3, 2},
+                         {"Gif", true, {3}, 4, 3},
+                         {"gif", false, {3}, 0},
+                         {"gif", true, {0}, 1, 0}}},
+      {"one at a time replaces what was selected before", false, true, {1, 3},
+       {{"gif", true, {0}, 1, 0}}},
       {"find all adds every match to the selection", true, true, {1},
-       {{"gif", true, {0, 1, 2, 3}, 4}, {"gif", false, {0, 1, 2, 3}, 0}}},
+       {{"gif", true, {0, 1, 2, 3}, 4, 0}, {"gif", false, {0, 1, 2, 3}, 0}}},
       {"find all from the search position on", true, true, {},
-       {{"html", true, {1}, 2}, {"gif", true, {1, 2, 3}, 4}}},
-      {"a size annotation is searched too", false, true, {}, {{"(3K)", true, {2}, 3}}},
+       {{"html", true, {1}, 2, 1}, {"gif", true, {1, 2, 3}, 4, 2}}},
+      {"a size annotation is searched too", false, true, {}, {{"(3K)", true, {2}, 3, 2}}},
       {"no match", true, true, {}, {{"zip", false, {}, 0}}},
       {"an empty text does nothing", false, true, {}, {{"", false, {}, 0}}},
       {"a hidden list matches nothing", true, false, {}, {{"gif", false, {}, 0}}},
@@ -78,6 +81,8 @@ TEST_F(FinderTest, SearchesInTurn) {
       EXPECT_EQ(finder_.FindText(QString::fromLatin1(step.text)), step.found) << step.text;
       EXPECT_EQ(rows_.SelectedRows(), step.selected) << step.text;
       EXPECT_EQ(finder_.SearchStart(), step.start) << step.text;
+      // The view scrolls to the current row: the first hit of the step.
+      if (step.found) EXPECT_EQ(rows_.CurrentRow(), step.current) << step.text;
       const bool message = !step.found && *step.text != '\0';
       ASSERT_EQ(prompter_.AskedBoxes().size(), boxes_before + (message ? 1 : 0)) << step.text;
       if (message) {

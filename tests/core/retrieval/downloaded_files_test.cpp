@@ -40,7 +40,7 @@ class DownloadedFilesTest : public ::testing::Test {
     for (const char* name : {"a.gif", "b.gif", "c.gif", "d.gif"}) {
       QFile file(run_.DestDir + name);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      workspace_.lstFiles.Append(name);
+      workspace_.lstFiles.Insert(workspace_.lstFiles.Count(), name, run_.DestDir + name);
     }
     status_.SetHeaderText(StatusModel::Header::Files, "  Files Downloaded (4)");
     preview_.ShowRetrieved(run_.DestDir + "d.gif");
@@ -75,7 +75,7 @@ TEST_F(DownloadedFilesTest, SeveralSelectedAskOnceAndYesDeletesThemAll) {
   EXPECT_EQ(Rows(), QStringList{"b.gif"});
   EXPECT_FALSE(Exists("a.gif") || Exists("c.gif") || Exists("d.gif"));
   EXPECT_TRUE(Exists("b.gif"));
-  EXPECT_EQ(status_.HeaderText(StatusModel::Header::Files), "  Files Downloaded (4)");
+  EXPECT_EQ(status_.HeaderText(StatusModel::Header::Files), "  Files Downloaded (1)");
   EXPECT_EQ(preview_.ThumbnailFile(), "");
 }
 
@@ -159,18 +159,26 @@ TEST_F(DownloadedFilesTest, ClickPreviewsTheFileAndKeepsAnFtpError) {
   EXPECT_EQ(status_.Status(1), "Done");
 }
 
-TEST_F(DownloadedFilesTest, DoubleClickOpensTheFileInTheCurrentDestination) {
-  workspace_.lstFiles.SetCurrentRow(2);
-  files_.RowDoubleClicked();
-  EXPECT_EQ(opener_.opened, QStringList{run_.DestDir + "c.gif"});
-  EXPECT_TRUE(prompter_.AskedTexts().isEmpty());
-
-  // After the destination changed the row names a file there, missing here.
+// A row remembers where its file was stored: after the destination changed,
+// the row still means that file, never one of the same name in the new place.
+TEST_F(DownloadedFilesTest, RowsMeanTheFileWhereItWasStoredWhateverTheDestinationNow) {
+  const QString first_place = run_.DestDir;
   QTemporaryDir other;
   run_.DestDir = other.path() + u'/';
+  QFile same_name(run_.DestDir + "c.gif");
+  ASSERT_TRUE(same_name.open(QIODevice::WriteOnly));
+  same_name.close();
+
+  workspace_.lstFiles.SetCurrentRow(2);
   files_.RowDoubleClicked();
-  EXPECT_EQ(opener_.opened.last(), run_.DestDir + "c.gif");
-  EXPECT_EQ(prompter_.AskedTexts().size(), 1);
+  EXPECT_EQ(opener_.opened, QStringList{first_place + "c.gif"});
+
+  Select({2});
+  prompter_.QueueAnswer(Answer::Yes);
+  files_.DeleteCommand();
+  EXPECT_FALSE(QFile::exists(first_place + "c.gif"));
+  EXPECT_TRUE(QFile::exists(run_.DestDir + "c.gif"));
+  EXPECT_EQ(status_.HeaderText(StatusModel::Header::Files), "  Files Downloaded (3)");
 }
 
 }  // namespace

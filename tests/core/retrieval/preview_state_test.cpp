@@ -18,7 +18,7 @@ class PreviewStateTest : public ::testing::Test {
   PreviewState preview_{run_, store_};
 };
 
-TEST_F(PreviewStateTest, ToggleOffEmptiesAndBlackensTheThumbnailOnShowsNothingUntilTheNextFile) {
+TEST_F(PreviewStateTest, ToggleOffEmptiesTheThumbnailAndOnShowsTheLastImageAgain) {
   run_.PreviewOn = true;
   preview_.ShowRetrieved("/d/pic.gif");
   EXPECT_EQ(preview_.ThumbnailBackColor(), PreviewState::kTitleBarColour);
@@ -26,7 +26,12 @@ TEST_F(PreviewStateTest, ToggleOffEmptiesAndBlackensTheThumbnailOnShowsNothingUn
   run_.PreviewOn = false;
   preview_.PreviewToggled();
   EXPECT_EQ(preview_.ThumbnailFile(), "");
-  EXPECT_EQ(preview_.ThumbnailBackColor(), PreviewState::kBlack);
+  EXPECT_EQ(preview_.ThumbnailBackColor(), PreviewState::kWindowColour);
+  run_.PreviewOn = true;
+  preview_.PreviewToggled();
+  EXPECT_EQ(preview_.ThumbnailFile(), "/d/pic.gif");
+  run_.PreviewOn = false;
+  preview_.PreviewToggled();
 
   // A retrieval still fills the thumbnail while preview is off.
   preview_.ShowRetrieved("/d/next.gif");
@@ -36,6 +41,17 @@ TEST_F(PreviewStateTest, ToggleOffEmptiesAndBlackensTheThumbnailOnShowsNothingUn
   preview_.PreviewToggled();
   EXPECT_EQ(preview_.ThumbnailBackColor(), PreviewState::kTitleBarColour);
   EXPECT_EQ(preview_.ThumbnailFile(), "/d/next.gif");
+}
+
+TEST_F(PreviewStateTest, TheLargeWindowFitsUntilAskedForTheImagesOwnSize) {
+  int changes = 0;
+  QObject::connect(&preview_, &PreviewState::Changed, [&changes] { ++changes; });
+  EXPECT_TRUE(preview_.LargeFits());
+  preview_.ToggleLargeScale();
+  EXPECT_FALSE(preview_.LargeFits());
+  preview_.ToggleLargeScale();
+  EXPECT_TRUE(preview_.LargeFits());
+  EXPECT_EQ(changes, 2);
 }
 
 TEST_F(PreviewStateTest, TheLargeWindowIsAskedForOnlyWhilePreviewIsOn) {

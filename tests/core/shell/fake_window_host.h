@@ -18,19 +18,30 @@ class FakeWindowHost : public WindowHost {
     geometry = g;
     set_geometries.append(g);
   }
+  TwipRect PresentGeometry() const override {
+    return state == WindowShowState::Maximized ? maximized_geometry : geometry;
+  }
   WindowShowState ShowState() const override { return state; }
+  void ShowMaximized() override {
+    log.append("maximized");
+    state = WindowShowState::Maximized;
+  }
   void ShowNormal() override {
     log.append("normal");
     state = WindowShowState::Normal;
     hidden = false;
     shell_.LayoutPass();  // the resize that restoring causes
   }
+  void BringToFront() override { log.append("front"); }
+  void CloseLater() override { log.append("close later"); }
   void HideWindow() override {
     log.append("hide");
     hidden = true;
   }
   double ScreenWidth() const override { return 19200; }
   double ScreenHeight() const override { return 10800; }
+  TwipRect AvailableArea() const override { return available; }
+  TwipRect FrameMargins() const override { return frame; }
   double StatusBarTop() const override { return geometry.height - 1000; }
   void SetCaption(const QString& text) override {
     log.append("caption");
@@ -59,6 +70,9 @@ class FakeWindowHost : public WindowHost {
   void CloseSecondaryWindows() override { log.append("close secondary"); }
 
   TwipRect geometry{0, 0, 3000, 3000};
+  TwipRect maximized_geometry{0, 0, 19200, 10500};
+  TwipRect available{0, 0, 19200, 10800};
+  TwipRect frame;
   QList<TwipRect> set_geometries;
   WindowShowState state = WindowShowState::Normal;
   bool hidden = false;

@@ -68,6 +68,39 @@ TEST(Layout, WindowKeepsItsMinimumSizeAndScreenMargins) {
   }
 }
 
+// The whole window, frame included, lands on the free part of the screen.
+TEST(Layout, ANormalWindowLandsWhollyOnTheAvailableArea) {
+  const TwipRect panel_on_top{0, 450, kScreenW, kScreenH - 450};
+  const TwipRect frame{0, 0, 150, 450};
+  const struct {
+    const char* name;
+    TwipRect window;
+    TwipRect available;
+    TwipRect frame;
+    TwipRect expected;
+  } cases[] = {
+      {"hanging off the bottom moves up",
+       {9750, 5265, 7245, 6870}, {}, {}, {9750, kScreenH - 6870, 7245, 6870}},
+      {"hanging off the right moves left",
+       {15000, 1000, 9000, 6870}, {}, {}, {kScreenW - 9000, 1000, 9000, 6870}},
+      {"larger than the screen shrinks to it",
+       {100, 100, 25000, 12000}, {}, {}, {0, 0, kScreenW, kScreenH}},
+      {"the frame counts",
+       {1000, 3000, 9000, 8000}, {}, frame, {1000, kScreenH - 8450, 9000, 8000}},
+      {"a panel on top keeps the window under it",
+       {1000, 0, 9000, 8000}, panel_on_top, {}, {1000, 550, 9000, 8000}},
+      {"never below the minimum size",
+       {0, 0, 9000, 8000}, {0, 0, 6000, 6000}, {}, {0, 0, 7245, 6870}},
+  };
+  for (const auto& c : cases) {
+    LayoutInput input = Input(c.window, 0);
+    input.available = c.available;
+    input.frame = c.frame;
+    PaneLayout panes;
+    EXPECT_EQ(FormResize(input, panes).window, c.expected) << c.name;
+  }
+}
+
 struct ModeCase {
   quint8 mode;
   TwipRect lstTree;

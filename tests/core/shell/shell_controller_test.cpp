@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QDir>
 #include <QTemporaryDir>
 
 #include "core/shell/address_secret.h"
+#include "core/shell/event_wait.h"
 #include "core/shell/fake_window_host.h"
 #include "core/shell/settings_keys.h"
 #include "core/shell/setup_load_steps.h"
@@ -65,7 +68,6 @@ class ShellControllerTest : public ::testing::Test {
 };
 
 TEST_F(ShellControllerTest, AFirstRunAsksUntilTheEmailAddressIsUsable) {
-  prompter_.QueueInput("");
   prompter_.QueueInput("me@example");
   prompter_.QueueInput("me.example.org");
   prompter_.QueueInput("me@example.org");
@@ -75,13 +77,21 @@ TEST_F(ShellControllerTest, AFirstRunAsksUntilTheEmailAddressIsUsable) {
   EXPECT_EQ(host_.caption, "Kelvane! v3.6");
   EXPECT_EQ(host_.tray_tip, "Kelvane! 3.6");
   EXPECT_FALSE(host_.tray_visible);
-  ASSERT_EQ(prompter_.AskedBoxes().size(), 4);
-  for (const auto& asked : prompter_.AskedBoxes()) {
-    EXPECT_EQ(asked.kind, ScriptedPrompter::Kind::Input);
-    EXPECT_EQ(asked.title, "Email");
-    EXPECT_EQ(asked.text, "Please enter your email address for ftp downloads.");
-    EXPECT_EQ(asked.default_text, "");
+  // An unusable answer is refused with the reason and offered again to correct.
+  const QList<ScriptedPrompter::Asked>& asked = prompter_.AskedBoxes();
+  ASSERT_EQ(asked.size(), 5);
+  const QStringList offered{"", "me@example", "me.example.org"};
+  for (int i = 0; i < 5; i += 2) {
+    EXPECT_EQ(asked[i].kind, ScriptedPrompter::Kind::Input);
+    EXPECT_EQ(asked[i].title, "Email");
+    EXPECT_EQ(asked[i].text, "Please enter your email address for ftp downloads.");
+    EXPECT_EQ(asked[i].default_text, offered[i / 2]);
   }
+  EXPECT_EQ(asked[1].kind, ScriptedPrompter::Kind::Information);
+  EXPECT_EQ(asked[1].text,
+            "\"me@example\" is not an email address: it needs a name, an @ and a domain such "
+            "as example.org.");
+  EXPECT_TRUE(asked[3].text.startsWith("\"me.example.org\" is not an email address"));
   EXPECT_EQ(store_.Value("Email"), "me@example.org");
   EXPECT_EQ(run_.Email, "me@example.org");
   EXPECT_EQ(store_.Value("QHShow"), "1");
@@ -94,10 +104,11 @@ TEST_F(ShellControllerTest, AFirstRunAsksUntilTheEmailAddressIsUsable) {
   EXPECT_TRUE(QDir(download).exists());
   EXPECT_FALSE(store_.Has("DestDir"));  // written by the shutdown, not here
 
-  // 1000 x 1000 centred on the screen, then raised to the minimum size.
+  // 1000 x 1000 centred on the screen, then raised to the minimum size and
+  // moved up so that all of it stays on the screen.
   ASSERT_FALSE(host_.set_geometries.isEmpty());
   EXPECT_EQ(host_.set_geometries.first(), (TwipRect{9100, 4900, 1000, 1000}));
-  EXPECT_EQ(host_.geometry, (TwipRect{9100, 4900, 7245, 6870}));
+  EXPECT_EQ(host_.geometry, (TwipRect{9100, 10800 - 6870, 7245, 6870}));
   EXPECT_EQ(host_.shown_address, kDefaultAddress);
   EXPECT_EQ(run_.ViewMode, 2);
   EXPECT_TRUE(shell_.ViewMenu().horiz_checked);
@@ -105,6 +116,25 @@ TEST_F(ShellControllerTest, AFirstRunAsksUntilTheEmailAddressIsUsable) {
   EXPECT_TRUE(shell_.PreviewChecked());
   EXPECT_EQ(run_.ProxyPort, 1080);
   EXPECT_TRUE(shell_.Seconds().Running());
+}
+
+// Cancel, Escape and the close box all answer empty: no address, no trap.
+TEST_F(ShellControllerTest, CancellingTheEmailQuestionMeansNoAddress) {
+  prompter_.QueueInput("");
+  ASSERT_EQ(shell_.StartUp(), ShellController::StartResult::Ready);
+  EXPECT_EQ(prompter_.AskedBoxes().size(), 1);
+  EXPECT_TRUE(run_.Email.isEmpty());
+  EXPECT_TRUE(setup_.Created());  // the destination directory is set up all the same
+  EXPECT_TRUE(shell_.Seconds().Running());
+
+  // The answer stands: the next start asks nothing.
+  RunState run;
+  ShellController next(run, store_, prompter_, guard_, opener_);
+  FakeWindowHost host(next);
+  next.SetHost(&host);
+  next.StartUp();
+  EXPECT_EQ(prompter_.AskedBoxes().size(), 1);
+  EXPECT_TRUE(run.Email.isEmpty());
 }
 
 TEST_F(ShellControllerTest, ALaterRunAsksNothingAndLoadsNoSetupState) {
@@ -167,7 +197,8 @@ TEST_F(ShellControllerTest, AStoredPlaceOffTheScreenMovesToItsMiddle) {
   store_.Set("Height", "abc");  // unreadable: the window keeps its height
   shell_.StartUp();
   EXPECT_EQ(host_.set_geometries.first(), (TwipRect{9600, 5400, 9000, 3000}));
-  EXPECT_EQ(host_.geometry, (TwipRect{9600, 5400, 9000, 6870}));
+  // Raised to the minimum height, it moves up until all of it is on the screen.
+  EXPECT_EQ(host_.geometry, (TwipRect{9600, 10800 - 6870, 9000, 6870}));
 }
 
 TEST_F(ShellControllerTest, TheStoredPreviewFlagDecidesTheMenuCheck) {
@@ -200,31 +231,47 @@ TEST_F(ShellControllerTest, ASecondInstanceEndsAtOnceAndTouchesNothing) {
   EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
 }
 
-TEST_F(ShellControllerTest, AClosePageLoadOrTransferRefusesTheClose) {
+// Whatever runs (a page load, a page transfer, a connect, crawl or retrieval), the
+// close asks once: keep working refuses it; "Stop and quit" stops the
+// operation and closes the window when the operation has ended.
+TEST_F(ShellControllerTest, ClosingWhileWorkingAsksOnceToStopAndQuit) {
   StoreUsedBefore();
   shell_.StartUp();
   bool transfer_busy = false;
   shell_.SetTransferBusyProbe([&] { return transfer_busy; });
-  for (int which = 0; which < 2; ++which) {
-    host_.browser_busy = which == 0;
-    transfer_busy = which == 1;
+  const QString question = "Kelvane! is still working. Stop and quit, or keep working?";
+  std::optional<BusyScope> busy;
+  const std::function<void(bool)> working[] = {
+      [&](bool on) { host_.browser_busy = on; },
+      [&](bool on) { transfer_busy = on; },
+      [&](bool on) { on ? void(busy.emplace(shell_.Buttons())) : busy.reset(); },
+  };
+  for (const auto& set_working : working) {
+    set_working(true);
+    prompter_.QueueAnswer(Prompter::Answer::No);  // keep working
     EXPECT_FALSE(shell_.CloseRequest());
+    ASSERT_FALSE(prompter_.AskedBoxes().isEmpty());
+    EXPECT_EQ(prompter_.AskedBoxes().last().text, question);
+    EXPECT_FALSE(run_.StopRequested);
+    set_working(false);
   }
-  ASSERT_EQ(prompter_.AskedBoxes().size(), 2);
-  EXPECT_EQ(prompter_.AskedBoxes().at(0).kind, ScriptedPrompter::Kind::Critical);
-  EXPECT_EQ(prompter_.AskedBoxes().at(0).text,
-            "Please stop current action before closing application.");
-  EXPECT_FALSE(run_.StopRequested);
+  EXPECT_EQ(prompter_.AskedBoxes().size(), 3);
   EXPECT_TRUE(shell_.Seconds().Running());
   EXPECT_TRUE(store_.WrittenKeys().isEmpty());
 
-  // An FTP crawl does not hold the close back.
-  host_.browser_busy = false;
-  transfer_busy = false;
-  run_.FtpTransferActive = true;
-  EXPECT_TRUE(shell_.CloseRequest());
+  busy.emplace(shell_.Buttons());  // a retrieval
+  prompter_.QueueAnswer(Prompter::Answer::Yes);
+  EXPECT_FALSE(shell_.CloseRequest());
   EXPECT_TRUE(run_.StopRequested);
+  EXPECT_FALSE(shell_.CloseRequest());  // a second click waits without asking again
+  EXPECT_EQ(prompter_.AskedBoxes().size(), 4);
+  YieldToEvents();
+  EXPECT_FALSE(host_.log.contains("close later"));  // still unwinding
+  busy.reset();  // the retrieval has ended
+  WaitUntil([&] { return host_.log.contains("close later"); });
+  EXPECT_TRUE(shell_.CloseRequest());
   EXPECT_FALSE(shell_.Seconds().Running());
+  EXPECT_TRUE(store_.Has("Width"));
 }
 
 TEST_F(ShellControllerTest, TheShutDownWritesTheNormalGeometryAndTheState) {
@@ -248,11 +295,14 @@ TEST_F(ShellControllerTest, TheShutDownWritesTheNormalGeometryAndTheState) {
     run.PreviewOn = false;
     ASSERT_TRUE(shell.CloseRequest());
     SCOPED_TRACE(int(state));
-    EXPECT_EQ(host.state, WindowShowState::Normal);
+    // A maximised window stays so: its normal geometry is at hand.
+    const bool maximized = state == WindowShowState::Maximized;
+    EXPECT_EQ(host.state, maximized ? WindowShowState::Maximized : WindowShowState::Normal);
     EXPECT_EQ(host.log.filter("close").size(), 2);
     EXPECT_EQ(store.WrittenKeys(),
-              (QStringList{"Top", "Left", "Width", "Height", "ProxyHost", "ProxyPort", "DestDir",
-                           "EnableBrowser", "Preview", "IP"}));
+              (QStringList{"Top", "Left", "Width", "Height", "Maximized", "ProxyHost",
+                           "ProxyPort", "DestDir", "EnableBrowser", "Preview", "IP"}));
+    EXPECT_EQ(store.Value("Maximized"), maximized ? "True" : "False");
     EXPECT_EQ(store.Value("Top"), "1200");
     EXPECT_EQ(store.Value("Left"), "1500");
     EXPECT_EQ(store.Value("Width"), "8000");
@@ -264,6 +314,64 @@ TEST_F(ShellControllerTest, TheShutDownWritesTheNormalGeometryAndTheState) {
     EXPECT_EQ(store.Value("Preview"), "False");
     EXPECT_EQ(store.Value("IP"), "ftp://anna@ftp.example.org/pub/");
   }
+}
+
+TEST_F(ShellControllerTest, MaximisedThePanesFillTheWindowAndTheNextStartMaximisesAgain) {
+  StoreUsedBefore();
+  store_.Set("EnableBrowser", "0");  // elements only
+  shell_.StartUp();
+  host_.geometry = {1500, 1200, 8000, 7000};
+  host_.state = WindowShowState::Maximized;
+  shell_.LayoutPass();
+  EXPECT_EQ(shell_.Panes().lstTree.width, host_.maximized_geometry.width - 200);
+  EXPECT_EQ(shell_.Panes().lstFiles.width, host_.maximized_geometry.width - 200);
+  EXPECT_EQ(host_.geometry, (TwipRect{1500, 1200, 8000, 7000}));  // the normal one waits
+
+  // Restored, the first pass still sees the maximised size: the window
+  // manager brings the normal geometry back, the pass does not fight it.
+  host_.state = WindowShowState::Normal;
+  host_.geometry = host_.maximized_geometry;
+  host_.set_geometries.clear();
+  shell_.LayoutPass();
+  EXPECT_TRUE(host_.set_geometries.isEmpty());
+  host_.geometry = {1500, 1200, 8000, 7000};  // what the window manager restores
+  shell_.LayoutPass();
+  EXPECT_TRUE(host_.set_geometries.isEmpty());
+  host_.state = WindowShowState::Maximized;
+  shell_.LayoutPass();
+
+  ASSERT_TRUE(shell_.CloseRequest());
+  EXPECT_EQ(store_.Value("Maximized"), "True");
+  EXPECT_EQ(store_.Value("Width"), "8000");
+
+  RunState run;
+  ShellController next(run, store_, prompter_, guard_, opener_);
+  FakeWindowHost host(next);
+  next.SetHost(&host);
+  next.StartUp();
+  EXPECT_TRUE(host.log.contains("maximized"));
+  EXPECT_EQ(host.geometry, (TwipRect{1500, 1200, 8000, 7000}));
+}
+
+TEST_F(ShellControllerTest, AnAddressHandedOverBringsTheWindowToTheFrontAndConnects) {
+  StoreUsedBefore();
+  shell_.StartUp();
+  int connects = 0;
+  shell_.Command().SetHandler(Commands::Operation::Connect, [&connects] { ++connects; });
+
+  shell_.AddressHandedOver(QString());  // a second start without an address
+  EXPECT_EQ(host_.log.last(), "front");
+  EXPECT_EQ(connects, 0);
+
+  shell_.AddressHandedOver(" http://example.org/page.html\n");
+  EXPECT_EQ(host_.shown_address, "http://example.org/page.html");
+  EXPECT_EQ(connects, 1);
+
+  BusyScope busy(shell_.Buttons());  // busy: the address waits in the box
+  shell_.AddressHandedOver("ftp://ftp.example.org/");
+  EXPECT_EQ(host_.shown_address, "ftp://ftp.example.org/");
+  EXPECT_EQ(connects, 1);
+  EXPECT_EQ(host_.log.filter("front").size(), 3);
 }
 
 TEST(AddressWithoutPassword, DropsOnlyThePassword) {

@@ -27,9 +27,9 @@ class ViewMenuTest : public ::testing::Test {
     auto view = Context();
     SplitVertical(view);
   }
-  void Entry(const QString& text) {
+  void Entry(DisplayEntry entry) {
     auto view = Context();
-    DisplayEntryClicked(view, text);
+    DisplayEntryClicked(view, entry);
   }
 
   ViewMenuState menu_;
@@ -45,8 +45,6 @@ TEST_F(ViewMenuTest, TurningTheBrowserOnChoosesTheHorizontalSplit) {
   EXPECT_TRUE(menu_.horiz_checked);
   EXPECT_FALSE(menu_.vert_checked);
   EXPECT_TRUE(menu_.horiz_enabled && menu_.vert_enabled);
-  EXPECT_EQ(menu_.display_browser, "* &Browser");
-  EXPECT_EQ(menu_.display_elements, "  &Elements");
   EXPECT_EQ(splitter_left_, -1);
   EXPECT_EQ(passes_, 2);  // the split's own pass, then the toggle's
 }
@@ -67,16 +65,16 @@ TEST_F(ViewMenuTest, SwitchingOnePaneOffLeavesTheOtherAlone) {
   EXPECT_EQ(mode_, 2);
   Browser();  // off: elements only
   EXPECT_EQ(mode_, 0);
-  EXPECT_EQ(menu_.display_browser, "  &Browser");
+  EXPECT_FALSE(menu_.browse_checked);
   EXPECT_FALSE(menu_.horiz_enabled || menu_.vert_enabled);
   Browser();   // on again: the checked split comes back
   Elements();  // off: browser only
   EXPECT_EQ(mode_, 1);
-  EXPECT_EQ(menu_.display_elements, "  &Elements");
+  EXPECT_FALSE(menu_.code_checked);
   EXPECT_FALSE(menu_.horiz_enabled || menu_.vert_enabled);
   Elements();
   EXPECT_EQ(mode_, 2);
-  EXPECT_EQ(menu_.display_elements, "* &Elements");
+  EXPECT_TRUE(menu_.code_checked);
 }
 
 TEST_F(ViewMenuTest, ChoosingAnOrientationCentresTheVerticalSplitter) {
@@ -94,22 +92,14 @@ TEST_F(ViewMenuTest, ChoosingAnOrientationCentresTheVerticalSplitter) {
   EXPECT_EQ(splitter_left_, -1);
 }
 
-TEST_F(ViewMenuTest, DisplayEntriesRouteByTheirText) {
-  struct Case {
-    const char* text;
-    bool browser;
-    bool elements;
-  };
-  const Case cases[] = {
-      {"  &Browser", true, false},  {"* &Browser", true, false}, {"  &Elements", false, true},
-      {"* &Elements", false, true}, {"Display", false, false},   {"&Browser", false, false},
-  };
-  for (const Case& c : cases) {
-    menu_ = ViewMenuState();
-    Entry(QString::fromLatin1(c.text));
-    EXPECT_EQ(menu_.browse_checked, c.browser) << c.text;
-    EXPECT_EQ(menu_.code_checked, c.elements) << c.text;
-  }
+TEST_F(ViewMenuTest, DisplayEntriesToggleTheirPane) {
+  Entry(DisplayEntry::Browser);
+  EXPECT_TRUE(menu_.browse_checked);
+  EXPECT_FALSE(menu_.code_checked);
+  menu_ = ViewMenuState();
+  Entry(DisplayEntry::Elements);
+  EXPECT_FALSE(menu_.browse_checked);
+  EXPECT_TRUE(menu_.code_checked);
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ TEST_F(HarvestGuiTest, AWebPageOpenedInTheBrowserFillsTheList) {
   EXPECT_EQ(workspace_.lstTree.Text(3), base + "b.gif");
   EXPECT_EQ(window_->AddressBox()->currentText(), base + "next.html");
   EXPECT_EQ(window_->AddressBox()->count(), 2);
+  EXPECT_EQ(shell_->Status().HeaderText(StatusModel::Header::Elements), "  Elements (4)");
 
   // Picking the first page from the box's list opens it afresh.
   emit window_->AddressBox()->activated(0);
@@ -165,16 +166,18 @@ TEST_F(HarvestGuiTest, StopDuringASlowPageCancelsAndScansNothing) {
   EXPECT_EQ(shell_->Status().ProgressValue(), 0);
 }
 
-TEST_F(HarvestGuiTest, AnFtpAddressWithTheBrowserShownIsRefused) {
+TEST_F(HarvestGuiTest, AnFtpAddressWithTheBrowserShownIsRefusedAndTheListKept) {
   StartHarvest("2");
+  workspace_.lstTree.Append("http://h/found.gif");
   ASSERT_TRUE(Enter("ftp.example.org"));
   ASSERT_FALSE(prompter_.AskedBoxes().isEmpty());
   EXPECT_EQ(prompter_.AskedBoxes().last().kind, ScriptedPrompter::Kind::Critical);
   EXPECT_EQ(prompter_.AskedBoxes().last().text,
             "Cannot access this feature with browser window on.  Please turn only elements "
-            "window on.");
+            "window on.  F6 switches the browser off (with the browser alone, F7 shows the "
+            "elements first).");
   EXPECT_EQ(run_.CurrentAddress, "ftp://ftp.example.org");
-  EXPECT_EQ(workspace_.lstTree.Count(), 0);
+  EXPECT_EQ(RowTexts(), QStringList{"http://h/found.gif"});
 }
 
 TEST_F(HarvestGuiTest, TheAddressBoxSelectsOnFocusAndGivesItsTextOnLeaving) {

@@ -86,8 +86,8 @@ TEST_F(FrmFindTest, EnterSearchesAndOkBecomesNextUntilNothingIsLeft) {
   EXPECT_EQ(rows_.SelectedRows(), QList<int>{0});
   EXPECT_EQ(ok->text(), "Next");
   EXPECT_TRUE(find.isVisible());
-  ok->click();
-  EXPECT_EQ(rows_.SelectedRows(), (QList<int>{0, 2}));
+  ok->click();  // the next hit replaces the first
+  EXPECT_EQ(rows_.SelectedRows(), QList<int>{2});
   EXPECT_TRUE(find.isVisible());
   ok->click();  // nothing further: the message, then the window closes
   EXPECT_EQ(prompter_.AskedTexts(), QStringList{"Search String Not Found."});

@@ -43,7 +43,7 @@ TEST_F(OutputsBindingTest, FindFromTheMenuAndFindNextSelectOnFromTheLastSearch) 
   EXPECT_EQ(Stored(QString(kKeyFindAll)), "False");
 
   window_->findChild<QAction*>("menuFindNext")->trigger();
-  EXPECT_EQ(workspace.lstTree.SelectedRows(), (QList<int>{0, 2}));
+  EXPECT_EQ(workspace.lstTree.SelectedRows(), QList<int>{2});  // the next hit alone
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QListView>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWindow>
 
 #include "core/shell/event_wait.h"
 #include "core/shell/settings_keys.h"
@@ -25,8 +29,8 @@
 namespace kelvane::testing {
 namespace {
 
-QByteArray Png(QColor colour) {
-  QImage image(8, 6, QImage::Format_RGB32);
+QByteArray Png(QColor colour, QSize size = QSize(8, 6)) {
+  QImage image(size, QImage::Format_RGB32);
   image.fill(colour);
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -127,7 +131,7 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometr
   EXPECT_TRUE(large->isVisible());
   EXPECT_EQ(large->windowTitle(), "Preview");
   EXPECT_EQ(large->Image()->FileName(), dest_.filePath("green.png"));
-  EXPECT_FALSE(large->Image()->StretchToFit());
+  EXPECT_TRUE(large->Image()->StretchToFit());  // fitted to the window
   EXPECT_EQ(large->size(), QSize(ToPixels(5115), ToPixels(4395)));
 
   ClickFile(0);
@@ -149,6 +153,40 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometr
   EXPECT_EQ(Stored(kKeyPreviewTop), "750");
 }
 
+// A large image fits the window; a click shows it at its own size in a
+// scrolling area; Escape closes; the window stays above the main window.
+TEST_F(RetrievalWindowTest, TheLargeWindowFitsScrollsAtItsOwnSizeAndEscapeClosesIt) {
+  server_.WriteFile("big.png", Png(Qt::yellow, QSize(2000, 1500)));
+  QString text = Address("/big.png");
+  binding_->RetrieveItem()(text);
+  Trigger("menuLarge");
+  auto* large = Find<FrmMaxPrev>("frmMaxPrev");
+  ASSERT_NE(large, nullptr);
+  YieldToEvents();
+  EXPECT_TRUE(large->windowFlags().testFlag(Qt::Dialog));
+  ASSERT_NE(large->windowHandle(), nullptr);
+  EXPECT_EQ(large->windowHandle()->transientParent(), window_->windowHandle());
+  auto* scroller = large->findChild<QScrollArea*>("image1Scroller");
+  ASSERT_NE(scroller, nullptr);
+  EXPECT_TRUE(large->Image()->StretchToFit());
+  EXPECT_LE(large->Image()->width(), large->width());
+
+  emit large->Image()->Clicked();  // the image's own size
+  YieldToEvents();
+  EXPECT_FALSE(large->Image()->StretchToFit());
+  EXPECT_EQ(large->Image()->size(), QSize(2000, 1500));
+  EXPECT_TRUE(scroller->horizontalScrollBar()->isVisible());
+  emit large->Image()->Clicked();  // fitted again
+  YieldToEvents();
+  EXPECT_TRUE(large->Image()->StretchToFit());
+
+  QPointer<FrmMaxPrev> guard(large);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(large, &escape);
+  EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+  EXPECT_FALSE(run_.LargePreviewOpen);
+}
+
 TEST_F(RetrievalWindowTest, PreviewOffEmptiesTheThumbnailAndTheDeleteKeyDeletesTheFile) {
   QString text = Address("/red.png");
   binding_->RetrieveItem()(text);
@@ -158,7 +196,11 @@ TEST_F(RetrievalWindowTest, PreviewOffEmptiesTheThumbnailAndTheDeleteKeyDeletesT
   Trigger("menuPreview");  // off
   EXPECT_FALSE(run_.PreviewOn);
   EXPECT_EQ(thumbnail->FileName(), "");
-  EXPECT_EQ(thumbnail->BackColor(), QColor(Qt::black));
+  // No black box where no preview is wanted: the window's own background.
+  EXPECT_EQ(thumbnail->BackColor(), thumbnail->palette().color(QPalette::Window));
+  Trigger("menuPreview");  // on again: the last image comes back
+  EXPECT_EQ(thumbnail->FileName(), dest_.filePath("red.png"));
+  Trigger("menuPreview");  // off
   Trigger("menuLarge");
   EXPECT_EQ(Find<FrmMaxPrev>("frmMaxPrev"), nullptr);
 

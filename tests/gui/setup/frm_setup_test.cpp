@@ -9,10 +9,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 
 #include "core/setup/setup_controller.h"
+#include "core/shell/event_wait.h"
 #include "core/shell/settings_keys.h"
 #include "gui/frm_setup_opener.h"
 #include "gui/setup/setup_test_support.h"
@@ -50,14 +52,40 @@ void Type(QWidget* widget, int key, const QString& text,
 
 class FrmSetupTest : public SetupFixture {};
 
+// The dialog opens at least at its design size, big enough for every tab's
+// caption and every label, and can be resized.
+TEST_F(FrmSetupTest, TheDialogSizesToItsContentAndCanBeResized) {
+  FrmSetup dialog(Context());
+  dialog.show();
+  YieldToEvents();
+  EXPECT_GE(dialog.width(), 5760 / 15);
+  EXPECT_GE(dialog.height(), 4140 / 15);
+  EXPECT_LT(dialog.minimumWidth(), dialog.maximumWidth());
+  auto* tabs = Child<QTabWidget>(dialog, "tabSetup");
+  EXPECT_FALSE(tabs->usesScrollButtons());
+  EXPECT_LE(tabs->tabBar()->sizeHint().width(), tabs->width());
+  for (int page = 0; page < tabs->count(); ++page) {
+    tabs->setCurrentIndex(page);
+    YieldToEvents();
+    for (const QLabel* label : tabs->widget(page)->findChildren<QLabel*>()) {
+      SCOPED_TRACE(label->text().toStdString());
+      EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    }
+  }
+  auto* ok = Child<QPushButton>(dialog, "cmdOK");
+  EXPECT_TRUE(dialog.rect().contains(ok->geometry()));
+
+  dialog.resize(dialog.width() + 200, dialog.height() + 100);
+  YieldToEvents();
+  EXPECT_TRUE(dialog.rect().contains(ok->geometry()));
+  EXPECT_GT(tabs->width(), 5535 / 15);
+}
+
 TEST_F(FrmSetupTest, FirstUseMakesTheDownloadDirectoryTheDestination) {
   FrmSetup dialog(Context());
   EXPECT_EQ(dialog.objectName(), "frmSetup");
   EXPECT_EQ(dialog.windowTitle(), "Kelvane! Setup");
-  EXPECT_EQ(dialog.size(), QSize(5760 / 15, 4140 / 15));
-  EXPECT_EQ(Child<QPushButton>(dialog, "cmdOK")->geometry(), QRect(296, 240, 73, 25));
   auto* tabs = Child<QTabWidget>(dialog, "tabSetup");
-  EXPECT_EQ(tabs->geometry(), QRect(8, 8, 369, 217));
   EXPECT_EQ(tabs->currentIndex(), 0);
   QStringList titles;
   for (int i = 0; i < tabs->count(); ++i) titles << tabs->tabText(i);
@@ -65,7 +93,7 @@ TEST_F(FrmSetupTest, FirstUseMakesTheDownloadDirectoryTheDestination) {
                                  "General"}));
   QStringList labels;
   for (const QLabel* label : dialog.findChildren<QLabel*>()) labels << label->text();
-  EXPECT_TRUE(labels.contains("Choose Diplay Font"));
+  EXPECT_TRUE(labels.contains("Choose Display Font"));
 
   EXPECT_TRUE(QFileInfo(Home() + "Download").isDir());
   EXPECT_EQ(run_state_.DestDir, Home() + "Download/");

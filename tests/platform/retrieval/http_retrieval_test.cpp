@@ -59,6 +59,11 @@ TEST_F(HttpRetrievalTest, TheSameAddressThreeTimesGivesThreeCopiesEachListed) {
 TEST_F(HttpRetrievalTest, RowsAreRecognisedByTheirSchemeWithTheSizeCutOff) {
   tls_->WriteFile("secure.bin", "over tls");
   rig_.transfer.SetExtraCaCertificates(tls_->Certificates());
+  QTemporaryDir elsewhere;
+  QFile local(elsewhere.filePath("local.txt"));
+  ASSERT_TRUE(local.open(QIODevice::WriteOnly));
+  local.write("on this disk");
+  local.close();
   const struct {
     QString row;
     QString stored;  // empty: not retrieved
@@ -71,7 +76,7 @@ TEST_F(HttpRetrievalTest, RowsAreRecognisedByTheirSchemeWithTheSizeCutOff) {
       {"MailTo:someone@example.com?subject=Hi:there", "someone@example.com_copy1.txt"},
       {Address("/pic.gif") + "?width=300&quality=85", "pic_copy3.gif"},
       {"www.example.com/pic.gif", ""},
-      {"file:///etc/hostname", ""},
+      {"file://" + local.fileName(), "local.txt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row.toStdString());
@@ -80,7 +85,7 @@ TEST_F(HttpRetrievalTest, RowsAreRecognisedByTheirSchemeWithTheSizeCutOff) {
     rig_.queue.RetrieveItem(text);
     if (c.stored.isEmpty()) {
       EXPECT_EQ(rig_.workspace.lstFiles.Count(), listed);
-      EXPECT_EQ(rig_.status.Status(1), "Downloading File...");
+      EXPECT_EQ(rig_.status.Status(1), "Cannot retrieve this kind of address: " + c.row);
     } else {
       EXPECT_EQ(rig_.run.TransferFailed, 0);
       EXPECT_EQ(rig_.ListedFiles().last(), c.stored);
@@ -91,6 +96,7 @@ TEST_F(HttpRetrievalTest, RowsAreRecognisedByTheirSchemeWithTheSizeCutOff) {
   EXPECT_EQ(rig_.Stored("someone@example.com_copy1.txt"),
             "MailTo:someone@example.com?subject=Hi:there\r\n");
   EXPECT_EQ(rig_.Stored("secure.bin"), "over tls");
+  EXPECT_EQ(rig_.Stored("local.txt"), "on this disk");
   EXPECT_TRUE(rig_.queue.AddressBoxEnabled());
 }
 
@@ -105,7 +111,10 @@ TEST_F(HttpRetrievalTest, AFailedTransferKeepsNothingAndTheNextOneStartsClean) {
     QString text = address;
     rig_.queue.RetrieveItem(text);
     EXPECT_NE(rig_.run.TransferFailed, 0);
-    EXPECT_EQ(rig_.status.Status(1), "Error retrieving file.");
+    // Which file, and why.
+    EXPECT_TRUE(rig_.status.Status(1).startsWith("Error retrieving file : " + address + " ("))
+        << rig_.status.Status(1).toStdString();
+    EXPECT_TRUE(rig_.status.Status(1).endsWith(")"));
     EXPECT_TRUE(rig_.StoredNames().isEmpty());
     EXPECT_TRUE(rig_.ListedFiles().isEmpty());
     EXPECT_EQ(rig_.preview.ThumbnailFile(), "");
@@ -114,6 +123,36 @@ TEST_F(HttpRetrievalTest, AFailedTransferKeepsNothingAndTheNextOneStartsClean) {
   rig_.queue.RetrieveItem(text);
   EXPECT_EQ(rig_.run.TransferFailed, 0);
   EXPECT_EQ(rig_.ListedFiles(), QStringList{"pic.gif"});
+}
+
+// A batch with failures says how it went and keeps the failed rows selected.
+TEST_F(HttpRetrievalTest, ABatchEndsWithHowManyWereRetrievedAndKeepsTheFailedRowsSelected) {
+  SBList& rows = rig_.workspace.lstTree;
+  for (const QString& address : {Address("/pic.gif"), Address("/status/404"), Address("/pic.gif"),
+                                 Address("/status/500"), Address("/pic.gif")})
+    rows.Append(address);
+  rows.SelectAll();
+  QStringList lines;
+  QObject::connect(&rig_.status, &StatusModel::ProgressLineChanged,
+                   [&lines](const QString& line) { lines << line; });
+  rig_.queue.RetrieveSelected();
+  EXPECT_EQ(rows.SelectedRows(), (QList<int>{1, 3}));
+  // Each retrieval has its progress line, with its place in the batch.
+  EXPECT_EQ(lines.first(), "pic.gif  0 B  1 of 5");
+  EXPECT_TRUE(lines.contains("404  0 B  2 of 5"));
+  EXPECT_EQ(lines.last(), "");
+  const QString status = rig_.status.Status(1);
+  EXPECT_TRUE(status.startsWith("3 retrieved, 2 failed (failed rows stay selected; last: "
+                                "Error retrieving file : " + Address("/status/500") + " ("))
+      << status.toStdString();
+  EXPECT_EQ(rig_.ListedFiles().size(), 3);
+
+  rows.DeselectAll();
+  rows.SetSelected(0, true);
+  rows.SetSelected(2, true);
+  rig_.queue.RetrieveSelected();
+  EXPECT_EQ(rig_.status.Status(1), "2 retrieved, 0 failed");
+  EXPECT_TRUE(rows.SelectedRows().isEmpty());
 }
 
 TEST_F(HttpRetrievalTest, StopInTheMiddleEndsTheTransferAndLeavesNoFile) {

@@ -1,0 +1,117 @@
+#include "core/shell/list_menus.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+#include "core/lists/sb_list.h"
+#include "core/retrieval/retrieval_texts.h"
+#include "core/shell/commands.h"
+#include "core/shell/shell_open.h"
+#include "core/shell/status_model.h"
+
+namespace kelvane {
+namespace {
+
+const QString kCopyAddress = QStringLiteral("&Copy Address");
+const QString kCopyPath = QStringLiteral("&Copy Path");
+const QString kOpen = QStringLiteral("&Open");
+const QString kOpenFolder = QStringLiteral("Open Containing &Folder");
+const QString kRetrieve = QStringLiteral("&Retrieve");
+const QString kRemove = QStringLiteral("Re&move from List");
+
+// A row of the elements list may carry a size annotation: " (12k)".
+QString WithoutSize(const QString& text) {
+  const qsizetype open = text.indexOf(QLatin1String(" ("));
+  if (open > 0 && text.endsWith(u')')) return text.left(open);
+  return text;
+}
+
+}  // namespace
+
+ListMenus::ListMenus(SBList& elements, SBList& files, StatusModel& status, Commands& commands,
+                     ShellOpener& opener, Prompter& prompter)
+    : elements_(elements),
+      files_(files),
+      status_(status),
+      commands_(commands),
+      opener_(opener),
+      prompter_(prompter) {}
+
+SBList& ListMenus::List(Which which) const { return which == Which::Elements ? elements_ : files_; }
+
+// The selection when the pointer is over a selected row (or no row), else that row alone.
+QList<int> ListMenus::Rows(Which which, int row) const {
+  const SBList& list = List(which);
+  if (row >= 0 && row < list.Count() && !list.Selected(row)) return {row};
+  return list.SelectedRows();
+}
+
+QString ListMenus::Target(Which which, int row) const {
+  const SBList& list = List(which);
+  if (which == Which::Elements) return WithoutSize(list.Text(row));
+  return list.SecondText(row).isEmpty() ? list.Text(row) : list.SecondText(row);
+}
+
+QList<ListMenuEntry> ListMenus::Entries(Which which, int row, bool busy) const {
+  const QList<int> rows = Rows(which, row);
+  const bool any = !rows.isEmpty();
+  const bool one = rows.size() == 1;
+  if (which == Which::Elements) {
+    return {{ListAction::CopyAddress, kCopyAddress, any},
+            {ListAction::Open, kOpen, one},
+            {ListAction::Retrieve, kRetrieve, any && !busy},
+            {ListAction::RemoveFromList, kRemove, any && !busy}};
+  }
+  return {{ListAction::CopyAddress, kCopyPath, any},
+          {ListAction::Open, kOpen, one},
+          {ListAction::OpenFolder, kOpenFolder, one},
+          {ListAction::RemoveFromList, kRemove, any && !busy}};
+}
+
+QStringList ListMenus::Targets(Which which, int row) const {
+  QStringList targets;
+  for (int each : Rows(which, row)) targets << Target(which, each);
+  return targets;
+}
+
+QString ListMenus::Run(Which which, ListAction action, int row) {
+  const QList<int> rows = Rows(which, row);
+  if (rows.isEmpty()) return {};
+  switch (action) {
+    case ListAction::CopyAddress:
+      return Targets(which, row).join(u'\n');
+    case ListAction::Open:
+      ShellOpen(opener_, prompter_, Target(which, rows.first()));
+      break;
+    case ListAction::OpenFolder:
+      ShellOpen(opener_, prompter_, QFileInfo(Target(which, rows.first())).absolutePath());
+      break;
+    case ListAction::Retrieve:
+      // The retrieval takes the selection: the row under the pointer becomes it.
+      if (rows != elements_.SelectedRows()) {
+        elements_.DeselectAll();
+        elements_.SetSelected(rows.first(), true);
+      }
+      commands_.RetrieveSelected();
+      break;
+    case ListAction::RemoveFromList:
+      Remove(which, rows);
+      break;
+  }
+  return {};
+}
+
+void ListMenus::Remove(Which which, const QList<int>& rows) {
+  SBList& list = List(which);
+  QList<int> descending = rows;
+  std::sort(descending.begin(), descending.end(), std::greater<>());
+  for (int row : descending) list.Remove(row);
+  if (which == Which::Elements) {
+    status_.SetHeaderText(StatusModel::Header::Elements,
+                          QStringLiteral("  Elements (%1)").arg(list.Count()));
+  } else {
+    status_.SetHeaderText(StatusModel::Header::Files, FilesDownloadedHeader(list.Count()));
+  }
+}
+
+}  // namespace kelvane

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace kelvane {
+
+class Commands;
+class Prompter;
+class SBList;
+class ShellOpener;
+class StatusModel;
+
+// The context menus of the elements list and the downloaded-files list: which
+// entries they show, which are enabled, and what each does to the rows it
+// applies to (the selected rows, or else the row under the pointer).
+enum class ListAction { CopyAddress, Open, OpenFolder, Retrieve, RemoveFromList };
+
+struct ListMenuEntry {
+  ListAction action;
+  QString caption;
+  bool enabled;
+};
+
+class ListMenus {
+ public:
+  enum class Which { Elements, Files };
+
+  ListMenus(SBList& elements, SBList& files, StatusModel& status, Commands& commands,
+            ShellOpener& opener, Prompter& prompter);
+
+  // The entries for a menu opened over `row` (-1: over no row). `busy`: an
+  // operation runs, so nothing that starts one is offered.
+  QList<ListMenuEntry> Entries(Which which, int row, bool busy) const;
+
+  // Runs an entry. Copy Address returns the text for the clipboard (one
+  // address a line); the other actions return an empty text.
+  QString Run(Which which, ListAction action, int row);
+
+  // The addresses or paths that a drag out of the list carries.
+  QStringList Targets(Which which, int row) const;
+
+ private:
+  SBList& List(Which which) const;
+  QList<int> Rows(Which which, int row) const;
+  QString Target(Which which, int row) const;
+  void Remove(Which which, const QList<int>& rows);
+
+  SBList& elements_;
+  SBList& files_;
+  StatusModel& status_;
+  Commands& commands_;
+  ShellOpener& opener_;
+  Prompter& prompter_;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,116 @@
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QGuiApplication>
+#include <QListView>
+#include <QScreen>
+#include <QSystemTrayIcon>
+
+#include "core/shell/event_wait.h"
+#include "gui/gui_fixture.h"
+
+namespace kelvane::testing {
+namespace {
+
+using WindowDesktopTest = GuiFixture;
+
+// Showing the window hides the tray icon; inside the icon's own mouse event
+// that took Qt's handler down, so the window waits for the event to return.
+TEST_F(WindowDesktopTest, TheTrayIconBringsTheWindowBackAfterItsEventHasReturned) {
+  SeedUsedBefore();
+  ASSERT_TRUE(Start());
+  window_->showMinimized();
+  YieldToEvents();
+  auto* tray = Find<QSystemTrayIcon>("TrayX1");
+  ASSERT_NE(tray, nullptr);
+
+  emit tray->activated(QSystemTrayIcon::Context);
+  EXPECT_TRUE(window_->isMinimized());
+  WaitUntil([&] { return !window_->isMinimized(); });
+  EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(WindowDesktopTest, MaximisedThePanesFillTheWindowAndRestoredItFitsTheScreen) {
+  SeedUsedBefore();
+  Seed("EnableBrowser", "0");  // elements only
+  ASSERT_TRUE(Start());
+  const QRect normal = window_->geometry();
+  window_->showMaximized();
+  WaitUntil([&] { return window_->isMaximized(); });
+  YieldToEvents();
+  const QRect area = window_->screen()->availableGeometry();
+  EXPECT_GT(window_->width(), normal.width());
+  // The lists span the window less their margins (200 twips, 13 pixels).
+  EXPECT_NEAR(window_->FilesView()->width(), window_->width() - 13, 1);
+  EXPECT_NEAR(window_->ElementsView()->width(), window_->width() - 13, 1);
+
+  window_->showNormal();
+  WaitUntil([&] { return !window_->isMaximized(); });
+  YieldToEvents();
+  EXPECT_TRUE(area.contains(window_->frameGeometry())) << window_->frameGeometry().x() << ","
+                                                        << window_->frameGeometry().y();
+  EXPECT_NEAR(window_->FilesView()->width(), window_->width() - 13, 1);
+}
+
+// Whatever the stored place, the whole window lands on the screen.
+TEST_F(WindowDesktopTest, AStoredPlaceOffTheScreenComesBackWhollyOnIt) {
+  SeedUsedBefore();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  Seed("Left", QString::number((area.width() - 100) * 15));
+  Seed("Top", QString::number((area.height() - 150) * 15));
+  Seed("Width", "9000");
+  Seed("Height", "8000");
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(area.contains(window_->frameGeometry()));
+  EXPECT_EQ(window_->size(), QSize(600, 533));
+}
+
+TEST_F(WindowDesktopTest, AWindowClosedMaximisedStartsMaximisedWithItsNormalSizeKept) {
+  SeedUsedBefore();
+  Seed("Width", "7995");
+  Seed("Height", "7500");
+  Seed("Left", "900");
+  Seed("Top", "600");
+  ASSERT_TRUE(Start());
+  window_->showMaximized();
+  WaitUntil([&] { return window_->isMaximized(); });
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(Stored("Maximized"), "True");
+  EXPECT_EQ(Stored("Width"), "7995");
+  window_.reset();
+
+  ASSERT_TRUE(Start());
+  WaitUntil([&] { return window_->isMaximized(); });
+  // Closed maximised again, the normal size is still the one kept.
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(Stored("Maximized"), "True");
+  EXPECT_EQ(Stored("Width"), "7995");
+  EXPECT_EQ(Stored("Height"), "7500");
+}
+
+TEST_F(WindowDesktopTest, TheAddressBoxHasTheFocusAndCtrlLOrAltDBringItBack) {
+  SeedUsedBefore();
+  ASSERT_TRUE(Start());
+  QComboBox* box = window_->AddressBox();
+  // An editable box takes the focus for its line edit.
+  const auto in_box = [&] {
+    return window_->focusWidget() == box || window_->focusWidget() == box->lineEdit();
+  };
+  EXPECT_TRUE(in_box());
+
+  auto* focus_address = Find<QAction>("focusAddress");
+  ASSERT_NE(focus_address, nullptr);
+  EXPECT_EQ(focus_address->shortcuts(),
+            (QList<QKeySequence>{QKeySequence("Ctrl+L"), QKeySequence("Alt+D")}));
+  window_->ElementsView()->setFocus();
+  box->setEditText("http://example.org/");
+  EXPECT_FALSE(in_box());
+  focus_address->trigger();
+  EXPECT_TRUE(in_box());
+  EXPECT_EQ(box->lineEdit()->selectedText(), "http://example.org/");
+
+  EXPECT_TRUE(Find<QAction>("menuExit")->shortcuts().contains(QKeySequence("Ctrl+Q")));
+}
+
+}  // namespace
+}  // namespace kelvane::testing

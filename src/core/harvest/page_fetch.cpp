@@ -31,6 +31,7 @@ PageFetch::~PageFetch() {
 QString PageFetch::GetDoc(const QString& address) {
   run_.TransferFailed = 0;
   too_large_ = false;
+  final_address_ = address;
   if (transfer_.StillExecuting()) transfer_.Cancel();
   YieldToEvents();
   fetching_ = true;
@@ -45,7 +46,6 @@ QString PageFetch::GetDoc(const QString& address) {
     if (chunk.isEmpty()) break;
     document += chunk;
   }
-  final_address_ = address;
   const QUrl answered = transfer_.FinalUrl();
   // Compared as addresses: an unredirected fetch keeps the address as it was written.
   if (run_.TransferFailed == 0 && !run_.StopRequested && !answered.isEmpty() &&

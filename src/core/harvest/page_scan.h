@@ -49,6 +49,8 @@ class PageScan {
  private:
   void TakeValue(QStringView value);
   void TakeFinalAddress();
+  // The status line at the end of a scan: done, or why the page gave nothing.
+  QString EndText() const;
   void YieldAfterMatch();
 
   Context c_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QString>
 
 #include "core/harvest/html_text.h"
@@ -42,16 +43,22 @@ QStringList ReferenceAddresses(const QString& source) {
 
 // Pages of links and text in which every piece that the cleaning treats
 // specially turns up: markup, references, escapes, "-->", blanks, "_", "/",
-// quotes, letters beyond ASCII and a surrogate pair.
+// quotes, letters beyond ASCII and a surrogate pair. Pieces that skip a link
+// ("/", "\\", a quote) are rarer than the rest, so that most pages give addresses.
 QString RandomPage(QRandomGenerator& random, int pieces) {
   static const char* const kPieces[] = {
-      "mailto:", "MailTo:", "a", "bob", "@", ".", "_", "/", "\\", "\"", "<b>", "<", ">",
+      "mailto:", "MailTo:", "mailto:", "a", "bob", "@", "@", ".", ".", "_", "<b>", "<", ">",
       "&amp;", "&lt;", "&gt;", "&not;", "&", ";", "amp", "%41", "%2D", "%3e", "%", "%C3%A9",
-      "%25", "4", "-->", "-", " ", "   ", "\n", "\t", "\x01", "\xc3\xa9", "\xf0\x9f\x98\x80",
-      "<a href=\"", "\">", "x.org", "example.com"};
+      "%25", "4", "-->", "-", "--", " ", "   ", "\n", "\t", "\x01", "\xc3\xa9", "\xf0\x9f\x98\x80",
+      "x.org", "example.com", "mailto:a@b.c", "<i>", "b>"};
+  static const char* const kRarePieces[] = {"/", "\\", "\"", "<a href=\"", "\">"};
   QString page;
-  for (int i = 0; i < pieces; ++i)
-    page += QString::fromUtf8(kPieces[random.bounded(int(std::size(kPieces)))]);
+  for (int i = 0; i < pieces; ++i) {
+    if (random.bounded(12) == 0)
+      page += QString::fromUtf8(kRarePieces[random.bounded(int(std::size(kRarePieces)))]);
+    else
+      page += QString::fromUtf8(kPieces[random.bounded(int(std::size(kPieces)))]);
+  }
   return page;
 }
 
@@ -68,7 +75,9 @@ TEST(PageEmails, RandomPagesGiveTheAddressesTheyAlwaysGave) {
 }
 
 // Long links, far beyond an address's length: the text after the last
-// markup that matters is read only as far as the address needs.
+// markup that matters ("&", "%", ">") is read only as far as the address
+// needs. (Such markup more than kLinkReadLimit characters into a link is not
+// read at all: MarkupFarIntoALinkIsNotRead.)
 TEST(PageEmails, LongLinksGiveTheAddressesTheyAlwaysGave) {
   QRandomGenerator random(5);
   qsizetype long_ones = 0;
@@ -76,8 +85,9 @@ TEST(PageEmails, LongLinksGiveTheAddressesTheyAlwaysGave) {
                            QString("ab \t\n").repeated(500), QString(";").repeated(300)};
   for (int round = 0; round < 300; ++round) {
     const QString page = RandomPage(random, random.bounded(1, 30)) +
-                         tails[random.bounded(int(std::size(tails)))] +
-                         RandomPage(random, random.bounded(0, 20));
+                         (random.bounded(2) ? "mailto:a@b.c" : "") + tails[random.bounded(int(std::size(tails)))] +
+                         RandomPage(random, random.bounded(0, 20))
+                             .replace(QRegularExpression("[&%>]"), "x");
     const QStringList reference = ReferenceAddresses(page);
     ASSERT_EQ(PageEmailAddresses(page), reference) << page.toStdString();
     for (const QString& address : reference) long_ones += address.size() > 200;

@@ -1,5 +1,7 @@
 #include "core/outputs/page_emails.h"
 
+#include <algorithm>
+
 #include "core/harvest/html_text.h"
 
 namespace kelvane {
@@ -52,14 +54,16 @@ QString PageEmails::AddressOf(qsizetype start, qsizetype end) {
   qsizetype settled = start;
   if (last >= start) {
     settled = last + 1;
-    while (settled < end && ContinuesReference(text_[settled])) ++settled;
+    while (settled < end && settled - start <= kLinkReadLimit &&
+           ContinuesReference(text_[settled]))
+      ++settled;
     if (settled < end) ++settled;  // the character that ends the reference or escape
   }
+  characters_read_ += std::min(settled - start, kLinkReadLimit + 1);
   if (settled - start > kLinkReadLimit) {
     characters_read_ += kLinkReadLimit;
     return StripTags(text_.sliced(start, kLinkReadLimit).toString());
   }
-  characters_read_ += settled - start;
   QString plain = PlainText(text_.sliced(start, settled - start).toString());
   characters_read_ +=
       AppendPlainSource(&plain, text_.sliced(settled, end - settled), kDecidingPlainText);

@@ -144,11 +144,16 @@ TEST(PageEmails, MarkupFarIntoALinkIsNotRead) {
   EXPECT_EQ(EmailFromLink("a@b.c " + filler.left(400) + "-->\""), "");  // near enough: read
   EXPECT_EQ(EmailFromLink("a@b.c " + filler + "x-->\""),
             StripTags("a@b.c " + filler.left(PageEmails::kLinkReadLimit - 6)));
-  const QString page = QString("mailto:a@b.c&").repeated(20000) + "\"";
-  PageEmails emails(page);
-  while (emails.Next()) {
+  const QString pages[] = {
+      QString("mailto:a@b.c&").repeated(20000) + "\"",
+      QString("mailto:a@b.c").repeated(20000) + "&" + QString("x").repeated(1000000) + "\"",
+  };
+  for (const QString& page : pages) {
+    PageEmails emails(page);
+    while (emails.Next()) {
+    }
+    EXPECT_LE(emails.CharactersRead(), (2 * PageEmails::kLinkReadLimit + 2) * 20000);
   }
-  EXPECT_LE(emails.CharactersRead(), (PageEmails::kLinkReadLimit + 300) * 20000);
 }
 
 TEST(PageEmails, StopIsAskedBetweenLinks) {

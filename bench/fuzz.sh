@@ -48,6 +48,8 @@ cmake --build "$build" -j2 --target kelvane_fuzz_replay "${targets[@]/#/fuzz_}"
 # libFuzzer (100 ms per KiB at the longest inputs); the replay below checks
 # every kept input against 100 ms per KiB of its own length.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+# The stored-file targets write a file per input: in memory, a save's sync costs nothing.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 failed=0
 printf '%-16s %12s %8s  %s\n' target executions corpus findings

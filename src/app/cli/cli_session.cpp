@@ -1,6 +1,7 @@
 #include "app/cli/cli_session.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -13,6 +14,7 @@
 #include "core/retrieval/local_name.h"
 #include "core/setup/setup_controller.h"
 #include "core/shell/commands.h"
+#include "core/shell/event_wait.h"
 #include "core/shell/settings_keys.h"
 #include "core/shell/setup_load_steps.h"
 #include "core/shell/status_model.h"
@@ -280,8 +282,21 @@ int CliSession::Emails() {
   const bool ok = Harvest();
   if (!ok || run_.StopRequested) return StoppedOr(kExitFailed);
   progress_->ClearLine();
-  for (const QString& address : PageEmailAddresses(run_.PageSource)) PrintLine(address);
-  return kExitDone;
+  // Ctrl+C reaches the session through the event loop, which runs between links.
+  const QString source = run_.PageSource;
+  PageEmails emails(source);
+  QElapsedTimer since_yield;
+  since_yield.start();
+  while (!run_.StopRequested) {
+    const std::optional<QString> address = emails.Next();
+    if (!address) break;
+    if (!address->isEmpty()) PrintLine(*address);
+    if (since_yield.elapsed() >= 1) {
+      YieldToEvents();
+      since_yield.restart();
+    }
+  }
+  return StoppedOr(kExitDone);
 }
 
 }  // namespace kelvane

@@ -65,8 +65,23 @@ QString Bounded(QString text) {
 
 }  // namespace
 
-QString StripTags(const QString& text) {
-  const QString plain = FlattenSpaces(DecodePercent(DecodeEntities(RemoveMarkup(text))));
+QString StripTags(const QString& text) { return FinishPlainText(PlainText(text)); }
+
+QString PlainText(const QString& text) {
+  return FlattenSpaces(DecodePercent(DecodeEntities(RemoveMarkup(text))));
+}
+
+qsizetype AppendPlainSource(QString* plain, QStringView more, qsizetype at_least) {
+  qsizetype i = 0;
+  for (; i < more.size() && plain->size() < at_least; ++i) {
+    const QChar shown = IsFlattened(more[i].unicode()) ? QChar(u' ') : more[i];
+    if (shown == u' ' && plain->endsWith(u' ')) continue;
+    plain->append(shown);
+  }
+  return i;
+}
+
+QString FinishPlainText(const QString& plain) {
   if (plain.contains(u"-->")) return {};
   return Bounded(plain);
 }

@@ -3,23 +3,51 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
+#include <cctype>
 
 namespace kelvane {
 namespace {
 
+bool IsLoneSurrogate(const QString& text, qsizetype i) {
+  const QChar c = text.at(i);
+  if (c.isHighSurrogate()) return i + 1 == text.size() || !text.at(i + 1).isLowSurrogate();
+  if (c.isLowSurrogate()) return i == 0 || !text.at(i - 1).isHighSurrogate();
+  return false;
+}
+
+// UTF-8 has no form for half a character: a lone surrogate is written as
+// "\u" and four hex digits. Earlier versions wrote every backslash doubled, so
+// their files never hold this form.
 QString Escape(const QString& text) {
   QString out;
   out.reserve(text.size());
-  for (const QChar c : text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
     switch (c.unicode()) {
       case '\\': out += QLatin1String("\\\\"); break;
       case '\t': out += QLatin1String("\\t"); break;
       case '\r': out += QLatin1String("\\r"); break;
       case '\n': out += QLatin1String("\\n"); break;
-      default: out += c;
+      default:
+        if (IsLoneSurrogate(text, i))
+          out += QLatin1String("\\u") + QString::number(c.unicode(), 16).toUpper();
+        else
+          out += c;
     }
   }
   return out;
+}
+
+// The code unit of "\uD800" to "\uDFFF" at text[i], the backslash; nullopt
+// for anything else, which reads as it stands.
+std::optional<char16_t> EscapedSurrogate(const QString& text, qsizetype i) {
+  if (i + 6 > text.size() || text.at(i + 1) != u'u') return std::nullopt;
+  const QStringView digits = QStringView(text).sliced(i + 2, 4);
+  for (const QChar digit : digits)
+    if (digit.unicode() >= 128 || !std::isxdigit(digit.unicode())) return std::nullopt;
+  const uint value = digits.toUInt(nullptr, 16);
+  if (value < 0xD800 || value > 0xDFFF) return std::nullopt;
+  return char16_t(value);
 }
 
 // A backslash before anything else stands for itself.
@@ -31,6 +59,11 @@ QString Unescape(const QString& text) {
     const QChar c = text.at(i);
     if (c != '\\' || i + 1 == text.size()) {
       out += c;
+      continue;
+    }
+    if (const std::optional<char16_t> unit = EscapedSurrogate(text, i)) {
+      out += QChar(*unit);
+      i += 5;
       continue;
     }
     const QChar next = text.at(++i);
@@ -95,6 +128,9 @@ bool WriteListFile(const QString& path, const QList<ListRow>& rows) {
   if (!file.open(QIODevice::WriteOnly)) return false;
   QTextStream out(&file);
   out.setEncoding(QStringConverter::Utf8);
+  // Reading takes one U+FEFF at the start of the file for a byte-order mark;
+  // a first row that begins with one keeps it behind a mark of its own.
+  out.setGenerateByteOrderMark(!rows.isEmpty() && rows.first().text.startsWith(QChar(0xFEFF)));
   for (const ListRow& row : rows) out << ListFileLine(row.text, row.number) << '\n';
   out.flush();
   return out.status() == QTextStream::Ok && file.commit();

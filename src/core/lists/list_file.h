@@ -10,7 +10,10 @@ namespace kelvane {
 
 // The file layout of a saved list, plain text a person can edit: one row per
 // line, UTF-8, the row's text, a tab and its number. In the text a backslash,
-// tab, carriage return and line feed are written as \\, \t, \r and \n.
+// tab, carriage return and line feed are written as \\, \t, \r and \n, and
+// half a character (a lone surrogate) as \u and four hex digits. A file whose
+// first row begins with U+FEFF starts with a byte-order mark, so that reading
+// keeps it.
 //
 // Reading is lenient, so that a file edited by hand never loses rows: blank
 // lines are skipped; a line without a tab keeps its whole text, and a number

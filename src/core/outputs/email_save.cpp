@@ -1,6 +1,5 @@
 #include "core/outputs/email_save.h"
 
-#include "core/harvest/html_text.h"
 #include "core/outputs/file_dialogs.h"
 #include "core/outputs/text_file_writer.h"
 #include "core/shell/event_wait.h"
@@ -9,23 +8,6 @@
 #include "core/shell/status_model.h"
 
 namespace kelvane {
-namespace {
-
-const QString kMailto = QStringLiteral("MAILTO:");
-
-}  // namespace
-
-QString EmailFromLink(QStringView rest) {
-  QStringView candidate = rest;
-  const qsizetype quote = candidate.indexOf(u'"');
-  if (quote >= 0) candidate = candidate.first(quote);
-  if (candidate.contains(u'/') || candidate.contains(u'\\')) return QString();
-  const qsizetype at = candidate.indexOf(u'@');
-  if (at < 0 || candidate.indexOf(u'.', at + 1) < 0) return QString();
-  const qsizetype underscore = candidate.indexOf(u'_', at + 1);
-  if (underscore >= 0) candidate = candidate.first(underscore);
-  return StripTags(candidate.toString());
-}
 
 EmailSave::EmailSave(RunState& run, StatusModel& status, Prompter& prompter, FileDialogs& dialogs)
     : run_(run), status_(status), prompter_(prompter), dialogs_(dialogs) {}
@@ -49,9 +31,9 @@ int EmailSave::WriteAddresses(const QString& path) {
   // The page may change while the loop yields (a connect); the save works on
   // the page as it was when it started.
   const QString source = run_.PageSource;
-  qsizetype from = 0;
+  PageEmails emails(source);
   while (!run_.StopRequested) {
-    const std::optional<QString> address = NextPageEmail(source, &from);
+    const std::optional<QString> address = emails.Next();
     if (!address) break;
     if (!address->isEmpty()) {
       if (!file.WriteLine(*address)) return -1;
@@ -61,21 +43,6 @@ int EmailSave::WriteAddresses(const QString& path) {
     YieldToEvents();
   }
   return file.Close() ? count : -1;
-}
-
-std::optional<QString> NextPageEmail(const QString& source, qsizetype* from) {
-  const qsizetype found = source.indexOf(kMailto, *from, Qt::CaseInsensitive);
-  if (found < 0) return std::nullopt;
-  *from = found + kMailto.size();
-  return EmailFromLink(QStringView(source).sliced(*from));
-}
-
-QStringList PageEmailAddresses(const QString& source) {
-  QStringList addresses;
-  qsizetype from = 0;
-  while (const std::optional<QString> address = NextPageEmail(source, &from))
-    if (!address->isEmpty()) addresses << *address;
-  return addresses;
 }
 
 }  // namespace kelvane

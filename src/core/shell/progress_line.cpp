@@ -13,7 +13,9 @@ constexpr int kCountColumns = 8;       // "1023 KiB"
 constexpr int kRateColumns = 10;       // "1023 KiB/s"
 
 QString Bar(qint64 done, qint64 total, int columns) {
-  const qint64 filled = std::clamp<qint64>(done * columns / total, 0, columns);
+  // In floating point: a server's figures may be near the ends of qint64.
+  const qint64 filled =
+      qint64(std::clamp(double(done) * columns / double(total), 0.0, double(columns)));
   return QStringLiteral(" [") + QString(filled, u'#') + QString(columns - filled, u'-') +
          QChar(u']');
 }
@@ -50,16 +52,19 @@ QString TransferProgressLine(const TransferFigures& figures, int width) {
   QStringList parts;
   if (known) {
     const qint64 percent =
-        figures.done >= figures.total ? 100 : qMax<qint64>(0, figures.done * 100 / figures.total);
+        figures.done >= figures.total
+            ? 100
+            : qint64(std::max(0.0, double(figures.done) * 100 / double(figures.total)));
     parts << QStringLiteral("%1%").arg(percent, 3);
     parts << QStringLiteral("%1 / %2").arg(ByteCountText(figures.done), kCountColumns)
                  .arg(ByteCountText(figures.total), kCountColumns);
   } else {
     parts << QStringLiteral("%1").arg(ByteCountText(figures.done), kCountColumns);
   }
-  const QString rate = figures.bytes_per_second > 0
-                           ? ByteCountText(qint64(figures.bytes_per_second)) + QStringLiteral("/s")
-                           : QString();
+  const QString rate =
+      figures.bytes_per_second > 0
+          ? ByteCountText(qint64(std::min(figures.bytes_per_second, 9e18))) + QStringLiteral("/s")
+          : QString();
   parts << QStringLiteral("%1").arg(rate, kRateColumns);
   const QString tail = QStringLiteral("  ") + parts.join(QStringLiteral("  "));
   if (tail.size() >= usable) return parts.join(QStringLiteral("  ")).trimmed().left(usable);

@@ -3,6 +3,7 @@
 
 #include "core/harvest/harvest_fixture.h"
 #include "core/harvest/harvest_texts.h"
+#include "core/harvest/pass_values.h"
 #include "core/lists/sb_list.h"
 #include "core/shell/event_wait.h"
 
@@ -162,6 +163,46 @@ TEST_F(PageScanTest, ALongPageOfManyReferencesIsScannedWhole) {
   scan_->ScanDocument();
   ASSERT_EQ(workspace_.lstTree.Count(), 20000);
   EXPECT_EQ(workspace_.lstTree.Text(19999), "http://h/d/f19999.gif");
+}
+
+// The rows of the innermost values: `unit` repeated, then `last`.
+QStringList NestedRows(const QString& unit, const QString& last) {
+  QStringList rows;
+  for (int inside = PassValues::kMaxNestedValues - 1; inside >= 0; --inside)
+    rows << "http://h/d/" + unit.repeated(inside) + last;
+  return rows;
+}
+
+// Pages that made the scan quadratic: every match's value ran to the end of
+// the page. They are scanned to the end; of values nested in one another,
+// only the innermost are rows.
+// (The work per page is checked by counting in pass_values_test.)
+TEST_F(PageScanTest, HostilePagesAreScannedToTheEnd) {
+  const qsizetype length = 256 * 1024;
+  const struct {
+    QString page;
+    QStringList rows;
+  } cases[] = {
+      {QString("HREF").repeated(length / 4), {}},
+      {QString("HREF=").repeated(length / 5), {}},
+      {QString("HREF=").repeated(length / 5) + " ", {}},
+      // Of the values "HREF=...HREF=a.gif", only those with fewer than eight
+      // others inside them are addresses.
+      {QString("HREF=").repeated(length / 5) + "a.gif ", NestedRows("HREF=", "a.gif")},
+      {QString("src=x.gif").repeated(length / 9) + "</A>", NestedRows("x.gifsrc=", "x.gif")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page.left(10).toStdString());
+    workspace_.lstTree.Clear();
+    run_.PageSource = c.page;
+    run_.CurrentAddress = "file:///page";
+    box_.SetText("http://h/d/p.html");
+    scan_->SetYieldInterval(PageScan::kProgramYieldMilliseconds);
+    TakeStatusLog();
+    scan_->ScanDocument();
+    EXPECT_EQ(RowTexts(), c.rows);
+    EXPECT_EQ(TakeStatusLog().last(), "Done");
+  }
 }
 
 TEST_F(PageScanTest, StopInTheMiddleOfAPassEndsItAtTheNextMatch) {

@@ -1,0 +1,11 @@
+// DecodePercent on any text: decoding never lengthens the text.
+#include "core/harvest/url_toolkit.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  kelvane::fuzz::Input input(data, size);
+  const QString text = input.Text();
+  const QString decoded = kelvane::DecodePercent(text);
+  FUZZ_CHECK(decoded.size() <= text.size());
+  return 0;
+}

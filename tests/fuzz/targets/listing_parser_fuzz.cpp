@@ -1,0 +1,92 @@
+// A crawl's directory listing, as bytes from the server: decoded and parsed
+// in one piece, and again in the pieces a byte chooses. Both give the same
+// text, the same elements and the same queued directories.
+#include "core/ftpcrawl/directory_queue.h"
+#include "core/ftpcrawl/listing_parser.h"
+#include "core/harvest/element_list.h"
+#include "core/lists/sb_list.h"
+#include "core/net/ftp_client.h"
+#include "core/setup/type_icons.h"
+#include "core/shell/run_state.h"
+#include "core/shell/status_model.h"
+#include "fuzz_support.h"
+#include "platform/ftp/listing_decoder.h"
+
+namespace {
+
+using namespace kelvane;
+
+class NoIcons : public TypeIcons {
+ public:
+  QString GetDefaultIcon(const QString&) override { return {}; }
+  QIcon ExtractTypeIcon(const QString&) override { return {}; }
+};
+
+QString WantedType(const QString& name) {
+  const QString type = name.section(u'.', -1).toUpper();
+  return name.contains(u'.') && (type == "ZIP" || type == "TXT" || type == "GIF") ? type : QString();
+}
+
+struct Crawl {
+  RunState run;
+  StatusModel status;
+  SBList element_rows;
+  SBList queue_rows;
+  NoIcons icons;
+  ElementList elements{element_rows, icons, status};
+  DirectoryQueue queue{queue_rows};
+  ListingParser parser{run, queue, elements, WantedType};
+  QString text;
+
+  Crawl() {
+    parser.SetSite(QStringLiteral("ftp.example"), 2121, QStringLiteral("anonymous"));
+    parser.SetCurrentFtpDir(QStringLiteral("/pub"));
+    Event(FtpTransferData::kBegun, {});
+  }
+  void Event(int state, const QString& piece) {
+    FtpTransferData data;
+    data.state = state;
+    data.text = piece;
+    parser.OnDataEvent(data);
+  }
+  void Piece(const QString& piece) {
+    text += piece;
+    if (!piece.isEmpty()) Event(FtpTransferData::kDataArrived, piece);
+  }
+  QStringList Rows(const SBList& list) const {
+    QStringList out;
+    for (int row = 0; row < list.Count(); ++row) out << list.Text(row) + u'\t' + list.SecondText(row);
+    return out;
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::EnsureApplication();
+  fuzz::Input input(data, size);
+  const uint32_t seed = input.Byte();
+  const QByteArray listing = input.RestBytes();
+
+  Crawl whole;
+  ListingDecoder whole_decoder;
+  whole.Piece(whole_decoder.Decode(listing));
+  whole.Piece(whole_decoder.Finish());
+  whole.Event(FtpTransferData::kEnded, {});
+
+  Crawl pieces;
+  ListingDecoder piece_decoder;
+  qsizetype start = 0;
+  for (const qsizetype end : fuzz::PieceEnds(listing.size(), seed)) {
+    pieces.Piece(piece_decoder.Decode(listing.mid(start, end - start)));
+    start = end;
+  }
+  pieces.Piece(piece_decoder.Finish());
+  pieces.Event(FtpTransferData::kEnded, {});
+
+  FUZZ_CHECK(whole.text == pieces.text);
+  FUZZ_CHECK(whole.Rows(whole.element_rows) == pieces.Rows(pieces.element_rows));
+  FUZZ_CHECK(whole.Rows(whole.queue_rows) == pieces.Rows(pieces.queue_rows));
+  FUZZ_CHECK(whole.parser.CurrentFtpDir() == pieces.parser.CurrentFtpDir());
+  return 0;
+}

@@ -1,0 +1,57 @@
+// The whole page scan, eight passes, on any page already read: every row
+// comes from a value after an "=" and names an address.
+#include "core/harvest/address_box.h"
+#include "core/harvest/element_list.h"
+#include "core/harvest/harvest_view.h"
+#include "core/harvest/page_fetch.h"
+#include "core/harvest/page_scan.h"
+#include "core/lists/sb_list.h"
+#include "core/setup/type_icons.h"
+#include "core/shell/run_state.h"
+#include "core/shell/status_model.h"
+#include "fuzz_support.h"
+#include "platform/http/network_transfer_control.h"
+
+namespace {
+
+class NoIcons : public kelvane::TypeIcons {
+ public:
+  QString GetDefaultIcon(const QString&) override { return {}; }
+  QIcon ExtractTypeIcon(const QString&) override { return {}; }
+};
+
+QString WantedType(const QString& type) {
+  static const QStringList wanted = {".gif", ".zip", ".html", ".mail", ".jpg"};
+  for (const QString& w : wanted)
+    if (type.compare(w, Qt::CaseInsensitive) == 0) return type;
+  return {};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace kelvane;
+  fuzz::EnsureApplication();
+  fuzz::Input input(data, size);
+  const QString page = input.Text();
+
+  RunState run;
+  run.CurrentAddress = QStringLiteral("file:///page.html");  // read already: nothing fetched
+  run.PageSource = page;
+  StatusModel status;
+  SBList rows;
+  NoIcons icons;
+  ElementList elements(rows, icons, status);
+  HarvestView view;
+  NetworkTransferControl transfer;
+  PageFetch fetch(run, transfer);
+  AddressBox box;
+  box.SetText(QStringLiteral("http://host.example/dir/page.html"));
+  PageScan scan(PageScan::Context{run, status, elements, view, fetch, box, WantedType});
+  scan.SetYieldInterval(PageScan::kProgramYieldMilliseconds);
+  scan.ScanDocument();
+
+  FUZZ_CHECK(rows.Count() <= page.count(u'='));
+  for (int row = 0; row < rows.Count(); ++row) FUZZ_CHECK(!rows.Text(row).isEmpty());
+  return 0;
+}

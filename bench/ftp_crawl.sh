@@ -2,7 +2,7 @@
 # Side by side on loopback, in one run: our crawl of a whole site (10,000
 # directories, 100,000 files) against a breadth-first lister on Python's ftplib
 # with one connection (bench/ftplib_lister.py) and against lftp's `find`, on
-# pyftpdlib and on vsftpd.
+# pyftpdlib, vsftpd, proftpd and pure-ftpd.
 # Usage: bench/ftp_crawl.sh [build-dir]   (run as root: vsftpd needs it)
 # KELVANE_BENCH_CRAWL_TOPS=10 makes a tenth of the tree (1,000 directories).
 set -euo pipefail
@@ -134,4 +134,13 @@ measure pyftpdlib
 stop_server
 start_server ftp_vsftpd_server.py --root "$tree"
 measure vsftpd
+stop_server
+# proftpd and pure-ftpd (MLSD), as scripts/setup_ftp_servers.sh unpacked them.
+bash "$here/../scripts/setup_ftp_servers.sh" "$build/ftp-servers" >/dev/null
+start_server ftp_unpacked_server.py --server proftpd --servers "$build/ftp-servers" --root "$tree"
+measure proftpd
+stop_server
+start_server ftp_unpacked_server.py --server pure-ftpd --servers "$build/ftp-servers" \
+  --root "$tree" --list-limit 100000
+measure pure-ftpd
 stop_server

@@ -10,7 +10,9 @@
 #include "core/lists/sb_list.h"
 #include "core/outputs/email_save.h"
 #include "core/outputs/list_export.h"
+#include "app/cli/terminal_password.h"
 #include "core/retrieval/local_name.h"
+#include "core/shell/address_secret.h"
 #include "core/shell/commands.h"
 #include "core/shell/settings_keys.h"
 #include "core/shell/setup_load_steps.h"
@@ -56,6 +58,10 @@ CliSession::CliSession(const CliOptions& options)
       elements_(workspace_.lstTree, icons_, shell_.Status()) {
   progress_ = std::make_unique<CliProgress>(shell_.Status(), !options_.quiet);
   prompter_.SetBeforePrint([this] { progress_->ClearLine(); });
+  workspace_.ftp_credentials.SetAsker([this](const QString& user_at_host) {
+    progress_->ClearLine();
+    return AskPasswordOnTerminal(user_at_host);
+  });
   ConnectProgress();
 }
 
@@ -167,7 +173,9 @@ bool CliSession::Harvest() {
   // that never got to list keeps its reason in the second panel.
   if (run_.CurrentAddress.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive)) {
     const QString reason = shell_.Status().Status(2);
-    if (!reason.isEmpty()) Report(QStringLiteral("%1: %2").arg(address, reason));
+    if (!reason.isEmpty()) {
+      Report(QStringLiteral("%1: %2").arg(AddressWithoutPassword(address), reason));
+    }
     return reason.isEmpty();
   }
   if (local_failed) {
@@ -176,7 +184,8 @@ bool CliSession::Harvest() {
   }
   if (run_.TransferFailed != 0) {
     const QString why = transfer_.LastError();
-    Report(QStringLiteral("%1: %2").arg(address, why.isEmpty() ? status : why));
+    Report(QStringLiteral("%1: %2").arg(AddressWithoutPassword(address),
+                                        why.isEmpty() ? status : why));
     return false;
   }
   return true;
@@ -217,8 +226,14 @@ QStringList CliSession::AddressesToGet(bool* ok) {
     *ok = false;
     return addresses;
   }
+  // A line of `list` is "address<TAB>type": the address is its first field.
   while (!file.atEnd()) {
-    const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    QString line = QString::fromUtf8(file.readLine());
+    if (const qsizetype tab = line.indexOf(u'\t'); tab >= 0) {
+      line.truncate(tab);  // blanks before the TAB belong to the name
+    } else {
+      line = line.trimmed();
+    }
     if (!line.isEmpty()) addresses << line;
   }
   return addresses;
@@ -248,7 +263,7 @@ int CliSession::Get() {
       QString why = shell_.Status().Status(1);
       if (why.isEmpty() || why == kDone)
         why = QStringLiteral("not a web or FTP address");
-      Report(QStringLiteral("%1: %2").arg(address, why));
+      Report(QStringLiteral("%1: %2").arg(AddressWithoutPassword(address), why));
       continue;
     }
     progress_->ClearLine();

@@ -129,6 +129,25 @@ print("          lftp find %.2f s (%d lines); time ratio ours/lftp: %.2f (goal <
 PY
 }
 
+# Our crawl with MLSD and with LIST on one server, three rounds in turns; the
+# best of each counts.
+compare_listings() {  # name
+  local best_mlsd="" best_list="" secs
+  for round in 1 2 3; do
+    for mode in mlsd list; do
+      cool_down; before_run=$(time_waits)
+      if [ "$mode" = list ]; then export KELVANE_BENCH_FTP_LIST_ONLY=1; fi
+      KELVANE_BENCH_FTP_PORT="$port" "$bench" --benchmark_filter=BM_CrawlSite \
+        --benchmark_format=json --benchmark_out="$work/mode.json" >/dev/null
+      unset KELVANE_BENCH_FTP_LIST_ONLY
+      secs=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["benchmarks"][0]["real_time"] / 1000)' "$work/mode.json")
+      if [ "$mode" = mlsd ]; then best_mlsd=$(best_of "$best_mlsd" "$secs"); else best_list=$(best_of "$best_list" "$secs"); fi
+    done
+  done
+  awk -v n="$1" -v m="$best_mlsd" -v l="$best_list" \
+    'BEGIN{printf "          %s: ours with MLSD %.2f s, with LIST %.2f s; ratio MLSD/LIST %.2f (goal <= 1)\n", n, m, l, m / l}'
+}
+
 start_server ftp_pyftpd_server.py --root "$tree"
 measure pyftpdlib
 stop_server
@@ -139,8 +158,10 @@ stop_server
 bash "$here/../scripts/setup_ftp_servers.sh" "$build/ftp-servers" >/dev/null
 start_server ftp_unpacked_server.py --server proftpd --servers "$build/ftp-servers" --root "$tree"
 measure proftpd
+compare_listings proftpd
 stop_server
 start_server ftp_unpacked_server.py --server pure-ftpd --servers "$build/ftp-servers" \
   --root "$tree" --list-limit 100000
 measure pure-ftpd
+compare_listings pure-ftpd
 stop_server

@@ -19,17 +19,18 @@ std::optional<QString> AskPasswordOnTerminal(const QString& user_at_host) {
     ::close(tty);
     return std::nullopt;
   }
-  const QByteArray prompt = ("Password for " + user_at_host + ": ").toLocal8Bit();
-  (void)!::write(tty, prompt.constData(), size_t(prompt.size()));
+  // Echo goes off before the prompt shows: what is typed after it is never seen.
   termios quiet = saved;
   quiet.c_lflag &= ~tcflag_t(ECHO);
   quiet.c_lflag |= ECHONL;
-  ::tcsetattr(tty, TCSAFLUSH, &quiet);
+  ::tcsetattr(tty, TCSANOW, &quiet);
+  const QByteArray prompt = ("Password for " + user_at_host + ": ").toLocal8Bit();
+  (void)!::write(tty, prompt.constData(), size_t(prompt.size()));
   QByteArray typed;
   char c = 0;
   constexpr qsizetype kLongestPassword = 4096;
   while (::read(tty, &c, 1) == 1 && c != '\n' && typed.size() < kLongestPassword) typed += c;
-  ::tcsetattr(tty, TCSAFLUSH, &saved);
+  ::tcsetattr(tty, TCSANOW, &saved);
   ::close(tty);
   if (typed.endsWith('\r')) typed.chop(1);
   if (typed.isEmpty()) return std::nullopt;

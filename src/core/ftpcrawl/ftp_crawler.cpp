@@ -176,7 +176,7 @@ bool FtpCrawler::ConnectAndLogIn(const QString& host, int port, const QString& u
   // MLSD gives exact names and types; a server without it is listed with LIST.
   ftpz.AskFeatures();
   WaitWhileBusy();
-  machine_listing_ = ftpz.MachineListingOffered();
+  machine_listing_ = machine_listing_allowed_ && ftpz.MachineListingOffered();
   parser_.SetFormat(machine_listing_ ? ListingFormat::kMachine : ListingFormat::kLong);
   return ftpz.ProtocolStateText() == kTransaction;
 }

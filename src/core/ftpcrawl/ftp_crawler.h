@@ -48,6 +48,8 @@ class FtpCrawler : public QObject {
   }
 
   FtpClient& Ftpz() { return ctx_.ftpz; }
+  // False lists with LIST even where the server offers MLSD (to compare the two).
+  void SetMachineListingAllowed(bool allowed) { machine_listing_allowed_ = allowed; }
   bool Crawling() const { return crawling_; }
   // The directory lists lstD1 and lstD3 are shown only while a crawl runs.
   bool DirectoryListsShown() const { return lists_shown_; }
@@ -96,6 +98,7 @@ class FtpCrawler : public QObject {
   bool lists_shown_ = false;
   bool reached_listing_ = false;
   bool machine_listing_ = false;
+  bool machine_listing_allowed_ = true;
   int unlisted_ = 0;
   QStringList warnings_;
 };

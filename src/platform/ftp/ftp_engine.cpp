@@ -529,7 +529,7 @@ void FtpEngine::OnTransferReply(const FtpReply& reply) {
     transfer_.reply_ended = true;
     FinishTransferIfDone();
   } else if (transfer_.kind == TransferKind::kRetrieve && transfer_.transferred > 0) {
-    Fail(reply.code, reply.last_line + QStringLiteral(" after ") + TransferredText(), false);
+    Fail(reply.code, reply.text + QStringLiteral(" after ") + TransferredText(), false);
   } else {
     Fail(reply.code, reply.text, false);
   }

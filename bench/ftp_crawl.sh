@@ -29,6 +29,8 @@ trap cleanup EXIT
 tree="$work/tree"
 /usr/bin/python3 "$here/ftp_tree.py" "$tree" "${KELVANE_BENCH_CRAWL_TOPS:-100}"
 chmod -R a+rX,go-w "$tree"
+# proftpd and pure-ftpd serve anonymous users as the ftp user, who must reach the tree.
+chmod a+x "$work"
 
 start_server() {  # script, args...: sets server_pid and port
   local script="$1"; shift

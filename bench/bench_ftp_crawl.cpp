@@ -86,6 +86,8 @@ void BM_CrawlSite(benchmark::State& state) {
   const int port = qEnvironmentVariableIntValue("KELVANE_BENCH_FTP_PORT");
   if (port <= 0) return state.SkipWithError("KELVANE_BENCH_FTP_PORT is not set");
   CrawlRig rig;
+  // LIST where MLSD is offered, to compare the two on one server.
+  rig.crawler.SetMachineListingAllowed(!qEnvironmentVariableIsSet("KELVANE_BENCH_FTP_LIST_ONLY"));
   const QString address = QStringLiteral("ftp://127.0.0.1:%1/").arg(port);
   for (auto _ : state) {
     rig.run.StopRequested = false;

@@ -2,7 +2,7 @@
 # Side by side on loopback, in one run: our crawl of a whole site (10,000
 # directories, 100,000 files) against a breadth-first lister on Python's ftplib
 # with one connection (bench/ftplib_lister.py) and against lftp's `find`, on
-# pyftpdlib and on vsftpd.
+# pyftpdlib, vsftpd, proftpd and pure-ftpd.
 # Usage: bench/ftp_crawl.sh [build-dir]   (run as root: vsftpd needs it)
 # KELVANE_BENCH_CRAWL_TOPS=10 makes a tenth of the tree (1,000 directories).
 set -euo pipefail
@@ -29,6 +29,8 @@ trap cleanup EXIT
 tree="$work/tree"
 /usr/bin/python3 "$here/ftp_tree.py" "$tree" "${KELVANE_BENCH_CRAWL_TOPS:-100}"
 chmod -R a+rX,go-w "$tree"
+# proftpd and pure-ftpd serve anonymous users as the ftp user, who must reach the tree.
+chmod a+x "$work"
 
 start_server() {  # script, args...: sets server_pid and port
   local script="$1"; shift
@@ -129,9 +131,39 @@ print("          lftp find %.2f s (%d lines); time ratio ours/lftp: %.2f (goal <
 PY
 }
 
+# Our crawl with MLSD and with LIST on one server, three rounds in turns; the
+# best of each counts.
+compare_listings() {  # name
+  local best_mlsd="" best_list="" secs
+  for round in 1 2 3; do
+    for mode in mlsd list; do
+      cool_down; before_run=$(time_waits)
+      if [ "$mode" = list ]; then export KELVANE_BENCH_FTP_LIST_ONLY=1; fi
+      KELVANE_BENCH_FTP_PORT="$port" "$bench" --benchmark_filter=BM_CrawlSite \
+        --benchmark_format=json --benchmark_out="$work/mode.json" >/dev/null
+      unset KELVANE_BENCH_FTP_LIST_ONLY
+      secs=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["benchmarks"][0]["real_time"] / 1000)' "$work/mode.json")
+      if [ "$mode" = mlsd ]; then best_mlsd=$(best_of "$best_mlsd" "$secs"); else best_list=$(best_of "$best_list" "$secs"); fi
+    done
+  done
+  awk -v n="$1" -v m="$best_mlsd" -v l="$best_list" \
+    'BEGIN{printf "          %s: ours with MLSD %.2f s, with LIST %.2f s; ratio MLSD/LIST %.2f (goal <= 1)\n", n, m, l, m / l}'
+}
+
 start_server ftp_pyftpd_server.py --root "$tree"
 measure pyftpdlib
 stop_server
 start_server ftp_vsftpd_server.py --root "$tree"
 measure vsftpd
+stop_server
+# proftpd and pure-ftpd (MLSD), as scripts/setup_ftp_servers.sh unpacked them.
+bash "$here/../scripts/setup_ftp_servers.sh" "$build/ftp-servers" >/dev/null
+start_server ftp_unpacked_server.py --server proftpd --servers "$build/ftp-servers" --root "$tree"
+measure proftpd
+compare_listings proftpd
+stop_server
+start_server ftp_unpacked_server.py --server pure-ftpd --servers "$build/ftp-servers" \
+  --root "$tree" --list-limit 100000
+measure pure-ftpd
+compare_listings pure-ftpd
 stop_server

@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# proftpd and pure-ftpd for the tests, unpacked beside the build.
+bash scripts/setup_ftp_servers.sh build/ftp-servers
 launcher=()
 # A compiler cache, where the machine has one, makes rebuilds of unchanged sources cheap.
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi

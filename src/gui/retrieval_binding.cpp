@@ -1,6 +1,7 @@
 #include "gui/retrieval_binding.h"
 
 #include <QComboBox>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -31,6 +32,15 @@ RetrievalBinding::RetrievalBinding(FrmMain& window, ShellController& shell, Work
   BindCommands();
   BindLists();
   BindThumbnail();
+  // A login row whose password neither the crawl nor ~/.netrc knows: a password box.
+  workspace.ftp_credentials.SetAsker([this](const QString& user_at_host) -> std::optional<QString> {
+    bool accepted = false;
+    const QString password = QInputDialog::getText(
+        &window_, QStringLiteral("Kelvane!"), QStringLiteral("Password for ") + user_at_host,
+        QLineEdit::Password, QString(), &accepted);
+    if (!accepted) return std::nullopt;
+    return password;
+  });
 }
 
 std::function<void(QString&)> RetrievalBinding::RetrieveItem() {

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "core/ftpcrawl/listing_line.h"
 #include "core/harvest/element_list.h"
 #include "core/setup/file_type_catalogue.h"
 #include "core/setup/type_icons.h"
@@ -149,13 +150,15 @@ class FtpCrawlerTest : public ::testing::Test {
   // directory in the order the crawl did them, files in listing order.
   QStringList RowsFromListings(const QString& prefix) const {
     QStringList out;
-    static const QRegularExpression name(R"(^-\S+\s+\S+\s+\S+\s+\S+\s+\S+\s+\S+\s+\S+\s+\S+ (.*)$)");
+    const ListingFormat format =
+        ftpz_.MachineListingOffered() ? ListingFormat::kMachine : ListingFormat::kLong;
     for (const QString& dir : Done()) {
       QString base = dir.endsWith('/') ? dir : dir + '/';
-      for (QString line : listings_.value(WithoutEndSlash(dir)).split('\n')) {
-        line.remove('\r');
-        const QRegularExpressionMatch m = name.match(line);
-        if (m.hasMatch() && Wanted(m.captured(1))) out << prefix + base + m.captured(1);
+      for (const QString& line : listings_.value(WithoutEndSlash(dir)).split('\n')) {
+        const ListingEntry entry = ParseListingLine(line, format);
+        if (entry.kind == ListingEntry::Kind::kFile && Wanted(entry.name)) {
+          out << prefix + base + entry.name;
+        }
       }
     }
     return out;
@@ -356,15 +359,17 @@ TEST_F(FtpCrawlerTest, StopInTheMiddleKeepsWhatWasFound) {
   ExpectCleanEnd();
 }
 
-TEST_F(FtpCrawlerTest, DosStyleServerIsReadOneDirectoryDeep) {
+TEST_F(FtpCrawlerTest, DosStyleServerIsCrawledWhole) {
   QString error;
   ASSERT_TRUE(server_.StartDos(tree_.path(), &error)) << error.toStdString();
   Crawl(Address());
   const QString prefix = QStringLiteral("ftp://127.0.0.1:%1").arg(server_.Port());
   const QStringList rows = Rows();
-  EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()),
-            QSet<QString>({prefix + "/a.txt", prefix + "/b.zip"}));
-  EXPECT_EQ(Done(), QStringList({"/"}));
+  EXPECT_FALSE(ftpz_.MachineListingOffered());
+  EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()), ExpectedRows(prefix));
+  EXPECT_EQ(rows, RowsFromListings(prefix));
+  EXPECT_EQ(Done().size(), 11);
+  ExpectBreadthFirst();
   ExpectCleanEnd();
 }
 
@@ -373,7 +378,7 @@ TEST_F(FtpCrawlerTest, ServerRefusingToClimbIsListedFromTheLogInDirectory) {
   ASSERT_TRUE(server_.StartScripted(R"({
     "replies": {"USER": "331 Password please.", "PASS": "230 Logged in.",
                 "CDUP": "550 Cannot go up.", "PWD": "257 \"/home/bob\" is current.",
-                "LIST": ["150 Here it comes.", "226 Done."]},
+                "CWD": "250 Here you are.", "LIST": ["150 Here it comes.", "226 Done."]},
     "data": {"LIST": "-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 a.txt\r\n"}})",
                                     &error))
       << error.toStdString();
@@ -382,7 +387,10 @@ TEST_F(FtpCrawlerTest, ServerRefusingToClimbIsListedFromTheLogInDirectory) {
                                      .arg(server_.Port())}));
   const QStringList commands = server_.ReceivedCommands();
   EXPECT_TRUE(commands.contains("CDUP") && commands.contains("PWD"));
-  EXPECT_TRUE(commands.contains("LIST /home/bob"));
+  // Into the directory, then a bare LIST: servers read arguments as patterns.
+  const qsizetype cwd = commands.indexOf("CWD /home/bob");
+  ASSERT_GE(cwd, 0);
+  EXPECT_EQ(commands.mid(cwd, 3), QStringList({"CWD /home/bob", "EPSV", "LIST"}));
   ExpectCleanEnd();
 }
 

@@ -127,6 +127,19 @@ const ScriptCase kScriptCases[] = {
          "data": {"RETR": "0123456789012345678901234567890123456789"}, "close_mid_data": true})",
      Action::kRetrieve, {"TYPE I", "SIZE /f.bin", "EPSV", "RETR /f.bin"},
      FtpClient::kErrorConnectionClosed, ""},
+    // Fewer bytes than SIZE announced are no file, whatever the final reply says.
+    {"DataEndsShortOfTheSizeWithACheerfulReply",
+     R"({"replies": {"USER": "331 Password.", "PASS": "230 In.", "TYPE": "200 Binary.",
+                     "SIZE": "213 20", "RETR": ["150 Opening.", "226 Done."]},
+         "data": {"RETR": "0123456789"}})",
+     Action::kRetrieve, {"TYPE I", "SIZE /f.bin", "EPSV", "RETR /f.bin"},
+     FtpClient::kErrorConnectionClosed, ""},
+    {"TransferAbortedAfterSomeData",
+     R"({"replies": {"USER": "331 Password.", "PASS": "230 In.", "TYPE": "200 Binary.",
+                     "SIZE": "550 No size.",
+                     "RETR": ["150 Opening.", "426 Connection closed; transfer aborted."]},
+         "data": {"RETR": "0123456789"}})",
+     Action::kRetrieve, {"TYPE I", "SIZE /f.bin", "EPSV", "RETR /f.bin"}, 426, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Replies, FtpScriptTest, ::testing::ValuesIn(kScriptCases),

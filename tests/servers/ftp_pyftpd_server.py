@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 """An FTP server for the tests, on pyftpdlib, listening on 127.0.0.1.
 
-Serves --root read-only to anonymous users. With --user/--password it also
+Serves --root read-only to anonymous users, offering MLSD (but not with --dos). With --user/--password it also
 knows one account that sees the same tree but starts in --start, a directory
 below the top, from which it may climb. --dos answers LIST in the DOS style.
 --refuse DIR (repeatable) answers LIST of that directory with "550".
---silent accepts connections and never says a word. Prints "READY <port>".
+--silent accepts connections and never says a word. --host ::1 listens on IPv6. Prints "READY <port>".
 """
 import argparse
 import os
@@ -31,6 +31,12 @@ class StartDirHandler(FTPHandler):
             self.respond("550 Permission denied.")
             return None
         return FTPHandler.ftp_LIST(self, path)
+
+    def ftp_MLSD(self, path):
+        if os.path.realpath(path) in self.refused:
+            self.respond("550 Permission denied.")
+            return None
+        return FTPHandler.ftp_MLSD(self, path)
 
     def on_login(self, username):
         start = self.start_dirs.get(username)
@@ -78,6 +84,7 @@ def main():
     parser.add_argument("--dos", action="store_true")
     parser.add_argument("--silent", action="store_true")
     parser.add_argument("--refuse", action="append", default=[])
+    parser.add_argument("--host", default="127.0.0.1", help="::1 to serve on IPv6")
     args = parser.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
 
@@ -99,8 +106,11 @@ def main():
     handler.banner = "pyftpdlib test server ready."
     if args.dos:
         handler.abstracted_fs = DosListingFS
+        # A DOS-style server offers no MLSD: its listings must be read as they come.
+        handler.proto_cmds = {name: value for name, value in FTPHandler.proto_cmds.items()
+                              if name not in ("MLST", "MLSD")}
 
-    server = FTPServer(("127.0.0.1", 0), handler)
+    server = FTPServer((args.host, 0), handler)
     print("READY %d" % server.address[1], flush=True)
     server.serve_forever(handle_exit=False)
 

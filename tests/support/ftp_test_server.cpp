@@ -52,6 +52,13 @@ bool FtpTestServer::StartPyftpdlib(const QString& root, QString* error,
   return StartScript(QStringLiteral("ftp_pyftpd_server.py"), arguments, error);
 }
 
+bool FtpTestServer::StartPyftpdlibOnIpv6(const QString& root, QString* error) {
+  return StartScript(QStringLiteral("ftp_pyftpd_server.py"),
+                     {QStringLiteral("--root"), root, QStringLiteral("--host"),
+                      QStringLiteral("::1")},
+                     error);
+}
+
 bool FtpTestServer::StartVsftpd(const QString& root, QString* error) {
   MakeReadableNotWritable(root);
   return StartScript(QStringLiteral("ftp_vsftpd_server.py"), {QStringLiteral("--root"), root},
@@ -59,8 +66,28 @@ bool FtpTestServer::StartVsftpd(const QString& root, QString* error) {
 }
 
 bool FtpTestServer::StartDos(const QString& root, QString* error) {
-  return StartScript(QStringLiteral("ftp_pyftpd_server.py"),
-                     {QStringLiteral("--root"), root, QStringLiteral("--dos")}, error);
+  QStringList arguments{QStringLiteral("--root"), root, QStringLiteral("--dos")};
+  for (const QString& dir : refused_) arguments << QStringLiteral("--refuse") << dir;
+  return StartScript(QStringLiteral("ftp_pyftpd_server.py"), arguments, error);
+}
+
+bool FtpTestServer::StartProftpd(const QString& root, QString* error) {
+  MakeReadableNotWritable(root);
+  return StartScript(QStringLiteral("ftp_unpacked_server.py"),
+                     {QStringLiteral("--server"), QStringLiteral("proftpd"),
+                      QStringLiteral("--servers"), QStringLiteral(KELVANE_FTP_SERVERS_DIR),
+                      QStringLiteral("--root"), root},
+                     error);
+}
+
+bool FtpTestServer::StartPureFtpd(const QString& root, QString* error, int list_limit) {
+  MakeReadableNotWritable(root);
+  return StartScript(QStringLiteral("ftp_unpacked_server.py"),
+                     {QStringLiteral("--server"), QStringLiteral("pure-ftpd"),
+                      QStringLiteral("--servers"), QStringLiteral(KELVANE_FTP_SERVERS_DIR),
+                      QStringLiteral("--root"), root, QStringLiteral("--list-limit"),
+                      QString::number(list_limit)},
+                     error);
 }
 
 bool FtpTestServer::StartSilent(QString* error) {

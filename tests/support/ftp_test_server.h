@@ -23,14 +23,23 @@ class FtpTestServer {
  public:
   // pyftpdlib: anonymous access, plus `account` when it has a user name.
   bool StartPyftpdlib(const QString& root, QString* error, const FtpAccount& account = {});
+  // pyftpdlib listening on ::1 only.
+  bool StartPyftpdlibOnIpv6(const QString& root, QString* error);
   // The next pyftpdlib server answers a listing of `dir` (a path inside the
   // tree, such as "/pub/private") with "550", as for an unreadable directory.
   void RefuseListing(const QString& dir) { refused_ << dir; }
   // vsftpd, started as root so that it locks anonymous users into `root`.
   // Makes the tree readable (and not writable) by the server's ftp user.
   bool StartVsftpd(const QString& root, QString* error);
-  // pyftpdlib answering LIST in the DOS style ("04-27-00  12:09PM  <DIR>  name").
+  // pyftpdlib answering LIST in the DOS style ("04-27-00  12:09PM  <DIR>  name"),
+  // offering no MLSD, as such servers do.
   bool StartDos(const QString& root, QString* error);
+  // proftpd and pure-ftpd, as scripts/setup_ftp_servers.sh unpacked them,
+  // started as root. Like StartVsftpd, they make the tree readable to the
+  // ftp user. pure-ftpd cuts a listing after `list_limit` entries (0: its own
+  // default, 10000).
+  bool StartProftpd(const QString& root, QString* error);
+  bool StartPureFtpd(const QString& root, QString* error, int list_limit = 0);
   // Accepts connections and never greets.
   bool StartSilent(QString* error);
   // Answers from a JSON script (see tests/servers/ftp_script_server.py).

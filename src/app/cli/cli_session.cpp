@@ -11,8 +11,10 @@
 #include "core/lists/sb_list.h"
 #include "core/outputs/email_save.h"
 #include "core/outputs/list_export.h"
+#include "app/cli/terminal_password.h"
 #include "core/retrieval/local_name.h"
 #include "core/setup/setup_controller.h"
+#include "core/shell/address_secret.h"
 #include "core/shell/commands.h"
 #include "core/shell/event_wait.h"
 #include "core/shell/settings_keys.h"
@@ -64,6 +66,10 @@ CliSession::CliSession(const CliOptions& options)
       elements_(workspace_.lstTree, icons_, shell_.Status()) {
   progress_ = std::make_unique<CliProgress>(shell_.Status(), !options_.quiet);
   prompter_.SetBeforePrint([this] { progress_->ClearLine(); });
+  workspace_.ftp_credentials.SetAsker([this](const QString& user_at_host) {
+    progress_->ClearLine();
+    return AskPasswordOnTerminal(user_at_host);
+  });
   ConnectProgress();
 }
 
@@ -175,7 +181,9 @@ bool CliSession::Harvest() {
   // that never got to list keeps its reason in the second panel.
   if (run_.CurrentAddress.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive)) {
     const QString reason = shell_.Status().Status(2);
-    if (!reason.isEmpty()) Report(QStringLiteral("%1: %2").arg(address, reason));
+    if (!reason.isEmpty()) {
+      Report(QStringLiteral("%1: %2").arg(AddressWithoutPassword(address), reason));
+    }
     return reason.isEmpty();
   }
   if (local_failed) {
@@ -184,7 +192,8 @@ bool CliSession::Harvest() {
   }
   if (run_.TransferFailed != 0) {
     const QString why = transfer_.LastError();
-    Report(QStringLiteral("%1: %2").arg(address, why.isEmpty() ? status : why));
+    Report(QStringLiteral("%1: %2").arg(AddressWithoutPassword(address),
+                                        why.isEmpty() ? status : why));
     return false;
   }
   return true;
@@ -236,7 +245,13 @@ QStringList CliSession::AddressesToGet(bool* ok) {
   // NUL, so an address holding one would be cut there instead of sent as %00.
   const QByteArray bytes = file.readAll();
   for (const QByteArray& raw : bytes.split('\n')) {
-    const QString line = QString::fromUtf8(raw).trimmed();
+    // A line of `list` is "address<TAB>type": the address is its first field.
+    QString line = QString::fromUtf8(raw);
+    if (const qsizetype tab = line.indexOf(u'\t'); tab >= 0) {
+      line.truncate(tab);  // blanks before the TAB belong to the name
+    } else {
+      line = line.trimmed();
+    }
     if (!line.isEmpty()) addresses << line;
   }
   return addresses;
@@ -269,7 +284,7 @@ int CliSession::Get() {
       // The window shows the retrieval's own status; the command line adds the cause.
       const QString cause = IsWebAddress(address) ? transfer_.LastError() : QString();
       if (!cause.isEmpty()) why = QStringLiteral("%1 (%2)").arg(why, cause);
-      Report(QStringLiteral("%1: %2").arg(address, why));
+      Report(QStringLiteral("%1: %2").arg(AddressWithoutPassword(address), why));
       continue;
     }
     progress_->ClearLine();

@@ -38,27 +38,60 @@ int LeadingPort(QStringView text) {
   return port >= 1 && port <= 65535 ? int(port) : kNoPort;
 }
 
-// "host[:port]" from the text that follows the login (or the scheme).
+// The authority: what lies between "ftp://" and the next "/" (or "\\" when
+// there is no "/").
+QStringView AuthorityOf(const QString& address) {
+  QStringView authority = QStringView(address).mid(kSchemeLength);
+  if (const qsizetype slash = authority.indexOf(u'/'); slash >= 0) {
+    authority.truncate(slash);
+  } else if (const qsizetype backslash = authority.indexOf(u'\\'); backslash >= 0) {
+    authority.truncate(backslash);
+  }
+  return authority;
+}
+
+// "host[:port]", "[v6 address][:port]": the login ends at the authority's last "@".
+QStringView HostAndPortOf(const QString& address) {
+  const QStringView authority = AuthorityOf(address);
+  return authority.mid(authority.lastIndexOf(u'@') + 1);
+}
+
+// Where the port text begins in "host:port" or "[::1]:port"; -1 when there is none.
+qsizetype PortColon(QStringView host_and_port) {
+  if (host_and_port.startsWith(u'[')) {
+    const qsizetype close = host_and_port.indexOf(u']');
+    if (close < 0) return -1;
+    return host_and_port.mid(close + 1).startsWith(u':') ? close + 1 : -1;
+  }
+  return host_and_port.indexOf(u':');
+}
+
 int PortOf(QStringView host_and_port) {
-  const qsizetype slash = host_and_port.indexOf(u'/');
-  if (slash >= 0) host_and_port = host_and_port.left(slash);
-  const qsizetype colon = host_and_port.indexOf(u':');
+  const qsizetype colon = PortColon(host_and_port);
   return colon < 0 ? kNoPort : LeadingPort(host_and_port.mid(colon + 1));
 }
 
 }  // namespace
 
 QString GetHostPart(const QString& address) {
-  QString host = address.mid(kSchemeLength);
-  const qsizetype slash = host.indexOf(u'/');
-  if (slash >= 0) {
-    host.truncate(slash);
-  } else if (const qsizetype backslash = host.indexOf(u'\\'); backslash >= 0) {
-    host.truncate(backslash);
+  QStringView host = HostAndPortOf(address);
+  if (host.startsWith(u'[')) {
+    const qsizetype close = host.indexOf(u']');
+    // An unclosed bracket names no host.
+    return close < 0 ? QString() : host.mid(1, close - 1).toString();
   }
-  if (const qsizetype at = host.indexOf(u'@'); at >= 0) host = host.mid(at + 1);
   if (const qsizetype colon = host.indexOf(u':'); colon >= 0) host.truncate(colon);
-  return host;
+  return host.toString();
+}
+
+bool IsUsableHost(const QString& host) {
+  if (host.isEmpty()) return false;
+  for (const QChar c : host) {
+    if (c.isSpace() || c == u'@' || c == u'[' || c == u']' || c == u'/' || c == u'\\') {
+      return false;
+    }
+  }
+  return true;
 }
 
 QString GetPathPart(const QString& address) {
@@ -78,19 +111,17 @@ QString GetFilePart(const QString& address) {
 
 void GetLoginPart(const QString& address, int* port, QString* user, QString* password) {
   *user = QStringLiteral("anonymous");
-  const qsizetype at = address.indexOf(u'@');
-  if (at < 0) {
-    *port = PortOf(QStringView(address).mid(kSchemeLength));
-    return;
-  }
-  const QString login = address.left(at).mid(kSchemeLength);
+  const QStringView authority = AuthorityOf(address);
+  *port = PortOf(HostAndPortOf(address));
+  const qsizetype at = authority.lastIndexOf(u'@');
+  if (at <= 0) return;
+  const QStringView login = authority.left(at);
   if (const qsizetype colon = login.indexOf(u':'); colon >= 0) {
-    *user = login.left(colon);
-    *password = login.mid(colon + 1);
+    *user = login.left(colon).toString();
+    *password = login.mid(colon + 1).toString();
   } else {
-    *password = login;
+    *user = login.toString();
   }
-  *port = PortOf(QStringView(address).mid(at + 1));
 }
 
 FtpAddress ParseFtpAddress(const QString& address, const QString& email) {

@@ -101,25 +101,48 @@ void FtpCrawler::CrawlFtpSite(const QString& address) {
   queue_.Clear();
   ctx_.workspace.lstD3.Clear();
   // A line left over from a stopped listing belongs to no directory of this site.
-  parser_.ClearListingBuffer();
+  parser_.Reset();
+  unlisted_ = 0;
+  warnings_.clear();
 
   const FtpAddress parts = ParseFtpAddress(address, run.Email);
   run.RetrievedName = parts.file;
   const int port = parts.port == -1 ? kDefaultPort : parts.port;
   parser_.SetSite(parts.host, port, parts.user);
-  if (parts.user != kAnonymous) {
-    ctx_.workspace.ftp_credentials.Remember(parts.user, parts.host, quint16(port), parts.password);
+  FtpAddress login = parts;
+  if (!FindPassword(address, &login)) {
+    EndCrawl();
+    return;
   }
 
   ctx_.ftpz.SetListingToBuffer(false);
   ctx_.ftpz.SetNotificationMode(1);
+  ctx_.ftpz.SetTimeout(kWaitLimitSeconds);
   // After a stop the user knows why the crawl ends: no box about the connection.
-  if (ConnectAndLogIn(parts.host, port, parts.user, parts.password) && !run.StopRequested) {
+  if (ConnectAndLogIn(parts.host, port, parts.user, login.password) && !run.StopRequested) {
     ClimbToTop();
     queue_.Add(server_dir_);
     if (!run.StopRequested) ListDirectories();
   }
   EndCrawl();
+}
+
+bool FtpCrawler::FindPassword(const QString& address, FtpAddress* login) {
+  if (login->user == kAnonymous) return true;
+  const quint16 port = quint16(login->port == -1 ? kDefaultPort : login->port);
+  FtpCredentials& credentials = ctx_.workspace.ftp_credentials;
+  // "user:password@" gives it; "user@" leaves it to memory, ~/.netrc or the user.
+  const bool given = address.mid(6).section(u'/', 0, 0).section(u'@', 0, -2).contains(u':');
+  if (given) {
+    credentials.Remember(login->user, login->host, port, login->password);
+    return true;
+  }
+  if (const auto password = credentials.FindPassword(login->user, login->host, port,
+                                                     &last_error_)) {
+    login->password = *password;
+    return true;
+  }
+  return false;
 }
 
 bool FtpCrawler::ConnectAndLogIn(const QString& host, int port, const QString& user,
@@ -146,9 +169,16 @@ bool FtpCrawler::ConnectAndLogIn(const QString& host, int port, const QString& u
   ctx_.status.SetProgress(0);
   WaitWhileBusy();
   // A refused log-in lists nothing: the server's reason stays in view.
-  if (ftpz.ProtocolStateText() == kTransaction) return true;
-  if (last_error_.isEmpty() && !run.StopRequested) last_error_ = kNoGreeting;
-  return false;
+  if (ftpz.ProtocolStateText() != kTransaction) {
+    if (last_error_.isEmpty() && !run.StopRequested) last_error_ = kNoGreeting;
+    return false;
+  }
+  // MLSD gives exact names and types; a server without it is listed with LIST.
+  ftpz.AskFeatures();
+  WaitWhileBusy();
+  machine_listing_ = machine_listing_allowed_ && ftpz.MachineListingOffered();
+  parser_.SetFormat(machine_listing_ ? ListingFormat::kMachine : ListingFormat::kLong);
+  return ftpz.ProtocolStateText() == kTransaction;
 }
 
 void FtpCrawler::ClimbToTop() {
@@ -179,7 +209,23 @@ void FtpCrawler::ListDirectories() {
            ctx_.ftpz.StateText() != kDisconnected);
   // The server went away with directories still to list: that is no success.
   if (queue_.Count() > 0 && !run.StopRequested) {
+    unlisted_ = queue_.Count();
     ctx_.prompter.Message(QStringLiteral("Error : Disconnect"));
+  }
+}
+
+// False when the directory cannot be entered (unreadable, gone): it lists nothing.
+bool FtpCrawler::EnterDirectory(const QString& dir) {
+  ctx_.ftpz.ChangeDirectory(dir);
+  WaitWhileBusy();
+  return ctx_.ftpz.LastReplyText().startsWith(u'2') && Connected();
+}
+
+void FtpCrawler::NoteTruncatedListing() {
+  const QString reply = ctx_.ftpz.LastReplyText();
+  if (reply.startsWith(u'2') && reply.contains(QLatin1String("truncated"), Qt::CaseInsensitive)) {
+    warnings_ << parser_.CurrentFtpDir() + QStringLiteral(": listing cut short by the server (") +
+                     reply + u')';
   }
 }
 
@@ -189,14 +235,26 @@ bool FtpCrawler::ListOneDirectory() {
   parser_.SetCurrentFtpDir(queue_.Front());
   run.FtpTransferActive = true;
   if (!Connected()) {
+    unlisted_ = queue_.Count();
     ctx_.prompter.Message(QStringLiteral("Error : Disconnect"));
     return false;
   }
   WaitWhileBusy();
   ctx_.status.SetStatus(1, QStringLiteral("Processing ") + parser_.CurrentFtpDir());
-  ctx_.ftpz.ListDirectory(parser_.CurrentFtpDir());
-  WaitUntil([&] { return !run.FtpTransferActive || run.StopRequested; });
+  if (EnterDirectory(parser_.CurrentFtpDir())) {
+    if (machine_listing_) {
+      ctx_.ftpz.ListMachineDirectory();
+    } else {
+      ctx_.ftpz.ListDirectory(QString());
+    }
+    WaitUntil([&] { return !run.FtpTransferActive || run.StopRequested; });
+    NoteTruncatedListing();
+  } else {
+    run.FtpTransferActive = false;
+  }
   if (run.StopRequested) return true;
+  // A listing the server's departure cut off is still to do: it counts as unlisted.
+  if (!Connected()) return true;
   ctx_.workspace.lstD3.Append(parser_.CurrentFtpDir());
   queue_.PopFront();
   ctx_.status.SetStatus(2, QString::number(queue_.Count()) + QStringLiteral(" Left"));
@@ -222,9 +280,30 @@ void FtpCrawler::EndCrawl() {
 
   ctx_.status.SetStatus(1, QStringLiteral("Done"));
   // A crawl that never got to list keeps the reason in view.
-  ctx_.status.SetStatus(2, reached_listing_ || run.StopRequested ? QString() : last_error_);
+  // One whose server went away keeps how much is missing.
+  QString reason = reached_listing_ || run.StopRequested ? QString() : last_error_;
+  if (unlisted_ > 0 && !run.StopRequested) {
+    reason = QStringLiteral("%1 directories not listed: %2")
+                 .arg(unlisted_)
+                 .arg(last_error_.isEmpty() ? kDisconnected : last_error_);
+  }
+  ctx_.status.SetStatus(2, reason);
+  ShowWarnings();
   ctx_.buttons.EnableButton(CommandState::kDisplay, true);
   crawling_ = false;
+}
+
+// One box for all of them: a listing cut short is no failure, but the user
+// must know the list is not the whole site.
+void FtpCrawler::ShowWarnings() {
+  constexpr int kMostShown = 20;
+  const QStringList warnings = Warnings();
+  if (warnings.isEmpty() || ctx_.run.StopRequested) return;
+  QStringList lines = warnings.mid(0, kMostShown);
+  if (warnings.size() > kMostShown) {
+    lines << QStringLiteral("... and %1 more").arg(warnings.size() - kMostShown);
+  }
+  ctx_.prompter.Information(QStringLiteral("Warning: ") + lines.join(QStringLiteral("\nWarning: ")));
 }
 
 void FtpCrawler::ShowDirectoryLists(bool shown) {

@@ -2,9 +2,11 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "core/ftpcrawl/directory_queue.h"
+#include "core/ftpcrawl/ftp_address.h"
 #include "core/ftpcrawl/listing_parser.h"
 
 namespace kelvane {
@@ -46,11 +48,18 @@ class FtpCrawler : public QObject {
   }
 
   FtpClient& Ftpz() { return ctx_.ftpz; }
+  // False lists with LIST even where the server offers MLSD (to compare the two).
+  void SetMachineListingAllowed(bool allowed) { machine_listing_allowed_ = allowed; }
   bool Crawling() const { return crawling_; }
   // The directory lists lstD1 and lstD3 are shown only while a crawl runs.
   bool DirectoryListsShown() const { return lists_shown_; }
   const QString& ServerDir() const { return server_dir_; }
   ListingParser& Parser() { return parser_; }
+  // Directories the last crawl could not list because the server went away.
+  int UnlistedDirectories() const { return unlisted_; }
+  // What the user should know about the last crawl's completeness: listings
+  // the server cut short, directories too deep to follow.
+  QStringList Warnings() const { return warnings_ + parser_.Warnings(); }
 
  signals:
   void DirectoryListsShownChanged(bool shown);
@@ -67,12 +76,17 @@ class FtpCrawler : public QObject {
   // a stop or 30 seconds.
   void WaitLimited(const std::function<bool()>& done);
   void WaitWhileBusy();
+  // The password of the address's login; false (the reason kept) when there is none.
+  bool FindPassword(const QString& address, FtpAddress* login);
   bool ConnectAndLogIn(const QString& host, int port, const QString& user,
                        const QString& password);
   void ClimbToTop();
   void ListDirectories();
   bool ListOneDirectory();
+  bool EnterDirectory(const QString& dir);
+  void NoteTruncatedListing();
   void EndCrawl();
+  void ShowWarnings();
   void ShowDirectoryLists(bool shown);
 
   CrawlContext ctx_;
@@ -83,6 +97,10 @@ class FtpCrawler : public QObject {
   bool crawling_ = false;
   bool lists_shown_ = false;
   bool reached_listing_ = false;
+  bool machine_listing_ = false;
+  bool machine_listing_allowed_ = true;
+  int unlisted_ = 0;
+  QStringList warnings_;
 };
 
 }  // namespace kelvane

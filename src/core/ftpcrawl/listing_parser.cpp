@@ -1,7 +1,5 @@
 #include "core/ftpcrawl/listing_parser.h"
 
-#include <QStringMatcher>
-
 #include "core/ftpcrawl/directory_queue.h"
 #include "core/harvest/element_list.h"
 #include "core/shell/event_wait.h"
@@ -10,15 +8,14 @@
 namespace kelvane {
 namespace {
 
-constexpr int kLeadingFields = 8;  // rights, links, owner, group, size, month, day, time/year
-
-QStringView TrimBlanks(QStringView text) {
-  qsizetype first = 0;
-  qsizetype last = text.size();
-  while (first < last && text.at(first) == u' ') ++first;
-  while (last > first && text.at(last - 1) == u' ') --last;
-  return text.sliced(first, last - first);
+// A TAB would split the row's "address<TAB>type" fields; "%09" keeps it one field.
+QString RowName(const QString& name) {
+  if (!name.contains(u'\t')) return name;
+  QString row_name = name;
+  return row_name.replace(u'\t', QStringLiteral("%09"));
 }
+
+int DepthOf(const QString& dir) { return int(dir.count(u'/')) - 1; }
 
 }  // namespace
 
@@ -30,8 +27,18 @@ void ListingParser::SetSite(const QString& host, int port, const QString& user) 
   // The password never goes into a row: retrieval finds it by user, host and port.
   prefix_ = QStringLiteral("ftp://");
   if (user != QStringLiteral("anonymous")) prefix_ += user + u'@';
-  prefix_ += host;
+  prefix_ += host.contains(u':') ? u'[' + host + u']' : host;
   if (port != 21) prefix_ += u':' + QString::number(port);
+}
+
+void ListingParser::Reset() {
+  fingerprints_.clear();
+  listed_sizes_.clear();
+  warnings_.clear();
+  pending_files_.clear();
+  pending_dirs_.clear();
+  fingerprint_ = 0;
+  buffer_.clear();
 }
 
 void ListingParser::OnDataEvent(const FtpTransferData& data) {
@@ -78,50 +85,70 @@ void ListingParser::EndListing(bool completed) {
     if (!buffer_.isEmpty() && !run_.StopRequested) ProcessLine(buffer_);
   }
   buffer_.clear();
+  if (!run_.StopRequested) CommitListing(completed);
   run_.FtpTransferActive = false;
 }
 
-QString ListingParser::NameOfLine(QStringView line) {
-  // Views, not copies: this runs for every line of every listing.
-  QStringView name = line;
-  for (int field = 0; field < kLeadingFields; ++field) {
-    const qsizetype blank = name.indexOf(QChar(u' '));
-    if (blank < 0) break;
-    name = TrimBlanks(name.sliced(blank + 1));
-  }
-  const qsizetype cr = name.indexOf(QChar(u'\r'));
-  if (cr >= 0) name.truncate(cr);
-  if (line.startsWith(u'l')) {
-    const qsizetype arrow = name.indexOf(u" -> ");
-    if (arrow >= 0) name.truncate(arrow);
-  }
-  return name.toString();
-}
+QString ListingParser::NameOfLine(QStringView line) { return ParseListingLine(line).name; }
 
 void ListingParser::EndCurrentDirWithSlash() {
-  if (!current_dir_.endsWith(u'/')) current_dir_ = current_dir_.trimmed() + u'/';
+  current_dir_.replace(QStringLiteral("/./"), QStringLiteral("/"));
+  if (!current_dir_.endsWith(u'/')) current_dir_ += u'/';
 }
 
 void ListingParser::ProcessLine(QStringView line) {
-  const bool directory_line = line.startsWith(u'd');
-  static const QStringMatcher total(u"total");
-  if (total.indexIn(line) >= 0) return;
-  const QString name = NameOfLine(line);
   if (current_dir_.isEmpty()) return;
-  if (name.isEmpty() || name.startsWith(u'.')) return;
+  const ListingEntry entry = ParseListingLine(line, format_);
+  fingerprint_ = qHashMulti(fingerprint_, line);
+  if (entry.kind == ListingEntry::Kind::kNone) return;
+  if (entry.name.isEmpty() || entry.name.startsWith(u'.')) return;
 
-  if (directory_line) {
-    EndCurrentDirWithSlash();
-    QString path = current_dir_ + name;
-    path.replace(QStringLiteral("/./"), QStringLiteral("/"));
-    queue_.Add(path);
+  EndCurrentDirWithSlash();
+  if (entry.kind == ListingEntry::Kind::kDirectory) {
+    pending_dirs_ << current_dir_ + entry.name;
     return;
   }
-  EndCurrentDirWithSlash();
-  current_dir_.replace(QStringLiteral("/./"), QStringLiteral("/"));
-  const QString type = wanted_(name);
+  const QString type = wanted_(entry.name);
   if (type.isEmpty()) return;
-  elements_.AddElement(prefix_ + current_dir_ + name, type);
+  pending_files_ << Pending{prefix_ + RowName(current_dir_ + entry.name), type, entry.size};
+}
+
+bool ListingParser::SameAsAnAncestor(const QString& dir, size_t fingerprint) const {
+  for (qsizetype slash = dir.lastIndexOf(u'/', -2); slash >= 0;
+       slash = slash > 0 ? dir.lastIndexOf(u'/', slash - 1) : -1) {
+    const auto found = fingerprints_.constFind(dir.left(slash + 1));
+    if (found != fingerprints_.cend() && *found == fingerprint) return true;
+  }
+  return false;
+}
+
+void ListingParser::CommitListing(bool completed) {
+  const size_t fingerprint = fingerprint_;
+  fingerprint_ = 0;
+  QList<Pending> files = std::move(pending_files_);
+  QStringList dirs = std::move(pending_dirs_);
+  pending_files_.clear();
+  pending_dirs_.clear();
+  if (current_dir_.isEmpty()) return;
+  QString dir = current_dir_;
+  dir.replace(QStringLiteral("/./"), QStringLiteral("/"));
+  if (!dir.endsWith(u'/')) dir += u'/';
+  if (completed) {
+    if (SameAsAnAncestor(dir, fingerprint)) return;
+    fingerprints_.insert(dir, fingerprint);
+  }
+  for (const Pending& file : files) {
+    elements_.AddElement(file.address, file.type);
+    if (file.size >= 0) listed_sizes_.insert(file.address, file.size);
+  }
+  if (!dirs.isEmpty() && DepthOf(dir) >= kDepthLimit) {
+    warnings_ << QStringLiteral("%1: deeper than %2 levels, %3 subdirectories not listed")
+                     .arg(dir)
+                     .arg(kDepthLimit)
+                     .arg(dirs.size());
+    return;
+  }
+  for (const QString& dir : dirs) queue_.Add(dir);
 }
 
 }  // namespace kelvane

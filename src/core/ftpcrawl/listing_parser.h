@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <functional>
 
+#include "core/ftpcrawl/listing_line.h"
 #include "core/net/ftp_client.h"
 
 namespace kelvane {
@@ -14,17 +18,27 @@ struct RunState;
 
 // Reads the directory listings of a crawl as the crawling client hands them
 // over, piece by piece: queues every subdirectory and lists every file of a
-// wanted type as an element.
+// wanted type as an element. A directory's rows go out when its listing ends,
+// unless the listing is the same as one of its ancestors' (a link to "." or
+// ".." that the listing could not show as a link): that one adds nothing, so
+// no crawl goes on for ever.
 class ListingParser {
  public:
   // The wanted-type test: the type of a file name ("ZIP"), empty when unwanted.
   using WantedType = std::function<QString(const QString&)>;
+  // Directories deeper than this are not queued; the cut is reported.
+  static constexpr int kDepthLimit = 100;
 
   ListingParser(RunState& run, DirectoryQueue& queue, ElementList& elements, WantedType wanted);
 
   // The site whose files the element addresses name. A login other than
-  // "anonymous" appears as "user@"; a port other than 21 as ":port".
+  // "anonymous" appears as "user@"; a port other than 21 as ":port"; an IPv6
+  // address in brackets.
   void SetSite(const QString& host, int port, const QString& user);
+  // The shape of the listings that follow: LIST or MLSD.
+  void SetFormat(ListingFormat format) { format_ = format; }
+  // Forgets the listings and warnings of an earlier crawl.
+  void Reset();
 
   const QString& CurrentFtpDir() const { return current_dir_; }
   void SetCurrentFtpDir(const QString& dir) { current_dir_ = dir; }
@@ -35,26 +49,47 @@ class ListingParser {
 
   // The handler of the client's data event.
   void OnDataEvent(const FtpTransferData& data);
-  // Sorts one listing line: a subdirectory, a wanted file, or nothing.
+  // Sorts one listing line: a subdirectory, a wanted file, or nothing. Takes
+  // effect when the listing ends.
   void ProcessLine(QStringView line);
 
-  // The name a listing line gives: the text after its eighth field, without a
-  // carriage return, and for a symbolic link without the " -> target" part.
+  // The name a long listing line gives (see ParseListingLine).
   static QString NameOfLine(const QString& line) { return NameOfLine(QStringView(line)); }
   static QString NameOfLine(QStringView line);
 
+  // The size the listing gave for an element address; -1 when it gave none.
+  qint64 ListedSize(const QString& address) const { return listed_sizes_.value(address, -1); }
+  // What the user should know about the crawl's completeness.
+  const QStringList& Warnings() const { return warnings_; }
+
  private:
+  struct Pending {
+    QString address;
+    QString type;
+    qint64 size = -1;
+  };
+
   void TakeWholeLines();
   void EndListing(bool completed);
+  void CommitListing(bool completed);
+  bool SameAsAnAncestor(const QString& dir, size_t fingerprint) const;
   void EndCurrentDirWithSlash();
 
   RunState& run_;
   DirectoryQueue& queue_;
   ElementList& elements_;
   WantedType wanted_;
+  ListingFormat format_ = ListingFormat::kLong;
   QString prefix_ = QStringLiteral("ftp://");  // of every element address: scheme, user, host, port
   QString current_dir_;
   QString buffer_;
+  // The listing under way, held until it ends.
+  QList<Pending> pending_files_;
+  QStringList pending_dirs_;
+  size_t fingerprint_ = 0;
+  QHash<QString, size_t> fingerprints_;  // of every directory listed, by path ending in "/"
+  QHash<QString, qint64> listed_sizes_;
+  QStringList warnings_;
 };
 
 }  // namespace kelvane

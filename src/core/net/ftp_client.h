@@ -100,7 +100,18 @@ class FtpClient : public QObject {
   // Stores the remote file at `local_path`; nothing is left there when it fails.
   virtual void GetFile(const QString& remote_path, const QString& local_path) = 0;
   // Lists `path` (the current directory when empty) through the data event.
+  // Servers read a path argument as a pattern or as options: a crawl goes
+  // into each directory and lists it without one.
   virtual void ListDirectory(const QString& path) = 0;
+  // Lists the current directory with MLSD ("fact=value;... name" lines).
+  virtual void ListMachineDirectory() = 0;
+  virtual void ChangeDirectory(const QString& path) = 0;
+  // Sends FEAT; afterwards MachineListingOffered tells whether MLSD can be used.
+  virtual void AskFeatures() = 0;
+  virtual bool MachineListingOffered() const = 0;
+  // Sends SIZE; afterwards LastFileSize holds the answer, -1 when there is none.
+  virtual void AskFileSize(const QString& path) = 0;
+  virtual qint64 LastFileSize() const = 0;
   virtual void GoToParentDirectory() = 0;
   virtual void AskCurrentDirectory() = 0;
 

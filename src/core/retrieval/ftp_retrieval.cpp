@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "core/ftpcrawl/ftp_credentials.h"
+#include "core/retrieval/local_name.h"
 #include "core/net/ftp_client.h"
 #include "core/shell/busy_pointer.h"
 #include "core/retrieval/path_taken.h"
@@ -16,8 +17,14 @@ namespace kelvane {
 namespace {
 
 constexpr int kDefaultPort = 21;
-constexpr int kMinimumHostLength = 8;
 constexpr int kConnectSteps = 31;
+
+// Rows write a TAB in a name as "%09", so that a row's two fields stay two.
+QString NameOfRow(const QString& text) {
+  if (!text.contains(QLatin1String("%09"))) return text;
+  QString name = text;
+  return name.replace(QLatin1String("%09"), QStringLiteral("\t"));
+}
 
 bool Idle(const FtpClient& client) {
   return client.StateText() == QLatin1String("Disconnected") &&
@@ -27,7 +34,7 @@ bool Idle(const FtpClient& client) {
 }  // namespace
 
 FtpRetrieval::FtpRetrieval(RunState& run, StatusModel& status, FtpClient& ftp1,
-                           const FtpCredentials& credentials)
+                           FtpCredentials& credentials)
     : run_(run), status_(status), ftp1_(ftp1), credentials_(credentials) {
   connections_ << QObject::connect(&ftp1_, &FtpClient::ProtocolStateChanged,
                                    [this] { OnProtocolStateChanged(); });
@@ -51,8 +58,7 @@ bool FtpRetrieval::RetrieveFtp(const QString& address, QString* retrieved_name) 
   run_.TransferFailed = 0;
   run_.StopRequested = false;
   Parse(address);
-  *retrieved_name = parsed_.file;
-  local_path_ = run_.DestDir + parsed_.file;
+  error_text_.clear();
   BusyPointer pointer;
   status_.SetStatus(2, QString());
 
@@ -60,12 +66,16 @@ bool FtpRetrieval::RetrieveFtp(const QString& address, QString* retrieved_name) 
   // name the destination or its parent instead of a file in it.
   const bool no_file = parsed_.file.isEmpty() || parsed_.file == QLatin1String(".") ||
                        parsed_.file == QLatin1String("..");
-  if (address.isEmpty() || parsed_.host.size() < kMinimumHostLength || no_file) {
+  // A file of the same name from elsewhere stays; this one gets the next free name.
+  QString local_name = parsed_.file;
+  const QString& dir = run_.DestDir;
+  while (!no_file && PathTaken(dir + local_name)) local_name = NextCopyName(local_name);
+  *retrieved_name = local_name;
+  local_path_ = dir + local_name;
+  if (address.isEmpty() || !IsUsableHost(parsed_.host) || no_file) {
     run_.TransferFailed = -1;
     status_.SetStatus(1, kInvalidUrl);
-  } else if (PathTaken(local_path_)) {
-    status_.SetStatus(1, kDuplicateFile);
-  } else {
+  } else if (FindPassword(address)) {
     Connect();
     WaitForEnd(local_path_);
   }
@@ -75,17 +85,27 @@ bool FtpRetrieval::RetrieveFtp(const QString& address, QString* retrieved_name) 
 
 void FtpRetrieval::Parse(const QString& address) {
   parsed_ = ParseFtpAddress(address, run_.Email);
+  parsed_.file = NameOfRow(parsed_.file);
+  parsed_.path = NameOfRow(parsed_.path);
+  remote_path_ = parsed_.path + parsed_.file;
+}
+
+bool FtpRetrieval::FindPassword(const QString& address) {
   // A crawled row names its login as "user@host" and leaves the password to
-  // the memory of the crawl.
-  const qsizetype at = address.indexOf(u'@');
-  if (at < 0) return;
-  const QString login = address.mid(6, at - 6);
-  if (login.contains(u':')) return;
+  // the memory of the crawl, the netrc file or the user.
+  const QString login = address.mid(6).section(u'/', 0, 0).section(u'@', 0, -2);
+  if (parsed_.user == QLatin1String("anonymous") || login.contains(u':')) return true;
   const int port = parsed_.port == -1 ? kDefaultPort : parsed_.port;
-  if (const auto password = credentials_.PasswordFor(login, parsed_.host, quint16(port))) {
-    parsed_.user = login;
+  QString problem;
+  const auto password = credentials_.FindPassword(parsed_.user, parsed_.host, quint16(port),
+                                                  &problem);
+  if (password) {
     parsed_.password = *password;
+    return true;
   }
+  run_.TransferFailed = -1;
+  status_.SetStatus(1, kErrorRetrievingFtpFile + problem);
+  return false;
 }
 
 void FtpRetrieval::Connect() {
@@ -105,6 +125,7 @@ void FtpRetrieval::Connect() {
   if (run_.StopRequested) return;
   run_.FtpTransferActive = true;
   active_ = true;
+  ftp1_.SetTimeout(timeout_seconds_);
   ftp1_.Connect(parsed_.host);
 }
 
@@ -119,7 +140,13 @@ void FtpRetrieval::WaitForEnd(const QString& local_path) {
   // Ending the session first makes the client remove what it had written.
   if (!Idle(ftp1_)) ftp1_.Cancel();
   if (QFile::exists(local_path)) QFile::remove(local_path);
-  if (!run_.StopRequested) status_.SetStatus(1, kErrorRetrievingFtpFile + ftp1_.LastReplyText());
+  if (!run_.StopRequested) {
+    // The reason of the failure, not the last cheerful reply before it.
+    QString why = error_text_;
+    if (why.isEmpty()) why = ftp1_.LastReplyText();
+    if (why.isEmpty()) why = QStringLiteral("the server ended the session without the file");
+    status_.SetStatus(1, kErrorRetrievingFtpFile + why);
+  }
   if (run_.TransferFailed == 0) run_.TransferFailed = -1;
 }
 
@@ -151,7 +178,7 @@ void FtpRetrieval::OnProtocolStateChanged() {
 void FtpRetrieval::OnTransferTypeCompleted() {
   if (!active_) return;
   status_.SetStatus(1, kRetrievingFile + parsed_.file);
-  ftp1_.GetFile(parsed_.path + parsed_.file, local_path_);
+  ftp1_.GetFile(remote_path_, local_path_);
 }
 
 void FtpRetrieval::OnData(const FtpTransferData& data) {
@@ -178,6 +205,8 @@ void FtpRetrieval::OnData(const FtpTransferData& data) {
 void FtpRetrieval::OnError(int number, const QString& description) {
   if (!active_) return;
   status_.SetStatus(1, kErrorPrefix + description);
+  // A server's refusal keeps its code: "550 No such file".
+  error_text_ = number > 0 ? QString::number(number) + u' ' + description : description;
   run_.TransferFailed = number != 0 ? number : -1;
 }
 

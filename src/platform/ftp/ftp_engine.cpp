@@ -83,6 +83,9 @@ const char* FtpEngine::StepName(Step step) {
     case Step::kType: return "Type";
     case Step::kCdup: return "Cdup";
     case Step::kPwd: return "Pwd";
+    case Step::kCwd: return "Cwd";
+    case Step::kFeat: return "Feat";
+    case Step::kSizeOnly: return "SizeOnly";
     case Step::kSize: return "Size";
     case Step::kEpsv: return "Epsv";
     case Step::kPasv: return "Pasv";
@@ -257,6 +260,29 @@ void FtpEngine::AskCurrentDirectory() {
   Send("PWD", Step::kPwd);
 }
 
+void FtpEngine::ChangeDirectory(const QString& path) {
+  if (!StartCommand("CWD", false) || !CheckArgument(path, false)) return;
+  Send("CWD " + path.toUtf8(), Step::kCwd);
+}
+
+void FtpEngine::AskFeatures() {
+  if (!StartCommand("FEAT", false)) return;
+  machine_listing_offered_ = false;
+  Send("FEAT", Step::kFeat);
+}
+
+void FtpEngine::AskFileSize(const QString& path) {
+  last_file_size_ = -1;
+  if (!StartCommand("SIZE", false) || !CheckArgument(path, false)) return;
+  Send("SIZE " + path.toUtf8(), Step::kSizeOnly);
+}
+
+void FtpEngine::ListMachineDirectory() {
+  if (!StartCommand("MLSD", true)) return;
+  StartTransfer(TransferKind::kList, QByteArray("MLSD"));
+  StartPassive();
+}
+
 void FtpEngine::ListDirectory(const QString& path) {
   if (!StartCommand("LIST", true) || !CheckArgument(path, true)) return;
   StartTransfer(TransferKind::kList,
@@ -318,7 +344,10 @@ void FtpEngine::OnControlError(QAbstractSocket::SocketError error) {
   if (error == QAbstractSocket::RemoteHostClosedError) {
     // Closing while nothing runs is the server's right; mid-command it is a failure.
     if (step_ != Step::kReady) {
-      Fail(kErrorConnectionClosed, QStringLiteral("Connection closed by server"), false);
+      const QString how = transfer_.kind == TransferKind::kRetrieve && transfer_.begun
+                              ? QStringLiteral("Connection closed after ") + TransferredText()
+                              : QStringLiteral("Connection closed by server");
+      Fail(kErrorConnectionClosed, how, false);
     }
     return;
   }
@@ -377,7 +406,16 @@ void FtpEngine::OnReply(const FtpReply& reply) {
     case Step::kType:
       OnSimpleReply(reply, [this] { Post([this] { emit TransferTypeCompleted(); }); });
       break;
-    case Step::kCdup: OnSimpleReply(reply, [] {}); break;
+    case Step::kCdup:
+    case Step::kCwd: OnSimpleReply(reply, [] {}); break;
+    case Step::kFeat: OnFeatureReply(reply); break;
+    case Step::kSizeOnly:
+      if (reply.IsPreliminary()) break;
+      // No size is no failure: the caller goes on without one.
+      if (reply.code == 213) last_file_size_ = ParseSizeReply(reply.text);
+      if (last_file_size_ < 0) last_file_size_ = -1;
+      BecomeReady();
+      break;
     case Step::kPwd:
       OnSimpleReply(reply, [this] { Post([this] { emit DirectoryReply(); }); });
       break;
@@ -423,6 +461,20 @@ void FtpEngine::OnSimpleReply(const FtpReply& reply, const std::function<void()>
   } else {
     Fail(reply.code, reply.text, false);
   }
+}
+
+void FtpEngine::OnFeatureReply(const FtpReply& reply) {
+  if (reply.IsPreliminary()) return;
+  // A server without FEAT is an older one, not a failure: LIST serves.
+  if (reply.code / 100 == 2) {
+    for (const QString& line : reply.inner_lines) {
+      const QString feature = line.trimmed().section(u' ', 0, 0).toUpper();
+      if (feature == QLatin1String("MLST") || feature == QLatin1String("MLSD")) {
+        machine_listing_offered_ = true;
+      }
+    }
+  }
+  BecomeReady();
 }
 
 // --- transfers --------------------------------------------------------------
@@ -476,9 +528,23 @@ void FtpEngine::OnTransferReply(const FtpReply& reply) {
     BeginTransfer();
     transfer_.reply_ended = true;
     FinishTransferIfDone();
+  } else if (transfer_.kind == TransferKind::kRetrieve && transfer_.transferred > 0) {
+    Fail(reply.code, reply.text + QStringLiteral(" after ") + TransferredText(), false);
   } else {
     Fail(reply.code, reply.text, false);
   }
+}
+
+QString FtpEngine::TransferredText() const {
+  const auto amount = [](qint64 bytes) {
+    constexpr qint64 kKilo = 1024;
+    constexpr qint64 kMega = kKilo * kKilo;
+    if (bytes >= 10 * kMega) return QStringLiteral("%1 MB").arg(bytes / kMega);
+    if (bytes >= 10 * kKilo) return QStringLiteral("%1 KB").arg(bytes / kKilo);
+    return QStringLiteral("%1 bytes").arg(bytes);
+  };
+  if (transfer_.total <= 0) return amount(transfer_.transferred);
+  return amount(transfer_.transferred) + QStringLiteral(" of ") + amount(transfer_.total);
 }
 
 void FtpEngine::OnDataReadyRead() {
@@ -544,6 +610,13 @@ void FtpEngine::OnDataError(QAbstractSocket::SocketError error) {
 
 void FtpEngine::FinishTransferIfDone() {
   if (!transfer_.data_ended || !transfer_.reply_ended) return;
+  // A data connection that ended early with a cheerful reply still lost the rest.
+  if (transfer_.kind == TransferKind::kRetrieve && transfer_.total > 0 &&
+      transfer_.transferred < transfer_.total) {
+    Fail(kErrorConnectionClosed, QStringLiteral("Connection closed after ") + TransferredText(),
+         false);
+    return;
+  }
   if (transfer_.file && !transfer_.file->Commit()) {
     Fail(kErrorLocalFile, transfer_.file->ErrorString(), false);
     return;

@@ -46,6 +46,12 @@ class FtpEngine : public FtpClient {
   void SetTransferType(int type) override;
   void GetFile(const QString& remote_path, const QString& local_path) override;
   void ListDirectory(const QString& path) override;
+  void ListMachineDirectory() override;
+  void ChangeDirectory(const QString& path) override;
+  void AskFeatures() override;
+  bool MachineListingOffered() const override { return machine_listing_offered_; }
+  void AskFileSize(const QString& path) override;
+  qint64 LastFileSize() const override { return last_file_size_; }
   void GoToParentDirectory() override;
   void AskCurrentDirectory() override;
 
@@ -70,6 +76,9 @@ class FtpEngine : public FtpClient {
     kType,            // TYPE sent
     kCdup,            // CDUP sent
     kPwd,             // PWD sent
+    kCwd,             // CWD sent
+    kFeat,            // FEAT sent
+    kSizeOnly,        // SIZE sent on its own
     kSize,            // SIZE sent before a retrieval
     kEpsv,            // EPSV sent
     kPasv,            // PASV sent after EPSV was refused
@@ -117,6 +126,9 @@ class FtpEngine : public FtpClient {
   void OnSimpleReply(const FtpReply& reply, const std::function<void()>& on_success);
   void OnPassiveReply(const FtpReply& reply);
   void OnTransferReply(const FtpReply& reply);
+  void OnFeatureReply(const FtpReply& reply);
+  // "21 MB of 200 MB": how far a retrieval got.
+  QString TransferredText() const;
   void SetProtocolState(int protocol_state);
   void BecomeReady();
 
@@ -155,6 +167,8 @@ class FtpEngine : public FtpClient {
   QString user_;
   QString password_;
   QString last_reply_;
+  bool machine_listing_offered_ = false;
+  qint64 last_file_size_ = -1;
   int notification_mode_ = 1;
   bool listing_to_buffer_ = false;
   int timeout_seconds_ = 60;

@@ -32,6 +32,7 @@ void FtpReplyReader::Append(const QByteArray& bytes) { buffer_.append(bytes); }
 void FtpReplyReader::Clear() {
   buffer_.clear();
   multi_line_code_ = 0;
+  inner_lines_.clear();
 }
 
 std::optional<QByteArray> FtpReplyReader::TakeLine() {
@@ -50,7 +51,12 @@ std::optional<FtpReply> FtpReplyReader::Next() {
     if (multi_line_code_ != 0) {
       // Inside a multi-line reply only "ddd " with the opening code ends it;
       // every other line is text of the reply.
-      if (code != multi_line_code_ || separator != ' ') continue;
+      if (code != multi_line_code_ || separator != ' ') {
+        if (inner_lines_.size() < FtpReply::kMostInnerLines) {
+          inner_lines_ << DecodeReplyLine(*line);
+        }
+        continue;
+      }
       multi_line_code_ = 0;
     } else if (code == 0) {
       FtpReply bad;
@@ -59,9 +65,12 @@ std::optional<FtpReply> FtpReplyReader::Next() {
       return bad;
     } else if (separator == '-') {
       multi_line_code_ = code;
+      inner_lines_.clear();
       continue;
     }
     FtpReply reply;
+    reply.inner_lines = std::move(inner_lines_);
+    inner_lines_.clear();
     reply.code = code;
     reply.last_line = DecodeReplyLine(*line);
     reply.text = reply.last_line.mid(4);

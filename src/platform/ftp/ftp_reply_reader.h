@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace kelvane {
@@ -12,6 +13,11 @@ struct FtpReply {
   int code = 0;
   QString last_line;  // the final line, code included
   QString text;       // the final line's text after the code
+  // Of a multi-line reply, the lines between its first and its last (FEAT's
+  // list), at most kMostInnerLines of them.
+  QStringList inner_lines;
+
+  static constexpr int kMostInnerLines = 256;
 
   bool IsPreliminary() const { return code >= 100 && code < 200; }
   bool IsPositive() const { return code >= 200 && code < 400; }
@@ -34,6 +40,7 @@ class FtpReplyReader {
 
   QByteArray buffer_;
   int multi_line_code_ = 0;  // the code of an open multi-line reply
+  QStringList inner_lines_;  // of the open multi-line reply
 };
 
 // A reply's line as text: UTF-8 when valid, Latin-1 otherwise.

@@ -46,12 +46,14 @@ TEST(FtpAddress, AddressesWithoutLogin) {
 TEST(FtpAddress, LoginsKeepTheirLetterCase) {
   const Case cases[] = {
       {"ftp://Joe:SeCret@host:2121/x/y.txt", "host", 2121, "Joe", "SeCret", "/x/", "y.txt"},
-      {"ftp://Joe@host/x/y.txt", "host", -1, "anonymous", "Joe", "/x/", "y.txt"},
-      {"ftp://@host/x", "host", -1, "anonymous", "", "/", "x"},
+      // A login without a password names the user; the password is found elsewhere.
+      {"ftp://Joe@host/x/y.txt", "host", -1, "Joe", kEmail, "/x/", "y.txt"},
+      {"ftp://@host/x", "host", -1, "anonymous", kEmail, "/", "x"},
       {"ftp://Müßig:PaßWORT@host/x", "host", -1, "Müßig", "PaßWORT", "/", "x"},
       {"ftp://u:a:b@host/x", "host", -1, "u", "a:b", "/", "x"},
-      // A "/" in the password starts the path: host and path come out wrong.
-      {"ftp://u:pa/ss@host/x", "u", -1, "u", "pa/ss", "/ss@host/", "x"},
+      // A "/" ends the authority: what follows is path, "@" and all.
+      {"ftp://u:pa/ss@host/x", "u", -1, "anonymous", kEmail, "/ss@host/", "x"},
+      {"ftp://u:p@ss@host/x", "host", -1, "u", "p@ss", "/", "x"},
   };
   for (const Case& c : cases) ExpectParts(c);
 }
@@ -70,6 +72,35 @@ TEST(FtpAddress, PortsAfterTheHost) {
       {"ftp://host:-5/x", "host", -1, "anonymous", kEmail, "/", "x"},
   };
   for (const Case& c : cases) ExpectParts(c);
+}
+
+TEST(FtpAddress, AnAtSignInThePathIsPartOfAName) {
+  const Case cases[] = {
+      {"ftp://127.0.0.1:21121/at@sign.gif", "127.0.0.1", 21121, "anonymous", kEmail, "/",
+       "at@sign.gif"},
+      {"ftp://host/a@b/c@d.zip", "host", -1, "anonymous", kEmail, "/a@b/", "c@d.zip"},
+      {"ftp://u:p@host:2121/me@there/x", "host", 2121, "u", "p", "/me@there/", "x"},
+  };
+  for (const Case& c : cases) ExpectParts(c);
+}
+
+TEST(FtpAddress, BracketsHoldAnIpv6Host) {
+  const Case cases[] = {
+      {"ftp://[::1]:21129/", "::1", 21129, "anonymous", kEmail, "/", ""},
+      {"ftp://[::1]/pub/a.zip", "::1", -1, "anonymous", kEmail, "/pub/", "a.zip"},
+      {"ftp://u:p@[fe80::1]:2121/a", "fe80::1", 2121, "u", "p", "/", "a"},
+      {"ftp://[::1/a", "", -1, "anonymous", kEmail, "/", "a"},  // unclosed: no host
+  };
+  for (const Case& c : cases) ExpectParts(c);
+}
+
+TEST(FtpAddress, OnlyAnEmptyOrMalformedHostIsUnusable) {
+  for (const char* host : {"intra", "a", "127.0.0.1", "::1", "ftp.example.org"}) {
+    EXPECT_TRUE(IsUsableHost(QString::fromUtf8(host))) << host;
+  }
+  for (const char* host : {"", "a b", "[::1", "u@h", "h\\x"}) {
+    EXPECT_FALSE(IsUsableHost(QString::fromUtf8(host))) << host;
+  }
 }
 
 TEST(FtpAddress, LoginPartResetsUserAndPortButKeepsTheDefaultPassword) {

@@ -91,9 +91,20 @@ TEST_F(ListingParserTest, SortsListingLines) {
        {"drwxr-xr-x   2 ftp  ftp   512 Jan 01  2000 incoming\r\n"},
        {},
        {"/pub/incoming"}},
-      {"total lines, even inside a name",
-       {"total 1234\n-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 subtotal.zip\n"},
-       {},
+      {"only the summary line is dropped, not names holding \"total\"",
+       {"total 1234\n-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 subtotal.zip\n"
+        "drwxr-xr-x 2 ftp ftp 512 Jan 01 2000 totals\n"},
+       {"ftp://host/pub/subtotal.zip ZIP"},
+       {"/pub/totals"}},
+      {"leading and trailing blanks stay in names",
+       {"-rw-r--r-- 1 0 0 829 Dec 16 18:09   lead.zip\n"
+        "drwxr-xr-x 2 0 0 4096 Dec 16 18:09   leaddir\n"
+        "drwxr-xr-x 2 0 0 4096 Dec 16 18:09 traildir  \r\n"},
+       {"ftp://host/pub/  lead.zip ZIP"},
+       {"/pub/  leaddir", "/pub/traildir  "}},
+      {"a TAB in a name is written as %09, so the row keeps two fields",
+       {"-rw-r--r-- 1 0 0 1 Dec 16 18:09 a\tb.zip\n"},
+       {"ftp://host/pub/a%09b.zip ZIP"},
        {}},
       {"dot names are neither queued nor listed",
        {"drwxr-xr-x 2 ftp ftp 512 Jan 01 2000 .\n"
@@ -113,11 +124,13 @@ TEST_F(ListingParserTest, SortsListingLines) {
         "lrwxrwxrwx 1 ftp ftp 7 Mar 15 12:00 latest -> new.zip\n"},
        {"ftp://host/pub/latest.zip ZIP"},
        {}},
-      {"DOS-style lines: files only",
+      {"DOS-style lines: directories and whole names",
        {"04-27-00  12:09PM       <DIR>          incoming\r\n"
+        "12-16-26  06:09PM  1995 my notes.zip\r\n"
+        "12-16-26 06:09PM <DIR> d.zip\r\n"
         "04-27-00  12:09PM                 1234 readme.txt\r\n"},
-       {"ftp://host/pub/readme.txt TXT"},
-       {}},
+       {"ftp://host/pub/my notes.zip ZIP", "ftp://host/pub/readme.txt TXT"},
+       {"/pub/incoming", "/pub/d.zip"}},
       {"upper-case D is no directory; unwanted types are dropped",
        {"Drwxr-xr-x 2 ftp ftp 512 Jan 01 2000 upper\n"
         "-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 setup.exe\n"
@@ -153,28 +166,58 @@ TEST_F(ListingParserTest, SortsListingLines) {
   }
 }
 
-TEST_F(ListingParserTest, NameIsTheTextAfterTheEighthField) {
-  const struct {
-    const char* line;
-    const char* name;
-  } cases[] = {
-      {"-rw-r--r--   1 ftp  ftp  1234 Mar 15 12:00 readme.txt", "readme.txt"},
-      {"-rw-r--r-- 1 ftp ftp 99 Mar 15 2020 my  notes.txt\r", "my  notes.txt"},
-      {"lrwxrwxrwx 1 ftp ftp 7 Mar 15 12:00 a b -> c d", "a b"},
-      {"-rwxrwxrwx 1 ftp ftp 7 Mar 15 12:00 a -> b", "a -> b"},  // not a link line
-      {"04-27-00  12:09PM  1234 readme.txt", "readme.txt"},
-      {"plain", "plain"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ListingParser::NameOfLine(c.line), c.name) << c.line;
+TEST_F(ListingParserTest, MachineListingsGiveExactNamesAndSizes) {
+  parser_.SetFormat(ListingFormat::kMachine);
+  Listing({"type=cdir;sizd=4096; .\r\n"
+           "type=file;size=829;modify=20261216180900;   lead.zip\r\n"
+           "type=dir;sizd=4096; my dir \r\n"
+           "type=OS.unix=slink:/pub/x;size=3; link.zip\r\n"
+           "type=OS.unix=slink:/pub; linkdir\r\n"});
+  EXPECT_EQ(Elements(),
+            QStringList({"ftp://host/pub/  lead.zip ZIP", "ftp://host/pub/link.zip ZIP"}));
+  EXPECT_EQ(Queued(), QStringList({"/pub/my dir "}));
+  EXPECT_EQ(parser_.ListedSize("ftp://host/pub/  lead.zip"), 829);
+  EXPECT_EQ(parser_.ListedSize("ftp://host/pub/link.zip"), 3);
+  EXPECT_EQ(parser_.ListedSize("ftp://host/pub/other.zip"), -1);
+}
+
+// A DOS listing cannot show a link: a link to "." or ".." looks like a
+// directory, and its listing is the same as an ancestor's.
+TEST_F(ListingParserTest, ListingSameAsAnAncestorsAddsNothing) {
+  const QString root_listing = "04-27-00  12:09PM       <DIR>          loop\r\n"
+                               "04-27-00  12:09PM                    5 a.zip\r\n";
+  parser_.SetCurrentFtpDir("/");
+  Listing({root_listing});
+  parser_.SetCurrentFtpDir("/loop");
+  Listing({root_listing});
+  parser_.SetCurrentFtpDir("/other");
+  Listing({"04-27-00  12:09PM                    5 b.zip\r\n"});
+  EXPECT_EQ(Elements(), QStringList({"ftp://host/a.zip ZIP", "ftp://host/other/b.zip ZIP"}));
+  EXPECT_EQ(Queued(), QStringList({"/loop"}));
+}
+
+TEST_F(ListingParserTest, DirectoriesBeyondTheDepthLimitAreReportedNotQueued) {
+  QString deep;
+  for (int level = 0; level < ListingParser::kDepthLimit; ++level) deep += "/d";
+  parser_.SetCurrentFtpDir(deep);
+  Listing({"drwxr-xr-x 2 0 0 4096 Dec 16 18:09 deeper\n"
+           "-rw-r--r-- 1 0 0 1 Dec 16 18:09 kept.zip\n"});
+  EXPECT_TRUE(Queued().isEmpty());
+  EXPECT_EQ(Elements(), QStringList({"ftp://host" + deep + "/kept.zip ZIP"}));
+  ASSERT_EQ(parser_.Warnings().size(), 1);
+  EXPECT_TRUE(parser_.Warnings().first().startsWith(deep + "/:"));
 }
 
 TEST_F(ListingParserTest, AddressCarriesUserAndPortButNoPassword) {
   parser_.SetSite("host", 2121, "alice");
   Listing({"-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 a.txt\n"});
+  parser_.SetSite("::1", 2121, "anonymous");
+  Listing({"-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 v6.txt\n"});
   parser_.SetSite("host", 21, "anonymous");
   parser_.SetCurrentFtpDir("/./pub/./sub");
   Listing({"-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 b.txt\n"});
   EXPECT_EQ(Elements(), QStringList({"ftp://alice@host:2121/pub/a.txt TXT",
+                                     "ftp://[::1]:2121/pub/v6.txt TXT",
                                      "ftp://host/pub/sub/b.txt TXT"}));
 }
 

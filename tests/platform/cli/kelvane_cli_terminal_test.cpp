@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -28,9 +29,11 @@ struct TerminalRun {
 };
 
 // Runs kelvane-cli with standard error on a pseudo-terminal `columns` wide
-// and standard output on a pipe, to its end.
+// and standard output on a pipe, to its end. With `typed`, the terminal is a
+// cooked one (it echoes), the program's controlling terminal, and `typed` is
+// typed once the program asks for a password.
 TerminalRun RunOnTerminal(const QStringList& arguments, const QProcessEnvironment& env,
-                          int columns) {
+                          int columns, const QByteArray& typed = {}) {
   TerminalRun run;
   winsize size{};
   size.ws_row = 24;
@@ -40,7 +43,9 @@ TerminalRun RunOnTerminal(const QStringList& arguments, const QProcessEnvironmen
   int master = -1;
   int slave = -1;
   int out_pipe[2] = {-1, -1};
-  if (::openpty(&master, &slave, nullptr, &raw, &size) != 0) return run;
+  if (::openpty(&master, &slave, nullptr, typed.isEmpty() ? &raw : nullptr, &size) != 0) {
+    return run;
+  }
   if (::pipe2(out_pipe, O_CLOEXEC) != 0) return run;
   ::fcntl(master, F_SETFD, FD_CLOEXEC);
 
@@ -58,6 +63,10 @@ TerminalRun RunOnTerminal(const QStringList& arguments, const QProcessEnvironmen
 
   const pid_t pid = ::fork();
   if (pid == 0) {
+    if (!typed.isEmpty()) {
+      ::setsid();
+      ::ioctl(slave, TIOCSCTTY, 0);
+    }
     const int null_in = ::open("/dev/null", O_RDONLY);
     ::dup2(null_in, STDIN_FILENO);
     ::dup2(out_pipe[1], STDOUT_FILENO);
@@ -78,6 +87,7 @@ TerminalRun RunOnTerminal(const QStringList& arguments, const QProcessEnvironmen
   QByteArray* sinks[2] = {&run.terminal, &run.out};
   QDeadlineTimer deadline(60000);
   int open_ends = 2;
+  bool answered = false;
   while (open_ends > 0 && !deadline.hasExpired()) {
     const int ready = ::poll(fds, 2, int(deadline.remainingTime()));
     if (ready < 0 && errno == EINTR) continue;
@@ -89,6 +99,9 @@ TerminalRun RunOnTerminal(const QStringList& arguments, const QProcessEnvironmen
       if (got < 0 && errno == EINTR) continue;
       if (got > 0) {
         sinks[i]->append(buffer, got);
+        if (i == 0 && !typed.isEmpty() && !answered && run.terminal.contains("Password for")) {
+          answered = ::write(master, typed.constData(), size_t(typed.size())) == typed.size();
+        }
       } else {
         ::close(fds[i].fd);
         fds[i].fd = -1;
@@ -108,9 +121,10 @@ TerminalRun RunOnTerminal(const QStringList& arguments, const QProcessEnvironmen
 
 class KelvaneCliTerminalTest : public KelvaneCliTest {
  protected:
-  TerminalRun RunOnTerminal(const QStringList& arguments, int columns = 80) {
+  TerminalRun RunOnTerminal(const QStringList& arguments, int columns = 80,
+                            const QByteArray& typed = {}) {
     return testing::RunOnTerminal(arguments, CliEnvironment(config_.path(), home_.path()),
-                                  columns);
+                                  columns, typed);
   }
 
   // The lines drawn in place, in order.
@@ -172,6 +186,27 @@ TEST_F(KelvaneCliTerminalTest, CrawlShowsDirectoriesDoneAndLeft) {
   EXPECT_TRUE(AnyMatches(lines, R"(^Directories: [1-5] done, [0-4] left)"))
       << lines.join(" | ").toStdString();
   ExpectFitsAndCleared(run, 80);
+}
+
+// A login row whose password nobody knows: asked on the terminal, never echoed.
+TEST_F(KelvaneCliTerminalTest, PasswordIsAskedOnTheTerminalWithoutEcho) {
+  const QString root = work_.filePath("ftp");
+  ASSERT_TRUE(QDir().mkpath(root + "/home/alice"));
+  QFile file(root + "/home/alice/notes.txt");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("alice\n");
+  file.close();
+  FtpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.StartPyftpdlib(root, &error, {"alice", "s3cret", "/home/alice"}))
+      << error.toStdString();
+  const QString row =
+      QStringLiteral("ftp://alice@127.0.0.1:%1/home/alice/notes.txt").arg(server.Port());
+  const TerminalRun run = RunOnTerminal({"get", row, "--dest", dest_.path()}, 80, "s3cret\n");
+  EXPECT_EQ(run.exit_code, 0) << run.terminal.toStdString();
+  EXPECT_TRUE(run.terminal.contains("Password for alice@127.0.0.1: "));
+  EXPECT_FALSE(run.terminal.contains("s3cret")) << run.terminal.toStdString();
+  EXPECT_EQ(QString::fromLocal8Bit(run.out), dest_.filePath("notes.txt") + "\n");
 }
 
 TEST_F(KelvaneCliTerminalTest, QuietOrNoTerminalDrawsNothing) {

@@ -159,6 +159,71 @@ TEST_F(KelvaneCliTest, ListsFtpTree) {
                                prefix + "/top.zip\tZIP"}));
 }
 
+// The rows of `list` are "address<TAB>type": `get --from -` takes the address.
+TEST_F(KelvaneCliTest, ListPipedIntoGetRetrievesEveryRow) {
+  const QString root = work_.filePath("ftp");
+  ASSERT_TRUE(QDir().mkpath(root + "/a") && QDir().mkpath(root + "/b"));
+  for (const QString name : {"/a/thumb.zip", "/b/thumb.zip", "/  lead.zip"}) {
+    QFile file(root + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(name.toUtf8());
+  }
+  FtpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.StartPyftpdlib(root, &error)) << error.toStdString();
+  const QString prefix = QStringLiteral("ftp://127.0.0.1:%1").arg(server.Port());
+  const CliResult listed = Run({"list", prefix + "/", "--types", "zip", "-q"});
+  ASSERT_EQ(listed.exit_code, 0) << listed.err.toStdString();
+
+  QProcess get;
+  StartCli(get, {"get", "--from", "-", "--dest", dest_.path(), "-q"});
+  get.write(listed.out.toUtf8());
+  get.closeWriteChannel();
+  ASSERT_TRUE(get.waitForFinished(60000));
+  EXPECT_EQ(get.exitCode(), 0) << get.readAllStandardError().toStdString();
+  QStringList stored = QDir(dest_.path()).entryList(QDir::Files, QDir::Name);
+  EXPECT_EQ(stored, QStringList({"  lead.zip", "thumb.zip", "thumb_copy1.zip"}));
+}
+
+TEST_F(KelvaneCliTest, Ipv6HostsInBracketsAreListedAndRetrieved) {
+  const QString root = work_.filePath("ftp");
+  ASSERT_TRUE(QDir().mkpath(root + "/at@dir"));
+  QFile file(root + "/at@dir/v6@file.zip");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("over six");
+  file.close();
+  FtpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.StartPyftpdlibOnIpv6(root, &error)) << error.toStdString();
+  const QString prefix = QStringLiteral("ftp://[::1]:%1").arg(server.Port());
+  const CliResult listed = Run({"list", prefix + "/", "--types", "zip", "-q"});
+  EXPECT_EQ(listed.exit_code, 0) << listed.err.toStdString();
+  EXPECT_EQ(Lines(listed.out), QStringList{prefix + "/at@dir/v6@file.zip\tZIP"});
+  const CliResult got = Run({"get", prefix + "/at@dir/v6@file.zip", "--dest", dest_.path(), "-q"});
+  EXPECT_EQ(got.exit_code, 0) << got.err.toStdString();
+  QFile stored(dest_.filePath("v6@file.zip"));
+  ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+  EXPECT_EQ(stored.readAll(), "over six");
+}
+
+// A server that goes away mid-crawl leaves directories unlisted: no success.
+TEST_F(KelvaneCliTest, CrawlCutOffByTheServerExitsOneAndCountsWhatIsMissing) {
+  FtpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.StartScripted(R"({
+    "replies": {"USER": "331 Password please.", "PASS": "230 Logged in.",
+                "CDUP": "250 OK.", "PWD": "257 \"/\" is current.",
+                "CWD": ["250 OK.", null]},
+    "data": {"LIST": "drwxr-xr-x 2 0 0 4096 Dec 16 18:09 sub\r\ndrwxr-xr-x 2 0 0 4096 Dec 16 18:09 sub2\r\n"}})",
+                                   &error))
+      << error.toStdString();
+  const CliResult result =
+      Run({"list", QStringLiteral("ftp://u:hidden@127.0.0.1:%1/").arg(server.Port()), "-q"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(result.err.contains("2 directories not listed")) << result.err.toStdString();
+  EXPECT_FALSE(result.err.contains("hidden")) << result.err.toStdString();
+}
+
 TEST_F(KelvaneCliTest, GetStoresUniqueNamesAndReportsFailure) {
   HttpTestServer server;
   QString error;

@@ -36,6 +36,7 @@ class FtpRetrievalTest : public ::testing::Test {
     for (const char* name : {"a.bin", "b.bin", "d.bin", "e.bin", "f.bin"}) {
       written = written && WriteTreeFile(tree_->filePath(QString("pub/") + name), name);
     }
+    written = written && WriteTreeFile(tree_->filePath("other/a.bin"), "other a");
     QFile huge(tree_->filePath("pub/huge.iso"));
     written = written && huge.open(QIODevice::WriteOnly) && huge.resize(kHugeSize);
     if (!written) start_error_ = "cannot write the served tree";
@@ -88,20 +89,28 @@ TEST_F(FtpRetrievalTest, AFileArrivesByteForByteAndASecondRetrievalIsADuplicate)
   EXPECT_EQ(rig_.ftp1.UserName(), "anonymous");
   EXPECT_EQ(rig_.ftp1.Password(), "me@example.com");
 
-  first_panel.clear();
-  QString again = Address("/pub/data.bin");
-  rig_.queue.RetrieveItem(again);
-  EXPECT_EQ(rig_.run.TransferFailed, 0);
-  EXPECT_TRUE(first_panel.contains("Duplicate File."));
-  EXPECT_FALSE(first_panel.contains("Connecting via FTP : 127.0.0.1"));
-  EXPECT_EQ(rig_.ListedFiles(), QStringList{"data.bin"});
-  EXPECT_EQ(rig_.StoredNames(), QStringList{"data.bin"});
+  EXPECT_EQ(rig_.Stored("data.bin"), Pattern(3 * 1024 * 1024 + 17));
+}
+
+// "a.bin" of another directory is another file: it is stored beside the first
+// under the name an HTTP retrieval would give it, never dropped as a duplicate.
+TEST_F(FtpRetrievalTest, ASecondFileOfTheSameNameGetsTheNextFreeName) {
+  for (const char* path : {"/pub/a.bin", "/other/a.bin", "/pub/a.bin"}) {
+    QString text = Address(path);
+    rig_.queue.RetrieveItem(text);
+    EXPECT_EQ(rig_.run.TransferFailed, 0) << path;
+  }
+  EXPECT_EQ(rig_.StoredNames(), QStringList({"a.bin", "a_copy1.bin", "a_copy2.bin"}));
+  EXPECT_EQ(rig_.Stored("a.bin"), "a.bin");
+  EXPECT_EQ(rig_.Stored("a_copy1.bin"), "other a");
+  EXPECT_EQ(rig_.Stored("a_copy2.bin"), "a.bin");
+  EXPECT_EQ(rig_.run.RetrievedName, "a_copy2.bin");
 }
 
 TEST_F(FtpRetrievalTest, AddressesWithoutAUsableHostOrFileAreRefused) {
   for (const QString& address :
-       {QString("ftp://host123/pub/x.zip"), Address("/pub/"), Address("/pub/.."),
-        QString("ftp://")}) {
+       {QString("ftp://a b/pub/x.zip"), QString("ftp://[::1/pub/x.zip"), Address("/pub/"),
+        Address("/pub/.."), QString("ftp://")}) {
     SCOPED_TRACE(address.toStdString());
     QString text = address;
     rig_.queue.RetrieveItem(text);
@@ -129,6 +138,55 @@ TEST_F(FtpRetrievalTest, ACrawledLoginRowUsesThePasswordTheCrawlRemembered) {
   EXPECT_EQ(rig_.run.TransferFailed, 0) << rig_.status.Status(1).toStdString();
   EXPECT_EQ(rig_.Stored("notes.txt"), "alice\n");
   EXPECT_EQ(rig_.ftp1.UserName(), "alice");
+}
+
+TEST_F(FtpRetrievalTest, ALoginRowFindsItsPasswordInNetrcOrSaysItNeedsOne) {
+  QTemporaryDir home;
+  const QString netrc = home.filePath(".netrc");
+  rig_.workspace.ftp_credentials.SetNetrcPath(netrc);
+  QString text = QString("ftp://alice@127.0.0.1:%1/home/alice/notes.txt").arg(server_->Port());
+  rig_.queue.RetrieveItem(text);
+  EXPECT_NE(rig_.run.TransferFailed, 0);
+  EXPECT_EQ(rig_.status.Status(1), "Error retrieving file : password needed for alice@127.0.0.1");
+  EXPECT_TRUE(rig_.StoredNames().isEmpty());
+
+  QFile file(netrc);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("machine 127.0.0.1 login alice password secret\n");
+  file.close();
+  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  text = QString("ftp://alice@127.0.0.1:%1/home/alice/notes.txt").arg(server_->Port());
+  rig_.queue.RetrieveItem(text);
+  EXPECT_EQ(rig_.run.TransferFailed, 0) << rig_.status.Status(1).toStdString();
+  EXPECT_EQ(rig_.Stored("notes.txt"), "alice\n");
+  EXPECT_EQ(rig_.ftp1.UserName(), "alice");
+}
+
+TEST_F(FtpRetrievalTest, FailuresSayWhatHappenedAndNeverShowThePassword) {
+  FtpTestServer silent;
+  QString error;
+  ASSERT_TRUE(silent.StartSilent(&error)) << error.toStdString();
+  rig_.ftp.SetTimeoutSeconds(1);
+  QString text = QString("ftp://u:hidden@127.0.0.1:%1/a.bin").arg(silent.Port());
+  rig_.queue.RetrieveItem(text);
+  EXPECT_EQ(rig_.status.Status(1), "Error retrieving file : Timed out waiting for the server");
+
+  FtpTestServer cut;
+  ASSERT_TRUE(cut.StartScripted(R"({
+    "replies": {"USER": "331 Password please.", "PASS": "230 Logged in.", "TYPE": "200 OK.",
+                "SIZE": "213 4000", "RETR": ["150 Opening BINARY mode data connection.", ""]},
+    "data": {"RETR": ")" + QByteArray(4000, 'x') + R"("}, "close_mid_data": true})",
+                                &error))
+      << error.toStdString();
+  text = QString("ftp://u:hidden@127.0.0.1:%1/a.bin").arg(cut.Port());
+  rig_.queue.RetrieveItem(text);
+  // Not the last cheerful reply ("150 Opening ..."), but how far it got.
+  const QString why = rig_.status.Status(1);
+  EXPECT_TRUE(why.startsWith("Error retrieving file : Connection closed after ") &&
+              why.endsWith(" bytes of 4000 bytes"))
+      << why.toStdString();
+  EXPECT_TRUE(rig_.StoredNames().isEmpty());
+  EXPECT_FALSE(rig_.status.Status(1).contains("hidden"));
 }
 
 TEST_F(FtpRetrievalTest, StopInTheMiddleLeavesNoPartialFile) {

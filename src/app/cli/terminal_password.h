@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace kelvane {
+
+// Asks for the password of "user@host" on the controlling terminal, with echo
+// off; nullopt when neither standard input nor standard error is a terminal
+// (a script, a cron job) or nothing is typed.
+std::optional<QString> AskPasswordOnTerminal(const QString& user_at_host);
+
+}  // namespace kelvane

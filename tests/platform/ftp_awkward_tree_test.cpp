@@ -1,0 +1,293 @@
+// One tree of awkward names crawled and retrieved on every server of the tests:
+// pyftpdlib (MLSD), its DOS-style mode (LIST only), vsftpd (LIST), proftpd and
+// pure-ftpd (MLSD).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <deque>
+
+#include "core/ftpcrawl/ftp_crawler.h"
+#include "core/harvest/element_list.h"
+#include "core/setup/file_type_catalogue.h"
+#include "core/setup/type_icons.h"
+#include "core/shell/command_state.h"
+#include "core/shell/run_state.h"
+#include "core/shell/status_model.h"
+#include "core/shell/workspace.h"
+#include "platform/ftp/ftp_engine.h"
+#include "platform/retrieval/retrieval_rig.h"
+#include "support/ftp_test_server.h"
+#include "support/qt_gtest_print.h"
+#include "support/scripted_prompter.h"
+
+namespace kelvane {
+namespace {
+
+using testing::FtpTestServer;
+using testing::RetrievalRig;
+using testing::ScriptedPrompter;
+
+enum class Server { kPyftpdlib, kDos, kVsftpd, kProftpd, kPureFtpd };
+
+// A directory of many files: 20,000 made the crawl test take half a minute on
+// the slowest server, so the tests use fewer; the bench crawls the big one.
+constexpr int kBigDirectoryFiles = 2000;
+constexpr int kChainDepth = 40;
+
+// Files of the tree with awkward names; a name ending in "/" is a directory.
+const char* const kAwkwardFiles[] = {
+    "my dir/in dir.zip", "[brackets]/b.zip", "  lead.zip",       "trail.zip  ",
+    "  leaddir/x.zip",   "traildir  /y.zip", "hash#.zip",        "per%cent.zip",
+    "what?.zip",         "semi;colon.zip",   "at@sign.zip",      "ünïcödé.zip",
+    "totally.zip",       "subtotal.zip",     "totals/t.zip",     "d.zip/inner.zip",
+    "a.zip",             "readme.exe",       "locked/secret.zip", "empty/",
+};
+// The dozen retrieved by name on every server.
+const char* const kRetrieved[] = {
+    "my dir/in dir.zip", "[brackets]/b.zip", "  lead.zip",   "trail.zip  ",
+    "  leaddir/x.zip",   "hash#.zip",        "per%cent.zip", "what?.zip",
+    "semi;colon.zip",    "at@sign.zip",      "ünïcödé.zip",  "d.zip/inner.zip",
+};
+
+// Every file's own bytes, CR, LF and NUL among them, so a text-mode transfer shows.
+QByteArray ContentOf(const QString& path) {
+  QByteArray bytes = path.toUtf8() + "\r\n";
+  for (int i = 0; i < 300 + int(path.size()) * 37; ++i) bytes += char((i * 31 + path.size()) & 0xff);
+  return bytes;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool MakeAwkwardTree(const QString& root) {
+  bool ok = true;
+  for (const char* file : kAwkwardFiles) {
+    const QString relative = QString::fromUtf8(file);
+    if (relative.endsWith('/')) {
+      ok = ok && QDir().mkpath(root + '/' + relative);
+    } else {
+      ok = ok && WriteFile(root + '/' + relative, ContentOf(relative));
+    }
+  }
+  QString chain = "chain";
+  for (int level = 1; level <= kChainDepth; ++level) chain += QStringLiteral("/l%1").arg(level);
+  ok = ok && WriteFile(root + '/' + chain + "/end.zip", ContentOf(chain));
+  for (int i = 0; i < kBigDirectoryFiles; ++i) {
+    ok = ok && WriteFile(root + QStringLiteral("/big/f%1.zip").arg(i, 5, 10, QChar('0')), "b");
+  }
+  ok = ok && QFile::link("a.zip", root + "/link.zip") && QFile::link("d.zip", root + "/linkdir") &&
+       QFile::link(".", root + "/loop");
+  return ok;
+}
+
+// As the catalogue judges a type: blanks after the extension do not count.
+bool Wanted(const QString& name) { return name.trimmed().endsWith(".zip"); }
+
+// The rows the listing rules give for the tree, with the directory each lies
+// in. Servers that show links as links give a row for a link by its own name
+// and follow none; the others (a DOS listing cannot show a link; pyftpdlib's
+// MLSD reports the target's type) follow them, and a link to a directory whose
+// listing is that of an ancestor adds nothing. "locked" cannot be listed.
+QHash<QString, int> ExpectedRows(const QString& root, const QString& prefix, bool follows_links) {
+  QHash<QString, int> rows;  // row -> depth of its directory
+  struct Dir {
+    QString disk;
+    QString ftp;  // ends in "/"
+    QStringList lineage;  // canonical paths of it and its ancestors
+  };
+  std::deque<Dir> queue{{root, "/", {QFileInfo(root).canonicalFilePath()}}};
+  while (!queue.empty()) {
+    const Dir dir = queue.front();
+    queue.pop_front();
+    const int depth = int(dir.ftp.count('/')) - 1;
+    const QFileInfoList entries = QDir(dir.disk).entryInfoList(
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+      const QString name = entry.fileName();
+      if (name.startsWith('.')) continue;
+      if (entry.isSymLink() && !follows_links) {
+        if (Wanted(name)) rows.insert(prefix + dir.ftp + name, depth);
+        continue;
+      }
+      if (entry.isDir()) {
+        const QString canonical = entry.canonicalFilePath();
+        if (dir.lineage.contains(canonical) || name == "locked") continue;
+        queue.push_back({entry.filePath(), dir.ftp + name + '/', dir.lineage + QStringList{canonical}});
+      } else if (Wanted(name)) {
+        rows.insert(prefix + dir.ftp + name, depth);
+      }
+    }
+  }
+  return rows;
+}
+
+class NoIcons : public TypeIcons {
+ public:
+  QString GetDefaultIcon(const QString&) override { return QString(); }
+  QIcon ExtractTypeIcon(const QString&) override { return QIcon(); }
+};
+
+const char* ServerName(Server server) {
+  switch (server) {
+    case Server::kPyftpdlib: return "pyftpdlib";
+    case Server::kDos: return "pyftpdlib_dos";
+    case Server::kVsftpd: return "vsftpd";
+    case Server::kProftpd: return "proftpd";
+    case Server::kPureFtpd: return "pure_ftpd";
+  }
+  return "?";
+}
+
+class FtpAwkwardTreeTest : public ::testing::TestWithParam<Server> {
+ protected:
+  static void SetUpTestSuite() {
+    tree_ = new QTemporaryDir;
+    if (!tree_->isValid() || !MakeAwkwardTree(tree_->path())) tree_error_ = "cannot write the tree";
+  }
+  static void TearDownTestSuite() {
+    if (tree_) QFile::setPermissions(tree_->filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    delete tree_;
+    tree_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(tree_error_.isEmpty()) << tree_error_.toStdString();
+    QString error;
+    bool started = false;
+    switch (GetParam()) {
+      case Server::kPyftpdlib:
+        server_.RefuseListing("/locked");
+        started = server_.StartPyftpdlib(tree_->path(), &error);
+        break;
+      case Server::kDos:
+        server_.RefuseListing("/locked");
+        started = server_.StartDos(tree_->path(), &error);
+        break;
+      case Server::kVsftpd: started = server_.StartVsftpd(tree_->path(), &error); break;
+      case Server::kProftpd: started = server_.StartProftpd(tree_->path(), &error); break;
+      case Server::kPureFtpd: started = server_.StartPureFtpd(tree_->path(), &error); break;
+    }
+    ASSERT_TRUE(started) << error.toStdString();
+    // The servers that serve as the ftp user find "locked" closed to them.
+    QFile::setPermissions(tree_->filePath("locked"), QFileDevice::Permissions());
+  }
+
+  QString Prefix() const { return QStringLiteral("ftp://127.0.0.1:%1").arg(server_.Port()); }
+  bool FollowsLinks() const {
+    return GetParam() == Server::kDos || GetParam() == Server::kPyftpdlib;
+  }
+
+  static QTemporaryDir* tree_;
+  static QString tree_error_;
+  FtpTestServer server_;
+};
+
+QTemporaryDir* FtpAwkwardTreeTest::tree_ = nullptr;
+QString FtpAwkwardTreeTest::tree_error_;
+
+TEST_P(FtpAwkwardTreeTest, CrawlGivesTheListingRulesRowsBreadthFirst) {
+  RunState run;
+  StatusModel status;
+  CommandState buttons;
+  Workspace workspace;
+  NoIcons icons;
+  ElementList elements{workspace.lstTree, icons, status};
+  ScriptedPrompter prompter;
+  FtpEngine ftpz;
+  QTemporaryDir dir;
+  QFile types(dir.filePath("Filetypes.lst"));
+  ASSERT_TRUE(types.open(QIODevice::WriteOnly));
+  types.write("zip\t1\nexe\t0\n");
+  types.close();
+  FileTypeCatalogue catalogue{run, dir.filePath("Filetypes.lst")};
+  catalogue.LoadCatalogue();
+  FtpCrawler crawler{CrawlContext{run, status, buttons, workspace, elements, prompter, ftpz,
+                                  [&](const QString& n) { return catalogue.GetWantedType(n); }}};
+  run.Email = "user@example.org";
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    ADD_FAILURE() << "crawl did not end";
+    run.StopRequested = true;
+  });
+  watchdog.start(120000);
+  crawler.CrawlFtpSite(Prefix() + "/");
+
+  const QHash<QString, int> expected = ExpectedRows(tree_->path(), Prefix(), FollowsLinks());
+  QStringList rows;
+  for (int row = 0; row < workspace.lstTree.Count(); ++row) rows << workspace.lstTree.Text(row);
+  const QSet<QString> got(rows.begin(), rows.end());
+  const QStringList keys = expected.keys();
+  const QSet<QString> wanted(keys.begin(), keys.end());
+  EXPECT_EQ(got - wanted, QSet<QString>()) << "rows no listing rule gives";
+  EXPECT_EQ(wanted - got, QSet<QString>()) << "rows missing";
+  EXPECT_EQ(rows.size(), expected.size()) << "each row once";
+  // Breadth first: no row of a shallower directory after one of a deeper.
+  int depth = 0;
+  for (const QString& row : rows) {
+    const int row_depth = expected.value(row, depth);
+    EXPECT_GE(row_depth, depth) << row.toStdString();
+    depth = qMax(depth, row_depth);
+  }
+  EXPECT_EQ(ftpz.MachineListingOffered(),
+            GetParam() != Server::kDos && GetParam() != Server::kVsftpd);
+  EXPECT_EQ(status.Status(2), "");
+  EXPECT_TRUE(crawler.Warnings().isEmpty()) << crawler.Warnings().join('\n').toStdString();
+  std::printf("[ %s ] rows expected %lld, got %lld\n", ServerName(GetParam()),
+              qlonglong(expected.size()), qlonglong(rows.size()));
+}
+
+TEST_P(FtpAwkwardTreeTest, AwkwardNamesArriveByteForByte) {
+  RetrievalRig rig;
+  for (const char* file : kRetrieved) {
+    const QString relative = QString::fromUtf8(file);
+    SCOPED_TRACE(file);
+    QString text = Prefix() + '/' + relative;
+    rig.queue.RetrieveItem(text);
+    EXPECT_EQ(rig.run.TransferFailed, 0) << rig.status.Status(1).toStdString();
+    EXPECT_EQ(rig.run.RetrievedName, QFileInfo(relative).fileName());
+    EXPECT_TRUE(rig.Stored(rig.run.RetrievedName) == ContentOf(relative));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, FtpAwkwardTreeTest,
+                         ::testing::Values(Server::kPyftpdlib, Server::kDos, Server::kVsftpd,
+                                           Server::kProftpd, Server::kPureFtpd),
+                         [](const auto& info) { return std::string(ServerName(info.param)); });
+
+// pure-ftpd cuts a long listing short and says so only in its final reply.
+TEST(FtpTruncatedListing, IsReportedAsAWarningNamingTheDirectory) {
+  QTemporaryDir tree;
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_TRUE(WriteFile(tree.filePath(QStringLiteral("many/f%1.zip").arg(i)), "x"));
+  }
+  FtpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.StartPureFtpd(tree.path(), &error, 10)) << error.toStdString();
+  RunState run;
+  StatusModel status;
+  CommandState buttons;
+  Workspace workspace;
+  NoIcons icons;
+  ElementList elements{workspace.lstTree, icons, status};
+  ScriptedPrompter prompter;
+  FtpEngine ftpz;
+  FtpCrawler crawler{CrawlContext{run, status, buttons, workspace, elements, prompter, ftpz,
+                                  [](const QString& n) { return Wanted(n) ? "ZIP" : ""; }}};
+  crawler.CrawlFtpSite(QStringLiteral("ftp://127.0.0.1:%1/").arg(server.Port()));
+  const QStringList warnings = crawler.Warnings();
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_TRUE(warnings.first().startsWith("/many/: listing cut short by the server (226"))
+      << warnings.first().toStdString();
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -16,7 +16,6 @@ inline constexpr QLatin1String kBatchFailedKept(" (failed rows stay selected; la
 inline constexpr QLatin1String kCannotRetrieve("Cannot retrieve this kind of address: ");
 inline constexpr QLatin1String kDoneDot("Done.");
 inline constexpr QLatin1String kInvalidUrl("Invalid URL.");
-inline constexpr QLatin1String kDuplicateFile("Duplicate File.");
 inline constexpr QLatin1String kConnectingViaFtp("Connecting via FTP : ");
 inline constexpr QLatin1String kLoggingIn("Logging in to FTP Site");
 inline constexpr QLatin1String kConnectedRetrieving("Connected, Retrieving File (%");

@@ -49,6 +49,8 @@ void ConnectOperations(HarvestParts& harvest, FtpCrawler& crawler, OutputsBindin
   connector.SetCrawler(crawler.CrawlEntry());
   connector.SetFtpClients(&ftp1, &ftpz);
   connector.SetSizeCheck(outputs.SizeCheckHook());
+  outputs.Sizes().SetListedSizes(
+      [&crawler](const QString& address) { return crawler.Parser().ListedSize(address); });
   outputs.SetOpenAddress([&connector](const QString&) { connector.OpenAddress(); });
   harvest.list_events.SetRetrieveItem(
       [retrieve = retrieval.RetrieveItem()](QString text) { retrieve(text); });

@@ -209,6 +209,8 @@ int CliSession::List() {
     const int connections =
         options_.connections > 0 ? options_.connections : ConnectionsPerServer(store_);
     sizes.SetConnections(connections, [] { return std::make_unique<NetworkHttpClient>(); });
+    sizes.SetListedSizes(
+        [this](const QString& address) { return crawler_->Parser().ListedSize(address); });
     sizes.GetSizes();
     for (const ElementSizes::UnknownSize& unknown : sizes.UnknownSizes())
       Report(QStringLiteral("%1: size unknown: %2").arg(unknown.address, unknown.reason));

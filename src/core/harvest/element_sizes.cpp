@@ -85,9 +85,20 @@ void ElementSizes::AskNext(SizeRequest& request) {
       arrived_.insert(row, Answer{});
       continue;
     }
+    // An FTP site is not asked again: its listing told the size.
+    if (address.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive)) {
+      arrived_.insert(row, ListedAnswer(address));
+      continue;
+    }
     request.Start(row, QUrl(address));
     return;
   }
+}
+
+ElementSizes::Answer ElementSizes::ListedAnswer(const QString& address) const {
+  const qint64 bytes = listed_size_ ? listed_size_(address) : -1;
+  if (bytes >= 0) return Answer{true, bytes, QString()};
+  return Answer{true, 0, QStringLiteral("the FTP listing gave no size")};
 }
 
 void ElementSizes::OnFinished(SizeRequest& request, int row, qint64 bytes,

@@ -32,6 +32,8 @@ class ElementSizes : public QObject {
 
  public:
   using HttpClientMaker = std::function<std::unique_ptr<HttpClient>()>;
+  // The size an FTP listing gave for an address, -1 when none.
+  using ListedSize = std::function<qint64(const QString& address)>;
 
   struct UnknownSize {
     QString address;
@@ -45,6 +47,10 @@ class ElementSizes : public QObject {
   // Up to `connections` requests at once: `http` and clients that
   // `make_client` makes. Without it, one request at a time.
   void SetConnections(int connections, HttpClientMaker make_client);
+
+  // Where the sizes of ftp:// rows come from: the crawl's listings. A row the
+  // listings gave no size for is counted as unknown.
+  void SetListedSizes(ListedSize listed_size) { listed_size_ = std::move(listed_size); }
 
   void GetSizes();
 
@@ -70,6 +76,7 @@ class ElementSizes : public QObject {
   void PrepareRequests();
   // Gives `request` the next row that has something to ask, if any.
   void AskNext(SizeRequest& request);
+  Answer ListedAnswer(const QString& address) const;
   void OnFinished(SizeRequest& request, int row, qint64 bytes, const QString& failure);
   // Shows the answers that have arrived, in row order.
   void ShowAnswers();
@@ -83,6 +90,7 @@ class ElementSizes : public QObject {
   HttpClient& http_;
   int connections_ = 1;
   HttpClientMaker make_client_;
+  ListedSize listed_size_;
   std::vector<std::unique_ptr<HttpClient>> extra_clients_;
   std::vector<std::unique_ptr<SizeRequest>> requests_;
 

@@ -157,6 +157,16 @@ TEST_F(KelvaneCliTest, ListsFtpTree) {
   rows.sort();
   EXPECT_EQ(rows, QStringList({prefix + "/pub/deep/two.zip\tZIP", prefix + "/pub/one.zip\tZIP",
                                prefix + "/top.zip\tZIP"}));
+
+  // The sizes of a crawl's rows come from its listings, not from another request.
+  const CliResult sizes = Run({"list", prefix + "/", "--types", "zip", "--sizes", "-q"});
+  EXPECT_EQ(sizes.exit_code, 0) << sizes.err.toStdString();
+  QStringList sized = Lines(sizes.out);
+  EXPECT_EQ(sized.takeLast(), "0k total");
+  sized.sort();
+  EXPECT_EQ(sized, QStringList({prefix + "/pub/deep/two.zip (1 Kbytes)\tZIP",
+                                prefix + "/pub/one.zip (1 Kbytes)\tZIP",
+                                prefix + "/top.zip (1 Kbytes)\tZIP"}));
 }
 
 // The rows of `list` are "address<TAB>type": `get --from -` takes the address.

@@ -45,11 +45,6 @@ void PrintRows(const SBList& rows) {
   std::fflush(stdout);
 }
 
-bool IsWebAddress(const QString& address) {
-  return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-         address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-}
-
 bool IsLocalPage(const QString& address) { return address.startsWith(QLatin1String("file:///")); }
 
 // What the connect step crawls rather than fetches.
@@ -283,9 +278,8 @@ int CliSession::Get() {
       QString why = shell_.Status().Status(1);
       if (why.isEmpty() || why == kDone)
         why = QStringLiteral("not a web or FTP address");
-      // The window shows the retrieval's own status; the command line adds the cause.
-      const QString cause = IsWebAddress(address) ? transfer_.LastError() : QString();
-      if (!cause.isEmpty()) why = QStringLiteral("%1 (%2)").arg(why, cause);
+      // Each line starts with the item; the window's status names it too, once is enough.
+      why.remove(QStringLiteral(" : ") + address);
       Report(QStringLiteral("%1: %2").arg(AddressWithoutPassword(address), why));
       continue;
     }

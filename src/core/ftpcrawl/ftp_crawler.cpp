@@ -16,10 +16,8 @@ namespace {
 constexpr int kWaitLimitSeconds = 30;
 constexpr int kDefaultPort = 21;
 const QString kAnonymous = QStringLiteral("anonymous");
-const QString kConnected = QStringLiteral("Connected");
-const QString kDisconnected = QStringLiteral("Disconnected");
-const QString kBase = QStringLiteral("Base");
-const QString kTransaction = QStringLiteral("Transaction");
+// Why a crawl ended early when the server gave no reason of its own.
+const QString kServerWentAway = QStringLiteral("Disconnected");
 const QString kNoGreeting = QStringLiteral("Timed out waiting for the server");
 
 // The directory a "257" reply names: the text between its first two double
@@ -67,7 +65,7 @@ void FtpCrawler::OnDirectoryReply() { server_dir_ = DirectoryOfReply(ctx_.ftpz.L
 
 // --- waits ------------------------------------------------------------------
 
-bool FtpCrawler::Connected() const { return ctx_.ftpz.StateText() == kConnected; }
+bool FtpCrawler::Connected() const { return ctx_.ftpz.State() == FtpClient::kConnected; }
 
 void FtpCrawler::WaitLimited(const std::function<bool()>& done) {
   RunState& run = ctx_.run;
@@ -165,11 +163,11 @@ bool FtpCrawler::ConnectAndLogIn(const QString& host, int port, const QString& u
   ftpz.LogIn(user, password);
   run.TransferFailed = 0;
   run.WaitSeconds = 0;
-  WaitLimited([&] { return ftpz.ProtocolStateText() == kTransaction; });
+  WaitLimited([&] { return ftpz.ProtocolState() == FtpClient::kTransaction; });
   ctx_.status.SetProgress(0);
   WaitWhileBusy();
   // A refused log-in lists nothing: the server's reason stays in view.
-  if (ftpz.ProtocolStateText() != kTransaction) {
+  if (ftpz.ProtocolState() != FtpClient::kTransaction) {
     if (last_error_.isEmpty() && !run.StopRequested) last_error_ = kNoGreeting;
     return false;
   }
@@ -178,7 +176,7 @@ bool FtpCrawler::ConnectAndLogIn(const QString& host, int port, const QString& u
   WaitWhileBusy();
   machine_listing_ = machine_listing_allowed_ && ftpz.MachineListingOffered();
   parser_.SetFormat(machine_listing_ ? ListingFormat::kMachine : ListingFormat::kLong);
-  return ftpz.ProtocolStateText() == kTransaction;
+  return ftpz.ProtocolState() == FtpClient::kTransaction;
 }
 
 void FtpCrawler::ClimbToTop() {
@@ -206,7 +204,7 @@ void FtpCrawler::ListDirectories() {
   do {
     if (!ListOneDirectory()) return;
   } while (queue_.Count() > 0 && !run.StopRequested &&
-           ctx_.ftpz.StateText() != kDisconnected);
+           ctx_.ftpz.State() != FtpClient::kDisconnected);
   // The server went away with directories still to list: that is no success.
   if (queue_.Count() > 0 && !run.StopRequested) {
     unlisted_ = queue_.Count();
@@ -265,9 +263,9 @@ bool FtpCrawler::ListOneDirectory() {
 void FtpCrawler::EndCrawl() {
   RunState& run = ctx_.run;
   FtpClient& ftpz = ctx_.ftpz;
-  if (!(ftpz.StateText() == kDisconnected && ftpz.ProtocolStateText() == kBase)) ftpz.Cancel();
+  if (!(ftpz.State() == FtpClient::kDisconnected && ftpz.ProtocolState() == FtpClient::kBase)) ftpz.Cancel();
   WaitUntil([&] {
-    return !ftpz.Busy() && (ftpz.StateText() == kDisconnected || run.StopRequested);
+    return !ftpz.Busy() && (ftpz.State() == FtpClient::kDisconnected || run.StopRequested);
   });
   // No transfer runs any more, also when a stop kept the listing's end unseen.
   run.FtpTransferActive = false;
@@ -285,7 +283,7 @@ void FtpCrawler::EndCrawl() {
   if (unlisted_ > 0 && !run.StopRequested) {
     reason = QStringLiteral("%1 directories not listed: %2")
                  .arg(unlisted_)
-                 .arg(last_error_.isEmpty() ? kDisconnected : last_error_);
+                 .arg(last_error_.isEmpty() ? kServerWentAway : last_error_);
   }
   ctx_.status.SetStatus(2, reason);
   ShowWarnings();

@@ -27,8 +27,8 @@ QString NameOfRow(const QString& text) {
 }
 
 bool Idle(const FtpClient& client) {
-  return client.StateText() == QLatin1String("Disconnected") &&
-         client.ProtocolStateText() == QLatin1String("Base");
+  return client.State() == FtpClient::kDisconnected &&
+         client.ProtocolState() == FtpClient::kBase;
 }
 
 }  // namespace
@@ -117,9 +117,9 @@ void FtpRetrieval::Connect() {
   if (parsed_.port != -1 && parsed_.port != kDefaultPort) ftp1_.SetRemotePort(parsed_.port);
   // A session left open earlier is ended, and its last events delivered, before
   // they could be taken for this one's.
-  if (ftp1_.StateText() != QLatin1String("Disconnected")) ftp1_.Cancel();
+  if (ftp1_.State() != FtpClient::kDisconnected) ftp1_.Cancel();
   WaitUntil([this] {
-    const bool closed = ftp1_.StateText() == QLatin1String("Disconnected");
+    const bool closed = ftp1_.State() == FtpClient::kDisconnected;
     return run_.StopRequested || (!ftp1_.Busy() && closed);
   });
   if (run_.StopRequested) return;

@@ -187,6 +187,49 @@ TEST_F(FtpScriptFixture, LineBreakInAnArgumentSendsNothing) {
   EXPECT_EQ(server_.ReceivedCommands(), kLogIn + QStringList{"PWD"});
 }
 
+// A server that offers MLSD is asked for the two facts the crawl reads; one
+// that refuses the request, or offers no MLSD, still lists.
+TEST_F(FtpScriptFixture, MachineListingsAreAskedForTypeAndSizeOnly) {
+  const struct {
+    const char* name;
+    const char* script;
+    bool offered;
+    QStringList commands;
+  } cases[] = {
+      {"offered",
+       R"({"replies": {"USER": "331 Password.", "PASS": "230 In.",
+                       "FEAT": "211-Features:\n MLST type*;size*;modify*;perm*;\n211 End",
+                       "OPTS": "200 MLST OPTS type;size;"}})",
+       true, {"FEAT", "OPTS MLST type;size;", "PWD"}},
+      {"offered, OPTS refused",
+       R"({"replies": {"USER": "331 Password.", "PASS": "230 In.",
+                       "FEAT": "211-Features:\n MLST type*;size*;\n211 End",
+                       "OPTS": "501 No."}})",
+       true, {"FEAT", "OPTS MLST type;size;", "PWD"}},
+      {"not offered",
+       R"({"replies": {"USER": "331 Password.", "PASS": "230 In.",
+                       "FEAT": "211-Features:\n SIZE\n211 End"}})",
+       false, {"FEAT", "PWD"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FtpTestServer server;
+    QString error;
+    ASSERT_TRUE(server.StartScripted(c.script, &error)) << error.toStdString();
+    FtpEngine client;
+    client.Connect(FtpTestServer::Host(), server.Port());
+    ASSERT_TRUE(WaitForFtp([&] { return client.ProtocolState() == FtpClient::kAuthorization; }));
+    client.LogIn("anonymous", "me@example.org");
+    ASSERT_TRUE(WaitForFtp([&] { return client.ProtocolState() == FtpClient::kTransaction; }));
+    client.AskFeatures();
+    ASSERT_TRUE(WaitForFtp([&] { return !client.Busy(); }));
+    EXPECT_EQ(client.MachineListingOffered(), c.offered);
+    client.AskCurrentDirectory();  // the session is ready for the next command
+    ASSERT_TRUE(WaitForFtp([&] { return !client.Busy(); }));
+    EXPECT_EQ(server.ReceivedCommands(), kLogIn + c.commands);
+  }
+}
+
 TEST_F(FtpScriptFixture, CommandWhileBusyIsRefusedWithoutDisturbingTheRunningOne) {
   ASSERT_NO_FATAL_FAILURE(Start(R"({"replies": {"USER": "331 Password.", "PASS": "230 In.",
                                                 "PWD": "257 \"/pub\" is current."}})"));

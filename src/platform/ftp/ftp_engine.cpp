@@ -85,6 +85,7 @@ const char* FtpEngine::StepName(Step step) {
     case Step::kPwd: return "Pwd";
     case Step::kCwd: return "Cwd";
     case Step::kFeat: return "Feat";
+    case Step::kOptsMlst: return "OptsMlst";
     case Step::kSizeOnly: return "SizeOnly";
     case Step::kSize: return "Size";
     case Step::kEpsv: return "Epsv";
@@ -409,6 +410,10 @@ void FtpEngine::OnReply(const FtpReply& reply) {
     case Step::kCdup:
     case Step::kCwd: OnSimpleReply(reply, [] {}); break;
     case Step::kFeat: OnFeatureReply(reply); break;
+    case Step::kOptsMlst:
+      // A server that keeps all its facts still lists: any answer will do.
+      if (!reply.IsPreliminary()) BecomeReady();
+      break;
     case Step::kSizeOnly:
       if (reply.IsPreliminary()) break;
       // No size is no failure: the caller goes on without one.
@@ -473,6 +478,11 @@ void FtpEngine::OnFeatureReply(const FtpReply& reply) {
         machine_listing_offered_ = true;
       }
     }
+  }
+  // Only the type and the size are read; some servers send ten facts a line.
+  if (machine_listing_offered_) {
+    Send("OPTS MLST type;size;", Step::kOptsMlst);
+    return;
   }
   BecomeReady();
 }

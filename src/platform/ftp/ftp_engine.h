@@ -78,6 +78,7 @@ class FtpEngine : public FtpClient {
     kPwd,             // PWD sent
     kCwd,             // CWD sent
     kFeat,            // FEAT sent
+    kOptsMlst,        // OPTS MLST sent: which facts MLSD lines are to carry
     kSizeOnly,        // SIZE sent on its own
     kSize,            // SIZE sent before a retrieval
     kEpsv,            // EPSV sent

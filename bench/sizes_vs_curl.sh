@@ -17,20 +17,9 @@ driver="$build/bin/bench_element_sizes"
 [ -x "$driver" ] || { echo "build $driver first" >&2; exit 1; }
 
 source "$here/support/test_servers.sh"
+source "$here/support/size_check_elements.sh"
 
-mkdir "$work/www"
-/usr/bin/python3 - "$work/www" "$count" <<'PY'
-import os, sys
-root, count = sys.argv[1], int(sys.argv[2])
-for i in range(count):
-    with open(os.path.join(root, "e%05d.gif" % i), "wb") as f:
-        f.write(b"x" * (100 + i * 37))
-PY
-
-start_test_server http_server.py --root "$work/www"
-for i in $(seq 0 $((count - 1))); do
-  printf 'http://127.0.0.1:%s/e%05d.gif\n' "$port" "$i"
-done >"$work/addresses.txt"
+serve_size_check_elements "$count"
 
 now() { date +%s.%N; }
 curl_loop() {

@@ -3,6 +3,7 @@
 // pure-ftpd (MLSD).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -135,6 +136,23 @@ class NoIcons : public TypeIcons {
   QIcon ExtractTypeIcon(const QString&) override { return QIcon(); }
 };
 
+// A crawl's parts as the program wires them, over one FTP client.
+struct CrawlRig {
+  explicit CrawlRig(std::function<QString(const QString&)> wanted)
+      : crawler{CrawlContext{run, status, buttons, workspace, elements, prompter, ftpz,
+                             std::move(wanted)}} {}
+
+  RunState run;
+  StatusModel status;
+  CommandState buttons;
+  Workspace workspace;
+  NoIcons icons;
+  ElementList elements{workspace.lstTree, icons, status};
+  ScriptedPrompter prompter;
+  FtpEngine ftpz;
+  FtpCrawler crawler;
+};
+
 const char* ServerName(Server server) {
   switch (server) {
     case Server::kPyftpdlib: return "pyftpdlib";
@@ -194,23 +212,18 @@ QTemporaryDir* FtpAwkwardTreeTest::tree_ = nullptr;
 QString FtpAwkwardTreeTest::tree_error_;
 
 TEST_P(FtpAwkwardTreeTest, CrawlGivesTheListingRulesRowsBreadthFirst) {
-  RunState run;
-  StatusModel status;
-  CommandState buttons;
-  Workspace workspace;
-  NoIcons icons;
-  ElementList elements{workspace.lstTree, icons, status};
-  ScriptedPrompter prompter;
-  FtpEngine ftpz;
+  FileTypeCatalogue* catalogue = nullptr;
+  CrawlRig rig([&catalogue](const QString& n) { return catalogue->GetWantedType(n); });
+  RunState& run = rig.run;
+  FtpCrawler& crawler = rig.crawler;
   QTemporaryDir dir;
   QFile types(dir.filePath("Filetypes.lst"));
   ASSERT_TRUE(types.open(QIODevice::WriteOnly));
   types.write("zip\t1\nexe\t0\n");
   types.close();
-  FileTypeCatalogue catalogue{run, dir.filePath("Filetypes.lst")};
-  catalogue.LoadCatalogue();
-  FtpCrawler crawler{CrawlContext{run, status, buttons, workspace, elements, prompter, ftpz,
-                                  [&](const QString& n) { return catalogue.GetWantedType(n); }}};
+  FileTypeCatalogue wanted_types{run, dir.filePath("Filetypes.lst")};
+  wanted_types.LoadCatalogue();
+  catalogue = &wanted_types;
   run.Email = "user@example.org";
   QTimer watchdog;
   watchdog.setSingleShot(true);
@@ -223,7 +236,7 @@ TEST_P(FtpAwkwardTreeTest, CrawlGivesTheListingRulesRowsBreadthFirst) {
 
   const QHash<QString, int> expected = ExpectedRows(tree_->path(), Prefix(), FollowsLinks());
   QStringList rows;
-  for (int row = 0; row < workspace.lstTree.Count(); ++row) rows << workspace.lstTree.Text(row);
+  for (int row = 0; row < rig.workspace.lstTree.Count(); ++row) rows << rig.workspace.lstTree.Text(row);
   const QSet<QString> got(rows.begin(), rows.end());
   const QStringList keys = expected.keys();
   const QSet<QString> wanted(keys.begin(), keys.end());
@@ -237,9 +250,9 @@ TEST_P(FtpAwkwardTreeTest, CrawlGivesTheListingRulesRowsBreadthFirst) {
     EXPECT_GE(row_depth, depth) << row.toStdString();
     depth = qMax(depth, row_depth);
   }
-  EXPECT_EQ(ftpz.MachineListingOffered(),
+  EXPECT_EQ(rig.ftpz.MachineListingOffered(),
             GetParam() != Server::kDos && GetParam() != Server::kVsftpd);
-  EXPECT_EQ(status.Status(2), "");
+  EXPECT_EQ(rig.status.Status(2), "");
   EXPECT_TRUE(crawler.Warnings().isEmpty()) << crawler.Warnings().join('\n').toStdString();
   std::printf("[ %s ] rows expected %lld, got %lld\n", ServerName(GetParam()),
               qlonglong(expected.size()), qlonglong(rows.size()));
@@ -272,16 +285,8 @@ TEST(FtpTruncatedListing, IsReportedAsAWarningNamingTheDirectory) {
   FtpTestServer server;
   QString error;
   ASSERT_TRUE(server.StartPureFtpd(tree.path(), &error, 10)) << error.toStdString();
-  RunState run;
-  StatusModel status;
-  CommandState buttons;
-  Workspace workspace;
-  NoIcons icons;
-  ElementList elements{workspace.lstTree, icons, status};
-  ScriptedPrompter prompter;
-  FtpEngine ftpz;
-  FtpCrawler crawler{CrawlContext{run, status, buttons, workspace, elements, prompter, ftpz,
-                                  [](const QString& n) { return Wanted(n) ? "ZIP" : ""; }}};
+  CrawlRig rig([](const QString& n) { return Wanted(n) ? "ZIP" : ""; });
+  FtpCrawler& crawler = rig.crawler;
   crawler.CrawlFtpSite(QStringLiteral("ftp://127.0.0.1:%1/").arg(server.Port()));
   const QStringList warnings = crawler.Warnings();
   ASSERT_EQ(warnings.size(), 1);

@@ -38,21 +38,23 @@ QString ElementSizes::DoneText(int unknown) {
                       : QStringLiteral("Done. %1 sizes unknown").arg(unknown);
 }
 
+void ElementSizes::AddRequest(HttpClient& client) {
+  requests_.push_back(std::make_unique<SizeRequest>(client));
+  SizeRequest* asking = requests_.back().get();
+  connect(asking, &SizeRequest::Finished, this,
+          [this, asking](int row, qint64 bytes, const QString& failure) {
+            OnFinished(*asking, row, bytes, failure);
+          });
+}
+
 void ElementSizes::PrepareRequests() {
-  if (requests_.empty()) requests_.push_back(std::make_unique<SizeRequest>(http_));
+  if (requests_.empty()) AddRequest(http_);
   while (int(requests_.size()) < connections_) {
     extra_clients_.push_back(make_client_());
-    requests_.push_back(std::make_unique<SizeRequest>(*extra_clients_.back()));
+    AddRequest(*extra_clients_.back());
   }
-  for (auto& request : requests_) {
-    SizeRequest* asking = request.get();
-    disconnect(asking, &SizeRequest::Finished, this, nullptr);
-    connect(asking, &SizeRequest::Finished, this,
-            [this, asking](int row, qint64 bytes, const QString& failure) {
-              OnFinished(*asking, row, bytes, failure);
-            });
-    asking->Client().SetProxy(!run_.ProxyHost.isEmpty(), run_.ProxyHost, run_.ProxyPort);
-  }
+  for (auto& request : requests_)
+    request->Client().SetProxy(!run_.ProxyHost.isEmpty(), run_.ProxyHost, run_.ProxyPort);
 }
 
 void ElementSizes::GetSizes() {

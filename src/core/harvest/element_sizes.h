@@ -73,6 +73,8 @@ class ElementSizes : public QObject {
     QString failure;
   };
 
+  void AddRequest(HttpClient& client);
+  // Makes the requests the connections allow, all through the run's proxy.
   void PrepareRequests();
   // Gives `request` the next row that has something to ask, if any.
   void AskNext(SizeRequest& request);

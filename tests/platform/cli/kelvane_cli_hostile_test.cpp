@@ -13,6 +13,7 @@
 #include "platform/cli/cli_fixture.h"
 #include "support/file_bytes.h"
 #include "support/ftp_test_server.h"
+#include "support/hostile_responses.h"
 #include "support/http_test_server.h"
 
 namespace kelvane::testing {
@@ -41,21 +42,11 @@ class KelvaneCliHostileTest : public KelvaneCliTest {
 };
 
 TEST_F(KelvaneCliHostileTest, GetFailsOnEveryMalformedResponseAndKeepsNothing) {
-  const struct {
-    const char* path;
-    const char* reason;
-  } cases[] = {
-      {"/hostile/bad-chunk", "invalid chunk size \"ZZZ\""},
-      {"/hostile/huge-chunk", "invalid chunk size \"ffffffffffffffff\""},
-      {"/hostile/huge-length", "invalid Content-Length \"99999999999999999999\""},
-      {"/hostile/negative-length", "invalid Content-Length \"-5\""},
-      {"/hostile/partial", "HTTP 206 Partial Content"},
-      {"/hostile/long-header/10000000", "header is larger than 64 KiB"},
-      {"/hostile/endless-header", "header is larger than 64 KiB"},
-      {"/hostile/endless-error", "HTTP 404 Not Found"},
-      {"/truncated/2000000", "closed the connection 1000000 bytes before the end"},
-  };
-  for (const auto& c : cases) {
+  const QList<HostileResponse> cases =
+      kHostileResponses +
+      QList<HostileResponse>{
+          {"/truncated/2000000", "closed the connection 1000000 bytes before the end"}};
+  for (const HostileResponse& c : cases) {
     SCOPED_TRACE(c.path);
     const QString address = Address(c.path);
     const CliResult result = Run({"get", address, "--dest", dest_.path(), "-q"});

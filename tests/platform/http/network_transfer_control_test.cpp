@@ -10,12 +10,15 @@
 #include <utility>
 #include <vector>
 
+#include "support/hostile_responses.h"
 #include "support/http_test_server.h"
 
 namespace kelvane {
 namespace {
 
 using testing::FileBytes;
+using testing::HostileResponse;
+using testing::kHostileResponses;
 
 using testing::HttpTestServer;
 using testing::PatternBytes;
@@ -106,21 +109,10 @@ TEST_F(TransferControlTest, RedirectsAreFollowedUpToTwentyWithOneRequestPerHop) 
 
 // Each case fails in both modes with its own reason, and leaves no file.
 TEST_F(TransferControlTest, MalformedOrHostileResponsesFailWithTheirReason) {
-  const struct {
-    const char* path;
-    const char* reason;
-  } cases[] = {
-      {"/hostile/bad-chunk", "invalid chunk size \"ZZZ\""},
-      {"/hostile/huge-chunk", "invalid chunk size \"ffffffffffffffff\""},
-      {"/hostile/huge-length", "invalid Content-Length \"99999999999999999999\""},
-      {"/hostile/negative-length", "invalid Content-Length \"-5\""},
-      {"/hostile/partial", "HTTP 206 Partial Content to a request for the whole"},
-      {"/hostile/long-header/10000000", "the response header is larger than 64 KiB"},
-      {"/hostile/endless-header", "the response header is larger than 64 KiB"},
-      {"/hostile/endless-error", "HTTP 404 Not Found"},
-      {"/status/500", "HTTP 500 Internal Server Error"},
-  };
-  for (const auto& c : cases) {
+  const QList<HostileResponse> cases =
+      kHostileResponses +
+      QList<HostileResponse>{{"/status/500", "HTTP 500 Internal Server Error"}};
+  for (const HostileResponse& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_TRUE(control_.OpenText(Url(c.path)).isEmpty());
     EXPECT_EQ(control_.LastError(), QLatin1String(c.reason));

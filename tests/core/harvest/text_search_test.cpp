@@ -4,25 +4,17 @@
 
 #include <QString>
 
+#include "support/plain_search.h"
+
 namespace kelvane {
 namespace {
+
+using testing::PlainIndexOf;
 
 // The searches read eight places at a time and the rest one by one, and look
 // one character past a place for a needle's second character: a needle at
 // every place of texts of every length up to a few blocks, from every start,
 // meets each edge.
-qsizetype PlainIndexOf(const QString& text, const QString& needle, qsizetype from, bool folded) {
-  for (qsizetype at = from; at + needle.size() <= text.size(); ++at) {
-    bool same = true;
-    for (qsizetype k = 0; k < needle.size() && same; ++k) {
-      const char16_t a = text[at + k].unicode(), b = needle[k].unicode();
-      same = folded ? FoldAscii(a) == FoldAscii(b) : a == b;
-    }
-    if (same) return at;
-  }
-  return -1;
-}
-
 TEST(TextSearch, FindsTheFirstOccurrenceAtEveryPlaceAndFromEveryStart) {
   // Letters and other characters first, one and several characters long; the
   // filler holds near misses ("H" and "h:" for "h:/", a "ß" beside "S").

@@ -2,23 +2,11 @@
 // line is the needle, the rest the text; a byte chooses where to start.
 #include "core/harvest/text_search.h"
 #include "fuzz_support.h"
+#include "support/plain_search.h"
 
 namespace {
 
-using kelvane::FoldAscii;
-
-qsizetype PlainIndexOf(QStringView text, QStringView needle, qsizetype from, bool folded) {
-  if (from > text.size()) return -1;
-  for (qsizetype at = from; at + needle.size() <= text.size(); ++at) {
-    bool same = true;
-    for (qsizetype k = 0; k < needle.size() && same; ++k) {
-      const char16_t a = text[at + k].unicode(), b = needle[k].unicode();
-      same = folded ? FoldAscii(a) == FoldAscii(b) : a == b;
-    }
-    if (same) return at;
-  }
-  return -1;
-}
+using kelvane::testing::PlainIndexOf;
 
 QString PlainReplaceAll(const QString& text, QStringView before, QStringView after, bool folded) {
   QString out;

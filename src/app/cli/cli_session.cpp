@@ -45,6 +45,11 @@ void PrintRows(const SBList& rows) {
   std::fflush(stdout);
 }
 
+bool IsWebAddress(const QString& address) {
+  return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+         address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
 bool IsLocalPage(const QString& address) { return address.startsWith(QLatin1String("file:///")); }
 
 // What the connect step crawls rather than fetches.
@@ -278,8 +283,9 @@ int CliSession::Get() {
       QString why = shell_.Status().Status(1);
       if (why.isEmpty() || why == kDone)
         why = QStringLiteral("not a web or FTP address");
-      // Each line starts with the item; the window's status names it too, once is enough.
-      why.remove(QStringLiteral(" : ") + address);
+      // Each line starts with the item, so a web failure needs only its cause.
+      if (IsWebAddress(address) && !http.FailureReason().isEmpty())
+        why = QStringLiteral("Error retrieving file (%1)").arg(http.FailureReason());
       Report(QStringLiteral("%1: %2").arg(AddressWithoutPassword(address), why));
       continue;
     }

@@ -19,6 +19,9 @@ class HttpRetrieval {
   // True when the item was not retrieved (also left in TransferFailed); the
   // name used is left in `retrieved_name`. Nothing is kept after a failure.
   bool RetrieveHttp(const QString& address, QString* retrieved_name);
+  // Why the last retrieval failed, as a person can act on it; empty when it
+  // did not fail, or failed before any transfer.
+  const QString& FailureReason() const { return reason_; }
 
  private:
   bool Fetch(const QString& address, const QString& path);

@@ -5,7 +5,10 @@ Serves --root read-only to anonymous users, offering MLSD (but not with --dos). 
 knows one account that sees the same tree but starts in --start, a directory
 below the top, from which it may climb. --dos answers LIST in the DOS style.
 --refuse DIR (repeatable) answers LIST of that directory with "550".
---silent accepts connections and never says a word. --host ::1 listens on IPv6. Prints "READY <port>".
+--silent accepts connections and never says a word. --host ::1 listens on IPv6.
+--delay MS answers every reply and opens every data connection MS milliseconds late, as a far
+server does; each connection has its own thread, so parallel connections wait side by side.
+--per-ip N refuses more than N connections from one address with "421". Prints "READY <port>".
 """
 import argparse
 import os
@@ -16,8 +19,17 @@ import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import FTPHandler
-from pyftpdlib.servers import FTPServer
+from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.servers import FTPServer, ThreadedFTPServer
+
+
+class FarDTPHandler(DTPHandler):
+    """A data connection that starts its transfer late."""
+    delay_seconds = 0.0
+
+    def __init__(self, sock, cmd_channel):
+        time.sleep(self.delay_seconds)
+        DTPHandler.__init__(self, sock, cmd_channel)
 
 
 class StartDirHandler(FTPHandler):
@@ -25,6 +37,14 @@ class StartDirHandler(FTPHandler):
     start_dirs = {}
     refused = set()
     auth_failed_timeout = 0  # refuse a bad password at once, tests wait on it
+    delay_seconds = 0.0
+
+    def respond(self, resp, logfun=None):
+        if self.delay_seconds:
+            time.sleep(self.delay_seconds)
+        if logfun is None:
+            return FTPHandler.respond(self, resp)
+        return FTPHandler.respond(self, resp, logfun)
 
     def ftp_LIST(self, path):
         if os.path.realpath(path) in self.refused:
@@ -85,6 +105,8 @@ def main():
     parser.add_argument("--silent", action="store_true")
     parser.add_argument("--refuse", action="append", default=[])
     parser.add_argument("--host", default="127.0.0.1", help="::1 to serve on IPv6")
+    parser.add_argument("--delay", type=int, default=0, metavar="MS")
+    parser.add_argument("--per-ip", type=int, default=0, metavar="N")
     args = parser.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
 
@@ -110,7 +132,13 @@ def main():
         handler.proto_cmds = {name: value for name, value in FTPHandler.proto_cmds.items()
                               if name not in ("MLST", "MLSD")}
 
-    server = FTPServer((args.host, 0), handler)
+    server_type = FTPServer
+    if args.delay:
+        handler.delay_seconds = FarDTPHandler.delay_seconds = args.delay / 1000
+        handler.dtp_handler = FarDTPHandler
+        server_type = ThreadedFTPServer
+    server = server_type((args.host, 0), handler)
+    server.max_cons_per_ip = args.per_ip
     print("READY %d" % server.address[1], flush=True)
     server.serve_forever(handle_exit=False)
 

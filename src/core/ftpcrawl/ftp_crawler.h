@@ -8,6 +8,7 @@
 #include "core/ftpcrawl/directory_queue.h"
 #include "core/ftpcrawl/ftp_address.h"
 #include "core/ftpcrawl/listing_parser.h"
+#include "core/shell/operation_result.h"
 
 namespace kelvane {
 
@@ -27,7 +28,7 @@ struct CrawlContext {
   Workspace& workspace;
   ElementList& elements;
   Prompter& prompter;
-  FtpClient& ftpz;  // the crawling client
+  FtpClient& crawl_client;  // the crawling client
   ListingParser::WantedType wanted_type;
 };
 
@@ -41,17 +42,20 @@ class FtpCrawler : public QObject {
  public:
   explicit FtpCrawler(CrawlContext context, QObject* parent = nullptr);
 
-  void CrawlFtpSite(const QString& address);
+  // Done, stopped, or failed with why the site was not (wholly) listed.
+  OperationResult CrawlFtpSite(const QString& address);
   // CrawlFtpSite as a function, for the connect step.
-  std::function<void(const QString&)> CrawlEntry() {
-    return [this](const QString& address) { CrawlFtpSite(address); };
+  std::function<OperationResult(const QString&)> CrawlEntry() {
+    return [this](const QString& address) { return CrawlFtpSite(address); };
   }
 
-  FtpClient& Ftpz() { return ctx_.ftpz; }
+  FtpClient& CrawlClient() { return ctx_.crawl_client; }
   // False lists with LIST even where the server offers MLSD (to compare the two).
   void SetMachineListingAllowed(bool allowed) { machine_listing_allowed_ = allowed; }
+  // How long a silent server is waited for at each step (30 seconds).
+  void SetWaitLimitSeconds(int seconds) { wait_limit_seconds_ = seconds; }
   bool Crawling() const { return crawling_; }
-  // The directory lists lstD1 and lstD3 are shown only while a crawl runs.
+  // The directory lists crawl_queue and listed_directories are shown only while a crawl runs.
   bool DirectoryListsShown() const { return lists_shown_; }
   const QString& ServerDir() const { return server_dir_; }
   ListingParser& Parser() { return parser_; }
@@ -85,7 +89,7 @@ class FtpCrawler : public QObject {
   bool ListOneDirectory();
   bool EnterDirectory(const QString& dir);
   void NoteTruncatedListing();
-  void EndCrawl();
+  OperationResult EndCrawl(const QString& address);
   void ShowWarnings();
   void ShowDirectoryLists(bool shown);
 
@@ -97,8 +101,10 @@ class FtpCrawler : public QObject {
   bool crawling_ = false;
   bool lists_shown_ = false;
   bool reached_listing_ = false;
+  bool client_failed_ = false;  // the client reported an error since the step began
   bool machine_listing_ = false;
   bool machine_listing_allowed_ = true;
+  int wait_limit_seconds_ = 30;
   int unlisted_ = 0;
   QStringList warnings_;
 };

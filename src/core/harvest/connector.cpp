@@ -13,13 +13,14 @@
 #include "core/harvest/page_fetch.h"
 #include "core/harvest/page_scan.h"
 #include "core/harvest/text_search.h"
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/net/ftp_client.h"
 #include "core/net/http_client.h"
 #include "core/net/transfer_control.h"
 #include "core/shell/event_wait.h"
 #include "core/shell/settings_keys.h"
 #include "core/shell/shell_controller.h"
+#include "core/shell/wait_clock.h"
 
 namespace kelvane {
 namespace {
@@ -29,8 +30,8 @@ constexpr qint64 kReadBlock = 1 << 20;
 const QString kLocalPrefix = QStringLiteral("file:///");
 const QString kNoAddress = QStringLiteral("http:///");
 
-bool ListShownIn(quint8 view_mode) { return view_mode != 1; }
-bool BrowserShownIn(quint8 view_mode) { return view_mode != 0; }
+bool ListShownIn(ViewMode view) { return view != ViewMode::BrowserOnly; }
+bool BrowserShownIn(ViewMode view) { return view != ViewMode::ElementsOnly; }
 
 // "http://" or "ftp:/" names no server: nothing would ever answer.
 bool LacksServer(const QString& address) {
@@ -57,8 +58,8 @@ void Connector::AttachCommands() {
   Commands& commands = c_.shell.Command();
   commands.SetHandler(Commands::Operation::Connect, [this] { ConnectStep(); });
   commands.SetHandler(Commands::Operation::Stop, [this] { StopAction(); });
-  commands.SetHandler(Commands::Operation::Previous, [this] { GoHistory(QStringLiteral("P")); });
-  commands.SetHandler(Commands::Operation::Next, [this] { GoHistory(QStringLiteral("N")); });
+  commands.SetHandler(Commands::Operation::Previous, [this] { c_.browser.GoBack(); });
+  commands.SetHandler(Commands::Operation::Next, [this] { c_.browser.GoForward(); });
   TransferControl& transfer = c_.fetch.Transfer();
   c_.shell.SetTransferBusyProbe([&transfer] { return transfer.StillExecuting(); });
 }
@@ -71,8 +72,8 @@ void Connector::ConnectStep() {
     c_.shell.Prompts().Message(kEnterWebAddress);
   } else {
     run.CurrentAddress = c_.address_box.Text();
-    const bool opened = OpenAddress();
-    if (opened && !run.StopRequested && get_sizes_ &&
+    const OperationResult opened = OpenAddress();
+    if (!opened.IsFailed() && !run.StopRequested && get_sizes_ &&
         c_.shell.Store().Read(kKeyShowSize, kDefaultShowSize) == QLatin1String("1"))
       get_sizes_();
   }
@@ -83,26 +84,25 @@ void Connector::ConnectStep() {
 
 void Connector::AddressFocusLost() { c_.shell.Run().CurrentAddress = c_.address_box.Text(); }
 
-bool Connector::OpenAddress() {
+OperationResult Connector::OpenAddress() {
   RunState& run = c_.shell.Run();
   StatusModel& status = c_.shell.Status();
   if (StartsWithFolded(run.CurrentAddress, u"FTP.")) run.CurrentAddress.prepend(u"ftp://");
+  const QString address = run.CurrentAddress;
   // Refused before the list is cleared: the user keeps what was found.
-  if (LacksServer(run.CurrentAddress)) {
-    status.SetStatus(1, kNotAnAddress.arg(run.CurrentAddress));
-    return false;
+  if (LacksServer(address)) {
+    status.SetStatus(1, kNotAnAddress.arg(address));
+    return OperationResult::Failure(address, kNotAnAddress.arg(address));
   }
-  if (StartsWithFolded(run.CurrentAddress, u"FTP://") && run.ViewMode != 0) {
+  if (StartsWithFolded(address, u"FTP://") && run.settings.view != ViewMode::ElementsOnly) {
     c_.shell.Prompts().Critical(kFtpNeedsElementsOnly + kFtpBrowserOffKey);
-    return false;
+    return OperationResult::Failure(address, kFtpNeedsElementsOnly);
   }
   connecting_ = true;
   run.StopRequested = false;
-  run.TransferFailed = 0;
   browser_events_on_ = true;
   scan_suppressed_ = true;
   navigation_done_ = false;
-  run.WaitSeconds = 0;
 
   status.SetProgressMaximum(31);
   status.SetProgress(0);
@@ -110,56 +110,56 @@ bool Connector::OpenAddress() {
   std::optional<BusyScope> busy(std::in_place, c_.shell.Buttons());
   c_.elements.Rows().Clear();
   c_.elements.UpdateCountHeader();
-  if (ListShownIn(run.ViewMode)) {
+  if (ListShownIn(run.settings.view)) {
     c_.elements.Rows().SetRedraw(false);
     c_.view.SetListShown(false);
   }
-  if (BrowserShownIn(run.ViewMode)) c_.view.SetBrowserShown(false);
+  if (BrowserShownIn(run.settings.view)) c_.view.SetBrowserShown(false);
 
-  if (!run.CurrentAddress.isEmpty()) {
-    if (StartsWithFolded(run.CurrentAddress, u"FTP://")) {
-      c_.address_box.AddToHistory(run.CurrentAddress);  // remembered like a page's address
-      if (crawl_) crawl_(run.CurrentAddress);
-    } else if (run.CurrentAddress.startsWith(kLocalPrefix)) {
-      OpenLocalFile(run.CurrentAddress);
-    } else {
-      OpenWebPage(run.CurrentAddress);
-    }
+  OperationResult result = OperationResult::Done(address);
+  if (address.isEmpty()) {
+  } else if (StartsWithFolded(address, u"FTP://")) {
+    c_.address_box.AddToHistory(address);  // remembered like a page's address
+    if (crawl_) result = crawl_(address);
+  } else if (address.startsWith(kLocalPrefix)) {
+    result = OpenLocalFile(address);
+  } else {
+    result = OpenWebPage(address);
   }
 
-  if (ListShownIn(run.ViewMode)) {
+  if (ListShownIn(run.settings.view)) {
     c_.elements.Rows().SetRedraw(true);
     c_.view.SetListShown(true);
   }
-  if (BrowserShownIn(run.ViewMode)) c_.view.SetBrowserShown(true);
+  if (BrowserShownIn(run.settings.view)) c_.view.SetBrowserShown(true);
   status.SetProgress(0);
   busy.reset();
   c_.elements.UpdateCountHeader();
   c_.view.SetBusyPointer(false);
   connecting_ = false;
-  return true;
+  if (run.StopRequested) return OperationResult::Stopped(address);
+  return result;
 }
 
 // The file is "/" followed by what comes after "file:///". Read and decoded
 // in blocks, so that Stop is seen while a large file comes in and the bytes
 // are never held whole beside the text; a file past the page limit (a pipe or
 // a device may never end) is not scanned.
-void Connector::OpenLocalFile(const QString& address) {
+OperationResult Connector::OpenLocalFile(const QString& address) {
   RunState& run = c_.shell.Run();
   StatusModel& status = c_.shell.Status();
   const QString path = QLatin1Char('/') + address.mid(kLocalPrefix.size());
   run.PageSource.clear();
+  const auto failure = [&](const QString& status_text, const QString& reason) {
+    status.SetStatus(1, status_text);
+    return OperationResult::Failure(address, reason);
+  };
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    status.SetStatus(1, kCannotReadPage.arg(path, file.errorString()));
-    return;
-  }
+  if (!file.open(QIODevice::ReadOnly))
+    return failure(kCannotReadPage.arg(path, file.errorString()), file.errorString());
   const qint64 limit = PageLimitBytes(run);
-  const QString too_large = kPageTooLarge.arg(run.PageLimitMiB);
-  if (file.size() > limit) {
-    status.SetStatus(1, too_large);
-    return;
-  }
+  const QString too_large = kPageTooLarge.arg(run.settings.page_limit_mib);
+  if (file.size() > limit) return failure(too_large, too_large);
   QString text;
   // A page has at most as many characters as bytes.
   if (file.size() > 0) text.reserve(file.size());
@@ -169,10 +169,7 @@ void Connector::OpenLocalFile(const QString& address) {
     const QByteArray block = file.read(kReadBlock);
     if (block.isEmpty()) break;
     read += block.size();
-    if (read > limit) {
-      status.SetStatus(1, too_large);
-      return;
-    }
+    if (read > limit) return failure(too_large, too_large);
     // The page's byte-order mark or meta tag lies in its first block.
     if (!decoder) {
       decoder = QStringDecoder::decoderForHtml(block);
@@ -181,39 +178,34 @@ void Connector::OpenLocalFile(const QString& address) {
     text += decoder->decode(block);
     YieldToEvents();
   }
-  if (file.error() != QFileDevice::NoError) {
-    status.SetStatus(1, kCannotReadPage.arg(path, file.errorString()));
-    return;
-  }
+  if (file.error() != QFileDevice::NoError)
+    return failure(kCannotReadPage.arg(path, file.errorString()), file.errorString());
   run.PageSource = std::move(text);
-  c_.scan.ScanDocument();
+  return c_.scan.ScanDocument();
 }
 
-void Connector::OpenWebPage(const QString& address) {
+OperationResult Connector::OpenWebPage(const QString& address) {
   RunState& run = c_.shell.Run();
   StatusModel& status = c_.shell.Status();
+  last_scan_ = OperationResult::Done(address);
   c_.browser.Navigate(address);
   // The page is scanned inside this wait, by the browser's navigate-complete event.
+  const WaitClock clock;
   WaitUntil([&] {
-    if (run.WaitSeconds > kWaitLimitSeconds || run.TransferFailed != 0 || navigation_done_ ||
-        run.StopRequested)
-      return true;
-    status.SetProgress(run.WaitSeconds);
+    if (clock.Over(kWaitLimitSeconds) || navigation_done_ || run.StopRequested) return true;
+    status.SetProgress(clock.Seconds());
     return false;
   });
-  if (!navigation_done_ && !run.StopRequested && run.TransferFailed == 0) {
-    c_.browser.Stop();
-    status.SetStatus(1, kNoAnswer.arg(address).arg(kWaitLimitSeconds));
-  }
-}
-
-void Connector::GoHistory(const QString& direction) {
-  if (direction == QLatin1String("P")) c_.browser.GoBack();
-  if (direction == QLatin1String("N")) c_.browser.GoForward();
+  if (run.StopRequested) return OperationResult::Stopped(address);
+  if (navigation_done_) return last_scan_;
+  c_.browser.Stop();
+  const QString no_answer = kNoAnswer.arg(address).arg(kWaitLimitSeconds);
+  status.SetStatus(1, no_answer);
+  return OperationResult::Failure(address, no_answer);
 }
 
 void Connector::StopAction() {
-  c_.shell.Buttons().EnableButton(CommandState::kStop, false);
+  c_.shell.Buttons().EnableButton(ToolbarButton::Stop, false);
   c_.fetch.Transfer().Cancel();
   c_.browser.Stop();
   CancelClients();
@@ -224,9 +216,9 @@ void Connector::StopAction() {
 
 void Connector::CancelClients() {
   if (c_.http != nullptr && !c_.http->IsIdle()) c_.http->Cancel();
-  if (ftp1_ != nullptr && !FtpIdle(*ftp1_)) ftp1_->Cancel();
-  if (ftpz_ != nullptr && !FtpIdle(*ftpz_)) ftpz_->Cancel();
-  if (ftpz_ != nullptr && !FtpIdle(*ftpz_)) ftpz_->EndConnection();
+  if (retrieval_client_ != nullptr && !FtpIdle(*retrieval_client_)) retrieval_client_->Cancel();
+  if (crawl_client_ != nullptr && !FtpIdle(*crawl_client_)) crawl_client_->Cancel();
+  if (crawl_client_ != nullptr && !FtpIdle(*crawl_client_)) crawl_client_->EndConnection();
 }
 
 void Connector::BeforeNavigate(const QString& address) {
@@ -240,13 +232,13 @@ void Connector::NavigateComplete(const QString& address) {
   c_.shell.Status().SetStatus(1, kConnected);
   c_.shell.Run().CurrentAddress = address;
   c_.address_box.SetText(address);
-  if (!scan_suppressed_) c_.scan.ScanDocument();
+  if (!scan_suppressed_) last_scan_ = c_.scan.ScanDocument();
   navigation_done_ = true;
 }
 
 void Connector::StatusTextChange(const QString& text) {
   if (text.isEmpty() || text == kDone) return;
-  SBList& rows = c_.elements.Rows();
+  RowList& rows = c_.elements.Rows();
   const int row = rows.Find(text);
   if (row < 0) return;
   rows.DeselectAll();

@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/shell/operation_result.h"
+
 namespace kelvane {
 
 class AddressBox;
@@ -37,12 +39,12 @@ class Connector : public QObject {
   explicit Connector(Context context, QObject* parent = nullptr);
 
   // Hooks that other components plug in.
-  void SetCrawler(std::function<void(QString)> crawl) { crawl_ = std::move(crawl); }
+  void SetCrawler(std::function<OperationResult(QString)> crawl) { crawl_ = std::move(crawl); }
   void SetSizeCheck(std::function<void()> get_sizes) { get_sizes_ = std::move(get_sizes); }
   // Either may be null while the component that owns it is not there.
-  void SetFtpClients(FtpClient* ftp1, FtpClient* ftpz) {
-    ftp1_ = ftp1;
-    ftpz_ = ftpz;
+  void SetFtpClients(FtpClient* retrieval_client, FtpClient* crawl_client) {
+    retrieval_client_ = retrieval_client;
+    crawl_client_ = crawl_client;
   }
 
   // Connect, Stop, Previous and Next in the commands; the transfer control's
@@ -52,9 +54,9 @@ class Connector : public QObject {
   // Enter in the address box (also a pick from its list, and Connect).
   void ConnectStep();
   void AddressFocusLost();
-  // False when the address was refused before anything was touched.
-  bool OpenAddress();
-  void GoHistory(const QString& direction);
+  // How opening the address ended; an address refused before anything was
+  // touched is a failure too.
+  OperationResult OpenAddress();
   void StopAction();
 
   // The browser's events.
@@ -72,14 +74,15 @@ class Connector : public QObject {
   void ConnectStepEnded();
 
  private:
-  void OpenLocalFile(const QString& address);
-  void OpenWebPage(const QString& address);
+  OperationResult OpenLocalFile(const QString& address);
+  OperationResult OpenWebPage(const QString& address);
   void CancelClients();
 
   Context c_;
-  FtpClient* ftp1_ = nullptr;
-  FtpClient* ftpz_ = nullptr;
-  std::function<void(QString)> crawl_;
+  FtpClient* retrieval_client_ = nullptr;
+  FtpClient* crawl_client_ = nullptr;
+  std::function<OperationResult(QString)> crawl_;
+  OperationResult last_scan_;  // the scan that the browser's navigate-complete ran
   std::function<void()> get_sizes_;
   bool browser_events_on_ = false;
   bool scan_suppressed_ = false;

@@ -1,13 +1,13 @@
 #include "core/harvest/element_list_events.h"
 
 #include "core/harvest/harvest_texts.h"
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/shell/shell_controller.h"
 #include "core/shell/shell_texts.h"
 
 namespace kelvane {
 
-void ElementListEvents::Click() { shell_.Buttons().EnableButton(CommandState::kRetrieve, true); }
+void ElementListEvents::Click() { shell_.Buttons().EnableButton(ToolbarButton::Retrieve, true); }
 
 void ElementListEvents::DoubleClick() {
   if (RefusedWhileBusy()) return;
@@ -22,18 +22,19 @@ bool ElementListEvents::RefusedWhileBusy() {
   return true;
 }
 
-bool ElementListEvents::KeyDown(int key_code) {
-  if (key_code != kKeyF2) return false;
-  shell_.Command().RetrieveSelected();
-  return true;
-}
-
-bool ElementListEvents::KeyPress(int char_code) {
-  if (char_code != kCharCtrlA) return false;
-  // The size check walks the list by its selection; a new selection would mislead it.
-  if (RefusedWhileBusy()) return true;
-  rows_.SelectAll();
-  return true;
+bool ElementListEvents::KeyDown(ListKey key) {
+  switch (key) {
+    case ListKey::RetrieveSelected:
+      shell_.Command().RetrieveSelected();
+      return true;
+    case ListKey::SelectAll:
+      // The size check walks the list by its selection; a new selection would mislead it.
+      if (!RefusedWhileBusy()) rows_.SelectAll();
+      return true;
+    case ListKey::Other:
+      return false;
+  }
+  return false;
 }
 
 }  // namespace kelvane

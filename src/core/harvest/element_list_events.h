@@ -5,16 +5,16 @@
 
 namespace kelvane {
 
-class SBList;
+class RowList;
 class ShellController;
+
+// The keys the elements list handles itself: F2 and Ctrl+A in the window.
+enum class ListKey { Other, RetrieveSelected, SelectAll };
 
 // What the elements list does on the user's clicks and keys.
 class ElementListEvents {
  public:
-  static constexpr int kKeyF2 = 113;
-  static constexpr int kCharCtrlA = 1;
-
-  ElementListEvents(ShellController& shell, SBList& rows) : shell_(shell), rows_(rows) {}
+  ElementListEvents(ShellController& shell, RowList& rows) : shell_(shell), rows_(rows) {}
 
   // The retrieval of one element by its row text.
   void SetRetrieveItem(std::function<void(QString)> retrieve) { retrieve_ = std::move(retrieve); }
@@ -22,15 +22,14 @@ class ElementListEvents {
   void Click();
   void DoubleClick();
   // True when the key was the list's to handle.
-  bool KeyDown(int key_code);
-  bool KeyPress(int char_code);
+  bool KeyDown(ListKey key);
 
  private:
   // Shows the wait message when another operation runs; true when it does.
   bool RefusedWhileBusy();
 
   ShellController& shell_;
-  SBList& rows_;
+  RowList& rows_;
   std::function<void(QString)> retrieve_;
 };
 

@@ -2,18 +2,21 @@
 
 #include <QUrl>
 
+#include "core/harvest/harvest_texts.h"
 #include "core/net/transfer_control.h"
 #include "core/shell/event_wait.h"
 #include "core/shell/run_state.h"
 
 namespace kelvane {
 
-qint64 PageLimitBytes(const RunState& run) { return qint64(run.PageLimitMiB) << 20; }
+qint64 PageLimitBytes(const RunState& run) { return qint64(run.settings.page_limit_mib) << 20; }
 
 PageFetch::PageFetch(RunState& run, TransferControl& transfer) : run_(run), transfer_(transfer) {
-  failed_ = QObject::connect(&transfer_, &TransferControl::StateChanged, &transfer_, [this](int state) {
-    if (state == TransferControl::kStateFailed) run_.TransferFailed = -1;
-  });
+  failure_ = QObject::connect(&transfer_, &TransferControl::StateChanged, &transfer_,
+                              [this](int state) {
+                                if (fetching_ && state == TransferControl::kStateFailed)
+                                  failed_ = true;
+                              });
   // The same transfer control also retrieves files: only a page fetch is limited.
   progress_ = QObject::connect(&transfer_, &TransferControl::Progress, &transfer_,
                                [this](qint64 received, qint64) {
@@ -24,34 +27,38 @@ PageFetch::PageFetch(RunState& run, TransferControl& transfer) : run_(run), tran
 }
 
 PageFetch::~PageFetch() {
-  QObject::disconnect(failed_);
+  QObject::disconnect(failure_);
   QObject::disconnect(progress_);
 }
 
-QString PageFetch::GetDoc(const QString& address) {
-  run_.TransferFailed = 0;
-  too_large_ = false;
-  final_address_ = address;
+FetchedPage PageFetch::FetchPage(const QString& address) {
+  FetchedPage page{QString(), address, OperationResult::Done(address)};
   if (transfer_.StillExecuting()) transfer_.Cancel();
   YieldToEvents();
+  failed_ = false;
+  too_large_ = false;
   fetching_ = true;
-  QString document = transfer_.OpenText(QUrl(address));
-  fetching_ = false;
-  if (too_large_) {
-    run_.TransferFailed = -1;
-    return QString();
-  }
-  while (run_.TransferFailed == 0 && !run_.StopRequested) {
+  page.source = transfer_.OpenText(QUrl(address));
+  while (!failed_ && !too_large_ && !run_.StopRequested) {
     const QString chunk = transfer_.GetChunk(1024);
     if (chunk.isEmpty()) break;
-    document += chunk;
+    page.source += chunk;
   }
-  const QUrl answered = transfer_.FinalUrl();
-  // Compared as addresses: an unredirected fetch keeps the address as it was written.
-  if (run_.TransferFailed == 0 && !run_.StopRequested && !answered.isEmpty() &&
-      answered != QUrl(address))
-    final_address_ = answered.toString();
-  return document;
+  fetching_ = false;
+  if (too_large_) {
+    page.source.clear();
+    page.too_large = true;
+    page.result = OperationResult::Failure(address, kPageTooLarge.arg(run_.settings.page_limit_mib));
+  } else if (failed_) {
+    page.result = OperationResult::Failure(address, transfer_.LastError());
+  } else if (run_.StopRequested) {
+    page.result = OperationResult::Stopped(address);
+  } else if (const QUrl answered = transfer_.FinalUrl();
+             !answered.isEmpty() && answered != QUrl(address)) {
+    // Compared as addresses: an unredirected fetch keeps the address as it was written.
+    page.final_address = answered.toString();
+  }
+  return page;
 }
 
 }  // namespace kelvane

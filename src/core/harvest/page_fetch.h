@@ -3,12 +3,24 @@
 #include <QMetaObject>
 #include <QString>
 
+#include "core/shell/operation_result.h"
+
 namespace kelvane {
 
 struct RunState;
 class TransferControl;
 
-// Fetches the source of a web page through the transfer control (GetDoc).
+// A page's source as far as it arrived, the address that answered (the one
+// asked for, unless the server redirected a fetch that succeeded), and how the
+// fetch ended.
+struct FetchedPage {
+  QString source;
+  QString final_address;
+  OperationResult result;
+  bool too_large = false;  // failed because the page passed the run's page limit
+};
+
+// Fetches the source of a web page through the transfer control.
 class PageFetch {
  public:
   PageFetch(RunState& run, TransferControl& transfer);
@@ -16,25 +28,19 @@ class PageFetch {
   PageFetch(const PageFetch&) = delete;
   PageFetch& operator=(const PageFetch&) = delete;
 
-  // The document as far as it arrived; a failure sets TransferFailed, a stop
-  // ends the fetch early. A page larger than the run's page limit is a
-  // failure and gives nothing: its reading ends as it passes the limit.
-  QString GetDoc(const QString& address);
-  // The address that answered the last GetDoc: the one asked for, unless the
-  // server redirected a fetch that succeeded.
-  QString FinalAddress() const { return final_address_; }
-  // True when the last GetDoc ended because the page passed the limit.
-  bool PageTooLarge() const { return too_large_; }
+  // A stop ends the fetch early. A page larger than the run's page limit is
+  // a failure and gives nothing: its reading ends as it passes the limit.
+  FetchedPage FetchPage(const QString& address);
 
   TransferControl& Transfer() { return transfer_; }
 
  private:
   RunState& run_;
   TransferControl& transfer_;
-  QMetaObject::Connection failed_;
-  QString final_address_;
+  QMetaObject::Connection failure_;
   QMetaObject::Connection progress_;
   bool fetching_ = false;
+  bool failed_ = false;
   bool too_large_ = false;
 };
 

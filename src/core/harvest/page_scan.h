@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/shell/operation_result.h"
+
 namespace kelvane {
 
 struct RunState;
@@ -13,6 +15,7 @@ class AddressBox;
 class ElementList;
 class HarvestView;
 class PageFetch;
+struct FetchedPage;
 class StatusModel;
 
 // The page scan: finds the addresses that the page source refers to, by
@@ -33,8 +36,9 @@ class PageScan {
 
   explicit PageScan(Context context) : c_(std::move(context)) {}
 
-  // Fetches the page source of a web address, then runs the eight passes.
-  void ScanDocument();
+  // Fetches the page source of a web address, then runs the eight passes;
+  // how the fetch ended (a local page's source is already in the run).
+  OperationResult ScanDocument();
   // One pass for one attribute name, given in upper case.
   void extract(const QString& category, const QString& attribute);
 
@@ -48,9 +52,9 @@ class PageScan {
 
  private:
   void TakeValue(QStringView value);
-  void TakeFinalAddress();
+  void TakeFinalAddress(const QString& final_address);
   // The status line at the end of a scan: done, or why the page gave nothing.
-  QString EndText() const;
+  QString EndText(const FetchedPage& fetched) const;
   void YieldAfterMatch();
 
   Context c_;

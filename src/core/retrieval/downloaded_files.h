@@ -16,8 +16,8 @@ class StatusModel;
 // selected files from the destination directory and from the list.
 class DownloadedFiles {
  public:
-  static constexpr int kKeyDelete = 46;
-  static constexpr int kKeyBackspace = 8;
+  // Delete and Backspace both delete; any other key only ends the preview.
+  enum class Key { Delete, Other };
 
   DownloadedFiles(RunState& run, StatusModel& status, Workspace& workspace, Prompter& prompter,
                   ShellOpener& opener, PreviewState& preview);
@@ -25,9 +25,9 @@ class DownloadedFiles {
   void RowClicked();
   void RowDoubleClicked();
   // A key pressed in the list, by its key code (46 Delete, 8 Backspace).
-  void KeyDown(int key_code);
+  void KeyDown(Key key);
   // The Delete File command: the Delete key.
-  void DeleteCommand() { KeyDown(kKeyDelete); }
+  void DeleteCommand() { KeyDown(Key::Delete); }
 
  private:
   QString PathOf(int row) const;

@@ -4,36 +4,33 @@ namespace kelvane {
 
 CommandState::CommandState(QObject* parent) : QObject(parent) {
   enabled_.fill(true);
-  enabled_[kStop] = false;
+  enabled_[int(ToolbarButton::Stop)] = false;
 }
 
-const std::array<ToolbarEntry, CommandState::kButtonCount>& CommandState::Toolbar() {
-  static const std::array<ToolbarEntry, kButtonCount> entries{{
-      {1, QStringLiteral("Setup"), QStringLiteral("setup")},
-      {2, QString(), QString()},
-      {3, QStringLiteral("Connect"), QStringLiteral("connect")},
-      {4, QString(), QString()},
-      {5, QStringLiteral("Previous"), QStringLiteral("previous")},
-      {6, QStringLiteral("Next"), QStringLiteral("next")},
-      {7, QStringLiteral("Stop"), QStringLiteral("stop")},
-      {8, QString(), QString()},
-      {9, QStringLiteral("Display"), QStringLiteral("display")},
-      {10, QString(), QString()},
-      {11, QStringLiteral("Retrieve"), QStringLiteral("retrieve")},
-      {12, QString(), QString()},
+const std::array<ToolbarEntry, CommandState::kToolbarEntryCount>& CommandState::Toolbar() {
+  const ToolbarEntry separator{ToolbarButton::Setup, QString(), QString()};
+  static const std::array<ToolbarEntry, kToolbarEntryCount> entries{{
+      {ToolbarButton::Setup, QStringLiteral("Setup"), QStringLiteral("setup")},
+      separator,
+      {ToolbarButton::Connect, QStringLiteral("Connect"), QStringLiteral("connect")},
+      separator,
+      {ToolbarButton::Previous, QStringLiteral("Previous"), QStringLiteral("previous")},
+      {ToolbarButton::Next, QStringLiteral("Next"), QStringLiteral("next")},
+      {ToolbarButton::Stop, QStringLiteral("Stop"), QStringLiteral("stop")},
+      separator,
+      {ToolbarButton::Display, QStringLiteral("Display"), QStringLiteral("display")},
+      separator,
+      {ToolbarButton::Retrieve, QStringLiteral("Retrieve"), QStringLiteral("retrieve")},
+      separator,
   }};
   return entries;
 }
 
-bool CommandState::ButtonEnabled(int index) const {
-  if (index < 1 || index > kButtonCount) return false;
-  return enabled_[index];
-}
+bool CommandState::ButtonEnabled(ToolbarButton button) const { return enabled_[int(button)]; }
 
-void CommandState::EnableButton(int index, bool enabled) {
-  if (index < 1 || index > kButtonCount) return;
-  enabled_[index] = enabled;
-  if (index == kConnect) connect_menus_enabled_ = enabled;
+void CommandState::EnableButton(ToolbarButton button, bool enabled) {
+  enabled_[int(button)] = enabled;
+  if (button == ToolbarButton::Connect) connect_menus_enabled_ = enabled;
   emit Changed();
 }
 
@@ -46,11 +43,11 @@ void CommandState::LeaveBusy() {
 }
 
 void CommandState::ApplyBusy(bool busy) {
-  EnableButton(kPrevious, !busy);
-  EnableButton(kNext, !busy);
-  EnableButton(kRetrieve, !busy);
-  EnableButton(kConnect, !busy);
-  EnableButton(kStop, busy);
+  EnableButton(ToolbarButton::Previous, !busy);
+  EnableButton(ToolbarButton::Next, !busy);
+  EnableButton(ToolbarButton::Retrieve, !busy);
+  EnableButton(ToolbarButton::Connect, !busy);
+  EnableButton(ToolbarButton::Stop, busy);
   browser_shown_ = !busy;
   emit BrowserShownChanged(browser_shown_);
 }

@@ -6,38 +6,36 @@
 
 namespace kelvane {
 
-// One entry of the toolbar, left to right; separators have no name.
+// The toolbar's buttons.
+enum class ToolbarButton { Setup, Connect, Previous, Next, Stop, Display, Retrieve };
+inline constexpr int kToolbarButtonCount = 7;
+
+// One entry of the toolbar, left to right: a button, or a separator (no name).
 struct ToolbarEntry {
-  int index;
+  ToolbarButton button;  // meaningless for a separator
   QString name;
   QString icon;  // resource name of the icon; empty for separators
+  bool IsSeparator() const { return name.isEmpty(); }
 };
 
 // The enabled state of the toolbar buttons and of the three menu items tied to
-// Connect (menuOpen, menuDownloadAll, menuRManual), and the busy state that
+// Connect (menuOpen, menuRetrieveSelected, menuRManual), and the busy state that
 // keeps conflicting commands out while a long operation runs.
 class CommandState : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr int kSetup = 1;
-  static constexpr int kConnect = 3;
-  static constexpr int kPrevious = 5;
-  static constexpr int kNext = 6;
-  static constexpr int kStop = 7;
-  static constexpr int kDisplay = 9;
-  static constexpr int kRetrieve = 11;
-  static constexpr int kButtonCount = 12;
+  static constexpr int kToolbarEntryCount = 12;
 
   explicit CommandState(QObject* parent = nullptr);
 
-  static const std::array<ToolbarEntry, kButtonCount>& Toolbar();
+  static const std::array<ToolbarEntry, kToolbarEntryCount>& Toolbar();
 
-  bool ButtonEnabled(int index) const;
+  bool ButtonEnabled(ToolbarButton button) const;
   bool ConnectMenusEnabled() const { return connect_menus_enabled_; }
   bool BrowserShown() const { return browser_shown_; }
 
-  void EnableButton(int index, bool enabled);
+  void EnableButton(ToolbarButton button, bool enabled);
 
   // True while a long operation runs (see BusyScope).
   bool Busy() const { return busy_depth_ > 0; }
@@ -53,7 +51,7 @@ class CommandState : public QObject {
   void LeaveBusy();
   void ApplyBusy(bool busy);
 
-  std::array<bool, kButtonCount + 1> enabled_{};  // by index, 1 to 12
+  std::array<bool, kToolbarButtonCount> enabled_{};  // by button
   bool connect_menus_enabled_ = true;
   bool browser_shown_ = true;
   int busy_depth_ = 0;

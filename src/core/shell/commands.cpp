@@ -8,19 +8,15 @@ namespace kelvane {
 
 Commands::Commands(ShellController& shell, QObject* parent) : QObject(parent), shell_(shell) {}
 
-void Commands::ToolbarClicked(const QString& name) {
-  if (name == QLatin1String("Setup")) {
-    Setup(false);
-  } else if (name == QLatin1String("Connect")) {
-    Connect();
-  } else if (name == QLatin1String("Previous")) {
-    GoHistory(QStringLiteral("P"));
-  } else if (name == QLatin1String("Next")) {
-    GoHistory(QStringLiteral("N"));
-  } else if (name == QLatin1String("Stop")) {
-    StopAction();
-  } else if (name == QLatin1String("Retrieve")) {
-    RetrieveSelected();
+void Commands::ToolbarClicked(ToolbarButton button) {
+  switch (button) {
+    case ToolbarButton::Setup: return Setup(false);
+    case ToolbarButton::Connect: return Connect();
+    case ToolbarButton::Previous: return GoBack();
+    case ToolbarButton::Next: return GoForward();
+    case ToolbarButton::Stop: return StopAction();
+    case ToolbarButton::Retrieve: return RetrieveSelected();
+    case ToolbarButton::Display: return;  // its drop-down does the work
   }
 }
 
@@ -58,10 +54,8 @@ void Commands::Run(Operation operation) {
 
 void Commands::Connect() { Run(Operation::Connect); }
 
-void Commands::GoHistory(const QString& direction) {
-  if (direction == QLatin1String("P")) Run(Operation::Previous);
-  if (direction == QLatin1String("N")) Run(Operation::Next);
-}
+void Commands::GoBack() { Run(Operation::Previous); }
+void Commands::GoForward() { Run(Operation::Next); }
 
 void Commands::StopAction() { Run(Operation::Stop); }
 void Commands::RetrieveSelected() { Run(Operation::RetrieveSelected); }

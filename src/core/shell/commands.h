@@ -5,6 +5,8 @@
 #include <array>
 #include <functional>
 
+#include "core/shell/command_state.h"
+
 namespace kelvane {
 
 class ShellController;
@@ -26,12 +28,12 @@ class Commands : public QObject {
   // Attaches the operation that an entry point runs; an entry point without one does nothing.
   void SetHandler(Operation operation, std::function<void()> handler);
 
-  // Routes a toolbar click by the button's name; unknown names do nothing.
-  void ToolbarClicked(const QString& name);
+  void ToolbarClicked(ToolbarButton button);
 
  public slots:
   void Connect();
-  void GoHistory(const QString& direction);  // "P" back, "N" forward
+  void GoBack();
+  void GoForward();
   void StopAction();
   void RetrieveSelected();
   void RetrieveManually();

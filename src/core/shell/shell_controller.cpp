@@ -12,10 +12,10 @@ ShellController::ShellController(RunState& run, SettingsStore& store, Prompter& 
       prompter_(prompter),
       guard_(guard),
       opener_(opener),
-      seconds_(run),
+      ticker_(),
       commands_(*this) {
   // Until the stored view is restored the window shows the elements only.
-  run_.ViewMode = 0;
+  run_.settings.view = ViewMode::ElementsOnly;
   connect(&status_, &StatusModel::ProgressLineChanged, this, [this](const QString& line) {
     if (line.isEmpty() != progress_line_empty_) {
       progress_line_empty_ = line.isEmpty();
@@ -27,7 +27,7 @@ ShellController::ShellController(RunState& run, SettingsStore& store, Prompter& 
   connect(&buttons_, &CommandState::Changed, this, &ShellController::CloseWhenIdle,
           Qt::QueuedConnection);
   connect(&buttons_, &CommandState::BrowserShownChanged, this, [this](bool shown) {
-    panes_.wbrow_visible = shown;
+    panes_.browser_visible = shown;
     emit LayoutChanged();
   });
 }
@@ -44,14 +44,14 @@ void ShellController::LayoutPass() {
   input.screen_height = host_->ScreenHeight();
   input.available = host_->AvailableArea();
   input.frame = host_->FrameMargins();
-  input.view_mode = run_.ViewMode;
+  input.view_mode = run_.settings.view;
   input.keep_splitter = run_.KeepSplitter;
   input.ftp_transfer_active = run_.FtpTransferActive;
   input.progress_line_shown = !status_.ProgressLine().isEmpty();
   input.tray_setting = store_.Read(kKeyTray, kDefaultTray);
   input.tray_available = host_->TrayAvailable();
 
-  const LayoutResult result = FormResize(input, panes_);
+  const LayoutResult result = LayOutWindow(input, panes_);
   if (result.tray == TrayAction::Show) host_->SetTrayVisible(true);
   if (result.tray == TrayAction::Hide) host_->SetTrayVisible(false);
   if (result.hide_window) host_->HideWindow();
@@ -82,7 +82,7 @@ void ShellController::SplitterDrop() {
 }
 
 ViewContext ShellController::MakeViewContext() {
-  return ViewContext{view_menu_, run_.ViewMode, panes_.cmdSep.left, [this] { LayoutPass(); }};
+  return ViewContext{view_menu_, run_.settings.view, panes_.splitter_bar.left, [this] { LayoutPass(); }};
 }
 
 void ShellController::ToggleBrowser() {
@@ -117,7 +117,7 @@ void ShellController::DisplayEntryClicked(DisplayEntry entry) {
 
 void ShellController::TogglePreview() {
   preview_checked_ = !preview_checked_;
-  run_.PreviewOn = preview_checked_;
+  run_.settings.preview_on = preview_checked_;
   emit MenusChanged();
 }
 

@@ -11,7 +11,7 @@
 #include "core/shell/layout.h"
 #include "core/shell/prompter.h"
 #include "core/shell/run_state.h"
-#include "core/shell/seconds_counter.h"
+#include "core/shell/wait_ticker.h"
 #include "core/shell/settings_store.h"
 #include "core/shell/setup_state_hook.h"
 #include "core/shell/shell_opener.h"
@@ -84,7 +84,7 @@ class ShellController : public QObject {
   ShellOpener& Opener() { return opener_; }
   CommandState& Buttons() { return buttons_; }
   StatusModel& Status() { return status_; }
-  SecondsCounter& Seconds() { return seconds_; }
+  WaitTicker& Ticker() { return ticker_; }
   Commands& Command() { return commands_; }
 
  signals:
@@ -109,7 +109,7 @@ class ShellController : public QObject {
 
   CommandState buttons_;
   StatusModel status_;
-  SecondsCounter seconds_;
+  WaitTicker ticker_;
   Commands commands_;
   PaneLayout panes_;
   ViewMenuState view_menu_;

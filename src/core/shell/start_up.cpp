@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <initializer_list>
+
 #include "core/shell/setting_forms.h"
 #include "core/shell/settings_keys.h"
 #include "core/shell/shell_controller.h"
@@ -30,17 +33,17 @@ ShellController::StartResult ShellController::StartUp() {
   ConvertFlag(store_.Read(kKeyMaximized, kDefaultMaximized), &maximized);
   if (maximized) host_->ShowMaximized();
   GetSettings();
-  seconds_.Start();
+  ticker_.Start();
   return StartResult::Ready;
 }
 
 void ShellController::SplashStep() {
-  run_.ProxyHost = store_.Read(kKeyProxyHost, kDefaultProxyHost);
-  ConvertInteger(store_.Read(kKeyProxyPort, kDefaultProxyPort), &run_.ProxyPort);
+  run_.settings.proxy_host = store_.Read(kKeyProxyHost, kDefaultProxyHost);
+  ConvertInteger(store_.Read(kKeyProxyPort, kDefaultProxyPort), &run_.settings.proxy_port);
   qint32 page_limit = 0;
   if (ConvertInteger(store_.Read(kKeyPageLimit, kDefaultPageLimit), &page_limit) &&
       page_limit > 0)
-    run_.PageLimitMiB = page_limit;
+    run_.settings.page_limit_mib = page_limit;
 }
 
 void ShellController::QuickHelpLoaded() {
@@ -66,26 +69,31 @@ void ShellController::RestoreGeometry() {
 void ShellController::GetSettings() {
   host_->SetTrayToolTip(kTrayToolTip);
   host_->SetTrayVisible(false);
-  panes_.wbrow_visible = false;
-  panes_.cmdSep.left = -1;
-  panes_.cmdSep.top = -1;
-  run_.ViewMode = 255;
+  panes_.browser_visible = false;
+  panes_.splitter_bar.left = -1;
+  panes_.splitter_bar.top = -1;
   run_.CurrentAddress = store_.Read(kKeyAddress, kDefaultAddress);
   ConvertFlag(store_.Read(kKeyFindAll, kDefaultFindAll), &run_.FindAll);
-  ConvertByte(store_.Read(kKeyViewMode, kDefaultViewMode), &run_.ViewMode);
-  ConvertFlag(store_.Read(kKeyPreview, kDefaultPreview), &run_.PreviewOn);
-  run_.DestDir = store_.Read(kKeyDestDir, kDefaultDestDir);
+  quint8 stored_view = quint8(ViewMode::None);
+  ConvertByte(store_.Read(kKeyViewMode, kDefaultViewMode), &stored_view);
+  run_.settings.view = ViewMode(stored_view);
+  ConvertFlag(store_.Read(kKeyPreview, kDefaultPreview), &run_.settings.preview_on);
+  run_.settings.destination = store_.Read(kKeyDestDir, kDefaultDestDir);
   view_menu_.vert_checked = false;
-  if (run_.PreviewOn) TogglePreview();
-  if (run_.ViewMode >= 1 && run_.ViewMode <= 3) ToggleBrowser();
-  if (run_.ViewMode == 0 || run_.ViewMode == 2 || run_.ViewMode == 3) ToggleElements();
+  if (run_.settings.preview_on) TogglePreview();
+  // Showing the browser splits the window, which then shows the elements too.
+  const auto shown = [this](std::initializer_list<ViewMode> views) {
+    return std::find(views.begin(), views.end(), run_.settings.view) != views.end();
+  };
+  if (shown({ViewMode::BrowserOnly, ViewMode::Horizontal, ViewMode::Vertical})) ToggleBrowser();
+  if (shown({ViewMode::ElementsOnly, ViewMode::Horizontal, ViewMode::Vertical})) ToggleElements();
   host_->ShowAddress(run_.CurrentAddress);
   // Asked once: an address left empty (Cancel) is an answer too, and the
   // setup window can give one later.
   const QString never_asked = QStringLiteral("\x01never asked");
-  run_.Email = store_.Read(kKeyEmail, never_asked);
-  if (run_.Email == never_asked) {
-    run_.Email = kDefaultEmail;
+  run_.settings.email = store_.Read(kKeyEmail, never_asked);
+  if (run_.settings.email == never_asked) {
+    run_.settings.email = kDefaultEmail;
     AskFirstEmail();
   }
 
@@ -108,7 +116,7 @@ void ShellController::AskFirstEmail() {
   }
   if (setup_hook_ != nullptr) setup_hook_->CreateHidden(answer);
   store_.Write(kKeyEmail, answer);
-  run_.Email = answer;
+  run_.settings.email = answer;
 }
 
 }  // namespace kelvane

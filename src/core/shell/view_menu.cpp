@@ -9,8 +9,8 @@ void EnableSplitItems(ViewMenuState& menu, bool enabled) {
 }
 
 void TakeCheckedSplit(ViewContext& view) {
-  if (view.menu.horiz_checked) view.view_mode = 2;
-  if (view.menu.vert_checked) view.view_mode = 3;
+  if (view.menu.horiz_checked) view.view_mode = ViewMode::Horizontal;
+  if (view.menu.vert_checked) view.view_mode = ViewMode::Vertical;
 }
 
 }  // namespace
@@ -19,16 +19,16 @@ void ToggleBrowser(ViewContext& view) {
   ViewMenuState& menu = view.menu;
   menu.browse_checked = !menu.browse_checked;
   if (menu.browse_checked) {
-    view.view_mode = 1;
+    view.view_mode = ViewMode::BrowserOnly;
     EnableSplitItems(menu, true);
     if (!menu.horiz_checked && !menu.vert_checked) SplitHorizontal(view);
     TakeCheckedSplit(view);
     view.layout_pass();
-  } else if (!menu.code_checked) {
+  } else if (!menu.elements_checked) {
     // The last pane shown cannot be switched off.
     menu.browse_checked = true;
   } else {
-    view.view_mode = 0;
+    view.view_mode = ViewMode::ElementsOnly;
     EnableSplitItems(menu, false);
     view.layout_pass();
   }
@@ -36,23 +36,23 @@ void ToggleBrowser(ViewContext& view) {
 
 void ToggleElements(ViewContext& view) {
   ViewMenuState& menu = view.menu;
-  menu.code_checked = !menu.code_checked;
-  if (menu.code_checked) {
-    view.view_mode = 0;
+  menu.elements_checked = !menu.elements_checked;
+  if (menu.elements_checked) {
+    view.view_mode = ViewMode::ElementsOnly;
     EnableSplitItems(menu, true);
     TakeCheckedSplit(view);
     view.layout_pass();
   } else if (!menu.browse_checked) {
-    menu.code_checked = true;
+    menu.elements_checked = true;
   } else {
-    view.view_mode = 1;
+    view.view_mode = ViewMode::BrowserOnly;
     EnableSplitItems(menu, false);
     view.layout_pass();
   }
 }
 
 void SplitHorizontal(ViewContext& view) {
-  view.view_mode = 2;
+  view.view_mode = ViewMode::Horizontal;
   view.menu.horiz_checked = true;
   view.menu.vert_checked = false;
   view.splitter_left = -1;
@@ -60,7 +60,7 @@ void SplitHorizontal(ViewContext& view) {
 }
 
 void SplitVertical(ViewContext& view) {
-  view.view_mode = 3;
+  view.view_mode = ViewMode::Vertical;
   view.menu.vert_checked = true;
   view.menu.horiz_checked = false;
   view.splitter_left = -1;

@@ -4,19 +4,21 @@
 #include <QtGlobal>
 #include <functional>
 
+#include "core/shell/view_mode.h"
+
 namespace kelvane {
 
 // The Display drop-down's two entries: check items that mirror menuBrowse and
-// menuCode.
+// menuViewElements.
 enum class DisplayEntry { Browser, Elements };
 inline const QString kDisplayBrowserCaption = QStringLiteral("&Browser");
 inline const QString kDisplayElementsCaption = QStringLiteral("&Elements");
 
 // The Window menu's view items; the Display entries show browse_checked and
-// code_checked.
+// elements_checked.
 struct ViewMenuState {
   bool browse_checked = false;  // menuBrowse
-  bool code_checked = false;    // menuCode
+  bool elements_checked = false;    // menuViewElements
   bool horiz_checked = false;   // menuHoriz
   bool vert_checked = false;    // menuVert
   bool horiz_enabled = false;
@@ -28,7 +30,7 @@ struct ViewMenuState {
 // What the view operations change besides the menu.
 struct ViewContext {
   ViewMenuState& menu;
-  quint8& view_mode;
+  ViewMode& view_mode;
   double& splitter_left;
   std::function<void()> layout_pass;
 };

@@ -3,7 +3,7 @@
 #include "core/harvest/element_list_events.h"
 #include "core/harvest/harvest_fixture.h"
 #include "core/harvest/harvest_texts.h"
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/shell/event_wait.h"
 
 namespace kelvane::testing {
@@ -17,7 +17,7 @@ class ConnectorTest : public HarvestFixture {
   // What the busy state, the views and the status line did, in order.
   void RecordAround() {
     QObject::connect(&shell_.Buttons(), &CommandState::Changed, &view_, [this] {
-      const bool busy = !shell_.Buttons().ButtonEnabled(CommandState::kConnect);
+      const bool busy = !shell_.Buttons().ButtonEnabled(ToolbarButton::Connect);
       if (busy != busy_) log_ << (busy ? "busy" : "idle");
       busy_ = busy;
     });
@@ -36,7 +36,7 @@ class ConnectorTest : public HarvestFixture {
 
 TEST_F(ConnectorTest, AWebConnectShowsItsProgressAndEndsIdle) {
   transfer_.pages[kPage] = kSource;
-  workspace_.lstTree.Append("left over");
+  workspace_.elements_list.Append("left over");
   RecordAround();
   Enter(kPage);
 
@@ -64,7 +64,7 @@ TEST_F(ConnectorTest, AWebConnectShowsItsProgressAndEndsIdle) {
   EXPECT_TRUE(connector_->BrowserEventsOn());
   EXPECT_FALSE(connector_->ScanSuppressed());
   EXPECT_TRUE(connector_->NavigationDone());
-  EXPECT_TRUE(workspace_.lstTree.Redraw());
+  EXPECT_TRUE(workspace_.elements_list.Redraw());
 }
 
 TEST_F(ConnectorTest, ALinkFollowedInTheBrowserAppendsWithoutClearing) {
@@ -102,18 +102,18 @@ TEST_F(ConnectorTest, StopDuringASlowPageCancelsEverythingAndScansNothing) {
   Enter(kPage);
 
   EXPECT_TRUE(run_.StopRequested);
-  EXPECT_TRUE(workspace_.lstTree.Count() == 0);
+  EXPECT_TRUE(workspace_.elements_list.Count() == 0);
   EXPECT_EQ(shell_.Status().Status(1), "Cancelled");
   EXPECT_GE(transfer_.cancels, 1);
   EXPECT_TRUE(browser_.asked.contains("stop"));
   EXPECT_FALSE(TakeStatusLog().contains("Done"));
-  EXPECT_TRUE(shell_.Buttons().ButtonEnabled(CommandState::kConnect));  // busy ended
+  EXPECT_TRUE(shell_.Buttons().ButtonEnabled(ToolbarButton::Connect));  // busy ended
 
   // A page the browser reaches after the stop is fetched but not scanned.
   transfer_.slow.clear();
   browser_.Follow(kPage);
   EXPECT_EQ(transfer_.opened.last(), kPage);
-  EXPECT_EQ(workspace_.lstTree.Count(), 0);
+  EXPECT_EQ(workspace_.elements_list.Count(), 0);
 }
 
 TEST_F(ConnectorTest, StopWhileTheBrowserHangsEndsTheWait) {
@@ -126,9 +126,11 @@ TEST_F(ConnectorTest, StopWhileTheBrowserHangsEndsTheWait) {
 
 TEST_F(ConnectorTest, AFailedFetchEndsTheConnectWithoutDone) {
   transfer_.failing << kPage;
-  Enter(kPage);
-  EXPECT_NE(run_.TransferFailed, 0);
-  EXPECT_EQ(workspace_.lstTree.Count(), 0);
+  run_.CurrentAddress = kPage;
+  const OperationResult opened = connector_->OpenAddress();
+  EXPECT_TRUE(opened.IsFailed());
+  EXPECT_EQ(opened.reason, "Not Found");
+  EXPECT_EQ(workspace_.elements_list.Count(), 0);
   // The reason, never "Connected.", ends the connect.
   EXPECT_EQ(TakeStatusLog().last(), "Cannot read " + kPage + ": Not Found");
   EXPECT_TRUE(box_.Entries().isEmpty());
@@ -136,22 +138,22 @@ TEST_F(ConnectorTest, AFailedFetchEndsTheConnectWithoutDone) {
 
 TEST_F(ConnectorTest, AnUnreadableLocalPageSaysSoAndListsNothing) {
   Enter("file:///no/such/page.html");
-  EXPECT_EQ(workspace_.lstTree.Count(), 0);
+  EXPECT_EQ(workspace_.elements_list.Count(), 0);
   EXPECT_TRUE(shell_.Status().Status(1).startsWith("Cannot read /no/such/page.html"));
-  EXPECT_TRUE(shell_.Buttons().ButtonEnabled(CommandState::kConnect));
+  EXPECT_TRUE(shell_.Buttons().ButtonEnabled(ToolbarButton::Connect));
   EXPECT_TRUE(box_.Entries().isEmpty());
 }
 
 TEST_F(ConnectorTest, AnAddressWithoutAServerIsRefusedAtOnceAndTheListKept) {
   for (const char* typed : {"http://", "ftp:/", "HTTPS:///x"}) {
     SCOPED_TRACE(typed);
-    workspace_.lstTree.Append("kept");
+    workspace_.elements_list.Append("kept");
     Enter(QString::fromLatin1(typed));
     EXPECT_EQ(shell_.Status().Status(1), QString("Not a complete address: ") + typed);
     EXPECT_TRUE(browser_.asked.isEmpty());
     EXPECT_EQ(RowTexts(), QStringList{"kept"});
-    EXPECT_TRUE(shell_.Buttons().ButtonEnabled(CommandState::kConnect));
-    workspace_.lstTree.Clear();
+    EXPECT_TRUE(shell_.Buttons().ButtonEnabled(ToolbarButton::Connect));
+    workspace_.elements_list.Clear();
   }
 }
 
@@ -182,14 +184,17 @@ TEST_F(ConnectorTest, FtpAddressesGoToTheCrawlerOnlyWithTheElementsAlone) {
   };
   browser_.hang = true;
   QStringList crawled;
-  connector_->SetCrawler([&](const QString& address) { crawled << address; });
+  connector_->SetCrawler([&](const QString& address) {
+    crawled << address;
+    return OperationResult::Done(address);
+  });
   for (const AddressCase& c : cases) {
     SCOPED_TRACE(c.typed);
     crawled.clear();
     browser_.asked.clear();
     const int asked_before = int(prompter_.AskedBoxes().size());
-    workspace_.lstTree.Append("left over");
-    run_.ViewMode = c.view_mode;
+    workspace_.elements_list.Append("left over");
+    run_.settings.view = ViewMode(c.view_mode);
     QTimer::singleShot(10, &view_, [this] { run_.StopRequested = true; });
     Enter(QString::fromLatin1(c.typed));
     EXPECT_EQ(crawled, c.crawled ? QStringList{c.crawled} : QStringList{});
@@ -204,8 +209,8 @@ TEST_F(ConnectorTest, FtpAddressesGoToTheCrawlerOnlyWithTheElementsAlone) {
                 "elements first).");
     }
     // A refusal comes first and leaves the list as it was.
-    EXPECT_EQ(workspace_.lstTree.Count(), c.refused ? 1 : 0);
-    workspace_.lstTree.Clear();
+    EXPECT_EQ(workspace_.elements_list.Count(), c.refused ? 1 : 0);
+    workspace_.elements_list.Clear();
   }
 }
 
@@ -227,16 +232,15 @@ TEST_F(ConnectorTest, TheFocusLeavingTheBoxTakesItsText) {
 }
 
 TEST_F(ConnectorTest, PreviousAndNextDriveTheBrowser) {
-  shell_.Command().GoHistory("P");
-  shell_.Command().GoHistory("N");
-  shell_.Command().GoHistory("X");
+  shell_.Command().GoBack();
+  shell_.Command().GoForward();
   EXPECT_EQ(browser_.asked, (QStringList{"back", "forward"}));
 }
 
 TEST_F(ConnectorTest, AHoveredLinkSelectsItsRowAlone) {
   transfer_.pages[kPage] = kSource;
   Enter(kPage);
-  SBList& rows = workspace_.lstTree;
+  RowList& rows = workspace_.elements_list;
   rows.SetSelected(0, true);
   emit browser_.StatusTextChange("HTTP://HOST/DIR/B.JPG");
   EXPECT_EQ(rows.SelectedRows(), QList<int>{1});
@@ -258,22 +262,22 @@ TEST(AddressHistory, AnAddressInsideAnEntryIsNotAddedAgain) {
 }
 
 TEST_F(ConnectorTest, TheListsOwnClicksAndKeys) {
-  ElementListEvents events(shell_, workspace_.lstTree);
+  ElementListEvents events(shell_, workspace_.elements_list);
   QStringList retrieved;
   events.SetRetrieveItem([&](const QString& text) {
     retrieved << text;
-    EXPECT_FALSE(shell_.Buttons().ButtonEnabled(CommandState::kConnect));  // busy meanwhile
+    EXPECT_FALSE(shell_.Buttons().ButtonEnabled(ToolbarButton::Connect));  // busy meanwhile
   });
   int batches = 0;
   shell_.Command().SetHandler(Commands::Operation::RetrieveSelected, [&] { ++batches; });
-  SBList& rows = workspace_.lstTree;
+  RowList& rows = workspace_.elements_list;
 
-  shell_.Buttons().EnableButton(CommandState::kRetrieve, false);
+  shell_.Buttons().EnableButton(ToolbarButton::Retrieve, false);
   events.Click();
-  EXPECT_TRUE(shell_.Buttons().ButtonEnabled(CommandState::kRetrieve));
+  EXPECT_TRUE(shell_.Buttons().ButtonEnabled(ToolbarButton::Retrieve));
 
   events.DoubleClick();  // empty list
-  EXPECT_TRUE(events.KeyPress(ElementListEvents::kCharCtrlA));
+  EXPECT_TRUE(events.KeyDown(ListKey::SelectAll));
   rows.Append("http://h/a.gif");
   rows.Append("http://h/b.gif");
   events.DoubleClick();  // no current row
@@ -285,13 +289,12 @@ TEST_F(ConnectorTest, TheListsOwnClicksAndKeys) {
   }
   events.DoubleClick();
   EXPECT_EQ(retrieved, QStringList{"http://h/b.gif"});
-  EXPECT_TRUE(shell_.Buttons().ButtonEnabled(CommandState::kConnect));
+  EXPECT_TRUE(shell_.Buttons().ButtonEnabled(ToolbarButton::Connect));
 
-  EXPECT_TRUE(events.KeyDown(ElementListEvents::kKeyF2));
-  EXPECT_FALSE(events.KeyDown(65));
+  EXPECT_TRUE(events.KeyDown(ListKey::RetrieveSelected));
+  EXPECT_FALSE(events.KeyDown(ListKey::Other));
   EXPECT_EQ(batches, 1);
-  EXPECT_TRUE(events.KeyPress(ElementListEvents::kCharCtrlA));
-  EXPECT_FALSE(events.KeyPress(97));
+  EXPECT_TRUE(events.KeyDown(ListKey::SelectAll));
   EXPECT_EQ(rows.SelectedCount(), 2);
 }
 

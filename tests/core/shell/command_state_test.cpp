@@ -7,30 +7,30 @@ namespace {
 
 TEST(CommandState, BusyDisablesTheCommandsThatWouldStartSecondWork) {
   struct Row {
-    int index;
+    ToolbarButton button;
     bool idle;
     bool busy;
   };
   const Row rows[] = {
-      {CommandState::kSetup, true, true},     {CommandState::kConnect, true, false},
-      {CommandState::kPrevious, true, false}, {CommandState::kNext, true, false},
-      {CommandState::kStop, false, true},     {CommandState::kDisplay, true, true},
-      {CommandState::kRetrieve, true, false},
+      {ToolbarButton::Setup, true, true},     {ToolbarButton::Connect, true, false},
+      {ToolbarButton::Previous, true, false}, {ToolbarButton::Next, true, false},
+      {ToolbarButton::Stop, false, true},     {ToolbarButton::Display, true, true},
+      {ToolbarButton::Retrieve, true, false},
   };
   CommandState state;
   QList<bool> browser;
   QObject::connect(&state, &CommandState::BrowserShownChanged,
                    [&](bool shown) { browser.append(shown); });
-  for (const Row& row : rows) EXPECT_EQ(state.ButtonEnabled(row.index), row.idle) << row.index;
+  for (const Row& row : rows) EXPECT_EQ(state.ButtonEnabled(row.button), row.idle) << int(row.button);
   EXPECT_TRUE(state.ConnectMenusEnabled());
 
   {
     BusyScope busy(state);
-    for (const Row& row : rows) EXPECT_EQ(state.ButtonEnabled(row.index), row.busy) << row.index;
+    for (const Row& row : rows) EXPECT_EQ(state.ButtonEnabled(row.button), row.busy) << int(row.button);
     EXPECT_FALSE(state.ConnectMenusEnabled());
     EXPECT_FALSE(state.BrowserShown());
   }
-  for (const Row& row : rows) EXPECT_EQ(state.ButtonEnabled(row.index), row.idle) << row.index;
+  for (const Row& row : rows) EXPECT_EQ(state.ButtonEnabled(row.button), row.idle) << int(row.button);
   EXPECT_TRUE(state.ConnectMenusEnabled());
   EXPECT_TRUE(state.BrowserShown());
   EXPECT_EQ(browser, (QList<bool>{false, true}));
@@ -38,13 +38,10 @@ TEST(CommandState, BusyDisablesTheCommandsThatWouldStartSecondWork) {
 
 TEST(CommandState, OnlyConnectCarriesTheMenuItems) {
   CommandState state;
-  state.EnableButton(CommandState::kRetrieve, false);
+  state.EnableButton(ToolbarButton::Retrieve, false);
   EXPECT_TRUE(state.ConnectMenusEnabled());
-  state.EnableButton(CommandState::kConnect, false);
+  state.EnableButton(ToolbarButton::Connect, false);
   EXPECT_FALSE(state.ConnectMenusEnabled());
-  state.EnableButton(0, true);  // no such button
-  state.EnableButton(13, true);
-  EXPECT_FALSE(state.ButtonEnabled(13));
 }
 
 TEST(CommandState, TheToolbarHasTwelveEntriesInOrder) {
@@ -65,13 +62,13 @@ TEST(CommandState, AnInnerOperationLeavesTheOuterOneBusy) {
       EXPECT_TRUE(state.Busy());
     }
     EXPECT_TRUE(state.Busy());
-    EXPECT_FALSE(state.ButtonEnabled(CommandState::kConnect));
-    EXPECT_TRUE(state.ButtonEnabled(CommandState::kStop));
+    EXPECT_FALSE(state.ButtonEnabled(ToolbarButton::Connect));
+    EXPECT_TRUE(state.ButtonEnabled(ToolbarButton::Stop));
     EXPECT_FALSE(state.BrowserShown());
   }
   EXPECT_FALSE(state.Busy());
-  EXPECT_TRUE(state.ButtonEnabled(CommandState::kConnect));
-  EXPECT_FALSE(state.ButtonEnabled(CommandState::kStop));
+  EXPECT_TRUE(state.ButtonEnabled(ToolbarButton::Connect));
+  EXPECT_FALSE(state.ButtonEnabled(ToolbarButton::Stop));
 }
 
 }  // namespace

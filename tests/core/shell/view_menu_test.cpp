@@ -33,14 +33,14 @@ class ViewMenuTest : public ::testing::Test {
   }
 
   ViewMenuState menu_;
-  quint8 mode_ = 0;
+  ViewMode mode_ = ViewMode::ElementsOnly;
   double splitter_left_ = 1234;
   int passes_ = 0;
 };
 
 TEST_F(ViewMenuTest, TurningTheBrowserOnChoosesTheHorizontalSplit) {
   Browser();
-  EXPECT_EQ(mode_, 2);
+  EXPECT_EQ(mode_, ViewMode::Horizontal);
   EXPECT_TRUE(menu_.browse_checked);
   EXPECT_TRUE(menu_.horiz_checked);
   EXPECT_FALSE(menu_.vert_checked);
@@ -55,33 +55,33 @@ TEST_F(ViewMenuTest, TheLastShownPaneCannotBeSwitchedOff) {
   const int passes = passes_;
   Elements();
   EXPECT_EQ(menu_, before);
-  EXPECT_EQ(mode_, 0);
+  EXPECT_EQ(mode_, ViewMode::ElementsOnly);
   EXPECT_EQ(passes_, passes);
 }
 
 TEST_F(ViewMenuTest, SwitchingOnePaneOffLeavesTheOtherAlone) {
   Browser();
   Elements();
-  EXPECT_EQ(mode_, 2);
+  EXPECT_EQ(mode_, ViewMode::Horizontal);
   Browser();  // off: elements only
-  EXPECT_EQ(mode_, 0);
+  EXPECT_EQ(mode_, ViewMode::ElementsOnly);
   EXPECT_FALSE(menu_.browse_checked);
   EXPECT_FALSE(menu_.horiz_enabled || menu_.vert_enabled);
   Browser();   // on again: the checked split comes back
   Elements();  // off: browser only
-  EXPECT_EQ(mode_, 1);
-  EXPECT_FALSE(menu_.code_checked);
+  EXPECT_EQ(mode_, ViewMode::BrowserOnly);
+  EXPECT_FALSE(menu_.elements_checked);
   EXPECT_FALSE(menu_.horiz_enabled || menu_.vert_enabled);
   Elements();
-  EXPECT_EQ(mode_, 2);
-  EXPECT_TRUE(menu_.code_checked);
+  EXPECT_EQ(mode_, ViewMode::Horizontal);
+  EXPECT_TRUE(menu_.elements_checked);
 }
 
 TEST_F(ViewMenuTest, ChoosingAnOrientationCentresTheVerticalSplitter) {
   Browser();
   Elements();
   Vertical();
-  EXPECT_EQ(mode_, 3);
+  EXPECT_EQ(mode_, ViewMode::Vertical);
   EXPECT_TRUE(menu_.vert_checked);
   EXPECT_FALSE(menu_.horiz_checked);
   splitter_left_ = 2500;  // dropped somewhere
@@ -95,11 +95,11 @@ TEST_F(ViewMenuTest, ChoosingAnOrientationCentresTheVerticalSplitter) {
 TEST_F(ViewMenuTest, DisplayEntriesToggleTheirPane) {
   Entry(DisplayEntry::Browser);
   EXPECT_TRUE(menu_.browse_checked);
-  EXPECT_FALSE(menu_.code_checked);
+  EXPECT_FALSE(menu_.elements_checked);
   menu_ = ViewMenuState();
   Entry(DisplayEntry::Elements);
   EXPECT_FALSE(menu_.browse_checked);
-  EXPECT_TRUE(menu_.code_checked);
+  EXPECT_TRUE(menu_.elements_checked);
 }
 
 }  // namespace

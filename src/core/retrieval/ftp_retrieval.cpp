@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kDefaultPort = 21;
 constexpr int kConnectSteps = 31;
+constexpr int kIdleSessionMs = 30000;
 
 // Rows write a TAB in a name as "%09", so that a row's two fields stay two.
 QString NameOfRow(const QString& text) {
@@ -29,6 +30,17 @@ QString NameOfRow(const QString& text) {
 bool Idle(const FtpClient& client) {
   return client.State() == FtpClient::kDisconnected &&
          client.ProtocolState() == FtpClient::kBase;
+}
+
+// What a new session may mend: the server ended the old one.
+bool SessionLost(int number) {
+  return number == FtpClient::kErrorConnectionClosed || number == FtpClient::kErrorNotConnected ||
+         number == 421 || (number <= FtpClient::kErrorSocketBase && number > FtpClient::kErrorTimeout);
+}
+
+QString SessionKey(const FtpAddress& parsed) {
+  return parsed.host + u'\n' + QString::number(parsed.port) + u'\n' + parsed.user + u'\n' +
+         parsed.password;
 }
 
 }  // namespace
@@ -48,6 +60,11 @@ FtpRetrieval::FtpRetrieval(RunState& run, StatusModel& status, FtpClient& ftp1,
   connections_ << QObject::connect(
       &ftp1_, &FtpClient::Error,
       [this](int number, const QString& description) { OnError(number, description); });
+  idle_close_.setSingleShot(true);
+  idle_close_.setInterval(kIdleSessionMs);
+  QObject::connect(&idle_close_, &QTimer::timeout, [this] {
+    if (!active_ && !Idle(ftp1_) && !ftp1_.Busy()) ftp1_.Cancel();
+  });
 }
 
 FtpRetrieval::~FtpRetrieval() {
@@ -76,8 +93,9 @@ bool FtpRetrieval::RetrieveFtp(const QString& address, QString* retrieved_name) 
     run_.TransferFailed = -1;
     status_.SetStatus(1, kInvalidUrl);
   } else if (FindPassword(address)) {
-    Connect();
-    WaitForEnd(local_path_);
+    const bool reused = SessionReusable();
+    reused ? Resume() : Connect();
+    WaitForEnd(local_path_, reused);
   }
   Close();
   return run_.TransferFailed != 0;
@@ -108,7 +126,26 @@ bool FtpRetrieval::FindPassword(const QString& address) {
   return false;
 }
 
+bool FtpRetrieval::SessionReusable() const {
+  return binary_ && session_key_ == SessionKey(parsed_) && !ftp1_.Busy() &&
+         ftp1_.State() == FtpClient::kConnected &&
+         ftp1_.ProtocolState() == FtpClient::kTransaction;
+}
+
+void FtpRetrieval::Resume() {
+  idle_close_.stop();
+  run_.WaitSeconds = 0;
+  run_.FtpTransferActive = true;
+  active_ = true;
+  ftp1_.SetTimeout(timeout_seconds_);
+  status_.SetStatus(1, kRetrievingFile + parsed_.file);
+  ftp1_.GetFile(remote_path_, local_path_);
+}
+
 void FtpRetrieval::Connect() {
+  idle_close_.stop();
+  binary_ = false;
+  session_key_ = SessionKey(parsed_);
   status_.SetStatus(1, kConnectingViaFtp + parsed_.host);
   run_.WaitSeconds = 0;
   status_.SetProgressMaximum(kConnectSteps);
@@ -129,10 +166,21 @@ void FtpRetrieval::Connect() {
   ftp1_.Connect(parsed_.host);
 }
 
-void FtpRetrieval::WaitForEnd(const QString& local_path) {
+void FtpRetrieval::Await() {
   WaitUntil([this] {
     return run_.TransferFailed != 0 || !run_.FtpTransferActive || run_.StopRequested;
   });
+}
+
+void FtpRetrieval::WaitForEnd(const QString& local_path, bool reused) {
+  Await();
+  if (reused && !run_.StopRequested && SessionLost(run_.TransferFailed) &&
+      !QFile::exists(local_path)) {
+    run_.TransferFailed = 0;
+    error_text_.clear();
+    Connect();
+    Await();
+  }
   // A session that fell back to its start without an error has still not
   // delivered the file.
   const bool delivered = QFile::exists(local_path);
@@ -151,7 +199,15 @@ void FtpRetrieval::WaitForEnd(const QString& local_path) {
 }
 
 void FtpRetrieval::Close() {
-  if (!Idle(ftp1_)) ftp1_.Cancel();
+  // A session that delivered its file waits for the next one.
+  const bool keep = run_.TransferFailed == 0 && !run_.StopRequested && binary_ &&
+                    ftp1_.ProtocolState() == FtpClient::kTransaction;
+  if (keep) {
+    idle_close_.start();
+  } else if (!Idle(ftp1_)) {
+    ftp1_.Cancel();
+  }
+  if (!keep) binary_ = false;
   active_ = false;
   status_.SetProgress(0);
   status_.SetStatus(2, QString());
@@ -177,6 +233,7 @@ void FtpRetrieval::OnProtocolStateChanged() {
 
 void FtpRetrieval::OnTransferTypeCompleted() {
   if (!active_) return;
+  binary_ = true;
   status_.SetStatus(1, kRetrievingFile + parsed_.file);
   ftp1_.GetFile(remote_path_, local_path_);
 }

@@ -2,8 +2,11 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 #include "core/retrieval/local_retrieval.h"
+#include "core/retrieval/parallel_retrieval.h"
 #include "core/retrieval/retrieval_progress.h"
 
 namespace kelvane {
@@ -33,6 +36,10 @@ class RetrievalQueue : public QObject {
     HttpRetrieval& http;
     FtpRetrieval& ftp;
     PreviewState& preview;
+    // Several items at once; without it, or with one connection, one at a time.
+    ParallelRetrieval* parallel = nullptr;
+    // How many items at once (the setting "Connections per server").
+    std::function<int()> connections = nullptr;
   };
 
   explicit RetrievalQueue(const Parts& parts, QObject* parent = nullptr);
@@ -47,6 +54,11 @@ class RetrievalQueue : public QObject {
   void RetrieveItem(QString& text);
   // Asks for an address and retrieves it.
   void RetrieveManually();
+  // Retrieves `addresses` with up to `connections` at once; each stored file
+  // is previewed and listed as it ends, and `each` hears of every item in the
+  // order they end. A batch of several ends with "N retrieved, M failed".
+  void RetrieveAtOnce(const QStringList& addresses, int connections,
+                      const ParallelRetrieval::Finished& each);
 
   bool ElementsListEnabled() const { return elements_enabled_; }
   bool AddressBoxEnabled() const { return address_enabled_; }
@@ -62,7 +74,9 @@ class RetrievalQueue : public QObject {
   static QString BatchSummary(int retrieved, int failed, const QString& last_failure);
   void SetElementsEnabled(bool enabled);
   void SetAddressEnabled(bool enabled);
-  void ListRetrieved();
+  void RetrieveSelectedAtOnce(int connections);
+  RetrievalOutcome RetrieveOneOfBatch(const QString& address);
+  void ListRetrieved(const QString& name);
   void UpdateFilesHeader();
 
   Parts parts_;

@@ -101,6 +101,7 @@ int RunKelvane(const QString& start_address) {
   BindCrawler(window, crawler, workspace);
   RetrievalBinding retrieval(window, shell, workspace, transfer_control, ftp1);
   ConnectOperations(harvest, crawler, outputs, retrieval, ftp1, ftpz);
+  outputs.Sizes().SetFtpSessions(&retrieval.FtpSessions(), &workspace.ftp_credentials);
   ListMenus list_menus(workspace.lstTree, workspace.lstFiles, shell.Status(), shell.Command(),
                        opener, prompter);
   ListMenuBinding list_menu_binding(list_menus, shell, *window.ElementsView(),

@@ -213,6 +213,8 @@ int CliSession::List() {
     sizes.SetConnections(connections, [] { return std::make_unique<NetworkHttpClient>(); });
     sizes.SetListedSizes(
         [this](const QString& address) { return crawler_->Parser().ListedSize(address); });
+    FtpSessionPool ftp_sessions([] { return std::make_unique<FtpEngine>(); });
+    sizes.SetFtpSessions(&ftp_sessions, &workspace_.ftp_credentials);
     sizes.GetSizes();
     for (const ElementSizes::UnknownSize& unknown : sizes.UnknownSizes())
       Report(QStringLiteral("%1: size unknown: %2").arg(unknown.address, unknown.reason));

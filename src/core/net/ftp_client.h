@@ -109,7 +109,8 @@ class FtpClient : public QObject {
   // Sends FEAT; afterwards MachineListingOffered tells whether MLSD can be used.
   virtual void AskFeatures() = 0;
   virtual bool MachineListingOffered() const = 0;
-  // Sends SIZE; afterwards LastFileSize holds the answer, -1 when there is none.
+  // Sends SIZE; FileSizeReply follows, and LastFileSize then holds the answer,
+  // -1 when there is none (LastReplyText says why).
   virtual void AskFileSize(const QString& path) = 0;
   virtual qint64 LastFileSize() const = 0;
   virtual void GoToParentDirectory() = 0;
@@ -138,6 +139,7 @@ class FtpClient : public QObject {
   void DataEvent(const kelvane::FtpTransferData& data);
   void TransferTypeCompleted();
   void DirectoryReply();
+  void FileSizeReply();
 };
 
 }  // namespace kelvane

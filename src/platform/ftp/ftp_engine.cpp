@@ -420,6 +420,7 @@ void FtpEngine::OnReply(const FtpReply& reply) {
       if (reply.code == 213) last_file_size_ = ParseSizeReply(reply.text);
       if (last_file_size_ < 0) last_file_size_ = -1;
       BecomeReady();
+      Post([this] { emit FileSizeReply(); });
       break;
     case Step::kPwd:
       OnSimpleReply(reply, [this] { Post([this] { emit DirectoryReply(); }); });

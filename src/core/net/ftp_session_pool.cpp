@@ -45,6 +45,7 @@ void FtpSession::Open(int timeout_seconds) {
   // What is left of a session the server ended goes at once.
   if (client_->State() != FtpClient::kDisconnected) client_->EndConnection();
   binary_ = false;
+  greeted_ = false;
   logged_in_once_ = false;
   client_->SetUserName(login_.user);
   client_->SetPassword(login_.password);
@@ -65,11 +66,13 @@ void FtpSession::OnProtocolStateChanged() {
   if (state == FtpClient::kBase) binary_ = false;
   if (!opening_) return;
   if (state == FtpClient::kAuthorization) {
+    greeted_ = true;
     client_->LogIn(login_.user, login_.password);
   } else if (state == FtpClient::kTransaction) {
     logged_in_once_ = true;
     client_->SetTransferType(FtpClient::kTypeBinary);
-  } else {
+  } else if (greeted_) {
+    // The end of an earlier session may still be on its way: only this one's counts.
     Fail(FtpClient::kErrorConnectionClosed, QStringLiteral("Connection closed by server"));
   }
 }

@@ -64,6 +64,7 @@ class FtpSession : public QObject {
   std::unique_ptr<FtpClient> client_;
   FtpLogin login_;
   bool opening_ = false;
+  bool greeted_ = false;  // this opening has seen the server's welcome
   bool binary_ = false;
   bool logged_in_once_ = false;
   bool used_ = false;

@@ -98,7 +98,12 @@ class FtpClient : public QObject {
 
   virtual void SetTransferType(int type) = 0;
   // Stores the remote file at `local_path`; nothing is left there when it fails.
+  // SIZE goes first unless SetSizeBeforeRetrieve(false): then the total is
+  // what the server's "150" announces, if anything.
   virtual void GetFile(const QString& remote_path, const QString& local_path) = 0;
+  // One reply less per file, for a far server: several files at once show
+  // their bytes, and a size the server announces still checks the end.
+  virtual void SetSizeBeforeRetrieve(bool ask) { Q_UNUSED(ask); }
   // Lists `path` (the current directory when empty) through the data event.
   // Servers read a path argument as a pattern or as options: a crawl goes
   // into each directory and lists it without one.

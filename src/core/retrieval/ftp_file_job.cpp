@@ -50,6 +50,8 @@ void FtpFileJob::Get() {
   getting_ = true;
   error_number_ = 0;
   error_text_.clear();
+  // Each reply costs a round trip to a far server; the batch shows bytes.
+  session_.Client().SetSizeBeforeRetrieve(false);
   session_.Client().GetFile(remote_path_, local_path_);
 }
 

@@ -302,6 +302,10 @@ void FtpEngine::GetFile(const QString& remote_path, const QString& local_path) {
   }
   StartTransfer(TransferKind::kRetrieve, "RETR " + remote_path.toUtf8());
   transfer_.file = std::move(file);
+  if (!size_before_retrieve_) {
+    StartPassive();
+    return;
+  }
   Send("SIZE " + remote_path.toUtf8(), Step::kSize);
 }
 

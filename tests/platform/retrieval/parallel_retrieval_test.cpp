@@ -225,10 +225,9 @@ TEST_F(ParallelFtpRetrievalTest, SelectedRowsAtOnceKeepOnlyTheFailedRowSelected)
 class FtpSessionReuseTest : public ::testing::TestWithParam<bool> {
  protected:
   bool Start(bool closes_between_files) {
-    // With "null" the second SIZE of a session closes it.
-    const QByteArray size = closes_between_files ? R"(["213 5", null])" : R"("213 5")";
+    const QByteArray close = closes_between_files ? R"(, "close_after_retr": 1)" : "";
     const QByteArray script = R"({"replies": {"USER": "331 Password.", "PASS": "230 In.",
-        "TYPE": "200 Binary.", "SIZE": )" + size + R"(}, "data": {"RETR": "hello"}})";
+        "TYPE": "200 Binary.", "SIZE": "213 5"}, "data": {"RETR": "hello"})" + close + "}";
     return server_.StartScripted(script, &error_);
   }
   QString Address(int i) const {

@@ -4,14 +4,6 @@
 #include "core/net/ftp_session_pool.h"
 
 namespace kelvane {
-namespace {
-
-bool SessionLost(int number) {
-  return number == FtpClient::kErrorConnectionClosed || number == FtpClient::kErrorNotConnected ||
-         number == 421 || (number <= FtpClient::kErrorSocketBase && number > FtpClient::kErrorTimeout);
-}
-
-}  // namespace
 
 FtpSizeRequest::FtpSizeRequest(FtpSession& session, int row, const QString& remote_path,
                                int timeout_seconds, QObject* parent)
@@ -72,7 +64,7 @@ void FtpSizeRequest::OnSizeReply() {
 
 void FtpSizeRequest::OnError(int number, const QString& description) {
   if (!running_ || !asking_) return;
-  if (!reopened_ && SessionLost(number)) {
+  if (!reopened_ && SessionLostBy(number)) {
     reopened_ = true;
     asking_ = false;
     session_.Open(timeout_seconds_);

@@ -6,6 +6,12 @@
 
 namespace kelvane {
 
+bool SessionLostBy(int error_number) {
+  return error_number == FtpClient::kErrorConnectionClosed ||
+         error_number == FtpClient::kErrorNotConnected || error_number == 421 ||
+         (error_number <= FtpClient::kErrorSocketBase && error_number > FtpClient::kErrorTimeout);
+}
+
 FtpSession::FtpSession(std::unique_ptr<FtpClient> client, const FtpLogin& login)
     : client_(std::move(client)), login_(login) {
   connect(client_.get(), &FtpClient::ProtocolStateChanged, this,

@@ -24,6 +24,10 @@ struct FtpLogin {
   QString Key() const { return ServerKey() + u'\n' + user + u'\n' + password; }
 };
 
+// True for an error that a new session may mend: the server ended the old
+// one (a close, a 421, a socket failure), not a refusal of the command.
+bool SessionLostBy(int error_number);
+
 // One FTP control connection that serves item after item: connect, log in and
 // binary type once, then one command (RETR, SIZE) per item.
 class FtpSession : public QObject {

@@ -86,7 +86,7 @@ void FtpFileJob::OnData(const FtpTransferData& data) {
       }
       break;
     case FtpTransferData::kFailed:
-      if (!reopened_ && SessionLost(error_number_)) {
+      if (!reopened_ && SessionLostBy(error_number_)) {
         reopened_ = true;
         Open();
         return;
@@ -102,11 +102,6 @@ void FtpFileJob::OnOpenFailed(int number, const QString& reason, bool refused) {
   if (!running_) return;
   Q_UNUSED(number);
   End(false, reason, refused);
-}
-
-bool FtpFileJob::SessionLost(int number) {
-  return number == FtpClient::kErrorConnectionClosed || number == FtpClient::kErrorNotConnected ||
-         number == 421 || (number <= FtpClient::kErrorSocketBase && number > -100);
 }
 
 void FtpFileJob::End(bool stored, const QString& reason, bool refused) {

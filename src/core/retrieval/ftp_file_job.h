@@ -31,8 +31,6 @@ class FtpFileJob : public FileJob {
   void OnData(const FtpTransferData& data);
   void OnError(int number, const QString& description);
   void OnOpenFailed(int number, const QString& reason, bool refused);
-  // A failure that a fresh session may mend: the server ended the old one.
-  static bool SessionLost(int number);
   void End(bool stored, const QString& reason, bool refused);
   void Unhook();
 

@@ -5,6 +5,7 @@
 #include "core/ftpcrawl/ftp_credentials.h"
 #include "core/retrieval/local_name.h"
 #include "core/net/ftp_client.h"
+#include "core/net/ftp_session_pool.h"
 #include "core/shell/busy_pointer.h"
 #include "core/retrieval/path_taken.h"
 #include "core/retrieval/retrieval_texts.h"
@@ -30,12 +31,6 @@ QString NameOfRow(const QString& text) {
 bool Idle(const FtpClient& client) {
   return client.State() == FtpClient::kDisconnected &&
          client.ProtocolState() == FtpClient::kBase;
-}
-
-// What a new session may mend: the server ended the old one.
-bool SessionLost(int number) {
-  return number == FtpClient::kErrorConnectionClosed || number == FtpClient::kErrorNotConnected ||
-         number == 421 || (number <= FtpClient::kErrorSocketBase && number > FtpClient::kErrorTimeout);
 }
 
 QString SessionKey(const FtpAddress& parsed) {
@@ -174,7 +169,7 @@ void FtpRetrieval::Await() {
 
 void FtpRetrieval::WaitForEnd(const QString& local_path, bool reused) {
   Await();
-  if (reused && !run_.StopRequested && SessionLost(run_.TransferFailed) &&
+  if (reused && !run_.StopRequested && SessionLostBy(run_.TransferFailed) &&
       !QFile::exists(local_path)) {
     run_.TransferFailed = 0;
     error_text_.clear();

@@ -32,7 +32,7 @@ struct BatchFigures {
   QList<RetrievalFigures> running;  // index and count unused
 };
 
-// "3 of 20 done  1.50 MiB  512 KiB/s  |  a.gif 10.0 KiB of 20.0 KiB 80.0 KiB/s  |  b.gif 0 bytes".
+// "3 of 20 done  1.50 MiB  512 KiB/s  |  a.gif 10.0 KiB of 20.0 KiB 80.0 KiB/s  |  b.gif 0 B".
 QString BatchProgressText(const BatchFigures& figures);
 
 // "37 s", "2 min 05 s", "1 h 03 min".

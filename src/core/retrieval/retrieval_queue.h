@@ -47,7 +47,8 @@ class RetrievalQueue : public QObject {
   // Every selected row of the elements list, top to bottom; a failure goes on
   // with the next row, a stop ends the batch with the later rows still selected.
   // Failed rows stay selected; a batch of several ends with "N retrieved, M
-  // failed" and the last failure's reason.
+  // failed" and the last failure's reason. With more than one connection the
+  // rows go several at once (RetrieveAtOnce).
   void RetrieveSelected();
   // One row text or address; a size annotation is cut off `text`. The outcome
   // is left in TransferFailed and, on success, RetrievedName.

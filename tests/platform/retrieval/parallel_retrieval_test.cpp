@@ -20,7 +20,7 @@ using testing::HttpTestServer;
 using testing::RetrievalRig;
 
 constexpr int kFilesPerFolder = 15;
-constexpr qint64 kLargeSize = qint64(1) << 30;  // sparse: no disk used
+constexpr qint64 kLargeSize = qint64(4) << 30;  // sparse: no disk used
 
 // Bytes that differ from file to file, so that a swapped file shows.
 QByteArray Content(const QString& path) {

@@ -16,6 +16,7 @@
 #include "core/retrieval/retrieval_texts.h"
 #include "core/shell/event_wait.h"
 #include "core/shell/run_state.h"
+#include "core/shell/settings_keys.h"
 #include "core/shell/status_model.h"
 
 namespace kelvane {
@@ -49,7 +50,7 @@ ParallelRetrieval::ParallelRetrieval(const Parts& parts, QObject* parent)
 ParallelRetrieval::~ParallelRetrieval() { StopAll(); }
 
 void ParallelRetrieval::SetConnections(int connections) {
-  connections_ = qBound(1, connections, 16);
+  connections_ = qBound(1, connections, kMostConnections);
   parts_.ftp_sessions.SetLimitPerServer(connections_);
 }
 

@@ -38,16 +38,16 @@ constexpr int kEndingRepeatMs = 100;
 constexpr int kMostEndingTries = 20;
 
 void ShowListsIn(FrmMain& window, Workspace& workspace) {
-  window.ElementsView()->setModel(&workspace.lstTree);
-  window.FilesView()->setModel(&workspace.lstFiles);
+  window.ElementsView()->setModel(&workspace.elements_list);
+  window.FilesView()->setModel(&workspace.files_list);
 }
 
 // The hooks through which the operations call one another.
 void ConnectOperations(HarvestParts& harvest, FtpCrawler& crawler, OutputsBinding& outputs,
-                       RetrievalBinding& retrieval, FtpClient& ftp1, FtpClient& ftpz) {
+                       RetrievalBinding& retrieval, FtpClient& retrieval_client, FtpClient& crawl_client) {
   Connector& connector = harvest.connector;
   connector.SetCrawler(crawler.CrawlEntry());
-  connector.SetFtpClients(&ftp1, &ftpz);
+  connector.SetFtpClients(&retrieval_client, &crawl_client);
   connector.SetSizeCheck(outputs.SizeCheckHook());
   outputs.Sizes().SetListedSizes(
       [&crawler](const QString& address) { return crawler.Parser().ListedSize(address); });
@@ -82,16 +82,16 @@ int RunKelvane(const QString& start_address) {
   shell.SetSetupHook(&setup);
 
   DesktopTypeIcons type_icons;
-  ElementList elements(workspace.lstTree, type_icons, shell.Status());
-  FtpEngine ftpz;  // the crawler's FTP client
+  ElementList elements(workspace.elements_list, type_icons, shell.Status());
+  FtpEngine crawl_client;  // the crawler's FTP client
   FtpCrawler crawler(CrawlContext{run, shell.Status(), shell.Buttons(), workspace, elements,
-                                  prompter, ftpz,
+                                  prompter, crawl_client,
                                   [&setup_state](const QString& name) {
                                     return setup_state.GetWantedType(name);
                                   }});
   NetworkTransferControl transfer_control;
   NetworkHttpClient http_client;
-  FtpEngine ftp1;  // the retrieval's FTP client
+  FtpEngine retrieval_client;  // the retrieval's FTP client
 
   FrmMain window(shell);
   ShowListsIn(window, workspace);
@@ -99,10 +99,10 @@ int RunKelvane(const QString& start_address) {
                        http_client);
   OutputsBinding outputs(window, shell, workspace, http_client);
   BindCrawler(window, crawler, workspace);
-  RetrievalBinding retrieval(window, shell, workspace, transfer_control, ftp1);
-  ConnectOperations(harvest, crawler, outputs, retrieval, ftp1, ftpz);
+  RetrievalBinding retrieval(window, shell, workspace, transfer_control, retrieval_client);
+  ConnectOperations(harvest, crawler, outputs, retrieval, retrieval_client, crawl_client);
   outputs.Sizes().SetFtpSessions(&retrieval.FtpSessions(), &workspace.ftp_credentials);
-  ListMenus list_menus(workspace.lstTree, workspace.lstFiles, shell.Status(), shell.Command(),
+  ListMenus list_menus(workspace.elements_list, workspace.files_list, shell.Status(), shell.Command(),
                        opener, prompter);
   ListMenuBinding list_menu_binding(list_menus, shell, *window.ElementsView(),
                                     *window.FilesView());

@@ -139,7 +139,7 @@ class NoIcons : public TypeIcons {
 // A crawl's parts as the program wires them, over one FTP client.
 struct CrawlRig {
   explicit CrawlRig(std::function<QString(const QString&)> wanted)
-      : crawler{CrawlContext{run, status, buttons, workspace, elements, prompter, ftpz,
+      : crawler{CrawlContext{run, status, buttons, workspace, elements, prompter, crawl_client,
                              std::move(wanted)}} {}
 
   RunState run;
@@ -147,9 +147,9 @@ struct CrawlRig {
   CommandState buttons;
   Workspace workspace;
   NoIcons icons;
-  ElementList elements{workspace.lstTree, icons, status};
+  ElementList elements{workspace.elements_list, icons, status};
   ScriptedPrompter prompter;
-  FtpEngine ftpz;
+  FtpEngine crawl_client;
   FtpCrawler crawler;
 };
 
@@ -224,7 +224,7 @@ TEST_P(FtpAwkwardTreeTest, CrawlGivesTheListingRulesRowsBreadthFirst) {
   FileTypeCatalogue wanted_types{run, dir.filePath("Filetypes.lst")};
   wanted_types.LoadCatalogue();
   catalogue = &wanted_types;
-  run.Email = "user@example.org";
+  run.settings.email = "user@example.org";
   QTimer watchdog;
   watchdog.setSingleShot(true);
   QObject::connect(&watchdog, &QTimer::timeout, [&] {
@@ -236,7 +236,7 @@ TEST_P(FtpAwkwardTreeTest, CrawlGivesTheListingRulesRowsBreadthFirst) {
 
   const QHash<QString, int> expected = ExpectedRows(tree_->path(), Prefix(), FollowsLinks());
   QStringList rows;
-  for (int row = 0; row < rig.workspace.lstTree.Count(); ++row) rows << rig.workspace.lstTree.Text(row);
+  for (int row = 0; row < rig.workspace.elements_list.Count(); ++row) rows << rig.workspace.elements_list.Text(row);
   const QSet<QString> got(rows.begin(), rows.end());
   const QStringList keys = expected.keys();
   const QSet<QString> wanted(keys.begin(), keys.end());
@@ -250,7 +250,7 @@ TEST_P(FtpAwkwardTreeTest, CrawlGivesTheListingRulesRowsBreadthFirst) {
     EXPECT_GE(row_depth, depth) << row.toStdString();
     depth = qMax(depth, row_depth);
   }
-  EXPECT_EQ(rig.ftpz.MachineListingOffered(),
+  EXPECT_EQ(rig.crawl_client.MachineListingOffered(),
             GetParam() != Server::kDos && GetParam() != Server::kVsftpd);
   EXPECT_EQ(rig.status.Status(2), "");
   EXPECT_TRUE(crawler.Warnings().isEmpty()) << crawler.Warnings().join('\n').toStdString();

@@ -6,7 +6,7 @@
 #include "core/harvest/ftp_size_request.h"
 #include "core/harvest/size_request.h"
 #include "core/harvest/url_toolkit.h"
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/net/ftp_session_pool.h"
 #include "core/net/http_client.h"
 #include "core/retrieval/ftp_item.h"
@@ -25,7 +25,7 @@ constexpr int kFtpTimeoutSeconds = 30;
 
 }  // namespace
 
-ElementSizes::ElementSizes(RunState& run, CommandState& buttons, StatusModel& status, SBList& rows,
+ElementSizes::ElementSizes(RunState& run, CommandState& buttons, StatusModel& status, RowList& rows,
                            HttpClient& http, QObject* parent)
     : QObject(parent), run_(run), buttons_(buttons), status_(status), rows_(rows), http_(http) {}
 
@@ -64,7 +64,7 @@ void ElementSizes::PrepareRequests() {
     AddRequest(*extra_clients_.back());
   }
   for (auto& request : requests_)
-    request->Client().SetProxy(!run_.ProxyHost.isEmpty(), run_.ProxyHost, run_.ProxyPort);
+    request->Client().SetProxy(!run_.settings.proxy_host.isEmpty(), run_.settings.proxy_host, run_.settings.proxy_port);
 }
 
 void ElementSizes::GetSizes() {
@@ -122,7 +122,7 @@ void ElementSizes::AskFtpSizes() {
     const int row = *it;
     QString problem;
     const std::optional<FtpItem> item =
-        ReadFtpItem(rows_.Text(row), run_.Email, *ftp_credentials_, &problem);
+        ReadFtpItem(rows_.Text(row), run_.settings.email, *ftp_credentials_, &problem);
     if (!item) {
       arrived_.insert(row, Answer{true, 0, problem});
       it = ftp_waiting_.erase(it);

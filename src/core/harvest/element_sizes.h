@@ -18,7 +18,7 @@ class FtpCredentials;
 class FtpSessionPool;
 class FtpSizeRequest;
 class HttpClient;
-class SBList;
+class RowList;
 class SettingsStore;
 class SizeRequest;
 class StatusModel;
@@ -43,7 +43,7 @@ class ElementSizes : public QObject {
     QString reason;
   };
 
-  ElementSizes(RunState& run, CommandState& buttons, StatusModel& status, SBList& rows,
+  ElementSizes(RunState& run, CommandState& buttons, StatusModel& status, RowList& rows,
                HttpClient& http, QObject* parent = nullptr);
   ~ElementSizes() override;
 
@@ -103,7 +103,7 @@ class ElementSizes : public QObject {
   RunState& run_;
   CommandState& buttons_;
   StatusModel& status_;
-  SBList& rows_;
+  RowList& rows_;
   HttpClient& http_;
   int connections_ = 1;
   HttpClientMaker make_client_;

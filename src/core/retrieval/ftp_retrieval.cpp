@@ -40,25 +40,25 @@ QString SessionKey(const FtpAddress& parsed) {
 
 }  // namespace
 
-FtpRetrieval::FtpRetrieval(RunState& run, StatusModel& status, FtpClient& ftp1,
+FtpRetrieval::FtpRetrieval(RunState& run, StatusModel& status, FtpClient& retrieval_client,
                            FtpCredentials& credentials)
-    : run_(run), status_(status), ftp1_(ftp1), credentials_(credentials) {
-  connections_ << QObject::connect(&ftp1_, &FtpClient::ProtocolStateChanged,
+    : run_(run), status_(status), retrieval_client_(retrieval_client), credentials_(credentials) {
+  connections_ << QObject::connect(&retrieval_client_, &FtpClient::ProtocolStateChanged,
                                    [this] { OnProtocolStateChanged(); });
-  connections_ << QObject::connect(&ftp1_, &FtpClient::TransferTypeCompleted,
+  connections_ << QObject::connect(&retrieval_client_, &FtpClient::TransferTypeCompleted,
                                    [this] { OnTransferTypeCompleted(); });
-  connections_ << QObject::connect(&ftp1_, &FtpClient::DataEvent,
+  connections_ << QObject::connect(&retrieval_client_, &FtpClient::DataEvent,
                                    [this](const FtpTransferData& data) { OnData(data); });
-  connections_ << QObject::connect(&ftp1_, &FtpClient::StateChanged, [this] {
-    if (active_) status_.SetStatus(2, ftp1_.StateText());
+  connections_ << QObject::connect(&retrieval_client_, &FtpClient::StateChanged, [this] {
+    if (active_) status_.SetStatus(2, retrieval_client_.StateText());
   });
   connections_ << QObject::connect(
-      &ftp1_, &FtpClient::Error,
+      &retrieval_client_, &FtpClient::Error,
       [this](int number, const QString& description) { OnError(number, description); });
   idle_close_.setSingleShot(true);
   idle_close_.setInterval(kIdleSessionMs);
   QObject::connect(&idle_close_, &QTimer::timeout, [this] {
-    if (!active_ && !Idle(ftp1_) && !ftp1_.Busy()) ftp1_.Cancel();
+    if (!active_ && !Idle(retrieval_client_) && !retrieval_client_.Busy()) retrieval_client_.Cancel();
   });
 }
 
@@ -80,7 +80,7 @@ bool FtpRetrieval::RetrieveFtp(const QString& address, QString* retrieved_name) 
                        parsed_.file == QLatin1String("..");
   // A file of the same name from elsewhere stays; this one gets the next free name.
   QString local_name = parsed_.file;
-  const QString& dir = run_.DestDir;
+  const QString& dir = run_.settings.destination;
   while (!no_file && PathTaken(dir + local_name)) local_name = NextCopyName(local_name);
   *retrieved_name = local_name;
   local_path_ = dir + local_name;
@@ -97,7 +97,7 @@ bool FtpRetrieval::RetrieveFtp(const QString& address, QString* retrieved_name) 
 }
 
 void FtpRetrieval::Parse(const QString& address) {
-  parsed_ = ParseFtpAddress(address, run_.Email);
+  parsed_ = ParseFtpAddress(address, run_.settings.email);
   parsed_.file = NameOfRow(parsed_.file);
   parsed_.path = NameOfRow(parsed_.path);
   remote_path_ = parsed_.path + parsed_.file;
@@ -122,9 +122,9 @@ bool FtpRetrieval::FindPassword(const QString& address) {
 }
 
 bool FtpRetrieval::SessionReusable() const {
-  return binary_ && session_key_ == SessionKey(parsed_) && !ftp1_.Busy() &&
-         ftp1_.State() == FtpClient::kConnected &&
-         ftp1_.ProtocolState() == FtpClient::kTransaction;
+  return binary_ && session_key_ == SessionKey(parsed_) && !retrieval_client_.Busy() &&
+         retrieval_client_.State() == FtpClient::kConnected &&
+         retrieval_client_.ProtocolState() == FtpClient::kTransaction;
 }
 
 void FtpRetrieval::Resume() {
@@ -132,9 +132,9 @@ void FtpRetrieval::Resume() {
   run_.WaitSeconds = 0;
   run_.FtpTransferActive = true;
   active_ = true;
-  ftp1_.SetTimeout(timeout_seconds_);
+  retrieval_client_.SetTimeout(timeout_seconds_);
   status_.SetStatus(1, kRetrievingFile + parsed_.file);
-  ftp1_.GetFile(remote_path_, local_path_);
+  retrieval_client_.GetFile(remote_path_, local_path_);
 }
 
 void FtpRetrieval::Connect() {
@@ -145,20 +145,20 @@ void FtpRetrieval::Connect() {
   run_.WaitSeconds = 0;
   status_.SetProgressMaximum(kConnectSteps);
 
-  ftp1_.SetRemotePort(kDefaultPort);
-  if (parsed_.port != -1 && parsed_.port != kDefaultPort) ftp1_.SetRemotePort(parsed_.port);
+  retrieval_client_.SetRemotePort(kDefaultPort);
+  if (parsed_.port != -1 && parsed_.port != kDefaultPort) retrieval_client_.SetRemotePort(parsed_.port);
   // A session left open earlier is ended, and its last events delivered, before
   // they could be taken for this one's.
-  if (ftp1_.State() != FtpClient::kDisconnected) ftp1_.Cancel();
+  if (retrieval_client_.State() != FtpClient::kDisconnected) retrieval_client_.Cancel();
   WaitUntil([this] {
-    const bool closed = ftp1_.State() == FtpClient::kDisconnected;
-    return run_.StopRequested || (!ftp1_.Busy() && closed);
+    const bool closed = retrieval_client_.State() == FtpClient::kDisconnected;
+    return run_.StopRequested || (!retrieval_client_.Busy() && closed);
   });
   if (run_.StopRequested) return;
   run_.FtpTransferActive = true;
   active_ = true;
-  ftp1_.SetTimeout(timeout_seconds_);
-  ftp1_.Connect(parsed_.host);
+  retrieval_client_.SetTimeout(timeout_seconds_);
+  retrieval_client_.Connect(parsed_.host);
 }
 
 void FtpRetrieval::Await() {
@@ -181,12 +181,12 @@ void FtpRetrieval::WaitForEnd(const QString& local_path, bool reused) {
   const bool delivered = QFile::exists(local_path);
   if (run_.TransferFailed == 0 && !run_.StopRequested && delivered) return;
   // Ending the session first makes the client remove what it had written.
-  if (!Idle(ftp1_)) ftp1_.Cancel();
+  if (!Idle(retrieval_client_)) retrieval_client_.Cancel();
   if (QFile::exists(local_path)) QFile::remove(local_path);
   if (!run_.StopRequested) {
     // The reason of the failure, not the last cheerful reply before it.
     QString why = error_text_;
-    if (why.isEmpty()) why = ftp1_.LastReplyText();
+    if (why.isEmpty()) why = retrieval_client_.LastReplyText();
     if (why.isEmpty()) why = QStringLiteral("the server ended the session without the file");
     status_.SetStatus(1, kErrorRetrievingFtpFile + why);
   }
@@ -196,11 +196,11 @@ void FtpRetrieval::WaitForEnd(const QString& local_path, bool reused) {
 void FtpRetrieval::Close() {
   // A session that delivered its file waits for the next one.
   const bool keep = run_.TransferFailed == 0 && !run_.StopRequested && binary_ &&
-                    ftp1_.ProtocolState() == FtpClient::kTransaction;
+                    retrieval_client_.ProtocolState() == FtpClient::kTransaction;
   if (keep) {
     idle_close_.start();
-  } else if (!Idle(ftp1_)) {
-    ftp1_.Cancel();
+  } else if (!Idle(retrieval_client_)) {
+    retrieval_client_.Cancel();
   }
   if (!keep) binary_ = false;
   active_ = false;
@@ -211,16 +211,16 @@ void FtpRetrieval::Close() {
 
 void FtpRetrieval::OnProtocolStateChanged() {
   if (!active_) return;
-  const QString state = ftp1_.ProtocolStateText();
+  const QString state = retrieval_client_.ProtocolStateText();
   status_.SetStatus(2, state);
   if (state == QLatin1String("Authorization")) {
     status_.SetProgress(0);
     status_.SetStatus(1, kLoggingIn);
-    ftp1_.SetUserName(parsed_.user);
-    ftp1_.SetPassword(parsed_.password);
-    ftp1_.LogIn(parsed_.user, parsed_.password);
+    retrieval_client_.SetUserName(parsed_.user);
+    retrieval_client_.SetPassword(parsed_.password);
+    retrieval_client_.LogIn(parsed_.user, parsed_.password);
   } else if (state == QLatin1String("Transaction")) {
-    ftp1_.SetTransferType(FtpClient::kTypeBinary);
+    retrieval_client_.SetTransferType(FtpClient::kTypeBinary);
   } else if (state == QLatin1String("Base")) {
     run_.FtpTransferActive = false;
   }
@@ -230,7 +230,7 @@ void FtpRetrieval::OnTransferTypeCompleted() {
   if (!active_) return;
   binary_ = true;
   status_.SetStatus(1, kRetrievingFile + parsed_.file);
-  ftp1_.GetFile(remote_path_, local_path_);
+  retrieval_client_.GetFile(remote_path_, local_path_);
 }
 
 void FtpRetrieval::OnData(const FtpTransferData& data) {

@@ -105,7 +105,7 @@ bool ParallelRetrieval::TryStart(const Pending& item) {
 }
 
 QString ParallelRetrieval::ReserveName(const QString& wanted) {
-  const QString& dir = parts_.run.DestDir;
+  const QString& dir = parts_.run.settings.destination;
   QString name = wanted;
   while (reserved_.contains(name) || PathTaken(dir + name)) name = NextCopyName(name);
   reserved_.insert(name);
@@ -138,7 +138,7 @@ bool ParallelRetrieval::StartHttp(const Pending& item) {
   running->name = ReserveName(LocalName(address));
   running->transfer = FreeTransfer();
   running->job = std::make_unique<HttpFileJob>(*running->transfer, url,
-                                               parts_.run.DestDir + running->name);
+                                               parts_.run.settings.destination + running->name);
   Launch(std::move(running));
   return true;
 }
@@ -146,7 +146,7 @@ bool ParallelRetrieval::StartHttp(const Pending& item) {
 bool ParallelRetrieval::StartFtp(const Pending& item) {
   QString problem;
   const std::optional<FtpItem> ftp =
-      ReadFtpItem(item.address, parts_.run.Email, parts_.credentials, &problem);
+      ReadFtpItem(item.address, parts_.run.settings.email, parts_.credentials, &problem);
   if (!ftp) {
     Report(RetrievalOutcome{RetrievalOutcome::Kind::Failed, item.index, item.address, QString(),
                             problem, QString()});
@@ -160,7 +160,7 @@ bool ParallelRetrieval::StartFtp(const Pending& item) {
   running->name = ReserveName(ftp->parsed.file);
   running->session = session;
   running->job = std::make_unique<FtpFileJob>(*session, ftp->remote_path,
-                                              parts_.run.DestDir + running->name, timeout_seconds_);
+                                              parts_.run.settings.destination + running->name, timeout_seconds_);
   Launch(std::move(running));
   return true;
 }

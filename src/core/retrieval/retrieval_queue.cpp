@@ -25,12 +25,12 @@ RetrievalQueue::RetrievalQueue(const Parts& parts, QObject* parent)
 void RetrievalQueue::RetrieveSelected() {
   const int connections = parts_.connections ? parts_.connections() : 1;
   if (parts_.parallel != nullptr && connections > 1 &&
-      parts_.workspace.lstTree.SelectedCount() > 1) {
+      parts_.workspace.elements_list.SelectedCount() > 1) {
     RetrieveSelectedAtOnce(connections);
     return;
   }
   RunState& run = parts_.run;
-  SBList& rows = parts_.workspace.lstTree;
+  RowList& rows = parts_.workspace.elements_list;
   SetElementsEnabled(false);
   run.StopRequested = false;
   BusyScope busy(parts_.buttons);
@@ -92,14 +92,14 @@ void RetrievalQueue::RetrieveItem(QString& text) {
   if (scheme != Scheme::None && run.TransferFailed == 0) {
     parts_.status.SetStatus(1, kDone);
     parts_.status.SetStatus(2, QString());
-    parts_.preview.ShowRetrieved(run.DestDir + run.RetrievedName);
+    parts_.preview.ShowRetrieved(run.settings.destination + run.RetrievedName);
     ListRetrieved(run.RetrievedName);
   }
   SetAddressEnabled(true);
 }
 
 void RetrievalQueue::RetrieveSelectedAtOnce(int connections) {
-  SBList& rows = parts_.workspace.lstTree;
+  RowList& rows = parts_.workspace.elements_list;
   QStringList addresses;
   QList<int> row_of_item;
   for (int i = 0; i < rows.Count(); ++i) {
@@ -136,7 +136,7 @@ void RetrievalQueue::RetrieveAtOnce(const QStringList& addresses, int connection
     if (outcome.kind == RetrievalOutcome::Kind::Done) {
       ++retrieved;
       run.RetrievedName = outcome.name;
-      parts_.preview.ShowRetrieved(run.DestDir + outcome.name);
+      parts_.preview.ShowRetrieved(run.settings.destination + outcome.name);
       ListRetrieved(outcome.name);
     } else if (outcome.kind == RetrievalOutcome::Kind::Failed) {
       ++failed;
@@ -206,9 +206,9 @@ void RetrievalQueue::CutSizeAnnotation(QString& text) {
 }
 
 void RetrievalQueue::ListRetrieved(const QString& name) {
-  SBList& files = parts_.workspace.lstFiles;
+  RowList& files = parts_.workspace.files_list;
   // Each row keeps the full path it was stored at: the destination may change later.
-  const QString path = parts_.run.DestDir + name;
+  const QString path = parts_.run.settings.destination + name;
   bool listed = false;
   for (int row = 0; row < files.Count() && !listed; ++row) listed = files.SecondText(row) == path;
   if (!listed) files.Insert(files.Count(), name, path);
@@ -216,7 +216,7 @@ void RetrievalQueue::ListRetrieved(const QString& name) {
 }
 
 void RetrievalQueue::UpdateFilesHeader() {
-  const SBList& files = parts_.workspace.lstFiles;
+  const RowList& files = parts_.workspace.files_list;
   parts_.status.SetHeaderText(StatusModel::Header::Files, FilesDownloadedHeader(files.Count()));
 }
 

@@ -105,7 +105,7 @@ class ParallelRetrievalTest : public ::testing::TestWithParam<Protocol> {
 // under a name of its own, the file already there stays, and the list of
 // downloaded files takes them in the order they ended.
 TEST_P(ParallelRetrievalTest, ManyFilesArriveByteForByteUnderNamesThatNeverCollide) {
-  ASSERT_TRUE(WriteTreeFile(rig_.run.DestDir + "f00.bin", "mine"));
+  ASSERT_TRUE(WriteTreeFile(rig_.run.settings.destination + "f00.bin", "mine"));
   QStringList addresses;
   QHash<QString, QString> path_of;
   for (const QString& path : TreePaths()) {
@@ -209,12 +209,12 @@ TEST_F(ParallelFtpRetrievalTest, AServerThatTakesTwoSessionsStillDeliversEveryFi
 // the selection and the failed one stays selected.
 TEST_F(ParallelFtpRetrievalTest, SelectedRowsAtOnceKeepOnlyTheFailedRowSelected) {
   for (const QString& path : {QString("a/f02.bin"), QString("a/missing.bin"), QString("b/f02.bin")}) {
-    rig_.workspace.lstTree.Append(Address(Protocol::Ftp, path));
-    rig_.workspace.lstTree.SetSelected(rig_.workspace.lstTree.Count() - 1, true);
+    rig_.workspace.elements_list.Append(Address(Protocol::Ftp, path));
+    rig_.workspace.elements_list.SetSelected(rig_.workspace.elements_list.Count() - 1, true);
   }
   rig_.connections = 3;
   rig_.queue.RetrieveSelected();
-  EXPECT_EQ(rig_.workspace.lstTree.SelectedRows(), QList<int>{1});
+  EXPECT_EQ(rig_.workspace.elements_list.SelectedRows(), QList<int>{1});
   EXPECT_EQ(rig_.StoredNames(), QStringList({"f02.bin", "f02_copy1.bin"}));
   EXPECT_TRUE(rig_.status.Status(1).startsWith("2 retrieved, 1 failed"));
 }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QStorageInfo>
 #include <QTreeWidget>
 
@@ -56,6 +57,10 @@ void FrmSetup::Load() {
   txt_port_->setText(fields.port);
   txt_email_->setText(fields.email);
   chk_tray_->setChecked(fields.tray);
+  spin_connections_->setValue(fields.connections);
+  // Stored at once, as the check boxes are; connected after the stored value is shown.
+  connect(spin_connections_, &QSpinBox::valueChanged, this,
+          [this](int connections) { controller_.ConnectionsChanged(connections); });
 
   FillDriveList();
   // The state's load has set the destination; a destination that has gone

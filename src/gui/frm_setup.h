@@ -15,6 +15,7 @@ class QComboBox;
 class QLineEdit;
 class QListView;
 class QListWidget;
+class QSpinBox;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -94,6 +95,7 @@ class FrmSetup : public QDialog {
   QLineEdit* txt_host_ = nullptr;
   QLineEdit* txt_port_ = nullptr;
   QLineEdit* txt_email_ = nullptr;
+  QSpinBox* spin_connections_ = nullptr;
   QComboBox* combo_f_ = nullptr;
   QComboBox* combo_s_ = nullptr;
   QCheckBox* chk_size_ = nullptr;

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -20,6 +21,7 @@
 #include "core/setup/file_type_catalogue.h"
 #include "core/setup/setup_layout.h"
 #include "core/setup/setup_texts.h"
+#include "core/shell/settings_keys.h"
 #include "gui/frm_setup.h"
 
 namespace kelvane {
@@ -229,8 +231,12 @@ QWidget* FrmSetup::BuildGeneralPage() {
   connect(chk_tray_, &QCheckBox::clicked, this,
           [this](bool checked) { controller_.TrayClicked(checked); });
   grid->addWidget(chk_tray_, 3, 0, 1, 2);
+  grid->addWidget(Text(page, texts::kConnectionsPerServer), 4, 0);
+  spin_connections_ = Named(new QSpinBox(page), QStringLiteral("spinConnections"));
+  spin_connections_->setRange(1, kMostConnections);
+  grid->addWidget(spin_connections_, 4, 1);
   grid->setColumnStretch(0, 1);
-  grid->setRowStretch(4, 1);
+  grid->setRowStretch(5, 1);
   return page;
 }
 

@@ -101,6 +101,7 @@ int RunKelvane(const QString& start_address) {
   BindCrawler(window, crawler, workspace);
   RetrievalBinding retrieval(window, shell, workspace, transfer_control, retrieval_client);
   ConnectOperations(harvest, crawler, outputs, retrieval, retrieval_client, crawl_client);
+  outputs.Sizes().SetFtpSessions(&retrieval.FtpSessions(), &workspace.ftp_credentials);
   ListMenus list_menus(workspace.elements_list, workspace.files_list, shell.Status(), shell.Command(),
                        opener, prompter);
   ListMenuBinding list_menu_binding(list_menus, shell, *window.ElementsView(),

@@ -9,12 +9,15 @@
 
 #include "core/net/ftp_client.h"
 #include "core/net/transfer_control.h"
+#include "core/setup/setup_controller.h"
 #include "core/shell/shell_controller.h"
 #include "core/shell/workspace.h"
 #include "gui/frm_main.h"
 #include "gui/frm_max_prev.h"
 #include "gui/image_view.h"
 #include "gui/list_selection_sync.h"
+#include "platform/ftp/ftp_engine.h"
+#include "platform/http/network_transfer_control.h"
 
 namespace kelvane {
 
@@ -26,8 +29,12 @@ RetrievalBinding::RetrievalBinding(FrmMain& window, ShellController& shell, Work
       http_(shell.Run(), shell.Status(), transfer),
       ftp_(shell.Run(), shell.Status(), retrieval_client, workspace.ftp_credentials),
       preview_(shell.Run(), shell.Store()),
+      ftp_sessions_([] { return std::make_unique<FtpEngine>(); }),
+      parallel_({shell.Run(), shell.Status(), workspace.ftp_credentials, ftp_sessions_,
+                 [] { return std::make_unique<NetworkTransferControl>(); }}),
       queue_({shell.Run(), shell.Status(), shell.Buttons(), shell.Prompts(), workspace, http_,
-              ftp_, preview_}),
+              ftp_, preview_, &parallel_,
+              [&shell] { return ConnectionsPerServer(shell.Store()); }}),
       files_(shell.Run(), shell.Status(), workspace, shell.Prompts(), shell.Opener(), preview_) {
   BindCommands();
   BindLists();

@@ -5,9 +5,11 @@
 #include <QString>
 #include <functional>
 
+#include "core/net/ftp_session_pool.h"
 #include "core/retrieval/downloaded_files.h"
 #include "core/retrieval/ftp_retrieval.h"
 #include "core/retrieval/http_retrieval.h"
+#include "core/retrieval/parallel_retrieval.h"
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_queue.h"
 #include "gui/frm_max_prev.h"
@@ -37,6 +39,8 @@ class RetrievalBinding : public QObject {
 
   RetrievalQueue& Queue() { return queue_; }
   PreviewState& Preview() { return preview_; }
+  // The FTP sessions of the retrieval, which the size check shares.
+  FtpSessionPool& FtpSessions() { return ftp_sessions_; }
   ImageView* Thumbnail() const { return thumbnail_; }
   FrmMaxPrev* LargeWindow() const { return large_; }
 
@@ -56,6 +60,8 @@ class RetrievalBinding : public QObject {
   HttpRetrieval http_;
   FtpRetrieval ftp_;
   PreviewState preview_;
+  FtpSessionPool ftp_sessions_;
+  ParallelRetrieval parallel_;
   RetrievalQueue queue_;
   DownloadedFiles files_;
   ImageView* thumbnail_ = nullptr;

@@ -15,6 +15,9 @@ Script keys:
   close_mid_data  close both connections halfway through the data
   stall_data      after the reply that opens a transfer, send nothing more on
                   either connection until the client sends its next command
+  close_after_retr  after this many files of a session, close the connection
+                  when the next command comes, as a server that ended the idle
+                  session between files
 
 Prints "READY <port>".
 """
@@ -34,6 +37,7 @@ class Session:
         self.script = script
         self.log = log
         self.used = {}
+        self.files = 0
         self.listener = None
         self.reader = conn.makefile("rb")
 
@@ -79,10 +83,14 @@ class Session:
         data.sendall(payload)
         data.close()
         send(self.conn, after)
+        if verb == "RETR":
+            self.files += 1
         return True
 
     def handle(self, line):
         verb = line.split(" ", 1)[0].upper()
+        if self.files and self.files == self.script.get("close_after_retr"):
+            return False
         if verb == "EPSV" and "EPSV" not in self.script.get("replies", {}):
             send(self.conn, "229 Entering Extended Passive Mode (|||%d|)" % self.open_listener())
             return True

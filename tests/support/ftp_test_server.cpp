@@ -49,6 +49,7 @@ bool FtpTestServer::StartPyftpdlib(const QString& root, QString* error,
               << account.password << QStringLiteral("--start") << account.start_dir;
   }
   for (const QString& dir : refused_) arguments << QStringLiteral("--refuse") << dir;
+  arguments << options_;
   return StartScript(QStringLiteral("ftp_pyftpd_server.py"), arguments, error);
 }
 

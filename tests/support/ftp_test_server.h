@@ -28,6 +28,8 @@ class FtpTestServer {
   // The next pyftpdlib server answers a listing of `dir` (a path inside the
   // tree, such as "/pub/private") with "550", as for an unreadable directory.
   void RefuseListing(const QString& dir) { refused_ << dir; }
+  // The next pyftpdlib server also gets these options ("--per-ip", "2").
+  void AddOptions(const QStringList& options) { options_ << options; }
   // vsftpd, started as root so that it locks anonymous users into `root`.
   // Makes the tree readable (and not writable) by the server's ftp user.
   bool StartVsftpd(const QString& root, QString* error);
@@ -56,6 +58,7 @@ class FtpTestServer {
 
   ServerProcess process_;
   QStringList refused_;
+  QStringList options_;
   QTemporaryDir scratch_;
 };
 

@@ -32,6 +32,7 @@ CliProgress::CliProgress(StatusModel& status, bool enabled) : status_(status) {
   connect(&pending_, &QTimer::timeout, this, [this] { Draw(); });
   connect(&status_, &StatusModel::StatusChanged, this, [this] { RequestRedraw(); });
   connect(&status_, &StatusModel::ProgressChanged, this, [this] { RequestRedraw(); });
+  connect(&status_, &StatusModel::ProgressLineChanged, this, [this] { RequestRedraw(); });
 }
 
 CliProgress::~CliProgress() { ClearLine(); }
@@ -102,6 +103,8 @@ QString CliProgress::Line(int width) const {
 }
 
 QString CliProgress::StatusLine() const {
+  // Several items at once: their batch line says more than the last status.
+  if (!status_.ProgressLine().isEmpty()) return status_.ProgressLine();
   QString line = status_.Status(1);
   const QString detail = status_.Status(2);
   if (!detail.isEmpty()) line += QStringLiteral("  ") + detail;

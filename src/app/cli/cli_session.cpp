@@ -12,7 +12,9 @@
 #include "core/outputs/email_save.h"
 #include "core/outputs/list_export.h"
 #include "app/cli/terminal_password.h"
+#include "core/net/ftp_session_pool.h"
 #include "core/retrieval/local_name.h"
+#include "core/retrieval/parallel_retrieval.h"
 #include "core/setup/setup_controller.h"
 #include "core/shell/address_secret.h"
 #include "core/shell/commands.h"
@@ -191,6 +193,8 @@ int CliSession::List() {
     sizes.SetConnections(connections, [] { return std::make_unique<NetworkHttpClient>(); });
     sizes.SetListedSizes(
         [this](const QString& address) { return crawler_->Parser().ListedSize(address); });
+    FtpSessionPool ftp_sessions([] { return std::make_unique<FtpEngine>(); });
+    sizes.SetFtpSessions(&ftp_sessions, &workspace_.ftp_credentials);
     sizes.GetSizes();
     for (const ElementSizes::UnknownSize& unknown : sizes.UnknownSizes())
       Report(QStringLiteral("%1: size unknown: %2").arg(unknown.address, unknown.reason));
@@ -246,8 +250,15 @@ int CliSession::Get() {
   HttpRetrieval http(run_, shell_.Status(), transfer_);
   FtpRetrieval ftp(run_, shell_.Status(), retrieval_client_, workspace_.ftp_credentials);
   PreviewState preview(run_, store_);
+  FtpSessionPool ftp_sessions([] { return std::make_unique<FtpEngine>(); });
+  ParallelRetrieval parallel(ParallelRetrieval::Parts{
+      run_, shell_.Status(), workspace_.ftp_credentials, ftp_sessions,
+      [] { return std::make_unique<NetworkTransferControl>(); }});
   RetrievalQueue queue(RetrievalQueue::Parts{run_, shell_.Status(), shell_.Buttons(), prompter_,
-                                              workspace_, http, ftp, preview});
+                                              workspace_, http, ftp, preview, &parallel});
+  const int connections =
+      options_.connections > 0 ? options_.connections : ConnectionsPerServer(store_);
+  if (connections > 1 && addresses.size() > 1) return GetAtOnce(queue, addresses, connections);
   run_.StopRequested = false;
   bool all_done = true;
   for (const QString& address : addresses) {
@@ -272,6 +283,29 @@ int CliSession::Get() {
     progress_->ClearLine();
     PrintLine(run_.settings.destination + run_.RetrievedName);
   }
+  return StoppedOr(all_done ? kExitDone : kExitFailed);
+}
+
+// One line per item as it ends: the stored path on standard output, or the
+// item and why it failed on standard error.
+int CliSession::GetAtOnce(RetrievalQueue& queue, const QStringList& addresses, int connections) {
+  bool all_done = true;
+  progress_->ShowStatus();
+  queue.RetrieveAtOnce(addresses, connections, [&](const RetrievalOutcome& outcome) {
+    if (outcome.kind == RetrievalOutcome::Kind::Stopped) return;
+    if (outcome.kind == RetrievalOutcome::Kind::Done) {
+      progress_->ClearLine();
+      PrintLine(run_.settings.destination + outcome.name);
+      return;
+    }
+    all_done = false;
+    QString why = outcome.reason;
+    if (why.isEmpty() || why == kDone) why = QStringLiteral("not a web or FTP address");
+    if (IsWebAddress(outcome.address) && !outcome.cause.isEmpty())
+      why = QStringLiteral("Error retrieving file (%1)").arg(outcome.cause);
+    Report(QStringLiteral("%1: %2").arg(AddressWithoutPassword(outcome.address), why));
+  });
+  progress_->ClearLine();
   return StoppedOr(all_done ? kExitDone : kExitFailed);
 }
 

@@ -54,6 +54,7 @@ class CliSession {
   QString CataloguePath();
   int List();
   int Get();
+  int GetAtOnce(RetrievalQueue& queue, const QStringList& addresses, int connections);
   int Emails();
   // Opens the one address like the connect step; false when it failed.
   bool Harvest();

@@ -76,7 +76,7 @@ class FtpCrawler : public QObject {
   void OnDirectoryReply();
 
   bool Connected() const;
-  // Waits, showing WaitSeconds on the progress bar, until `done`, a failure,
+  // Waits, showing its seconds on the progress bar, until `done`, a failure,
   // a stop or 30 seconds.
   void WaitLimited(const std::function<bool()>& done);
   void WaitWhileBusy();

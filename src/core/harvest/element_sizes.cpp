@@ -1,11 +1,15 @@
 #include "core/harvest/element_sizes.h"
 
 #include <QUrl>
+#include <algorithm>
 
+#include "core/harvest/ftp_size_request.h"
 #include "core/harvest/size_request.h"
 #include "core/harvest/url_toolkit.h"
 #include "core/lists/row_list.h"
+#include "core/net/ftp_session_pool.h"
 #include "core/net/http_client.h"
+#include "core/retrieval/ftp_item.h"
 #include "core/setup/setup_controller.h"
 #include "core/shell/busy_pointer.h"
 #include "core/shell/command_state.h"
@@ -14,6 +18,12 @@
 #include "core/shell/status_model.h"
 
 namespace kelvane {
+namespace {
+
+// As long as a crawl waits for a silent server.
+constexpr int kFtpTimeoutSeconds = 30;
+
+}  // namespace
 
 ElementSizes::ElementSizes(RunState& run, CommandState& buttons, StatusModel& status, RowList& rows,
                            HttpClient& http, QObject* parent)
@@ -68,10 +78,13 @@ void ElementSizes::GetSizes() {
   next_row_ = 0;
   shown_rows_ = 0;
   total_ = 0;
+  ftp_waiting_.clear();
+  if (ftp_sessions_ != nullptr) ftp_sessions_->SetLimitPerServer(connections_);
   {
     BusyPointer pointer;
     size_probe_on_ = true;
     for (int used = 0; used < connections_; ++used) AskNext(*requests_[used]);
+    AskFtpSizes();
     ShowAnswers();
     WaitUntil([this, count] { return shown_rows_ >= count || run_.StopRequested; });
   }
@@ -87,14 +100,82 @@ void ElementSizes::AskNext(SizeRequest& request) {
       arrived_.insert(row, Answer{});
       continue;
     }
-    // An FTP site is not asked again: its listing told the size.
+    // An FTP site is not asked again when its listing told the size; other
+    // FTP rows wait for a session of their server.
     if (address.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive)) {
-      arrived_.insert(row, ListedAnswer(address));
+      const Answer listed = ListedAnswer(address);
+      if (listed.failure.isEmpty() || ftp_sessions_ == nullptr) {
+        arrived_.insert(row, listed);
+      } else {
+        ftp_waiting_.append(row);
+        AskFtpSizes();
+      }
       continue;
     }
     request.Start(row, QUrl(address));
     return;
   }
+}
+
+void ElementSizes::AskFtpSizes() {
+  for (auto it = ftp_waiting_.begin(); it != ftp_waiting_.end() && !run_.StopRequested;) {
+    const int row = *it;
+    QString problem;
+    const std::optional<FtpItem> item =
+        ReadFtpItem(rows_.Text(row), run_.settings.email, *ftp_credentials_, &problem);
+    if (!item) {
+      arrived_.insert(row, Answer{true, 0, problem});
+      it = ftp_waiting_.erase(it);
+      continue;
+    }
+    FtpSession* session = ftp_sessions_->Borrow(item->login);
+    if (session == nullptr) {  // the server's sessions are all at work
+      ++it;
+      continue;
+    }
+    it = ftp_waiting_.erase(it);
+    ftp_requests_.push_back(
+        std::make_unique<FtpSizeRequest>(*session, row, item->remote_path, kFtpTimeoutSeconds));
+    FtpSizeRequest* request = ftp_requests_.back().get();
+    connect(request, &FtpSizeRequest::Finished, this,
+            [this, request](qint64 bytes, const QString& failure, bool refused) {
+              OnFtpSize(request, bytes, failure, refused);
+            });
+    request->Start();
+  }
+}
+
+void ElementSizes::OnFtpSize(FtpSizeRequest* request, qint64 bytes, const QString& failure,
+                             bool refused) {
+  const auto it = std::find_if(ftp_requests_.begin(), ftp_requests_.end(),
+                               [request](const auto& open) { return open.get() == request; });
+  if (it == ftp_requests_.end()) return;
+  std::unique_ptr<FtpSizeRequest> ended = std::move(*it);
+  ftp_requests_.erase(it);
+  FtpSession& session = ended->Session();
+  const int row = ended->Row();
+  ended.release()->deleteLater();  // inside its own signal
+  if (failure.isEmpty() || session.Ready()) {
+    ftp_sessions_->GiveBack(&session);
+  } else if (refused && ftp_sessions_->DropRefused(&session)) {
+    ftp_waiting_.prepend(row);  // waits for a session the server does accept
+  } else {
+    ftp_sessions_->Drop(&session);
+  }
+  if (!ftp_waiting_.contains(row)) arrived_.insert(row, Answer{true, bytes, failure});
+  ShowAnswers();
+  QMetaObject::invokeMethod(
+      this, [this] { if (size_probe_on_ && !run_.StopRequested) AskFtpSizes(); },
+      Qt::QueuedConnection);
+}
+
+void ElementSizes::CancelFtpSizes() {
+  for (auto& request : ftp_requests_) {
+    request->Cancel();
+    ftp_sessions_->Drop(&request->Session());
+  }
+  ftp_requests_.clear();
+  ftp_waiting_.clear();
 }
 
 ElementSizes::Answer ElementSizes::ListedAnswer(const QString& address) const {
@@ -144,6 +225,7 @@ void ElementSizes::ShowAnswer(int row, const Answer& answer) {
 void ElementSizes::Finish() {
   // A stop leaves requests open; they must not run on unseen.
   for (auto& request : requests_) request->Cancel();
+  CancelFtpSizes();
   size_probe_on_ = false;
   arrived_.clear();
   status_.SetStatus(1, DoneText(int(unknown_.size())));

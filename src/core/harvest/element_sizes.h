@@ -14,6 +14,9 @@
 namespace kelvane {
 
 class CommandState;
+class FtpCredentials;
+class FtpSessionPool;
+class FtpSizeRequest;
 class HttpClient;
 class RowList;
 class SettingsStore;
@@ -51,6 +54,13 @@ class ElementSizes : public QObject {
   // Where the sizes of ftp:// rows come from: the crawl's listings. A row the
   // listings gave no size for is counted as unknown.
   void SetListedSizes(ListedSize listed_size) { listed_size_ = std::move(listed_size); }
+  // Where the sizes of other ftp:// rows come from: SIZE over the sessions of
+  // `sessions`, at most the connections at once per server. Without it such a
+  // row is counted as unknown.
+  void SetFtpSessions(FtpSessionPool* sessions, FtpCredentials* credentials) {
+    ftp_sessions_ = sessions;
+    ftp_credentials_ = credentials;
+  }
 
   void GetSizes();
 
@@ -79,6 +89,11 @@ class ElementSizes : public QObject {
   // Gives `request` the next row that has something to ask, if any.
   void AskNext(SizeRequest& request);
   Answer ListedAnswer(const QString& address) const;
+  // Starts SIZE requests for the waiting FTP rows while their servers have
+  // sessions to lend.
+  void AskFtpSizes();
+  void OnFtpSize(FtpSizeRequest* request, qint64 bytes, const QString& failure, bool refused);
+  void CancelFtpSizes();
   void OnFinished(SizeRequest& request, int row, qint64 bytes, const QString& failure);
   // Shows the answers that have arrived, in row order.
   void ShowAnswers();
@@ -93,6 +108,10 @@ class ElementSizes : public QObject {
   int connections_ = 1;
   HttpClientMaker make_client_;
   ListedSize listed_size_;
+  FtpSessionPool* ftp_sessions_ = nullptr;
+  FtpCredentials* ftp_credentials_ = nullptr;
+  QList<int> ftp_waiting_;  // FTP rows whose size is still to ask, top to bottom
+  std::vector<std::unique_ptr<FtpSizeRequest>> ftp_requests_;
   std::vector<std::unique_ptr<HttpClient>> extra_clients_;
   std::vector<std::unique_ptr<SizeRequest>> requests_;
 

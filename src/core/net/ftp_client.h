@@ -98,7 +98,12 @@ class FtpClient : public QObject {
 
   virtual void SetTransferType(int type) = 0;
   // Stores the remote file at `local_path`; nothing is left there when it fails.
+  // SIZE goes first unless SetSizeBeforeRetrieve(false): then the total is
+  // what the server's "150" announces, if anything.
   virtual void GetFile(const QString& remote_path, const QString& local_path) = 0;
+  // One reply less per file, for a far server: several files at once show
+  // their bytes, and a size the server announces still checks the end.
+  virtual void SetSizeBeforeRetrieve(bool ask) { Q_UNUSED(ask); }
   // Lists `path` (the current directory when empty) through the data event.
   // Servers read a path argument as a pattern or as options: a crawl goes
   // into each directory and lists it without one.
@@ -109,7 +114,8 @@ class FtpClient : public QObject {
   // Sends FEAT; afterwards MachineListingOffered tells whether MLSD can be used.
   virtual void AskFeatures() = 0;
   virtual bool MachineListingOffered() const = 0;
-  // Sends SIZE; afterwards LastFileSize holds the answer, -1 when there is none.
+  // Sends SIZE; FileSizeReply follows, and LastFileSize then holds the answer,
+  // -1 when there is none (LastReplyText says why).
   virtual void AskFileSize(const QString& path) = 0;
   virtual qint64 LastFileSize() const = 0;
   virtual void GoToParentDirectory() = 0;
@@ -138,6 +144,7 @@ class FtpClient : public QObject {
   void DataEvent(const kelvane::FtpTransferData& data);
   void TransferTypeCompleted();
   void DirectoryReply();
+  void FileSizeReply();
 };
 
 }  // namespace kelvane

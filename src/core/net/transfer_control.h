@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -34,6 +35,15 @@ class TransferControl : public QObject {
   // kept and the result is false; Progress reports the count as data arrives.
   virtual bool OpenToFile(const QUrl& url, const QString& path) = 0;
 
+  // What OpenToFile does, without waiting: returns at once, and FileFinished
+  // follows from the event loop. Several controls may stream at once, one
+  // transfer each. This default waits in OpenToFile on the next pass of the loop.
+  virtual void StartToFile(const QUrl& url, const QString& path) {
+    QMetaObject::invokeMethod(
+        this, [this, url, path] { emit FileFinished(OpenToFile(url, path)); },
+        Qt::QueuedConnection);
+  }
+
   // True while a request is open.
   virtual bool StillExecuting() const = 0;
   // Ends the open request at once; it counts as neither failed nor complete.
@@ -49,6 +59,9 @@ class TransferControl : public QObject {
   void StateChanged(int state);
   // Bytes received so far, and the announced total (0 when not announced).
   void Progress(qint64 received, qint64 total);
+  // The end of a StartToFile: true when the whole body was stored, false on a
+  // failure (LastError says why) or a Cancel.
+  void FileFinished(bool stored);
 };
 
 }  // namespace kelvane

@@ -5,6 +5,7 @@
 #include "core/ftpcrawl/ftp_credentials.h"
 #include "core/retrieval/local_name.h"
 #include "core/net/ftp_client.h"
+#include "core/net/ftp_session_pool.h"
 #include "core/shell/busy_pointer.h"
 #include "core/retrieval/path_taken.h"
 #include "core/retrieval/retrieval_texts.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int kDefaultPort = 21;
 constexpr int kConnectSteps = 31;
+constexpr int kIdleSessionMs = 30000;
 
 // Rows write a TAB in a name as "%09", so that a row's two fields stay two.
 QString NameOfRow(const QString& text) {
@@ -29,6 +31,11 @@ QString NameOfRow(const QString& text) {
 bool Idle(const FtpClient& client) {
   return client.State() == FtpClient::kDisconnected &&
          client.ProtocolState() == FtpClient::kBase;
+}
+
+QString SessionKey(const FtpAddress& parsed) {
+  return parsed.host + u'\n' + QString::number(parsed.port) + u'\n' + parsed.user + u'\n' +
+         parsed.password;
 }
 
 }  // namespace
@@ -48,6 +55,11 @@ FtpRetrieval::FtpRetrieval(RunState& run, StatusModel& status, FtpClient& retrie
   connections_ << QObject::connect(
       &retrieval_client_, &FtpClient::Error,
       [this](int number, const QString& description) { OnError(number, description); });
+  idle_close_.setSingleShot(true);
+  idle_close_.setInterval(kIdleSessionMs);
+  QObject::connect(&idle_close_, &QTimer::timeout, [this] {
+    if (!active_ && !Idle(retrieval_client_) && !retrieval_client_.Busy()) retrieval_client_.Cancel();
+  });
 }
 
 FtpRetrieval::~FtpRetrieval() {
@@ -76,8 +88,9 @@ bool FtpRetrieval::RetrieveFtp(const QString& address, QString* retrieved_name) 
     run_.TransferFailed = -1;
     status_.SetStatus(1, kInvalidUrl);
   } else if (FindPassword(address)) {
-    Connect();
-    WaitForEnd(local_path_);
+    const bool reused = SessionReusable();
+    reused ? Resume() : Connect();
+    WaitForEnd(local_path_, reused);
   }
   Close();
   return run_.TransferFailed != 0;
@@ -108,7 +121,25 @@ bool FtpRetrieval::FindPassword(const QString& address) {
   return false;
 }
 
+bool FtpRetrieval::SessionReusable() const {
+  return binary_ && session_key_ == SessionKey(parsed_) && !retrieval_client_.Busy() &&
+         retrieval_client_.State() == FtpClient::kConnected &&
+         retrieval_client_.ProtocolState() == FtpClient::kTransaction;
+}
+
+void FtpRetrieval::Resume() {
+  idle_close_.stop();
+  run_.FtpTransferActive = true;
+  active_ = true;
+  retrieval_client_.SetTimeout(timeout_seconds_);
+  status_.SetStatus(1, kRetrievingFile + parsed_.file);
+  retrieval_client_.GetFile(remote_path_, local_path_);
+}
+
 void FtpRetrieval::Connect() {
+  idle_close_.stop();
+  binary_ = false;
+  session_key_ = SessionKey(parsed_);
   status_.SetStatus(1, kConnectingViaFtp + parsed_.host);
   status_.SetProgressMaximum(kConnectSteps);
 
@@ -128,10 +159,21 @@ void FtpRetrieval::Connect() {
   retrieval_client_.Connect(parsed_.host);
 }
 
-void FtpRetrieval::WaitForEnd(const QString& local_path) {
+void FtpRetrieval::Await() {
   WaitUntil([this] {
     return run_.TransferFailed != 0 || !run_.FtpTransferActive || run_.StopRequested;
   });
+}
+
+void FtpRetrieval::WaitForEnd(const QString& local_path, bool reused) {
+  Await();
+  if (reused && !run_.StopRequested && SessionLostBy(run_.TransferFailed) &&
+      !QFile::exists(local_path)) {
+    run_.TransferFailed = 0;
+    error_text_.clear();
+    Connect();
+    Await();
+  }
   // A session that fell back to its start without an error has still not
   // delivered the file.
   const bool delivered = QFile::exists(local_path);
@@ -150,7 +192,15 @@ void FtpRetrieval::WaitForEnd(const QString& local_path) {
 }
 
 void FtpRetrieval::Close() {
-  if (!Idle(retrieval_client_)) retrieval_client_.Cancel();
+  // A session that delivered its file waits for the next one.
+  const bool keep = run_.TransferFailed == 0 && !run_.StopRequested && binary_ &&
+                    retrieval_client_.ProtocolState() == FtpClient::kTransaction;
+  if (keep) {
+    idle_close_.start();
+  } else if (!Idle(retrieval_client_)) {
+    retrieval_client_.Cancel();
+  }
+  if (!keep) binary_ = false;
   active_ = false;
   status_.SetProgress(0);
   status_.SetStatus(2, QString());
@@ -176,6 +226,7 @@ void FtpRetrieval::OnProtocolStateChanged() {
 
 void FtpRetrieval::OnTransferTypeCompleted() {
   if (!active_) return;
+  binary_ = true;
   status_.SetStatus(1, kRetrievingFile + parsed_.file);
   retrieval_client_.GetFile(remote_path_, local_path_);
 }

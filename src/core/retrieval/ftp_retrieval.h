@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QString>
+#include <QTimer>
 
 #include "core/ftpcrawl/ftp_address.h"
 
@@ -16,7 +17,10 @@ class StatusModel;
 
 // Fetches one file named by an "ftp://" address into the destination
 // directory, keeping the remote name. Connect, log-in, binary type and the
-// transfer run in the client's event handlers while RetrieveFtp waits.
+// transfer run in the client's event handlers while RetrieveFtp waits. The
+// session stays logged in after a file for the next one of the same server
+// and login (closed after a while without use); one the server has closed
+// meanwhile is opened again once.
 class FtpRetrieval {
  public:
   // `retrieval_client` is this retrieval's own client; `credentials` holds the passwords
@@ -44,7 +48,14 @@ class FtpRetrieval {
   // reason shown) when there is none.
   bool FindPassword(const QString& address);
   void Connect();
-  void WaitForEnd(const QString& local_path);
+  // True when the session of the last file is still logged in to the same
+  // server with the same login, idle and in binary type.
+  bool SessionReusable() const;
+  void Resume();
+  // Waits for the end; a failure that looks like the server having ended a
+  // reused session is retried once on a new session.
+  void WaitForEnd(const QString& local_path, bool reused);
+  void Await();
   void Close();
 
   void OnProtocolStateChanged();
@@ -62,6 +73,9 @@ class FtpRetrieval {
   QString error_text_;  // the reason of the last error event
   int timeout_seconds_ = 30;
   bool active_ = false;  // a retrieval runs: the handlers act only then
+  bool binary_ = false;  // the session has its binary type
+  QString session_key_;  // host, port and login of the open session
+  QTimer idle_close_;    // ends a session kept open that nobody used
   QList<QMetaObject::Connection> connections_;
 };
 

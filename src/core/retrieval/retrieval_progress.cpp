@@ -34,6 +34,21 @@ QString RetrievalProgressText(const RetrievalFigures& f) {
   return parts.join(QStringLiteral("  "));
 }
 
+QString BatchProgressText(const BatchFigures& f) {
+  QString batch = QStringLiteral("%1 of %2 done  ").arg(f.ended).arg(f.count) + ByteCountText(f.bytes);
+  if (f.bytes_per_second > 0)
+    batch += QStringLiteral("  ") + ByteCountText(qint64(std::llround(f.bytes_per_second))) + QStringLiteral("/s");
+  QStringList parts{batch};
+  for (const RetrievalFigures& item : f.running) {
+    QString text = item.name + u' ' + ByteCountText(item.done);
+    if (item.total > 0) text += QStringLiteral(" of ") + ByteCountText(item.total);
+    if (item.bytes_per_second > 0)
+      text += u' ' + ByteCountText(qint64(std::llround(item.bytes_per_second))) + QStringLiteral("/s");
+    parts << text;
+  }
+  return parts.join(QStringLiteral("  |  "));
+}
+
 RetrievalProgress::RetrievalProgress(StatusModel& status) : status_(status) {
   reports_ = QObject::connect(&status_, &StatusModel::TransferAdvanced, &status_,
                               [this](qint64 done, qint64 total) { Advanced(done, total); });

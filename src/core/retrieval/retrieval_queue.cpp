@@ -15,9 +15,20 @@
 namespace kelvane {
 
 RetrievalQueue::RetrievalQueue(const Parts& parts, QObject* parent)
-    : QObject(parent), parts_(parts), local_(parts.run, parts.status), progress_(parts.status) {}
+    : QObject(parent), parts_(parts), local_(parts.run, parts.status), progress_(parts.status) {
+  if (parts_.parallel != nullptr) {
+    parts_.parallel->SetOneAtATime(
+        [this](const QString& address) { return RetrieveOneOfBatch(address); });
+  }
+}
 
 void RetrievalQueue::RetrieveSelected() {
+  const int connections = parts_.connections ? parts_.connections() : 1;
+  if (parts_.parallel != nullptr && connections > 1 &&
+      parts_.workspace.elements_list.SelectedCount() > 1) {
+    RetrieveSelectedAtOnce(connections);
+    return;
+  }
   RunState& run = parts_.run;
   RowList& rows = parts_.workspace.elements_list;
   SetElementsEnabled(false);
@@ -82,9 +93,84 @@ void RetrievalQueue::RetrieveItem(QString& text) {
     parts_.status.SetStatus(1, kDone);
     parts_.status.SetStatus(2, QString());
     parts_.preview.ShowRetrieved(run.settings.destination + run.RetrievedName);
-    ListRetrieved();
+    ListRetrieved(run.RetrievedName);
   }
   SetAddressEnabled(true);
+}
+
+void RetrievalQueue::RetrieveSelectedAtOnce(int connections) {
+  RowList& rows = parts_.workspace.elements_list;
+  QStringList addresses;
+  QList<int> row_of_item;
+  for (int i = 0; i < rows.Count(); ++i) {
+    if (!rows.Selected(i)) continue;
+    QString text = rows.Text(i);
+    if (Recognise(text) == Scheme::Http) CutSizeAnnotation(text);
+    addresses << text;
+    row_of_item << i;
+  }
+  // Rows leave the selection as they are taken; those that failed, were
+  // stopped or never began stay selected, so that the user can try again.
+  for (int row : row_of_item) rows.SetSelected(row, false);
+  QList<bool> retrieved(addresses.size(), false);
+  SetElementsEnabled(false);
+  RetrieveAtOnce(addresses, connections, [&retrieved](const RetrievalOutcome& outcome) {
+    retrieved[outcome.index] = outcome.kind == RetrievalOutcome::Kind::Done;
+  });
+  for (qsizetype item = 0; item < row_of_item.size(); ++item)
+    if (!retrieved[item]) rows.SetSelected(row_of_item[item], true);
+  SetElementsEnabled(true);
+}
+
+void RetrievalQueue::RetrieveAtOnce(const QStringList& addresses, int connections,
+                                    const ParallelRetrieval::Finished& each) {
+  RunState& run = parts_.run;
+  run.StopRequested = false;
+  BusyScope busy(parts_.buttons);
+  SetAddressEnabled(false);
+  int retrieved = 0;
+  int failed = 0;
+  QString last_failure;
+  parts_.parallel->SetConnections(connections);
+  parts_.parallel->Run(addresses, [&](const RetrievalOutcome& outcome) {
+    if (outcome.kind == RetrievalOutcome::Kind::Done) {
+      ++retrieved;
+      run.RetrievedName = outcome.name;
+      parts_.preview.ShowRetrieved(run.settings.destination + outcome.name);
+      ListRetrieved(outcome.name);
+    } else if (outcome.kind == RetrievalOutcome::Kind::Failed) {
+      ++failed;
+      last_failure = outcome.reason;
+      parts_.status.SetStatus(1, outcome.reason);
+    }
+    if (each) each(outcome);
+  });
+  run.TransferFailed = failed > 0 ? -1 : 0;
+  parts_.status.SetStatus(2, QString());
+  if (!run.StopRequested) {
+    if (retrieved + failed > 1) {
+      parts_.status.SetStatus(1, BatchSummary(retrieved, failed, last_failure));
+    } else if (retrieved == 1) {
+      parts_.status.SetStatus(1, kDone);
+    }
+  }
+  SetAddressEnabled(true);
+}
+
+RetrievalOutcome RetrievalQueue::RetrieveOneOfBatch(const QString& address) {
+  RunState& run = parts_.run;
+  run.TransferFailed = 0;
+  run.RetrievedName.clear();
+  QString text = address;
+  RetrieveItem(text);
+  RetrievalOutcome outcome;
+  if (run.TransferFailed == 0 && !run.RetrievedName.isEmpty()) {
+    outcome.kind = RetrievalOutcome::Kind::Done;
+    outcome.name = run.RetrievedName;
+  } else {
+    outcome.reason = parts_.status.Status(1);
+  }
+  return outcome;
 }
 
 void RetrievalQueue::RetrieveManually() {
@@ -119,9 +205,8 @@ void RetrievalQueue::CutSizeAnnotation(QString& text) {
   }
 }
 
-void RetrievalQueue::ListRetrieved() {
+void RetrievalQueue::ListRetrieved(const QString& name) {
   RowList& files = parts_.workspace.files_list;
-  const QString& name = parts_.run.RetrievedName;
   // Each row keeps the full path it was stored at: the destination may change later.
   const QString path = parts_.run.settings.destination + name;
   bool listed = false;

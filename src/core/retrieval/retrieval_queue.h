@@ -2,8 +2,11 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 #include "core/retrieval/local_retrieval.h"
+#include "core/retrieval/parallel_retrieval.h"
 #include "core/retrieval/retrieval_progress.h"
 
 namespace kelvane {
@@ -33,6 +36,10 @@ class RetrievalQueue : public QObject {
     HttpRetrieval& http;
     FtpRetrieval& ftp;
     PreviewState& preview;
+    // Several items at once; without it, or with one connection, one at a time.
+    ParallelRetrieval* parallel = nullptr;
+    // How many items at once (the setting "Connections per server").
+    std::function<int()> connections = nullptr;
   };
 
   explicit RetrievalQueue(const Parts& parts, QObject* parent = nullptr);
@@ -40,13 +47,19 @@ class RetrievalQueue : public QObject {
   // Every selected row of the elements list, top to bottom; a failure goes on
   // with the next row, a stop ends the batch with the later rows still selected.
   // Failed rows stay selected; a batch of several ends with "N retrieved, M
-  // failed" and the last failure's reason.
+  // failed" and the last failure's reason. With more than one connection the
+  // rows go several at once (RetrieveAtOnce).
   void RetrieveSelected();
   // One row text or address; a size annotation is cut off `text`. The outcome
   // is left in TransferFailed and, on success, RetrievedName.
   void RetrieveItem(QString& text);
   // Asks for an address and retrieves it.
   void RetrieveManually();
+  // Retrieves `addresses` with up to `connections` at once; each stored file
+  // is previewed and listed as it ends, and `each` hears of every item in the
+  // order they end. A batch of several ends with "N retrieved, M failed".
+  void RetrieveAtOnce(const QStringList& addresses, int connections,
+                      const ParallelRetrieval::Finished& each);
 
   bool ElementsListEnabled() const { return elements_enabled_; }
   bool AddressBoxEnabled() const { return address_enabled_; }
@@ -62,7 +75,9 @@ class RetrievalQueue : public QObject {
   static QString BatchSummary(int retrieved, int failed, const QString& last_failure);
   void SetElementsEnabled(bool enabled);
   void SetAddressEnabled(bool enabled);
-  void ListRetrieved();
+  void RetrieveSelectedAtOnce(int connections);
+  RetrievalOutcome RetrieveOneOfBatch(const QString& address);
+  void ListRetrieved(const QString& name);
   void UpdateFilesHeader();
 
   Parts parts_;

@@ -47,6 +47,7 @@ SetupFields SetupController::ReadFields(const QFont& list_font) const {
   fields.tray = settings_.Read(kKeyTray, kDefaultTray) == QLatin1String("1");
   fields.font = settings_.Read(kKeyFont, list_font.family());
   fields.font_size = settings_.Read(kKeyFontSize, NumberText(size));
+  fields.connections = ConnectionsPerServer(settings_);
   return fields;
 }
 
@@ -111,6 +112,10 @@ void SetupController::ShowSizeClicked(bool checked) {
 }
 
 void SetupController::TrayClicked(bool checked) { settings_.Write(kKeyTray, CheckText(checked)); }
+
+void SetupController::ConnectionsChanged(int connections) {
+  settings_.Write(kKeyConnections, QString::number(qBound(1, connections, kMostConnections)));
+}
 
 QFont SetupController::FontPicked(QFont list_font, const QString& family) {
   if (family.isEmpty()) return list_font;

@@ -21,6 +21,7 @@ struct SetupFields {
   bool tray = false;
   QString font;
   QString font_size;
+  int connections = 4;  // items and requests at once, per server too
 };
 
 // One line of the directory list: the open directory's ancestors from the
@@ -71,6 +72,8 @@ class SetupController {
   // The check boxes and the font boxes take effect at once.
   void ShowSizeClicked(bool checked);
   void TrayClicked(bool checked);
+  // "Connections per server", kept within 1 to 16.
+  void ConnectionsChanged(int connections);
   // The elements list's font with the picked family or size; the pick is stored.
   QFont FontPicked(QFont list_font, const QString& family);
   QFont SizePicked(QFont list_font, const QString& size);

@@ -42,5 +42,6 @@ inline constexpr QLatin1String kChooseFont("Choose Display Font");
 inline constexpr QLatin1String kChooseSize("Choose Size");
 inline constexpr QLatin1String kShowSizes("Show Page Sizes (k)");
 inline constexpr QLatin1String kTray("Minimize to System Tray");
+inline constexpr QLatin1String kConnectionsPerServer("Connections per server");
 
 }  // namespace kelvane::setup_texts

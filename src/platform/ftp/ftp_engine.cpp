@@ -302,6 +302,10 @@ void FtpEngine::GetFile(const QString& remote_path, const QString& local_path) {
   }
   StartTransfer(TransferKind::kRetrieve, "RETR " + remote_path.toUtf8());
   transfer_.file = std::move(file);
+  if (!size_before_retrieve_) {
+    StartPassive();
+    return;
+  }
   Send("SIZE " + remote_path.toUtf8(), Step::kSize);
 }
 
@@ -420,6 +424,7 @@ void FtpEngine::OnReply(const FtpReply& reply) {
       if (reply.code == 213) last_file_size_ = ParseSizeReply(reply.text);
       if (last_file_size_ < 0) last_file_size_ = -1;
       BecomeReady();
+      Post([this] { emit FileSizeReply(); });
       break;
     case Step::kPwd:
       OnSimpleReply(reply, [this] { Post([this] { emit DirectoryReply(); }); });

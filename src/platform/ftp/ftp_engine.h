@@ -45,6 +45,7 @@ class FtpEngine : public FtpClient {
 
   void SetTransferType(int type) override;
   void GetFile(const QString& remote_path, const QString& local_path) override;
+  void SetSizeBeforeRetrieve(bool ask) override { size_before_retrieve_ = ask; }
   void ListDirectory(const QString& path) override;
   void ListMachineDirectory() override;
   void ChangeDirectory(const QString& path) override;
@@ -170,6 +171,7 @@ class FtpEngine : public FtpClient {
   QString last_reply_;
   bool machine_listing_offered_ = false;
   qint64 last_file_size_ = -1;
+  bool size_before_retrieve_ = true;
   int notification_mode_ = 1;
   bool listing_to_buffer_ = false;
   int timeout_seconds_ = 60;

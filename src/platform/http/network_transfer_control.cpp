@@ -70,6 +70,17 @@ bool NetworkTransferControl::OpenToFile(const QUrl& url, const QString& path) {
   return job->outcome == Outcome::Complete;
 }
 
+void NetworkTransferControl::StartToFile(const QUrl& url, const QString& path) {
+  auto file = std::make_unique<StagedFile>(path);
+  if (!file->Open()) {
+    Cancel();
+    error_ = QStringLiteral("cannot create %1").arg(file->ErrorString());
+    QMetaObject::invokeMethod(this, [this] { emit FileFinished(false); }, Qt::QueuedConnection);
+    return;
+  }
+  Start(url, std::move(file), true);
+}
+
 bool NetworkTransferControl::StillExecuting() const {
   return job_ && job_->outcome == Outcome::Running;
 }
@@ -81,12 +92,13 @@ void NetworkTransferControl::Cancel() {
 QString NetworkTransferControl::LastError() const { return error_; }
 
 std::shared_ptr<NetworkTransferControl::Job> NetworkTransferControl::Start(
-    const QUrl& url, std::unique_ptr<StagedFile> file) {
+    const QUrl& url, std::unique_ptr<StagedFile> file, bool announce_end) {
   Cancel();
   error_.clear();
   auto job = std::make_shared<Job>();
   job->url = url;
   job->file = std::move(file);
+  job->announce_end = announce_end;
   job_ = job;
   Request(job);
   return job;
@@ -201,6 +213,12 @@ void NetworkTransferControl::End(const std::shared_ptr<Job>& job, Outcome outcom
   }
   if (outcome == Outcome::Failed) emit StateChanged(kStateFailed);
   if (outcome == Outcome::Complete) emit StateChanged(kStateComplete);
+  if (job->announce_end) {
+    // From the event loop, as the interface promises: a handler may start the next transfer.
+    const bool stored = outcome == Outcome::Complete;
+    QMetaObject::invokeMethod(this, [this, stored] { emit FileFinished(stored); },
+                              Qt::QueuedConnection);
+  }
 }
 
 }  // namespace kelvane

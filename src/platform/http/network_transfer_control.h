@@ -34,6 +34,7 @@ class NetworkTransferControl : public TransferControl {
   QString OpenText(const QUrl& url) override;
   QString GetChunk(int max_chars) override;
   bool OpenToFile(const QUrl& url, const QString& path) override;
+  void StartToFile(const QUrl& url, const QString& path) override;
   bool StillExecuting() const override;
   void Cancel() override;
   QString LastError() const override;
@@ -54,9 +55,11 @@ class NetworkTransferControl : public TransferControl {
     QByteArray content_type;
     qint64 received = 0;
     qint64 total = 0;
+    bool announce_end = false;  // started by StartToFile: its end is signalled
   };
 
-  std::shared_ptr<Job> Start(const QUrl& url, std::unique_ptr<StagedFile> file);
+  std::shared_ptr<Job> Start(const QUrl& url, std::unique_ptr<StagedFile> file,
+                             bool announce_end = false);
   void Request(const std::shared_ptr<Job>& job);
   void Wait(const std::shared_ptr<Job>& job);
   void OnHead(const std::shared_ptr<Job>& job);

@@ -26,6 +26,23 @@ TEST(RetrievalProgress, TheLineSaysWhatIsKnown) {
   EXPECT_EQ(DurationText(3 * 3600 + 7 * 60 + 9), "3 h 07 min");
 }
 
+// Several at once: the batch with its total, then each running item with what
+// is known of it.
+TEST(RetrievalProgress, TheBatchLineNamesEveryRunningItem) {
+  RetrievalFigures announced{"a.gif", 10240, 20480, 81920, 0, 0};
+  RetrievalFigures unannounced{"b.gif", 0, 0, 0, 0, 0};
+  const struct {
+    BatchFigures figures;
+    const char* expected;
+  } cases[] = {
+      {{0, 20, 0, 0, {}}, "0 of 20 done  0 B"},
+      {{3, 20, 1536 << 10, 512 << 10, {announced, unannounced}},
+       "3 of 20 done  1.50 MiB  512 KiB/s  |  a.gif 10.0 KiB of 20.0 KiB 80.0 KiB/s  |  b.gif 0 B"},
+      {{20, 20, 2 << 20, 0, {}}, "20 of 20 done  2.00 MiB"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BatchProgressText(c.figures), c.expected);
+}
+
 TEST(RetrievalProgress, ShowsOnlyWhileARetrievalRuns) {
   StatusModel status;
   RetrievalProgress progress(status);

@@ -87,6 +87,7 @@ class RetrievalWindowTest : public GuiFixture {
 };
 
 TEST_F(RetrievalWindowTest, SelectedRowsAreRetrievedListedAndPreviewed) {
+  shell_->Store().Write(kKeyConnections, "1");  // one at a time, top to bottom
   for (const char* path : {"/red.png", "/green.png", "/index.html", "/blue.png"}) {
     workspace_.elements_list.Append(Address(path));
   }
@@ -116,6 +117,45 @@ TEST_F(RetrievalWindowTest, SelectedRowsAreRetrievedListedAndPreviewed) {
   ASSERT_NE(thumbnail, nullptr);
   EXPECT_EQ(thumbnail->FileName(), dest_.filePath("blue.png"));
   EXPECT_TRUE(thumbnail->HasImage());
+}
+
+// Several at once (the setting "Connections per server"): the batch line
+// shows while the list is disabled, and the files list and the preview take
+// the files in the order they ended.
+TEST_F(RetrievalWindowTest, SeveralAtOnceAreListedAndPreviewedAsTheyEnd) {
+  shell_->Store().Write(kKeyConnections, "4");
+  for (const char* path : {"/red.png", "/status/404", "/green.png", "/blue.png"}) {
+    workspace_.elements_list.Append(Address(path));
+  }
+  workspace_.elements_list.Flush();
+  SelectInView(window_->ElementsView(), {0, 1, 2, 3});
+  QStringList batch_lines;
+  QObject::connect(&shell_->Status(), &StatusModel::ProgressLineChanged, [&](const QString& line) {
+    if (!window_->ElementsView()->isEnabled() && !line.isEmpty()) batch_lines << line;
+  });
+  QStringList previewed;
+  QObject::connect(&binding_->Preview(), &PreviewState::Changed,
+                   [&] { previewed << binding_->Preview().ThumbnailFile(); });
+
+  Trigger("menuRetrieveSelected");
+  YieldToEvents();
+
+  ASSERT_FALSE(batch_lines.isEmpty());
+  EXPECT_TRUE(batch_lines.last().contains(" of 4 done")) << batch_lines.last().toStdString();
+  EXPECT_TRUE(window_->ElementsView()->isEnabled());
+  EXPECT_TRUE(window_->AddressBox()->isEnabled());
+  EXPECT_EQ(workspace_.elements_list.SelectedRows(), QList<int>{1});  // the failed row
+  EXPECT_EQ(QDir(dest_.path()).entryList(QDir::Files, QDir::Name),
+            (QStringList{"blue.png", "green.png", "red.png"}));
+  QAbstractItemModel* files = window_->FilesView()->model();
+  ASSERT_EQ(files->rowCount(), 3);
+  QStringList listed;
+  for (int row = 0; row < 3; ++row) listed << dest_.filePath(files->index(row, 0).data().toString());
+  previewed.removeDuplicates();
+  EXPECT_EQ(previewed, listed);
+  EXPECT_TRUE(shell_->Status().Status(1).startsWith("3 retrieved, 1 failed"))
+      << shell_->Status().Status(1).toStdString();
+  EXPECT_EQ(shell_->Status().ProgressLine(), QString());
 }
 
 TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometry) {

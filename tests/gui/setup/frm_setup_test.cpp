@@ -9,11 +9,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 
 #include "core/setup/setup_controller.h"
+#include "core/setup/setup_texts.h"
 #include "core/shell/event_wait.h"
 #include "core/shell/settings_keys.h"
 #include "gui/frm_setup_opener.h"
@@ -297,6 +299,28 @@ TEST_F(FrmSetupTest, CheckBoxesTakeEffectAtOnce) {
   EXPECT_EQ(Stored(kKeyShowSize), "1");
   EXPECT_TRUE(ShowPageSizes(*settings_));
   EXPECT_EQ(Stored(kKeyTray), "0");
+}
+
+// "Connections per server" shows the setting (4 when none is stored, an
+// out-of-range one kept within 1 to 16) and stores each change at once.
+TEST_F(FrmSetupTest, ConnectionsPerServerShowsAndStoresTheSetting) {
+  const struct {
+    const char* stored;
+    int shown;
+  } cases[] = {{nullptr, 4}, {"9", 9}, {"99", 16}, {"0", 1}, {"many", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "none");
+    if (c.stored != nullptr) settings_->Write(kKeyConnections, c.stored);
+    FrmSetup dialog(Context());
+    auto* connections = Child<QSpinBox>(dialog, "spinConnections");
+    EXPECT_EQ(connections->value(), c.shown);
+    EXPECT_EQ(connections->minimum(), 1);
+    EXPECT_EQ(connections->maximum(), 16);
+    connections->setValue(c.shown == 16 ? 2 : c.shown + 1);
+    EXPECT_EQ(Stored(kKeyConnections), QString::number(connections->value()));
+    EXPECT_EQ(ConnectionsPerServer(*settings_), connections->value());
+  }
+  EXPECT_EQ(setup_texts::kConnectionsPerServer, QLatin1String("Connections per server"));
 }
 
 TEST_F(FrmSetupTest, ASecondRequestBringsTheOpenDialogToTheFront) {

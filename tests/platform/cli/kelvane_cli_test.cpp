@@ -83,8 +83,11 @@ TEST_F(KelvaneCliTest, ListsARealPageReachedThroughARedirect) {
                              base + "img/x.jpg?width=600", "MAILTO:Jo@x.org?subject=a.b",
                              "--dest", dest_.path(), "-q"});
   EXPECT_EQ(got.exit_code, 0) << got.err.toStdString();
-  EXPECT_EQ(Lines(got.out), QStringList({dest_.filePath("x.jpg"), dest_.filePath("x_copy1.jpg"),
-                                         dest_.filePath("Jo@x.org.txt")}));
+  // Several at once: a line comes as its item ends; names still go in the order given.
+  QStringList stored = Lines(got.out);
+  stored.sort();
+  EXPECT_EQ(stored, QStringList({dest_.filePath("Jo@x.org.txt"), dest_.filePath("x.jpg"),
+                                 dest_.filePath("x_copy1.jpg")}));
   EXPECT_EQ(FileBytes(dest_.filePath("x_copy1.jpg")), "JFIF");
   EXPECT_EQ(FileBytes(dest_.filePath("Jo@x.org.txt")), "MAILTO:Jo@x.org?subject=a.b\r\n");
 }
@@ -234,24 +237,28 @@ TEST_F(KelvaneCliTest, CrawlCutOffByTheServerExitsOneAndCountsWhatIsMissing) {
   EXPECT_FALSE(result.err.contains("hidden")) << result.err.toStdString();
 }
 
+// One at a time and several at once: the same files, one line each, an honest exit.
 TEST_F(KelvaneCliTest, GetStoresUniqueNamesAndReportsFailure) {
   HttpTestServer server;
   QString error;
   ASSERT_TRUE(server.Start(&error)) << error.toStdString();
   server.WriteFile("data.bin", "first");
   const QString missing = server.Url("/status/404").toString();
-  const CliResult result = Run({"get", server.Url("/data.bin").toString(), missing,
-                                server.Url("/large/7/data.bin").toString(), "--dest",
-                                dest_.path(), "-q"});
-  EXPECT_EQ(result.exit_code, 1);
-  const QStringList stored = Lines(result.out);
-  ASSERT_EQ(stored.size(), 2) << result.out.toStdString();
-  EXPECT_NE(stored[0], stored[1]);
-  for (const QString& path : stored) {
-    EXPECT_TRUE(path.startsWith(dest_.path())) << path.toStdString();
-    EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+  for (const QString connections : {"1", "4"}) {
+    SCOPED_TRACE(connections.toStdString());
+    const QString dest = dest_.filePath(connections);
+    const CliResult result = Run({"get", server.Url("/data.bin").toString(), missing,
+                                  server.Url("/large/7/data.bin").toString(), "--dest", dest,
+                                  "--connections", connections, "-q"});
+    EXPECT_EQ(result.exit_code, 1);
+    QStringList stored = Lines(result.out);
+    stored.sort();
+    EXPECT_EQ(stored, QStringList({dest + "/data.bin", dest + "/data_copy1.bin"}));
+    EXPECT_EQ(FileBytes(dest + "/data.bin"), "first");
+    EXPECT_EQ(FileBytes(dest + "/data_copy1.bin").size(), 7);
+    EXPECT_TRUE(result.err.contains(missing + ": Error retrieving file (HTTP 404"))
+        << result.err.toStdString();
   }
-  EXPECT_TRUE(result.err.contains(missing)) << result.err.toStdString();
 }
 
 TEST_F(KelvaneCliTest, GetReadsAddressesFromFile) {

@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/ftpcrawl/ftp_credentials.h"
 #include "core/lists/row_list.h"
+#include "core/net/ftp_session_pool.h"
 #include "core/shell/command_state.h"
 #include "core/shell/run_state.h"
 #include "core/shell/settings_keys.h"
 #include "core/shell/status_model.h"
+#include "platform/ftp/ftp_engine.h"
 #include "platform/http/network_http_client.h"
+#include "support/ftp_test_server.h"
 #include "support/http_test_server.h"
 #include "support/memory_settings_store.h"
 #include "support/qt_gtest_print.h"
@@ -255,6 +259,46 @@ TEST_F(ElementSizesTest, SeveralConnectionsShowTheAnswersInRowOrder) {
   EXPECT_EQ(status_.Status(2), total_one_at_a_time);
   EXPECT_EQ(totals.size(), 6);  // one running total per known size, none skipped
   EXPECT_EQ(status_.Status(1), "Done. 1 size unknown");
+}
+
+// FTP rows that no crawl listed ask SIZE over logged-in sessions, up to the
+// connections at once, among web rows: the answers, the unknown and the total
+// are as for web rows, and the sessions stay with the pool for later.
+TEST_F(ElementSizesTest, FtpRowsFromElsewhereAskSizeOverSessions) {
+  QTemporaryDir tree;
+  QFile(tree.filePath("one.zip")).open(QIODevice::WriteOnly);
+  {
+    QFile two(tree.filePath("two.zip"));
+    ASSERT_TRUE(two.open(QIODevice::WriteOnly));
+    two.write(QByteArray(2560, 't'));
+  }
+  testing::FtpTestServer ftp;
+  QString error;
+  ASSERT_TRUE(ftp.StartPyftpdlib(tree.path(), &error)) << error.toStdString();
+  const QString site = QStringLiteral("ftp://127.0.0.1:%1/").arg(ftp.Port());
+  rows_.Append(site + "two.zip");
+  AddRows({"/a.gif"});
+  rows_.Append(site + "none.zip");
+  rows_.Append(site + "one.zip");
+  FtpSessionPool sessions([] { return std::make_unique<FtpEngine>(); });
+  FtpCredentials credentials;
+  run_.settings.email = QStringLiteral("me@example.com");
+  sizes_.SetFtpSessions(&sessions, &credentials);
+  sizes_.SetConnections(2, [] { return std::make_unique<NetworkHttpClient>(); });
+
+  sizes_.GetSizes();
+
+  EXPECT_EQ(Texts(), (QStringList{site + "two.zip (2k)", Address("/a.gif") + " (300 Kbytes)",
+                                  site + "none.zip", site + "one.zip (0 Kbytes)"}));
+  EXPECT_EQ(status_.Status(2), "2.8k total");
+  EXPECT_EQ(status_.Status(1), "Done. 1 size unknown");
+  ASSERT_EQ(sizes_.UnknownSizes().size(), 1);
+  EXPECT_EQ(sizes_.UnknownSizes()[0].address, site + "none.zip");
+  EXPECT_TRUE(sizes_.UnknownSizes()[0].reason.contains("550"))
+      << sizes_.UnknownSizes()[0].reason.toStdString();
+  const int open = sessions.OpenToServer(FtpLogin{"127.0.0.1", ftp.Port()});
+  EXPECT_GE(open, 1);
+  EXPECT_LE(open, 2);
 }
 
 TEST_F(ElementSizesTest, RequestsGoThroughTheProxyWhenOneIsSet) {

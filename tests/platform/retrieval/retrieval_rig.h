@@ -5,8 +5,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "core/net/ftp_session_pool.h"
 #include "core/retrieval/ftp_retrieval.h"
 #include "core/retrieval/http_retrieval.h"
+#include "core/retrieval/parallel_retrieval.h"
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_queue.h"
 #include "core/shell/command_state.h"
@@ -21,7 +23,8 @@
 namespace kelvane::testing {
 
 // The retrieval as the program builds it, with the real transfer control and
-// FTP engine, storing into a fresh destination directory.
+// FTP engine, storing into a fresh destination directory. RetrieveAtOnce and
+// RetrieveSelected with connections set take several items at once.
 struct RetrievalRig {
   RetrievalRig() {
     run.settings.destination = dest.path() + u'/';
@@ -62,8 +65,12 @@ struct RetrievalRig {
   HttpRetrieval http{run, status, transfer};
   FtpRetrieval ftp{run, status, retrieval_client, workspace.ftp_credentials};
   PreviewState preview{run, store};
-  RetrievalQueue queue{
-      {run, status, buttons, prompter, workspace, http, ftp, preview}};
+  FtpSessionPool ftp_sessions{[] { return std::make_unique<FtpEngine>(); }};
+  ParallelRetrieval parallel{{run, status, workspace.ftp_credentials, ftp_sessions,
+                              [] { return std::make_unique<NetworkTransferControl>(); }}};
+  int connections = 1;
+  RetrievalQueue queue{{run, status, buttons, prompter, workspace, http, ftp, preview, &parallel,
+                        [this] { return connections; }}};
 };
 
 }  // namespace kelvane::testing

@@ -1,0 +1,115 @@
+#include "core/retrieval/ftp_file_job.h"
+
+#include <QFile>
+
+#include "core/net/ftp_client.h"
+#include "core/net/ftp_session_pool.h"
+
+namespace kelvane {
+
+FtpFileJob::FtpFileJob(FtpSession& session, const QString& remote_path, const QString& local_path,
+                       int timeout_seconds, QObject* parent)
+    : FileJob(parent),
+      session_(session),
+      remote_path_(remote_path),
+      local_path_(local_path),
+      timeout_seconds_(timeout_seconds) {}
+
+FtpFileJob::~FtpFileJob() { Unhook(); }
+
+void FtpFileJob::Unhook() {
+  for (const auto& hook : hooks_) QObject::disconnect(hook);
+  hooks_.clear();
+}
+
+void FtpFileJob::Start() {
+  running_ = true;
+  FtpClient& client = session_.Client();
+  hooks_ << connect(&session_, &FtpSession::Opened, this, &FtpFileJob::Get);
+  hooks_ << connect(&session_, &FtpSession::OpenFailed, this, &FtpFileJob::OnOpenFailed);
+  hooks_ << connect(&client, &FtpClient::DataEvent, this, &FtpFileJob::OnData);
+  hooks_ << connect(&client, &FtpClient::Error, this, &FtpFileJob::OnError);
+  if (session_.Ready()) {
+    reopened_ = !session_.Used();
+    Get();
+  } else {
+    // A session that served before and was closed since is opened again here:
+    // that is its one fresh start.
+    reopened_ = true;
+    Open();
+  }
+}
+
+void FtpFileJob::Open() {
+  getting_ = false;
+  session_.Open(timeout_seconds_);
+}
+
+void FtpFileJob::Get() {
+  if (!running_) return;
+  getting_ = true;
+  error_number_ = 0;
+  error_text_.clear();
+  // Each reply costs a round trip to a far server; the batch shows bytes.
+  session_.Client().SetSizeBeforeRetrieve(false);
+  session_.Client().GetFile(remote_path_, local_path_);
+}
+
+void FtpFileJob::Stop() {
+  if (!running_) return;
+  running_ = false;
+  Unhook();
+  // Ending the session removes what the transfer had written.
+  session_.Close();
+  if (QFile::exists(local_path_)) QFile::remove(local_path_);
+}
+
+void FtpFileJob::OnError(int number, const QString& description) {
+  if (!running_ || !getting_) return;
+  error_number_ = number;
+  // A server's refusal keeps its code: "550 No such file".
+  error_text_ = number > 0 ? QString::number(number) + u' ' + description : description;
+}
+
+void FtpFileJob::OnData(const FtpTransferData& data) {
+  if (!running_ || !getting_) return;
+  switch (data.state) {
+    case FtpTransferData::kDataArrived:
+      emit Progress(data.transferred, data.total);
+      break;
+    case FtpTransferData::kEnded:
+      session_.MarkUsed();
+      if (QFile::exists(local_path_)) {
+        End(true, QString(), false);
+      } else {
+        End(false, QStringLiteral("the server ended the session without the file"), false);
+      }
+      break;
+    case FtpTransferData::kFailed:
+      if (!reopened_ && SessionLostBy(error_number_)) {
+        reopened_ = true;
+        Open();
+        return;
+      }
+      End(false, error_text_.isEmpty() ? session_.Client().LastReplyText() : error_text_, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void FtpFileJob::OnOpenFailed(int number, const QString& reason, bool refused) {
+  if (!running_) return;
+  Q_UNUSED(number);
+  End(false, reason, refused);
+}
+
+void FtpFileJob::End(bool stored, const QString& reason, bool refused) {
+  running_ = false;
+  getting_ = false;
+  Unhook();
+  if (!stored && QFile::exists(local_path_)) QFile::remove(local_path_);
+  emit Finished(stored, reason, refused);
+}
+
+}  // namespace kelvane

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QMetaObject>
+
+#include "core/retrieval/file_job.h"
+
+namespace kelvane {
+
+class FtpSession;
+struct FtpTransferData;
+
+// One FTP file over a session lent by the pool: the session is opened (or
+// found logged in already), then RETR. A reused session that the server has
+// closed meanwhile is opened once more, transparently; a second failure ends
+// the item with its reason.
+class FtpFileJob : public FileJob {
+  Q_OBJECT
+
+ public:
+  FtpFileJob(FtpSession& session, const QString& remote_path, const QString& local_path,
+             int timeout_seconds, QObject* parent = nullptr);
+  ~FtpFileJob() override;
+
+  void Start() override;
+  void Stop() override;
+
+ private:
+  void Open();
+  void Get();
+  void OnData(const FtpTransferData& data);
+  void OnError(int number, const QString& description);
+  void OnOpenFailed(int number, const QString& reason, bool refused);
+  void End(bool stored, const QString& reason, bool refused);
+  void Unhook();
+
+  FtpSession& session_;
+  QString remote_path_;
+  QString local_path_;
+  int timeout_seconds_;
+  bool running_ = false;
+  bool getting_ = false;
+  bool reopened_ = false;  // the one fresh session has been tried
+  int error_number_ = 0;
+  QString error_text_;
+  QList<QMetaObject::Connection> hooks_;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,56 @@
+#include "core/retrieval/http_file_job.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/net/transfer_control.h"
+
+namespace kelvane {
+
+HttpFileJob::HttpFileJob(TransferControl& transfer, const QUrl& url, const QString& path,
+                         QObject* parent)
+    : FileJob(parent), transfer_(transfer), url_(url), path_(path) {}
+
+HttpFileJob::~HttpFileJob() {
+  QObject::disconnect(progress_);
+  QObject::disconnect(finished_);
+}
+
+void HttpFileJob::Start() {
+  running_ = true;
+  progress_ = connect(&transfer_, &TransferControl::Progress, this,
+                      [this](qint64 received, qint64 total) {
+                        announced_ = total;
+                        emit Progress(received, total);
+                      });
+  finished_ = connect(&transfer_, &TransferControl::FileFinished, this,
+                      &HttpFileJob::OnFileFinished);
+  transfer_.StartToFile(url_, path_);
+}
+
+void HttpFileJob::Stop() {
+  running_ = false;
+  QObject::disconnect(progress_);
+  QObject::disconnect(finished_);
+  if (transfer_.StillExecuting()) transfer_.Cancel();
+}
+
+void HttpFileJob::OnFileFinished(bool stored) {
+  if (!running_) return;
+  running_ = false;
+  QObject::disconnect(progress_);
+  QObject::disconnect(finished_);
+  // A connection that closed early can pass for a complete body: the size the
+  // server announced decides.
+  QString reason;
+  if (!stored) {
+    reason = transfer_.LastError();
+    if (reason.isEmpty()) reason = QStringLiteral("the transfer was cancelled");
+  } else if (announced_ != 0 && QFileInfo(path_).size() != announced_) {
+    reason = QStringLiteral("the connection closed before the whole file came");
+    QFile::remove(path_);  // ours: it was just given its name
+  }
+  emit Finished(reason.isEmpty(), reason, false);
+}
+
+}  // namespace kelvane

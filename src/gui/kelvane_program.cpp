@@ -44,9 +44,14 @@ void ShowListsIn(FrmMain& window, Workspace& workspace) {
 
 // The hooks through which the operations call one another.
 void ConnectOperations(HarvestParts& harvest, FtpCrawler& crawler, OutputsBinding& outputs,
-                       RetrievalBinding& retrieval, FtpClient& ftp1, FtpClient& ftpz) {
+                       RetrievalBinding& retrieval, FtpClient& ftp1, FtpClient& ftpz,
+                       const SettingsStore& store) {
   Connector& connector = harvest.connector;
-  connector.SetCrawler(crawler.CrawlEntry());
+  // The number of connections is read at each crawl: Setup may have changed it.
+  connector.SetCrawler([&crawler, &store, crawl = crawler.CrawlEntry()](const QString& address) {
+    crawler.SetConnections(ConnectionsPerServer(store), [] { return std::make_unique<FtpEngine>(); });
+    crawl(address);
+  });
   connector.SetFtpClients(&ftp1, &ftpz);
   connector.SetSizeCheck(outputs.SizeCheckHook());
   outputs.Sizes().SetListedSizes(
@@ -100,7 +105,7 @@ int RunKelvane(const QString& start_address) {
   OutputsBinding outputs(window, shell, workspace, http_client);
   BindCrawler(window, crawler, workspace);
   RetrievalBinding retrieval(window, shell, workspace, transfer_control, ftp1);
-  ConnectOperations(harvest, crawler, outputs, retrieval, ftp1, ftpz);
+  ConnectOperations(harvest, crawler, outputs, retrieval, ftp1, ftpz, shell.Store());
   ListMenus list_menus(workspace.lstTree, workspace.lstFiles, shell.Status(), shell.Command(),
                        opener, prompter);
   ListMenuBinding list_menu_binding(list_menus, shell, *window.ElementsView(),

@@ -48,8 +48,16 @@ bool FtpTestServer::StartPyftpdlib(const QString& root, QString* error,
     arguments << QStringLiteral("--user") << account.user << QStringLiteral("--password")
               << account.password << QStringLiteral("--start") << account.start_dir;
   }
-  for (const QString& dir : refused_) arguments << QStringLiteral("--refuse") << dir;
-  return StartScript(QStringLiteral("ftp_pyftpd_server.py"), arguments, error);
+  return StartScript(QStringLiteral("ftp_pyftpd_server.py"), arguments + PyftpdlibOptions(),
+                     error);
+}
+
+QStringList FtpTestServer::PyftpdlibOptions() const {
+  QStringList options;
+  for (const QString& dir : refused_) options << QStringLiteral("--refuse") << dir;
+  if (delay_ms_ > 0) options << QStringLiteral("--delay") << QString::number(delay_ms_);
+  if (per_address_ > 0) options << QStringLiteral("--per-ip") << QString::number(per_address_);
+  return options;
 }
 
 bool FtpTestServer::StartPyftpdlibOnIpv6(const QString& root, QString* error) {
@@ -66,9 +74,9 @@ bool FtpTestServer::StartVsftpd(const QString& root, QString* error) {
 }
 
 bool FtpTestServer::StartDos(const QString& root, QString* error) {
-  QStringList arguments{QStringLiteral("--root"), root, QStringLiteral("--dos")};
-  for (const QString& dir : refused_) arguments << QStringLiteral("--refuse") << dir;
-  return StartScript(QStringLiteral("ftp_pyftpd_server.py"), arguments, error);
+  const QStringList arguments{QStringLiteral("--root"), root, QStringLiteral("--dos")};
+  return StartScript(QStringLiteral("ftp_pyftpd_server.py"), arguments + PyftpdlibOptions(),
+                     error);
 }
 
 bool FtpTestServer::StartProftpd(const QString& root, QString* error) {

@@ -28,6 +28,13 @@ class FtpTestServer {
   // The next pyftpdlib server answers a listing of `dir` (a path inside the
   // tree, such as "/pub/private") with "550", as for an unreadable directory.
   void RefuseListing(const QString& dir) { refused_ << dir; }
+  // The next pyftpdlib server answers every reply and opens every data
+  // connection `delay_ms` late, as a far server does, and refuses more than
+  // `per_address` connections from one address with "421" (0: no limit).
+  void ActFar(int delay_ms, int per_address = 0) {
+    delay_ms_ = delay_ms;
+    per_address_ = per_address;
+  }
   // vsftpd, started as root so that it locks anonymous users into `root`.
   // Makes the tree readable (and not writable) by the server's ftp user.
   bool StartVsftpd(const QString& root, QString* error);
@@ -55,7 +62,11 @@ class FtpTestServer {
   bool StartScript(const QString& script, const QStringList& arguments, QString* error);
 
   ServerProcess process_;
+  QStringList PyftpdlibOptions() const;
+
   QStringList refused_;
+  int delay_ms_ = 0;
+  int per_address_ = 0;
   QTemporaryDir scratch_;
 };
 

@@ -142,6 +142,9 @@ bool CliSession::Prepare() {
   crawler_ = std::make_unique<FtpCrawler>(CrawlContext{run_, shell_.Status(), shell_.Buttons(),
                                                        workspace_, elements_, prompter_, ftpz_,
                                                        wanted});
+  crawler_->SetConnections(
+      options_.connections > 0 ? options_.connections : ConnectionsPerServer(store_),
+      [] { return std::make_unique<FtpEngine>(); });
   connector_->SetCrawler(crawler_->CrawlEntry());
   connector_->SetFtpClients(&ftp1_, &ftpz_);
   connector_->AttachCommands();

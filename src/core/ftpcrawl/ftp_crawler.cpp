@@ -1,6 +1,7 @@
 #include "core/ftpcrawl/ftp_crawler.h"
 
 #include "core/ftpcrawl/ftp_address.h"
+#include "core/ftpcrawl/parallel_listing.h"
 #include "core/harvest/element_list.h"
 #include "core/net/ftp_client.h"
 #include "core/shell/command_state.h"
@@ -38,8 +39,9 @@ FtpCrawler::FtpCrawler(CrawlContext context, QObject* parent)
       queue_(ctx_.workspace.lstD1),
       parser_(ctx_.run, queue_, ctx_.elements, ctx_.wanted_type) {
   FtpClient& ftpz = ctx_.ftpz;
-  connect(&ftpz, &FtpClient::DataEvent, this,
-          [this](const FtpTransferData& data) { parser_.OnDataEvent(data); });
+  connect(&ftpz, &FtpClient::DataEvent, this, [this](const FtpTransferData& data) {
+    if (!listing_in_parallel_) parser_.OnDataEvent(data);
+  });
   connect(&ftpz, &FtpClient::Error, this, &FtpCrawler::OnError);
   connect(&ftpz, &FtpClient::StateChanged, this, &FtpCrawler::OnStateChanged);
   connect(&ftpz, &FtpClient::ProtocolStateChanged, this, &FtpCrawler::OnProtocolStateChanged);
@@ -48,7 +50,14 @@ FtpCrawler::FtpCrawler(CrawlContext context, QObject* parent)
 
 // --- the client's events ----------------------------------------------------
 
+void FtpCrawler::SetConnections(int count, ClientFactory make_client) {
+  connections_ = qBound(1, count, kMostConnections);
+  make_client_ = std::move(make_client);
+}
+
 void FtpCrawler::OnError(int number, const QString& description) {
+  // The parallel listing reads its connections' errors itself.
+  if (listing_in_parallel_) return;
   ctx_.status.SetStatus(2, description);
   last_error_ = description;
   ctx_.run.TransferFailed = number;
@@ -120,7 +129,9 @@ void FtpCrawler::CrawlFtpSite(const QString& address) {
   if (ConnectAndLogIn(parts.host, port, parts.user, login.password) && !run.StopRequested) {
     ClimbToTop();
     queue_.Add(server_dir_);
-    if (!run.StopRequested) ListDirectories();
+    const bool parallel = connections_ > 1 && make_client_;
+    if (!run.StopRequested && parallel) ListDirectoriesInParallel(login, port);
+    if (!run.StopRequested && !parallel) ListDirectories();
   }
   EndCrawl();
 }
@@ -219,8 +230,7 @@ bool FtpCrawler::EnterDirectory(const QString& dir) {
   return ctx_.ftpz.LastReplyText().startsWith(u'2') && Connected();
 }
 
-void FtpCrawler::NoteTruncatedListing() {
-  const QString reply = ctx_.ftpz.LastReplyText();
+void FtpCrawler::NoteTruncatedListing(const QString& reply) {
   if (reply.startsWith(u'2') && reply.contains(QLatin1String("truncated"), Qt::CaseInsensitive)) {
     warnings_ << parser_.CurrentFtpDir() + QStringLiteral(": listing cut short by the server (") +
                      reply + u')';
@@ -246,18 +256,75 @@ bool FtpCrawler::ListOneDirectory() {
       ctx_.ftpz.ListDirectory(QString());
     }
     WaitUntil([&] { return !run.FtpTransferActive || run.StopRequested; });
-    NoteTruncatedListing();
+    NoteTruncatedListing(ctx_.ftpz.LastReplyText());
   } else {
     run.FtpTransferActive = false;
   }
   if (run.StopRequested) return true;
   // A listing the server's departure cut off is still to do: it counts as unlisted.
   if (!Connected()) return true;
+  EndDirectory();
+  return true;
+}
+
+void FtpCrawler::EndDirectory() {
   ctx_.workspace.lstD3.Append(parser_.CurrentFtpDir());
   queue_.PopFront();
   ctx_.status.SetStatus(2, QString::number(queue_.Count()) + QStringLiteral(" Left"));
   ctx_.elements.UpdateCountHeader();
-  return true;
+}
+
+// The crawling client lists beside the extra connections; every step runs
+// after the clients' events, and the wait between them sleeps in the event loop.
+void FtpCrawler::ListDirectoriesInParallel(const FtpAddress& login, int port) {
+  RunState& run = ctx_.run;
+  reached_listing_ = true;
+  listing_in_parallel_ = true;
+  run.FtpTransferActive = true;
+  ParallelListing listing(queue_, machine_listing_);
+  listing.AddLoggedIn(ctx_.ftpz);
+  for (int extra = 1; extra < connections_; ++extra) {
+    std::unique_ptr<FtpClient> client = make_client_();
+    client->SetListingToBuffer(false);
+    client->SetNotificationMode(1);
+    client->SetTimeout(kWaitLimitSeconds);
+    listing.AddExtra(std::move(client), login.host, port, login.user, login.password);
+  }
+  const auto started = [this](const QString& dir) {
+    ctx_.status.SetStatus(1, QStringLiteral("Processing ") + dir);
+  };
+  const auto stopped = [&run] { return run.StopRequested; };
+  const auto take_front = [this](const CrawlConnection::Listing& listing) {
+    TakeParallelListing(listing);
+  };
+  ParallelListing::Progress progress = ParallelListing::Progress::kGoingOn;
+  WaitUntil([&] {
+    if (run.StopRequested) return true;
+    progress = listing.Step(take_front, started, stopped);
+    return progress != ParallelListing::Progress::kGoingOn;
+  });
+  if (run.StopRequested) {
+    listing.DropAll();
+  } else {
+    listing.CloseExtras();
+    WaitUntil([&] { return listing.ExtrasClosed() || run.StopRequested; });
+  }
+  listing_in_parallel_ = false;
+  // Every connection went away with directories still to list: no success.
+  if (progress == ParallelListing::Progress::kAllConnectionsLost && !run.StopRequested) {
+    unlisted_ = queue_.Count();
+    last_error_ = listing.LastError();
+    ctx_.prompter.Message(QStringLiteral("Error : Disconnect"));
+  }
+}
+
+void FtpCrawler::TakeParallelListing(const CrawlConnection::Listing& listing) {
+  parser_.SetCurrentFtpDir(listing.dir);
+  if (listing.entered) {
+    parser_.TakeListing(listing.text, listing.completed);
+    NoteTruncatedListing(listing.final_reply);
+  }
+  EndDirectory();
 }
 
 void FtpCrawler::EndCrawl() {

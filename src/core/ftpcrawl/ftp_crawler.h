@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+#include "core/ftpcrawl/crawl_connection.h"
 #include "core/ftpcrawl/directory_queue.h"
 #include "core/ftpcrawl/ftp_address.h"
 #include "core/ftpcrawl/listing_parser.h"
@@ -39,7 +41,16 @@ class FtpCrawler : public QObject {
   Q_OBJECT
 
  public:
+  using ClientFactory = std::function<std::unique_ptr<FtpClient>()>;
+  // The most connections a crawl opens to one site.
+  static constexpr int kMostConnections = 16;
+
   explicit FtpCrawler(CrawlContext context, QObject* parent = nullptr);
+
+  // Up to `count` control connections list the site at once; the first is the
+  // crawling client, the others come from `make_client`. 1 lists over the
+  // crawling client alone.
+  void SetConnections(int count, ClientFactory make_client);
 
   void CrawlFtpSite(const QString& address);
   // CrawlFtpSite as a function, for the connect step.
@@ -83,8 +94,11 @@ class FtpCrawler : public QObject {
   void ClimbToTop();
   void ListDirectories();
   bool ListOneDirectory();
+  void ListDirectoriesInParallel(const FtpAddress& login, int port);
+  void TakeParallelListing(const CrawlConnection::Listing& listing);
+  void EndDirectory();
   bool EnterDirectory(const QString& dir);
-  void NoteTruncatedListing();
+  void NoteTruncatedListing(const QString& reply);
   void EndCrawl();
   void ShowWarnings();
   void ShowDirectoryLists(bool shown);
@@ -99,6 +113,10 @@ class FtpCrawler : public QObject {
   bool reached_listing_ = false;
   bool machine_listing_ = false;
   bool machine_listing_allowed_ = true;
+  int connections_ = 1;
+  ClientFactory make_client_;
+  // The crawling client's listings go to the parallel listing, not to the parser.
+  bool listing_in_parallel_ = false;
   int unlisted_ = 0;
   QStringList warnings_;
 };

@@ -317,8 +317,14 @@ class FtpFarServerTest : public ::testing::TestWithParam<int> {
     tree_ = nullptr;
   }
 
-  // The rows of a crawl with `connections`, on a server of its own.
-  QStringList CrawlRows(int connections) {
+  struct FarCrawl {
+    QStringList rows;  // the port written as "PORT", so crawls on two servers compare
+    int extra_connections_listing = 0;  // extra connections that listed a directory
+  };
+
+  // A crawl with `connections`, on a server of its own.
+  FarCrawl CrawlFar(int connections) {
+    FarCrawl crawl;
     FtpTestServer server;
     server.RefuseListing("/locked");
     server.ActFar(kDelayMs, GetParam());
@@ -328,13 +334,23 @@ class FtpFarServerTest : public ::testing::TestWithParam<int> {
       return {};
     }
     CrawlRig rig([](const QString& n) { return Wanted(n) ? "ZIP" : ""; });
-    rig.UseConnections(connections);
+    rig.crawler.SetConnections(connections, [&crawl] {
+      auto client = std::make_unique<FtpEngine>();
+      QObject::connect(client.get(), &FtpClient::DataEvent,
+                       [&crawl, counted = false](const FtpTransferData& data) mutable {
+                         if (data.state != FtpTransferData::kEnded || counted) return;
+                         counted = true;
+                         ++crawl.extra_connections_listing;
+                       });
+      return client;
+    });
     rig.Crawl(QStringLiteral("ftp://127.0.0.1:%1/").arg(server.Port()), 120000);
     EXPECT_EQ(rig.status.Status(2), "");
     EXPECT_TRUE(rig.prompter.AskedBoxes().isEmpty());
     EXPECT_EQ(rig.status.Status(1), "Done");
     const QString port = QStringLiteral(":%1/").arg(server.Port());
-    return rig.Rows().replaceInStrings(port, ":PORT/");
+    crawl.rows = rig.Rows().replaceInStrings(port, ":PORT/");
+    return crawl;
   }
 
   static constexpr int kDelayMs = 5;
@@ -347,9 +363,14 @@ QString FtpFarServerTest::tree_error_;
 
 TEST_P(FtpFarServerTest, SeveralConnectionsGiveTheRowsOfOne) {
   ASSERT_TRUE(tree_error_.isEmpty()) << tree_error_.toStdString();
-  const QStringList one = CrawlRows(1);
-  ASSERT_FALSE(one.isEmpty());
-  EXPECT_EQ(CrawlRows(4), one);
+  const FarCrawl one = CrawlFar(1);
+  ASSERT_FALSE(one.rows.isEmpty());
+  const FarCrawl four = CrawlFar(4);
+  EXPECT_EQ(four.rows, one.rows);
+  // The work was shared: by all three extra connections, or by the one the
+  // server let in beside the first.
+  const int per_address = GetParam();
+  EXPECT_EQ(four.extra_connections_listing, per_address == 0 ? 3 : per_address - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(PerAddressLimit, FtpFarServerTest, ::testing::Values(0, 2),

@@ -327,7 +327,8 @@ class FtpFarServerTest : public ::testing::TestWithParam<int> {
     FarCrawl crawl;
     FtpTestServer server;
     server.RefuseListing("/locked");
-    server.ActFar(kDelayMs, GetParam());
+    server.ActFar(kDelayMs);
+    server.LimitConnectionsPerAddress(GetParam());
     QString error;
     if (!server.StartPyftpdlib(tree_->path(), &error)) {
       ADD_FAILURE() << error.toStdString();

@@ -318,6 +318,33 @@ INSTANTIATE_TEST_SUITE_P(
              std::to_string(info.param.connections) + "_connections";
     });
 
+// Servers that let two connections in from one address refuse the others in
+// their own ways: pyftpdlib and pure-ftpd with 421 at the greeting, proftpd
+// with 530 at the log-in. The crawl goes on with the two.
+class FtpCrawlerLimitTest : public FtpCrawlerTest, public ::testing::WithParamInterface<Server> {};
+
+TEST_P(FtpCrawlerLimitTest, ServerRefusingExtraConnectionsIsCrawledOverTheOnesItTakes) {
+  server_.LimitConnectionsPerAddress(2);
+  QString error;
+  ASSERT_TRUE(StartServer(GetParam(), &error)) << error.toStdString();
+  UseConnections(4);
+  Crawl(Address());
+  const QString prefix = QStringLiteral("ftp://127.0.0.1:%1").arg(server_.Port());
+  const QStringList rows = Rows();
+  EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()), ExpectedRows(prefix));
+  EXPECT_EQ(rows.size(), ExpectedRows(prefix).size());
+  EXPECT_EQ(Done().size(), 11);
+  ExpectBreadthFirst();
+  EXPECT_EQ(status_.Status(2), "");
+  EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
+  ExpectCleanEnd();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, FtpCrawlerLimitTest,
+                         ::testing::Values(Server::kPyftpdlib, Server::kProftpd,
+                                           Server::kPureFtpd),
+                         [](const auto& info) { return std::string(ServerName(info.param)); });
+
 // The same behaviour over one connection and over several.
 class FtpCrawlerConnectionsTest : public FtpCrawlerTest,
                                   public ::testing::WithParamInterface<int> {

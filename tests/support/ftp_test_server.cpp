@@ -84,7 +84,8 @@ bool FtpTestServer::StartProftpd(const QString& root, QString* error) {
   return StartScript(QStringLiteral("ftp_unpacked_server.py"),
                      {QStringLiteral("--server"), QStringLiteral("proftpd"),
                       QStringLiteral("--servers"), QStringLiteral(KELVANE_FTP_SERVERS_DIR),
-                      QStringLiteral("--root"), root},
+                      QStringLiteral("--root"), root, QStringLiteral("--per-ip"),
+                      QString::number(per_address_)},
                      error);
 }
 
@@ -94,7 +95,8 @@ bool FtpTestServer::StartPureFtpd(const QString& root, QString* error, int list_
                      {QStringLiteral("--server"), QStringLiteral("pure-ftpd"),
                       QStringLiteral("--servers"), QStringLiteral(KELVANE_FTP_SERVERS_DIR),
                       QStringLiteral("--root"), root, QStringLiteral("--list-limit"),
-                      QString::number(list_limit)},
+                      QString::number(list_limit), QStringLiteral("--per-ip"),
+                      QString::number(per_address_)},
                      error);
 }
 

@@ -29,12 +29,11 @@ class FtpTestServer {
   // tree, such as "/pub/private") with "550", as for an unreadable directory.
   void RefuseListing(const QString& dir) { refused_ << dir; }
   // The next pyftpdlib server answers every reply and opens every data
-  // connection `delay_ms` late, as a far server does, and refuses more than
-  // `per_address` connections from one address with "421" (0: no limit).
-  void ActFar(int delay_ms, int per_address = 0) {
-    delay_ms_ = delay_ms;
-    per_address_ = per_address;
-  }
+  // connection `delay_ms` late, as a far server does.
+  void ActFar(int delay_ms) { delay_ms_ = delay_ms; }
+  // The next pyftpdlib, proftpd or pure-ftpd server refuses more than `count`
+  // connections from one address, each in its own way (0: no limit).
+  void LimitConnectionsPerAddress(int count) { per_address_ = count; }
   // vsftpd, started as root so that it locks anonymous users into `root`.
   // Makes the tree readable (and not writable) by the server's ftp user.
   bool StartVsftpd(const QString& root, QString* error);

@@ -8,6 +8,7 @@ CrawlConnection::CrawlConnection(FtpClient& client, bool machine_listing)
     : client_(client), machine_listing_(machine_listing) {
   connect(&client_, &FtpClient::DataEvent, this, [this](const FtpTransferData& data) {
     if (phase_ != Phase::kListing) return;
+    listing_begun_ = true;
     if (data.state == FtpTransferData::kDataArrived) listing_.text += data.GetData();
     if (data.state == FtpTransferData::kEnded) listing_.completed = true;
   });
@@ -31,8 +32,9 @@ bool CrawlConnection::LoggedIn() const {
 void CrawlConnection::List(const QString& dir) {
   listing_ = Listing{};
   listing_.dir = dir;
-  phase_ = Phase::kEntering;
-  client_.ChangeDirectory(dir);
+  listing_begun_ = false;
+  phase_ = Phase::kListing;
+  client_.ListDirectoryIn(dir, machine_listing_);
 }
 
 void CrawlConnection::Advance() {
@@ -68,32 +70,15 @@ void CrawlConnection::Advance() {
       // A server may close a connection that waits: it takes no more work.
       if (client_.State() != FtpClient::kConnected) phase_ = Phase::kGone;
       break;
-    case Phase::kEntering:
-      if (client_.State() != FtpClient::kConnected) {
-        LoseWork();
-      } else if (client_.LastReplyText().startsWith(u'2')) {
-        StartListing();
-      } else {
-        FinishListing(false);  // unreadable or gone: it lists nothing
-      }
-      break;
     case Phase::kListing:
+      // A directory that cannot be entered (unreadable, gone) lists nothing.
       if (client_.State() != FtpClient::kConnected) {
         LoseWork();
       } else {
-        FinishListing(true);
+        FinishListing(listing_begun_);
       }
       break;
     case Phase::kGone: break;
-  }
-}
-
-void CrawlConnection::StartListing() {
-  phase_ = Phase::kListing;
-  if (machine_listing_) {
-    client_.ListMachineDirectory();
-  } else {
-    client_.ListDirectory(QString());
   }
 }
 

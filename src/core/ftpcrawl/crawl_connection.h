@@ -21,8 +21,7 @@ class CrawlConnection : public QObject {
     kLoggingIn,        // USER/PASS sent
     kAskingFeatures,   // FEAT sent: the listing facts are chosen as on every connection
     kIdle,             // logged in, free for a directory
-    kEntering,         // CWD sent
-    kListing,          // LIST or MLSD under way
+    kListing,          // CWD and LIST or MLSD under way
     kGone,             // refused, closed or lost: takes no more work
   };
 
@@ -64,7 +63,6 @@ class CrawlConnection : public QObject {
   bool Closed() const;
 
  private:
-  void StartListing();
   void FinishListing(bool entered);
   void GiveUp();
   void LoseWork();
@@ -76,6 +74,7 @@ class CrawlConnection : public QObject {
   QString user_;
   QString password_;
   Listing listing_;
+  bool listing_begun_ = false;  // a data event came: the directory was entered
   std::optional<Listing> finished_;
   std::optional<QString> lost_dir_;
   QString last_error_;

@@ -223,13 +223,6 @@ void FtpCrawler::ListDirectories() {
   }
 }
 
-// False when the directory cannot be entered (unreadable, gone): it lists nothing.
-bool FtpCrawler::EnterDirectory(const QString& dir) {
-  ctx_.ftpz.ChangeDirectory(dir);
-  WaitWhileBusy();
-  return ctx_.ftpz.LastReplyText().startsWith(u'2') && Connected();
-}
-
 void FtpCrawler::NoteTruncatedListing(const QString& reply) {
   if (reply.startsWith(u'2') && reply.contains(QLatin1String("truncated"), Qt::CaseInsensitive)) {
     warnings_ << parser_.CurrentFtpDir() + QStringLiteral(": listing cut short by the server (") +
@@ -249,17 +242,11 @@ bool FtpCrawler::ListOneDirectory() {
   }
   WaitWhileBusy();
   ctx_.status.SetStatus(1, QStringLiteral("Processing ") + parser_.CurrentFtpDir());
-  if (EnterDirectory(parser_.CurrentFtpDir())) {
-    if (machine_listing_) {
-      ctx_.ftpz.ListMachineDirectory();
-    } else {
-      ctx_.ftpz.ListDirectory(QString());
-    }
-    WaitUntil([&] { return !run.FtpTransferActive || run.StopRequested; });
-    NoteTruncatedListing(ctx_.ftpz.LastReplyText());
-  } else {
-    run.FtpTransferActive = false;
-  }
+  // A directory that cannot be entered (unreadable, gone) lists nothing: its
+  // refusal ends the wait through the error.
+  ctx_.ftpz.ListDirectoryIn(parser_.CurrentFtpDir(), machine_listing_);
+  WaitUntil([&] { return !run.FtpTransferActive || run.StopRequested; });
+  NoteTruncatedListing(ctx_.ftpz.LastReplyText());
   if (run.StopRequested) return true;
   // A listing the server's departure cut off is still to do: it counts as unlisted.
   if (!Connected()) return true;

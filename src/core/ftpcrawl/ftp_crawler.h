@@ -97,7 +97,6 @@ class FtpCrawler : public QObject {
   void ListDirectoriesInParallel(const FtpAddress& login, int port);
   void TakeParallelListing(const CrawlConnection::Listing& listing);
   void EndDirectory();
-  bool EnterDirectory(const QString& dir);
   void NoteTruncatedListing(const QString& reply);
   void EndCrawl();
   void ShowWarnings();

@@ -40,7 +40,6 @@ class CrawlConnection : public QObject {
   // Opens an extra connection and logs it in with the first one's login.
   void Open(const QString& host, int port, const QString& user, const QString& password);
 
-  Phase CurrentPhase() const { return phase_; }
   bool Idle() const { return phase_ == Phase::kIdle; }
   bool Gone() const { return phase_ == Phase::kGone; }
   // Why the connection went, when it was lost with work in hand.

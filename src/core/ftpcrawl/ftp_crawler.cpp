@@ -8,6 +8,7 @@
 #include "core/shell/event_wait.h"
 #include "core/shell/prompter.h"
 #include "core/shell/run_state.h"
+#include "core/shell/settings_keys.h"
 #include "core/shell/status_model.h"
 #include "core/shell/workspace.h"
 
@@ -270,13 +271,7 @@ void FtpCrawler::ListDirectoriesInParallel(const FtpAddress& login, int port) {
   run.FtpTransferActive = true;
   ParallelListing listing(queue_, machine_listing_);
   listing.AddLoggedIn(ctx_.ftpz);
-  for (int extra = 1; extra < connections_; ++extra) {
-    std::unique_ptr<FtpClient> client = make_client_();
-    client->SetListingToBuffer(false);
-    client->SetNotificationMode(1);
-    client->SetTimeout(kWaitLimitSeconds);
-    listing.AddExtra(std::move(client), login.host, port, login.user, login.password);
-  }
+  OpenExtraConnections(listing, login, port);
   const auto started = [this](const QString& dir) {
     ctx_.status.SetStatus(1, QStringLiteral("Processing ") + dir);
   };
@@ -302,6 +297,17 @@ void FtpCrawler::ListDirectoriesInParallel(const FtpAddress& login, int port) {
     unlisted_ = queue_.Count();
     last_error_ = listing.LastError();
     ctx_.prompter.Message(QStringLiteral("Error : Disconnect"));
+  }
+}
+
+void FtpCrawler::OpenExtraConnections(ParallelListing& listing, const FtpAddress& login,
+                                      int port) {
+  for (int extra = 1; extra < connections_; ++extra) {
+    std::unique_ptr<FtpClient> client = make_client_();
+    client->SetListingToBuffer(false);
+    client->SetNotificationMode(1);
+    client->SetTimeout(kWaitLimitSeconds);
+    listing.AddExtra(std::move(client), login.host, port, login.user, login.password);
   }
 }
 

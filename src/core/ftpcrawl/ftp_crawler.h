@@ -16,6 +16,7 @@ namespace kelvane {
 class CommandState;
 class ElementList;
 class FtpClient;
+class ParallelListing;
 class Prompter;
 class StatusModel;
 struct RunState;
@@ -42,8 +43,6 @@ class FtpCrawler : public QObject {
 
  public:
   using ClientFactory = std::function<std::unique_ptr<FtpClient>()>;
-  // The most connections a crawl opens to one site.
-  static constexpr int kMostConnections = 16;
 
   explicit FtpCrawler(CrawlContext context, QObject* parent = nullptr);
 
@@ -95,6 +94,7 @@ class FtpCrawler : public QObject {
   void ListDirectories();
   bool ListOneDirectory();
   void ListDirectoriesInParallel(const FtpAddress& login, int port);
+  void OpenExtraConnections(ParallelListing& listing, const FtpAddress& login, int port);
   void TakeParallelListing(const CrawlConnection::Listing& listing);
   void EndDirectory();
   void NoteTruncatedListing(const QString& reply);

@@ -43,7 +43,7 @@ class ParallelListing {
 
   // Stop: every connection dropped at once.
   void DropAll();
-  // The end: every extra connection says goodbye; AllClosed tells when done.
+  // The end: every extra connection says goodbye; ExtrasClosed tells when done.
   void CloseExtras();
   bool ExtrasClosed() const;
   // Why the last connection lost with work in hand went.

@@ -119,8 +119,15 @@ void CrawlConnection::Drop() {
 }
 
 void CrawlConnection::Close() {
+  // A server that has not greeted yet (one that serves one session at a time)
+  // has no session to end: waiting for its goodbye would hold the crawl up.
+  const bool greeted = phase_ != Phase::kConnecting;
   phase_ = Phase::kGone;
-  if (client_.State() != FtpClient::kDisconnected || client_.Busy()) client_.Cancel();
+  if (!greeted) {
+    client_.EndConnection();
+  } else if (client_.State() != FtpClient::kDisconnected || client_.Busy()) {
+    client_.Cancel();
+  }
 }
 
 bool CrawlConnection::Closed() const {

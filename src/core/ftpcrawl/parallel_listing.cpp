@@ -60,7 +60,7 @@ void ParallelListing::Collect() {
 
 void ParallelListing::TakeListedFront(const TakeFront& take_front) {
   while (!slots_.empty() && slots_.front().state == SlotState::kListed) {
-    const Slot slot = std::move(slots_.front());
+    Slot slot = std::move(slots_.front());
     slots_.pop_front();
     take_front(slot.listing);
   }

@@ -208,6 +208,18 @@ class FtpCrawlerTest : public ::testing::Test {
     }
   }
 
+  void ExpectWholeTreeWithoutComplaint() const {
+    const QString prefix = QStringLiteral("ftp://127.0.0.1:%1").arg(server_.Port());
+    const QStringList rows = Rows();
+    EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()), ExpectedRows(prefix));
+    EXPECT_EQ(rows.size(), ExpectedRows(prefix).size());
+    EXPECT_EQ(Done().size(), 11);
+    ExpectBreadthFirst();
+    EXPECT_EQ(status_.Status(2), "");
+    EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
+    ExpectCleanEnd();
+  }
+
   void ExpectCleanEnd() const {
     EXPECT_EQ(panel1_.value(panel1_.size() - 1), "Done");
     EXPECT_EQ(status_.Status(1), "Done");
@@ -329,15 +341,17 @@ TEST_P(FtpCrawlerLimitTest, ServerRefusingExtraConnectionsIsCrawledOverTheOnesIt
   ASSERT_TRUE(StartServer(GetParam(), &error)) << error.toStdString();
   UseConnections(4);
   Crawl(Address());
-  const QString prefix = QStringLiteral("ftp://127.0.0.1:%1").arg(server_.Port());
-  const QStringList rows = Rows();
-  EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()), ExpectedRows(prefix));
-  EXPECT_EQ(rows.size(), ExpectedRows(prefix).size());
-  EXPECT_EQ(Done().size(), 11);
-  ExpectBreadthFirst();
-  EXPECT_EQ(status_.Status(2), "");
-  EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
-  ExpectCleanEnd();
+  ExpectWholeTreeWithoutComplaint();
+}
+
+// A server may also greet and hang up at once.
+TEST_F(FtpCrawlerTest, ServerDroppingExtraConnectionsAfterTheGreetingIsCrawledOverTheOthers) {
+  server_.DropSessionsAfter(2);
+  QString error;
+  ASSERT_TRUE(server_.StartPyftpdlib(tree_.path(), &error)) << error.toStdString();
+  UseConnections(4);
+  Crawl(Address());
+  ExpectWholeTreeWithoutComplaint();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, FtpCrawlerLimitTest,

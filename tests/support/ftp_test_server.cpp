@@ -57,6 +57,7 @@ QStringList FtpTestServer::PyftpdlibOptions() const {
   for (const QString& dir : refused_) options << QStringLiteral("--refuse") << dir;
   if (delay_ms_ > 0) options << QStringLiteral("--delay") << QString::number(delay_ms_);
   if (per_address_ > 0) options << QStringLiteral("--per-ip") << QString::number(per_address_);
+  if (drop_after_ > 0) options << QStringLiteral("--drop-after") << QString::number(drop_after_);
   return options;
 }
 

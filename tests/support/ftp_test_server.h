@@ -34,6 +34,9 @@ class FtpTestServer {
   // The next pyftpdlib, proftpd or pure-ftpd server refuses more than `count`
   // connections from one address, each in its own way (0: no limit).
   void LimitConnectionsPerAddress(int count) { per_address_ = count; }
+  // The next pyftpdlib server greets every session after the first `count`
+  // and hangs up at once.
+  void DropSessionsAfter(int count) { drop_after_ = count; }
   // vsftpd, started as root so that it locks anonymous users into `root`.
   // Makes the tree readable (and not writable) by the server's ftp user.
   bool StartVsftpd(const QString& root, QString* error);
@@ -66,6 +69,7 @@ class FtpTestServer {
   QStringList refused_;
   int delay_ms_ = 0;
   int per_address_ = 0;
+  int drop_after_ = 0;
   QTemporaryDir scratch_;
 };
 

@@ -6,7 +6,7 @@
 #include <QFile>
 
 #include "core/harvest/element_sizes.h"
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/shell/command_state.h"
 #include "core/shell/run_state.h"
 #include "core/shell/status_model.h"
@@ -29,7 +29,7 @@ void BM_SizeCheck(benchmark::State& state) {
   kelvane::RunState run;
   kelvane::CommandState buttons;
   kelvane::StatusModel status;
-  kelvane::SBList rows;
+  kelvane::RowList rows;
   kelvane::NetworkHttpClient http;
   kelvane::ElementSizes sizes(run, buttons, status, rows, http);
   const int connections = qMax(1, qEnvironmentVariableIntValue("KELVANE_BENCH_CONNECTIONS"));

@@ -64,7 +64,7 @@ struct CrawlRig {
     if (types.open(QIODevice::WriteOnly)) types.write("txt\t1\nzip\t1\n");
     types.close();
     catalogue.LoadCatalogue();
-    run.Email = QStringLiteral("bench@example.org");
+    run.settings.email = QStringLiteral("bench@example.org");
   }
 
   QTemporaryDir dir;
@@ -73,11 +73,11 @@ struct CrawlRig {
   CommandState buttons;
   Workspace workspace;
   NoIcons icons;
-  ElementList elements{workspace.lstTree, icons, status};
+  ElementList elements{workspace.elements_list, icons, status};
   SilentPrompter prompter;
-  FtpEngine ftpz;
+  FtpEngine crawl_client;
   FileTypeCatalogue catalogue{run, dir.filePath("Filetypes.lst")};
-  FtpCrawler crawler{CrawlContext{run, status, buttons, workspace, elements, prompter, ftpz,
+  FtpCrawler crawler{CrawlContext{run, status, buttons, workspace, elements, prompter, crawl_client,
                                   [this](const QString& name) {
                                     return catalogue.GetWantedType(name);
                                   }}};
@@ -94,11 +94,11 @@ void BM_CrawlSite(benchmark::State& state) {
   const QString address = QStringLiteral("ftp://127.0.0.1:%1/").arg(port);
   for (auto _ : state) {
     rig.run.StopRequested = false;
-    rig.workspace.lstTree.Clear();
+    rig.workspace.elements_list.Clear();
     rig.crawler.CrawlFtpSite(address);
   }
-  state.counters["rows"] = rig.workspace.lstTree.Count();
-  state.counters["dirs"] = rig.workspace.lstD3.Count();
+  state.counters["rows"] = rig.workspace.elements_list.Count();
+  state.counters["dirs"] = rig.workspace.listed_directories.Count();
   state.counters["peak_MiB"] = PeakMemoryMiB();
 }
 BENCHMARK(BM_CrawlSite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -124,7 +124,7 @@ void BM_CrawlStalledListing(benchmark::State& state) {
     stall_ms = wall.elapsed();
     rig.run.StopRequested = true;
   });
-  QObject::connect(&rig.ftpz, &FtpClient::DataEvent, [&](const FtpTransferData& data) {
+  QObject::connect(&rig.crawl_client, &FtpClient::DataEvent, [&](const FtpTransferData& data) {
     if (data.state != FtpTransferData::kBegun || cpu_at_begin >= 0) return;
     cpu_at_begin = CpuMs();
     wall.start();

@@ -10,13 +10,13 @@
 #include <memory>
 
 #include "core/harvest/element_list.h"
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/setup/type_icons.h"
 #include "core/shell/status_model.h"
 
 namespace {
 
-using kelvane::SBList;
+using kelvane::RowList;
 
 constexpr int kRows = 1'000'000;
 
@@ -41,7 +41,7 @@ void AddWithDuplicateTest(benchmark::State& state, bool mixed_case) {
   const QVariant icon = QImage(16, 16, QImage::Format_ARGB32);
   const QString type = QStringLiteral("GIF");
   for (auto _ : state) {
-    auto list = std::make_unique<SBList>();
+    auto list = std::make_unique<RowList>();
     for (const QString& address : addresses) {
       if (list->Find(address) < 0) list->Insert(list->Count(), address, type, 0, icon);
     }
@@ -79,7 +79,7 @@ void BM_AddMillionElements(benchmark::State& state) {
   kelvane::StatusModel status;
   double longest_ms = 0;
   for (auto _ : state) {
-    auto rows = std::make_unique<SBList>();
+    auto rows = std::make_unique<RowList>();
     kelvane::ElementList elements(*rows, icons, status);
     QElapsedTimer timer;
     for (const QString& address : addresses) {
@@ -103,7 +103,7 @@ void BM_QueueTakeFromFront(benchmark::State& state) {
   const QStringList& addresses = Addresses(false);
   const int rows = int(state.range(0));
   for (auto _ : state) {
-    SBList list;
+    RowList list;
     for (int i = 0; i < rows; ++i) list.Append(addresses.at(i));
     while (list.Count() > 0) {
       benchmark::DoNotOptimize(list.Find(list.Text(0)));

@@ -15,7 +15,7 @@
 #include <functional>
 
 #include "core/harvest/element_list.h"
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/shell/status_model.h"
 #include "gui/list_selection_sync.h"
 #include "gui/long_list_view.h"
@@ -63,7 +63,7 @@ struct Steps {
 struct Harness {
   StatusModel status;
   DesktopTypeIcons icons;
-  SBList rows;
+  RowList rows;
   ElementList elements{rows, icons, status};
   QListView view;
 
@@ -75,7 +75,7 @@ struct Harness {
     view.setModel(&rows);
     view.setIconSize(QSize(16, 16));
     ListSelectionSync::Attach(view, rows);
-    QObject::connect(&rows, &SBList::RedrawChanged, &view, &QWidget::setUpdatesEnabled);
+    QObject::connect(&rows, &RowList::RedrawChanged, &view, &QWidget::setUpdatesEnabled);
     view.resize(600, 400);
   }
 };

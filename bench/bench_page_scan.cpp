@@ -18,7 +18,7 @@
 #include "core/harvest/page_fetch.h"
 #include "core/harvest/page_scan.h"
 #include "core/lists/list_file.h"
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/setup/setup_state.h"
 #include "core/setup/type_icons.h"
 #include "core/shell/run_state.h"
@@ -107,7 +107,7 @@ void ScanPage(benchmark::State& state) {
   qint64 listed = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto list = std::make_unique<SBList>();
+    auto list = std::make_unique<RowList>();
     ElementList elements(*list, icons, status);
     PageScan scan(PageScan::Context{run, status, elements, view, fetch, box,
                                     [&setup](const QString& t) { return setup.GetWantedType(t); }});

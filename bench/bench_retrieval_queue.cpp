@@ -45,17 +45,17 @@ void BM_RetrieveSelectedRow(benchmark::State& state) {
   }
   using namespace kelvane;
   RunState run;
-  run.DestDir = QDir(dest).absolutePath() + u'/';
-  run.Email = QStringLiteral("bench@example.com");
+  run.settings.destination = QDir(dest).absolutePath() + u'/';
+  run.settings.email = QStringLiteral("bench@example.com");
   StatusModel status;
   CommandState buttons;
   SilentPrompter prompter;
   NoSettings store;
   Workspace workspace;
   NetworkTransferControl transfer;
-  FtpEngine ftp1;
+  FtpEngine retrieval_client;
   HttpRetrieval http(run, status, transfer);
-  FtpRetrieval ftp(run, status, ftp1, workspace.ftp_credentials);
+  FtpRetrieval ftp(run, status, retrieval_client, workspace.ftp_credentials);
   PreviewState preview(run, store);
   RetrievalQueue queue({run, status, buttons, prompter, workspace, http, ftp, preview});
 
@@ -67,9 +67,9 @@ void BM_RetrieveSelectedRow(benchmark::State& state) {
     longest_stall = std::max(longest_stall, since_tick.restart());
   });
   for (auto _ : state) {
-    workspace.lstTree.Clear();
-    workspace.lstTree.Append(row);
-    workspace.lstTree.SetSelected(0, true);
+    workspace.elements_list.Clear();
+    workspace.elements_list.Append(row);
+    workspace.elements_list.SetSelected(0, true);
     since_tick.start();
     tick.start();
     queue.RetrieveSelected();

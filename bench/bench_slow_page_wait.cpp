@@ -27,7 +27,7 @@
 #include "core/harvest/headless_browser.h"
 #include "core/harvest/page_fetch.h"
 #include "core/harvest/page_scan.h"
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/setup/setup_state.h"
 #include "core/setup/type_icons.h"
 #include "core/shell/shell_controller.h"
@@ -91,7 +91,7 @@ struct Harness {
   ShellController shell{run, store, prompter, guard, opener};
   Workspace workspace;
   NoIcons icons;
-  ElementList elements{workspace.lstTree, icons, shell.Status()};
+  ElementList elements{workspace.elements_list, icons, shell.Status()};
   NetworkTransferControl transfer;
   NetworkHttpClient http;
   AddressBox box;
@@ -145,7 +145,7 @@ void ConnectToLatePage(benchmark::State& state, bool with_window) {
     h.connector->OpenAddress();
     connect_ms += ProcessCpuMs() - before;
   }
-  if (h.workspace.lstTree.Count() != 2) {
+  if (h.workspace.elements_list.Count() != 2) {
     const QString why = QStringLiteral("the page was not listed: ") + h.shell.Status().Status(1);
     return state.SkipWithError(why.toLocal8Bit().constData());
   }

@@ -10,7 +10,7 @@
 namespace kelvane {
 namespace {
 
-QListView* MakeDirectoryList(QWidget* parent, const char* name, SBList& rows,
+QListView* MakeDirectoryList(QWidget* parent, const char* name, RowList& rows,
                              const TwipRect& place) {
   auto* list = new QListView(parent);
   list->setObjectName(QString::fromLatin1(name));
@@ -27,8 +27,8 @@ QListView* MakeDirectoryList(QWidget* parent, const char* name, SBList& rows,
 
 void BindCrawler(FrmMain& window, FtpCrawler& crawler, Workspace& workspace) {
   QWidget* canvas = window.centralWidget();
-  QListView* queue = MakeDirectoryList(canvas, "lstD1", workspace.lstD1, {840, 2160, 3015, 840});
-  QListView* done = MakeDirectoryList(canvas, "lstD3", workspace.lstD3, {840, 3000, 3015, 645});
+  QListView* queue = MakeDirectoryList(canvas, "crawl_queue", workspace.crawl_queue, {840, 2160, 3015, 840});
+  QListView* done = MakeDirectoryList(canvas, "listed_directories", workspace.listed_directories, {840, 3000, 3015, 645});
   QObject::connect(&crawler, &FtpCrawler::DirectoryListsShownChanged, queue,
                    [queue, done](bool shown) {
                      for (QListView* list : {queue, done}) {

@@ -6,7 +6,7 @@ class FrmMain;
 class FtpCrawler;
 struct Workspace;
 
-// Puts the crawl's two directory lists, lstD1 (still to list) and lstD3
+// Puts the crawl's two directory lists, crawl_queue (still to list) and listed_directories
 // (listed), on the main window, hidden, and shows them while a crawl runs.
 void BindCrawler(FrmMain& window, FtpCrawler& crawler, Workspace& workspace);
 

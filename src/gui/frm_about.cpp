@@ -18,7 +18,7 @@ FrmAbout::FrmAbout(const QPixmap& picture, QWidget* parent)
   setFixedSize(ToPixels(5385), ToPixels(3000));
 
   auto* image = new QLabel(this);
-  image->setObjectName(QStringLiteral("Image1"));
+  image->setObjectName(QStringLiteral("helpBanner"));
   image->setPixmap(picture);
   image->setGeometry(width() / 2 - ToPixels(5250) / 2, 0, ToPixels(5250), ToPixels(1965));
 

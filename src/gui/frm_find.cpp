@@ -21,7 +21,7 @@ FrmFind::FrmFind(Finder& finder, const TwipRect& main_window, QWidget* parent)
   move(ToPixels(place.left), ToPixels(place.top));
 
   auto* label = new QLabel(QStringLiteral("Search for "), this);
-  label->setObjectName(QStringLiteral("lblSearch"));
+  label->setObjectName(QStringLiteral("search_header"));
   label->setGeometry(ToPixelRect({120, 150, 1000, 285}));
   txtSearch_ = new QLineEdit(this);
   txtSearch_->setObjectName(QStringLiteral("txtSearch"));

@@ -85,37 +85,37 @@ QLabel* FrmMain::MakeHeader(const char* name, const QString& text) {
 
 void FrmMain::BuildPanes() {
   const StatusModel& status = shell_.Status();
-  lblSearch_ = MakeHeader("lblSearch", status.HeaderText(StatusModel::Header::Search));
+  search_header_ = MakeHeader("search_header", status.HeaderText(StatusModel::Header::Search));
 
-  frameTop_ = new QFrame(canvas_);
-  frameTop_->setObjectName(QStringLiteral("frameTop"));
-  frameTop_->setFrameShape(QFrame::NoFrame);
-  comboHTTP_ = new QComboBox(frameTop_);
-  comboHTTP_->setObjectName(QStringLiteral("comboHTTP"));
-  comboHTTP_->setEditable(true);
-  comboHTTP_->setInsertPolicy(QComboBox::NoInsert);
-  comboHTTP_->setGeometry(ToPixelRect({120, 120, 4455, 315}));
-  Picture1_ = new QLabel(frameTop_);
-  Picture1_->setObjectName(QStringLiteral("Picture1"));
-  Picture1_->setScaledContents(true);  // stretch to fit
+  top_frame_ = new QFrame(canvas_);
+  top_frame_->setObjectName(QStringLiteral("top_frame"));
+  top_frame_->setFrameShape(QFrame::NoFrame);
+  address_combo_ = new QComboBox(top_frame_);
+  address_combo_->setObjectName(QStringLiteral("address_combo"));
+  address_combo_->setEditable(true);
+  address_combo_->setInsertPolicy(QComboBox::NoInsert);
+  address_combo_->setGeometry(ToPixelRect({120, 120, 4455, 315}));
+  preview_picture_ = new QLabel(top_frame_);
+  preview_picture_->setObjectName(QStringLiteral("preview_picture"));
+  preview_picture_->setScaledContents(true);  // stretch to fit
 
-  lblSearch2_ = MakeHeader("lblSearch2", status.HeaderText(StatusModel::Header::Elements));
-  progBar_ = new QProgressBar(canvas_);
-  progBar_->setObjectName(QStringLiteral("progBar"));
-  progBar_->setTextVisible(false);
+  elements_header_ = MakeHeader("elements_header", status.HeaderText(StatusModel::Header::Elements));
+  progress_bar_ = new QProgressBar(canvas_);
+  progress_bar_->setObjectName(QStringLiteral("progress_bar"));
+  progress_bar_->setTextVisible(false);
 
-  lstTree_ = MakeList(canvas_, "lstTree");
-  cmdSep_ = new SplitterBar(canvas_);
-  connect(cmdSep_, &SplitterBar::Dragged, &shell_, &ShellController::SplitterDrag);
-  connect(cmdSep_, &SplitterBar::Dropped, &shell_, &ShellController::SplitterDrop);
-  wbrow_ = new QWebEngineView(canvas_);
-  wbrow_->setObjectName(QStringLiteral("wbrow"));
-  connect(wbrow_, &QWebEngineView::loadStarted, this, [this] { browser_loading_ = true; });
-  connect(wbrow_, &QWebEngineView::loadFinished, this, [this] { browser_loading_ = false; });
+  elements_list_ = MakeList(canvas_, "elements_list");
+  splitter_bar_ = new SplitterBar(canvas_);
+  connect(splitter_bar_, &SplitterBar::Dragged, &shell_, &ShellController::SplitterDrag);
+  connect(splitter_bar_, &SplitterBar::Dropped, &shell_, &ShellController::SplitterDrop);
+  browser_view_ = new QWebEngineView(canvas_);
+  browser_view_->setObjectName(QStringLiteral("browser_view"));
+  connect(browser_view_, &QWebEngineView::loadStarted, this, [this] { browser_loading_ = true; });
+  connect(browser_view_, &QWebEngineView::loadFinished, this, [this] { browser_loading_ = false; });
 
-  lblFiles_ = MakeHeader("lblFiles", status.HeaderText(StatusModel::Header::Files));
-  lstFiles_ = MakeList(canvas_, "lstFiles");
-  progBar_->raise();  // it sits on the header's right end
+  files_header_ = MakeHeader("files_header", status.HeaderText(StatusModel::Header::Files));
+  files_list_ = MakeList(canvas_, "files_list");
+  progress_bar_->raise();  // it sits on the header's right end
 }
 
 void FrmMain::BuildHiddenHolders() {
@@ -131,28 +131,28 @@ void FrmMain::BuildHiddenHolders() {
 void FrmMain::ApplyPanes() {
   const PaneLayout& p = shell_.Panes();
   Toolbar1_->setGeometry(0, 0, width(), ToPixels(kToolbarHeight));
-  lblSearch_->setGeometry(ToPixelRect(p.lblSearch));
-  frameTop_->setGeometry(ToPixelRect(p.frameTop));
-  Picture1_->setGeometry(ToPixelRect(p.Picture1));
-  lblSearch2_->setGeometry(ToPixelRect(p.lblSearch2));
-  progBar_->setGeometry(ToPixelRect(p.progBar));
-  lstTree_->setGeometry(ToPixelRect(p.lstTree));
-  cmdSep_->setGeometry(ToPixelRect(p.cmdSep));
-  wbrow_->setGeometry(ToPixelRect(p.wbrow));
-  lblFiles_->setGeometry(ToPixelRect(p.lblFiles));
-  lstFiles_->setGeometry(ToPixelRect(p.lstFiles));
-  lstTree_->setVisible(p.lstTree_visible);
-  cmdSep_->setVisible(p.cmdSep_visible);
-  wbrow_->setVisible(p.wbrow_visible);
+  search_header_->setGeometry(ToPixelRect(p.search_header));
+  top_frame_->setGeometry(ToPixelRect(p.top_frame));
+  preview_picture_->setGeometry(ToPixelRect(p.preview_picture));
+  elements_header_->setGeometry(ToPixelRect(p.elements_header));
+  progress_bar_->setGeometry(ToPixelRect(p.progress_bar));
+  elements_list_->setGeometry(ToPixelRect(p.elements_list));
+  splitter_bar_->setGeometry(ToPixelRect(p.splitter_bar));
+  browser_view_->setGeometry(ToPixelRect(p.browser_view));
+  files_header_->setGeometry(ToPixelRect(p.files_header));
+  files_list_->setGeometry(ToPixelRect(p.files_list));
+  elements_list_->setVisible(p.elements_list_visible);
+  splitter_bar_->setVisible(p.splitter_bar_visible);
+  browser_view_->setVisible(p.browser_visible);
   switch (p.splitter_pointer) {
     case SplitterPointer::NorthSouth:
-      cmdSep_->setCursor(Qt::SizeVerCursor);
+      splitter_bar_->setCursor(Qt::SizeVerCursor);
       break;
     case SplitterPointer::EastWest:
-      cmdSep_->setCursor(Qt::SizeHorCursor);
+      splitter_bar_->setCursor(Qt::SizeHorCursor);
       break;
     case SplitterPointer::Default:
-      cmdSep_->unsetCursor();
+      splitter_bar_->unsetCursor();
       break;
   }
   if (p.status_panel_width > 0) statPanel1_->setFixedWidth(ToPixels(p.status_panel_width));
@@ -167,22 +167,22 @@ void FrmMain::ApplyStatus(int panel, const QString& text) {
 void FrmMain::ApplyHeader(StatusModel::Header header, const QString& text) {
   switch (header) {
     case StatusModel::Header::Search:
-      lblSearch_->setText(text);
+      search_header_->setText(text);
       break;
     case StatusModel::Header::Elements:
-      lblSearch2_->setText(text);
+      elements_header_->setText(text);
       break;
     case StatusModel::Header::Files:
-      lblFiles_->setText(text);
+      files_header_->setText(text);
       break;
   }
 }
 
 void FrmMain::ApplyProgress() {
   const StatusModel& status = shell_.Status();
-  progBar_->setMaximum(status.ProgressMaximum());
-  progBar_->setValue(status.ProgressValue());
-  progBar_->setVisible(status.ProgressVisible());
+  progress_bar_->setMaximum(status.ProgressMaximum());
+  progress_bar_->setValue(status.ProgressValue());
+  progress_bar_->setVisible(status.ProgressVisible());
 }
 
 }  // namespace kelvane

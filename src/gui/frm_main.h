@@ -42,10 +42,10 @@ class FrmMain : public QMainWindow, public WindowHost {
   void RegisterToolWindow(QWidget* window);
   void RegisterSecondaryWindow(QWidget* window);
 
-  QWebEngineView* Browser() const { return wbrow_; }
-  QListView* ElementsView() const { return lstTree_; }
-  QListView* FilesView() const { return lstFiles_; }
-  QComboBox* AddressBox() const { return comboHTTP_; }
+  QWebEngineView* Browser() const { return browser_view_; }
+  QListView* ElementsView() const { return elements_list_; }
+  QListView* FilesView() const { return files_list_; }
+  QComboBox* AddressBox() const { return address_combo_; }
 
   void ShowAbout();
   // How long the splash stays up; one second unless a test shortens it.
@@ -110,23 +110,23 @@ class FrmMain : public QMainWindow, public WindowHost {
   ShellController& shell_;
   QWidget* canvas_ = nullptr;
   QToolBar* Toolbar1_ = nullptr;
-  QLabel* lblSearch_ = nullptr;
-  QFrame* frameTop_ = nullptr;
-  QComboBox* comboHTTP_ = nullptr;
-  QLabel* Picture1_ = nullptr;
-  QLabel* lblSearch2_ = nullptr;
-  QProgressBar* progBar_ = nullptr;
-  QListView* lstTree_ = nullptr;
-  SplitterBar* cmdSep_ = nullptr;
-  QWebEngineView* wbrow_ = nullptr;
-  QLabel* lblFiles_ = nullptr;
-  QListView* lstFiles_ = nullptr;
+  QLabel* search_header_ = nullptr;
+  QFrame* top_frame_ = nullptr;
+  QComboBox* address_combo_ = nullptr;
+  QLabel* preview_picture_ = nullptr;
+  QLabel* elements_header_ = nullptr;
+  QProgressBar* progress_bar_ = nullptr;
+  QListView* elements_list_ = nullptr;
+  SplitterBar* splitter_bar_ = nullptr;
+  QWebEngineView* browser_view_ = nullptr;
+  QLabel* files_header_ = nullptr;
+  QListView* files_list_ = nullptr;
   QLabel* statPanel1_ = nullptr;
   QLabel* statPanel2_ = nullptr;
   QLabel* statProgress_ = nullptr;  // a retrieval's progress line
   QLabel* picSplash_ = nullptr;
   QLabel* imgBanner_ = nullptr;
-  QSystemTrayIcon* TrayX1_ = nullptr;
+  QSystemTrayIcon* tray_icon_ = nullptr;
   QToolButton* display_button_ = nullptr;
   QAction* display_browser_ = nullptr;
   QAction* display_elements_ = nullptr;

@@ -57,7 +57,7 @@ void FrmMain::BuildMenus() {
 
   QMenu* retrieve = menuBar()->addMenu(QStringLiteral("&Retrieve"));
   retrieve->setObjectName(QStringLiteral("menuDownload"));
-  route(AddMenuItem(retrieve, "menuDownloadAll", QStringLiteral("Retrieve &Selected Items"),
+  route(AddMenuItem(retrieve, "menuRetrieveSelected", QStringLiteral("Retrieve &Selected Items"),
                     QKeySequence(Qt::Key_F2)),
         [&commands] { commands.RetrieveSelected(); });
   route(AddMenuItem(retrieve, "menuRManual", QStringLiteral("Retrieve &Manually via HTTP")),
@@ -80,7 +80,7 @@ void FrmMain::BuildMenus() {
     void (ShellController::*operation)();
   } views[] = {
       {"menuBrowse", QStringLiteral("&View Browser"), Qt::Key_F6, &ShellController::ToggleBrowser},
-      {"menuCode", QStringLiteral("View &Elements"), Qt::Key_F7, &ShellController::ToggleElements},
+      {"menuViewElements", QStringLiteral("View &Elements"), Qt::Key_F7, &ShellController::ToggleElements},
       {"menuHoriz", QStringLiteral("&Horizontal Browser/Elements"), Qt::Key_F8,
        &ShellController::SplitHorizontal},
       {"menuVert", QStringLiteral("Vertical &Browser/Elements"), Qt::Key_F9,
@@ -111,8 +111,8 @@ void FrmMain::BuildAddressShortcuts() {
   focus_address->setShortcutContext(Qt::WindowShortcut);
   addAction(focus_address);
   connect(focus_address, &QAction::triggered, this, [this] {
-    comboHTTP_->setFocus(Qt::ShortcutFocusReason);
-    if (comboHTTP_->lineEdit() != nullptr) comboHTTP_->lineEdit()->selectAll();
+    address_combo_->setFocus(Qt::ShortcutFocusReason);
+    if (address_combo_->lineEdit() != nullptr) address_combo_->lineEdit()->selectAll();
   });
 }
 
@@ -195,19 +195,19 @@ void FrmMain::BuildStatusBar() {
 }
 
 void FrmMain::BuildTray() {
-  TrayX1_ = new QSystemTrayIcon(windowIcon(), this);
-  TrayX1_->setObjectName(QStringLiteral("TrayX1"));
+  tray_icon_ = new QSystemTrayIcon(windowIcon(), this);
+  tray_icon_->setObjectName(QStringLiteral("tray_icon"));
   // Showing the window hides the tray icon; done inside the icon's own mouse
   // event that pulls the ground from under Qt's handler, so it waits until the
   // event has returned.
-  connect(TrayX1_, &QSystemTrayIcon::activated, &shell_, &ShellController::TrayActivated,
+  connect(tray_icon_, &QSystemTrayIcon::activated, &shell_, &ShellController::TrayActivated,
           Qt::QueuedConnection);
 }
 
 void FrmMain::ApplyMenus() {
   const ViewMenuState& view = shell_.ViewMenu();
   actions_.value(QStringLiteral("menuBrowse"))->setChecked(view.browse_checked);
-  actions_.value(QStringLiteral("menuCode"))->setChecked(view.code_checked);
+  actions_.value(QStringLiteral("menuViewElements"))->setChecked(view.elements_checked);
   QAction* horiz = actions_.value(QStringLiteral("menuHoriz"));
   horiz->setChecked(view.horiz_checked);
   horiz->setEnabled(view.horiz_enabled);
@@ -215,7 +215,7 @@ void FrmMain::ApplyMenus() {
   vert->setChecked(view.vert_checked);
   vert->setEnabled(view.vert_enabled);
   display_browser_->setChecked(view.browse_checked);
-  display_elements_->setChecked(view.code_checked);
+  display_elements_->setChecked(view.elements_checked);
   actions_.value(QStringLiteral("menuPreview"))->setChecked(shell_.PreviewChecked());
 }
 
@@ -226,7 +226,7 @@ void FrmMain::ApplyButtons() {
     actions_.value(entry.name)->setEnabled(buttons.ButtonEnabled(entry.index));
   }
   display_button_->setEnabled(buttons.ButtonEnabled(CommandState::kDisplay));
-  for (const char* name : {"menuOpen", "menuDownloadAll", "menuRManual"})
+  for (const char* name : {"menuOpen", "menuRetrieveSelected", "menuRManual"})
     actions_.value(QString::fromLatin1(name))->setEnabled(buttons.ConnectMenusEnabled());
 }
 

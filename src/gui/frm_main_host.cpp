@@ -130,25 +130,25 @@ void FrmMain::SetCaption(const QString& caption) { setWindowTitle(caption); }
 bool FrmMain::TrayAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 void FrmMain::SetTrayVisible(bool visible) {
-  if (TrayAvailable()) TrayX1_->setVisible(visible);
+  if (TrayAvailable()) tray_icon_->setVisible(visible);
 }
 
 void FrmMain::SetTrayToolTip(const QString& tip) {
-  TrayX1_->setIcon(windowIcon());
-  TrayX1_->setToolTip(tip);
+  tray_icon_->setIcon(windowIcon());
+  tray_icon_->setToolTip(tip);
 }
 
-QString FrmMain::ListFontName() const { return lstTree_->font().family(); }
-double FrmMain::ListFontSize() const { return lstTree_->font().pointSizeF(); }
+QString FrmMain::ListFontName() const { return elements_list_->font().family(); }
+double FrmMain::ListFontSize() const { return elements_list_->font().pointSizeF(); }
 
 void FrmMain::SetListFont(const QString& name, double point_size) {
-  QFont font = lstTree_->font();
+  QFont font = elements_list_->font();
   if (!name.isEmpty()) font.setFamily(name);
   if (point_size > 0) font.setPointSizeF(point_size);
-  lstTree_->setFont(font);
+  elements_list_->setFont(font);
 }
 
-void FrmMain::ShowAddress(const QString& address) { comboHTTP_->setEditText(address); }
+void FrmMain::ShowAddress(const QString& address) { address_combo_->setEditText(address); }
 
 bool FrmMain::BrowserBusy() const { return browser_loading_; }
 
@@ -232,7 +232,7 @@ void FrmMain::dropEvent(QDropEvent* event) {
 void FrmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (std::exchange(shown_before_, true)) return;
-  comboHTTP_->setFocus(Qt::OtherFocusReason);
+  address_combo_->setFocus(Qt::OtherFocusReason);
   shown_clock_.start();
   if (std::exchange(maximize_when_shown_, false))
     QMetaObject::invokeMethod(this, &QWidget::showMaximized, Qt::QueuedConnection);
@@ -243,7 +243,7 @@ void FrmMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  TrayX1_->hide();
+  tray_icon_->hide();
   event->accept();
 }
 

@@ -57,12 +57,12 @@ FrmQuickHelp::FrmQuickHelp(const QPixmap& banner, const std::function<void()>& o
   setFont(body);
 
   auto* image = new QLabel(this);
-  image->setObjectName(QStringLiteral("Image1"));
+  image->setObjectName(QStringLiteral("helpBanner"));
   image->setPixmap(banner);
   image->setGeometry(ToPixels(120), ToPixels(120), ToPixels(4305), ToPixels(570));
 
   auto* title = new QLabel(QStringLiteral("Quick Help"), this);
-  title->setObjectName(QStringLiteral("Label1"));
+  title->setObjectName(QStringLiteral("helpTitle"));
   title->setGeometry(ToPixels(4440), ToPixels(360), ToPixels(1455), ToPixels(375));
   QPalette title_palette = title->palette();
   title_palette.setColor(QPalette::WindowText, palette().color(QPalette::Highlight));
@@ -72,18 +72,18 @@ FrmQuickHelp::FrmQuickHelp(const QPixmap& banner, const std::function<void()>& o
   title->setFont(title_font);
 
   auto* line = new QFrame(this);
-  line->setObjectName(QStringLiteral("Line1"));
+  line->setObjectName(QStringLiteral("helpRule"));
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
   line->setGeometry(ToPixels(120), ToPixels(840) - 1, ToPixels(5760 - 120), 3);
 
   auto* tabs = new QTabWidget(this);
-  tabs->setObjectName(QStringLiteral("SSTab2"));
+  tabs->setObjectName(QStringLiteral("help_tabs"));
   tabs->setGeometry(ToPixels(120), ToPixels(960), ToPixels(5775), ToPixels(3495));
   tabs->addTab(
       MakePage({
-          {"Label4", 120, 600, 3975, 255, true, QStringLiteral("What Does Kelvane! Do?")},
-          {"Label7", 360, 840, 5175, 1335, false,
+          {"whatItDoesHeading", 120, 600, 3975, 255, true, QStringLiteral("What Does Kelvane! Do?")},
+          {"whatItDoesText", 360, 840, 5175, 1335, false,
            QStringLiteral(
                "Kelvane! provides you with a great tool that most browsers are missing, the "
                "ability to view the webpage elements and freely download them to your hard "
@@ -91,8 +91,8 @@ FrmQuickHelp::FrmQuickHelp(const QPixmap& banner, const std::function<void()>& o
                "the CONNECT button.  Kelvane! will then connect to the site and display the "
                "webpage, and also the list of web elements such as pictures, html pages, "
                "links, etc..")},
-          {"Label2", 120, 2280, 2655, 375, true, QStringLiteral("Downloading")},
-          {"Label3", 360, 2520, 5055, 855, false,
+          {"downloadingHeading", 120, 2280, 2655, 375, true, QStringLiteral("Downloading")},
+          {"downloadingText", 360, 2520, 5055, 855, false,
            QStringLiteral(
                "If you would like to save elements from the list of webpage elements, simply "
                "highlight the element(s) and click the magnet or RETRIEVE button.  All files "
@@ -101,17 +101,17 @@ FrmQuickHelp::FrmQuickHelp(const QPixmap& banner, const std::function<void()>& o
       QStringLiteral("Kelvane! / Downloading"));
   tabs->addTab(
       MakePage({
-          {"Label5", 120, 600, 5415, 255, true,
+          {"ftpHeading", 120, 600, 5415, 255, true,
            QStringLiteral("How does Kelvane! work with FTP sites?")},
-          {"Label6", 360, 960, 5295, 855, false,
+          {"ftpText", 360, 960, 5295, 855, false,
            QStringLiteral(
                "If you have ever been on an FTP site and wished you could see the entire "
                "contents of the site on one screen, Kelvane! does this.  Simply type in the FTP "
                "address into the address box and connect.  Kelvane! will crawl and index all "
                "available files on the site.")},
-          {"Label8", 120, 2040, 5415, 255, true,
+          {"fileTypesHeading", 120, 2040, 5415, 255, true,
            QStringLiteral("How do I only select a specific filetype to view?")},
-          {"Label9", 360, 2400, 5295, 855, false,
+          {"fileTypesText", 360, 2400, 5295, 855, false,
            QStringLiteral(
                "Click SETUP button on toolbar and then click the FILE TYPES tab on the setup "
                "screen.  This screen allows the user to select, add, and delete file types "

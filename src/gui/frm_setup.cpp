@@ -60,7 +60,7 @@ void FrmSetup::Load() {
   FillDriveList();
   // The state's load has set the destination; a destination that has gone
   // since gives the program folder (installed: the download folder).
-  if (!OpenDirectory(context_.run_state.DestDir))
+  if (!OpenDirectory(context_.run_state.settings.destination))
     OpenDirectory(ProgramPlaces::Current().FallbackFolder());
 
   combo_f_->addItems(SetupController::SortedFontNames(QFontDatabase::families()));
@@ -141,17 +141,17 @@ void FrmSetup::DirDialog_Delete() {
     FillDirList();
 }
 
-void FrmSetup::lstFiles_Click(int row) {
+void FrmSetup::ToggleClickedFileType(int row) {
   catalogue_->List().SetCurrentRow(row);
   catalogue_->ToggleFileType();
 }
 
 void FrmSetup::SyncCurrentRow(int row) {
-  SBList& list = catalogue_->List();
+  RowList& list = catalogue_->List();
   list.Flush();
   const QModelIndex index = list.index(row);
-  if (lst_files_->currentIndex() != index)
-    lst_files_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  if (file_types_list_->currentIndex() != index)
+    file_types_list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
 }
 
 bool FrmSetup::eventFilter(QObject* watched, QEvent* event) {
@@ -160,7 +160,7 @@ bool FrmSetup::eventFilter(QObject* watched, QEvent* event) {
   if (watched == txt_port_ && IsTypedCharacter(key)) {
     return !SetupController::PortKeyAccepted(key.text().at(0));
   }
-  if (watched == lst_files_ && key.key() == Qt::Key_Space) {
+  if (watched == file_types_list_ && key.key() == Qt::Key_Space) {
     catalogue_->ToggleFileType();
     return true;
   }
@@ -171,7 +171,7 @@ bool FrmSetup::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void FrmSetup::cmdOK_Click() {
+void FrmSetup::SaveAndClose() {
   controller_.Ok(context_.prompter, txt_host_->text(), txt_port_->text(), txt_email_->text());
   accept();
 }
@@ -183,7 +183,7 @@ void FrmSetup::done(int result) {
 
 void FrmSetup::DiscardState() {
   if (!catalogue_) return;
-  lst_files_->setModel(nullptr);
+  file_types_list_->setModel(nullptr);
   catalogue_ = nullptr;
   context_.setup_state.Discard();
 }

@@ -75,9 +75,9 @@ class FrmSetup : public QDialog {
   void cmdNewDir_Click();
   void DirDialog_Delete();
   void DriveDialog_Change(int index);
-  void lstFiles_Click(int row);
+  void ToggleClickedFileType(int row);
   void SyncCurrentRow(int row);
-  void cmdOK_Click();
+  void SaveAndClose();
   void DiscardState();
 
   SetupContext context_;
@@ -90,7 +90,7 @@ class FrmSetup : public QDialog {
   QTreeWidget* dir_dialog_ = nullptr;
   QComboBox* drive_dialog_ = nullptr;
   QListWidget* file1_ = nullptr;
-  QListView* lst_files_ = nullptr;
+  QListView* file_types_list_ = nullptr;
   QLineEdit* txt_host_ = nullptr;
   QLineEdit* txt_port_ = nullptr;
   QLineEdit* txt_email_ = nullptr;

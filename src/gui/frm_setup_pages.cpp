@@ -86,7 +86,7 @@ void FrmSetup::BuildWindow() {
 
   auto* ok = Named(new QPushButton(texts::kOk, this), QStringLiteral("cmdOK"));
   ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &FrmSetup::cmdOK_Click);
+  connect(ok, &QPushButton::clicked, this, &FrmSetup::SaveAndClose);
 
   auto* window = new QVBoxLayout(this);
   window->addWidget(tabs_, 1);
@@ -156,21 +156,21 @@ QWidget* FrmSetup::BuildFileTypesPage() {
   add(texts::kAll, [this] { catalogue_->SetAllFileTypes(true); });
   column->addWidget(toolbar);
 
-  lst_files_ = Named(new QListView(page), QStringLiteral("lstFiles"));
-  lst_files_->setUniformItemSizes(true);
-  lst_files_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  lst_files_->setSelectionMode(QAbstractItemView::SingleSelection);
-  lst_files_->installEventFilter(this);
-  SBList& list = catalogue_->List();
-  lst_files_->setModel(&list);
-  connect(lst_files_, &QListView::clicked, this,
-          [this](const QModelIndex& index) { lstFiles_Click(index.row()); });
-  connect(lst_files_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+  file_types_list_ = Named(new QListView(page), QStringLiteral("fileTypesList"));
+  file_types_list_->setUniformItemSizes(true);
+  file_types_list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  file_types_list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  file_types_list_->installEventFilter(this);
+  RowList& list = catalogue_->List();
+  file_types_list_->setModel(&list);
+  connect(file_types_list_, &QListView::clicked, this,
+          [this](const QModelIndex& index) { ToggleClickedFileType(index.row()); });
+  connect(file_types_list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& index) {
             if (catalogue_) catalogue_->List().SetCurrentRow(index.row());
           });
-  connect(&list, &SBList::CurrentRowChanged, this, &FrmSetup::SyncCurrentRow);
-  column->addWidget(lst_files_, 1);
+  connect(&list, &RowList::CurrentRowChanged, this, &FrmSetup::SyncCurrentRow);
+  column->addWidget(file_types_list_, 1);
   return page;
 }
 

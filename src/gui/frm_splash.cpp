@@ -17,7 +17,7 @@ FrmSplash::FrmSplash(const QPixmap& picture, std::function<void()> splash_step, 
   setStyleSheet(QStringLiteral("#frmSplash { background: white; border: 1px solid #808080; }"));
 
   image_ = new QLabel(this);
-  image_->setObjectName(QStringLiteral("Image1"));
+  image_->setObjectName(QStringLiteral("helpBanner"));
   image_->setPixmap(picture);
   image_->setGeometry(width() / 2 - ToPixels(5250) / 2, 0, ToPixels(5250), ToPixels(1965));
 
@@ -27,7 +27,7 @@ FrmSplash::FrmSplash(const QPixmap& picture, std::function<void()> splash_step, 
   starting->setStyleSheet(QStringLiteral("background: white; color: black;"));
 
   timer_.setParent(this);  // findable by name, like the other controls
-  timer_.setObjectName(QStringLiteral("Timer1"));
+  timer_.setObjectName(QStringLiteral("splashTimer"));
   timer_.setInterval(interval_ms);
   // A coarse timer may fire up to 5 % early; the splash stays its full second.
   timer_.setTimerType(Qt::PreciseTimer);

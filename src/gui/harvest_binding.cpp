@@ -12,7 +12,7 @@
 #include "core/harvest/connector.h"
 #include "core/harvest/element_list_events.h"
 #include "core/harvest/harvest_view.h"
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/shell/shell_controller.h"
 #include "gui/frm_main.h"
 #include "gui/list_selection_sync.h"
@@ -85,13 +85,13 @@ void HarvestBinding::BindList() {
   list_->viewport()->installEventFilter(this);
   list_->installEventFilter(this);
   ListSelectionSync::Attach(*list_, p_.rows);
-  connect(&p_.rows, &SBList::RedrawChanged, list_, &QWidget::setUpdatesEnabled);
+  connect(&p_.rows, &RowList::RedrawChanged, list_, &QWidget::setUpdatesEnabled);
 }
 
 void HarvestBinding::ApplyView() {
   const PaneLayout& panes = p_.shell.Panes();
-  list_->setVisible(panes.lstTree_visible && p_.view.ListShown());
-  window_.Browser()->setVisible(panes.wbrow_visible && p_.view.BrowserShown());
+  list_->setVisible(panes.elements_list_visible && p_.view.ListShown());
+  window_.Browser()->setVisible(panes.browser_visible && p_.view.BrowserShown());
   if (p_.view.BusyPointer() != pointer_busy_) {
     pointer_busy_ = p_.view.BusyPointer();
     if (pointer_busy_) {

@@ -13,7 +13,7 @@ class Connector;
 class ElementListEvents;
 class FrmMain;
 class HarvestView;
-class SBList;
+class RowList;
 class ShellController;
 
 // Binds the address box, the elements list and the panes of the main window
@@ -28,7 +28,7 @@ class HarvestBinding : public QObject {
     AddressBox& address_box;
     HarvestView& view;
     ElementListEvents& list_events;
-    SBList& rows;
+    RowList& rows;
   };
 
   HarvestBinding(FrmMain& window, Parts parts);

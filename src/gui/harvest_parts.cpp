@@ -20,9 +20,9 @@ HarvestParts::HarvestParts(FrmMain& window, ShellController& shell, Workspace& w
                              }}),
       browser(window.Browser()),
       connector(Connector::Context{shell, elements, address_box, view, scan, fetch, browser, &http}),
-      list_events(shell, workspace.lstTree),
+      list_events(shell, workspace.elements_list),
       binding(new HarvestBinding(window, HarvestBinding::Parts{shell, connector, address_box, view,
-                                                               list_events, workspace.lstTree})),
+                                                               list_events, workspace.elements_list})),
       shell_(shell) {
   scan.SetYieldInterval(PageScan::kProgramYieldMilliseconds);
   connector.AttachCommands();

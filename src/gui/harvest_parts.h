@@ -24,7 +24,7 @@ struct Workspace;
 // scan, and their binding to the window's widgets.
 class HarvestParts {
  public:
-  // `elements` is the run's elements list over workspace.lstTree, shared with the crawler.
+  // `elements` is the run's elements list over workspace.elements_list, shared with the crawler.
   HarvestParts(FrmMain& window, ShellController& shell, Workspace& workspace,
                ElementList& elements, SetupStateOwner& setup_state, TransferControl& transfer,
                HttpClient& http);

@@ -38,13 +38,13 @@ constexpr int kEndingRepeatMs = 100;
 constexpr int kMostEndingTries = 20;
 
 void ShowListsIn(FrmMain& window, Workspace& workspace) {
-  window.ElementsView()->setModel(&workspace.lstTree);
-  window.FilesView()->setModel(&workspace.lstFiles);
+  window.ElementsView()->setModel(&workspace.elements_list);
+  window.FilesView()->setModel(&workspace.files_list);
 }
 
 // The hooks through which the operations call one another.
 void ConnectOperations(HarvestParts& harvest, FtpCrawler& crawler, OutputsBinding& outputs,
-                       RetrievalBinding& retrieval, FtpClient& ftp1, FtpClient& ftpz,
+                       RetrievalBinding& retrieval, FtpClient& retrieval_client, FtpClient& crawl_client,
                        const SettingsStore& store) {
   Connector& connector = harvest.connector;
   // The number of connections is read at each crawl: Setup may have changed it.
@@ -52,7 +52,7 @@ void ConnectOperations(HarvestParts& harvest, FtpCrawler& crawler, OutputsBindin
     crawler.SetConnections(ConnectionsPerServer(store), [] { return std::make_unique<FtpEngine>(); });
     crawl(address);
   });
-  connector.SetFtpClients(&ftp1, &ftpz);
+  connector.SetFtpClients(&retrieval_client, &crawl_client);
   connector.SetSizeCheck(outputs.SizeCheckHook());
   outputs.Sizes().SetListedSizes(
       [&crawler](const QString& address) { return crawler.Parser().ListedSize(address); });
@@ -87,16 +87,16 @@ int RunKelvane(const QString& start_address) {
   shell.SetSetupHook(&setup);
 
   DesktopTypeIcons type_icons;
-  ElementList elements(workspace.lstTree, type_icons, shell.Status());
-  FtpEngine ftpz;  // the crawler's FTP client
+  ElementList elements(workspace.elements_list, type_icons, shell.Status());
+  FtpEngine crawl_client;  // the crawler's FTP client
   FtpCrawler crawler(CrawlContext{run, shell.Status(), shell.Buttons(), workspace, elements,
-                                  prompter, ftpz,
+                                  prompter, crawl_client,
                                   [&setup_state](const QString& name) {
                                     return setup_state.GetWantedType(name);
                                   }});
   NetworkTransferControl transfer_control;
   NetworkHttpClient http_client;
-  FtpEngine ftp1;  // the retrieval's FTP client
+  FtpEngine retrieval_client;  // the retrieval's FTP client
 
   FrmMain window(shell);
   ShowListsIn(window, workspace);
@@ -104,9 +104,9 @@ int RunKelvane(const QString& start_address) {
                        http_client);
   OutputsBinding outputs(window, shell, workspace, http_client);
   BindCrawler(window, crawler, workspace);
-  RetrievalBinding retrieval(window, shell, workspace, transfer_control, ftp1);
-  ConnectOperations(harvest, crawler, outputs, retrieval, ftp1, ftpz, shell.Store());
-  ListMenus list_menus(workspace.lstTree, workspace.lstFiles, shell.Status(), shell.Command(),
+  RetrievalBinding retrieval(window, shell, workspace, transfer_control, retrieval_client);
+  ConnectOperations(harvest, crawler, outputs, retrieval, retrieval_client, crawl_client, shell.Store());
+  ListMenus list_menus(workspace.elements_list, workspace.files_list, shell.Status(), shell.Command(),
                        opener, prompter);
   ListMenuBinding list_menu_binding(list_menus, shell, *window.ElementsView(),
                                     *window.FilesView());

@@ -3,17 +3,17 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 
 namespace kelvane {
 
-void ListSelectionSync::Attach(QAbstractItemView& view, SBList& list) {
+void ListSelectionSync::Attach(QAbstractItemView& view, RowList& list) {
   for (const ListSelectionSync* sync : view.findChildren<ListSelectionSync*>(Qt::FindDirectChildrenOnly))
     if (&sync->list_ == &list) return;
   new ListSelectionSync(view, list);
 }
 
-ListSelectionSync::ListSelectionSync(QAbstractItemView& view, SBList& list)
+ListSelectionSync::ListSelectionSync(QAbstractItemView& view, RowList& list)
     : QObject(&view), view_(view), list_(list) {
   QItemSelectionModel* selection = view.selectionModel();
   connect(selection, &QItemSelectionModel::selectionChanged, this, &ListSelectionSync::FromView);
@@ -22,7 +22,7 @@ ListSelectionSync::ListSelectionSync(QAbstractItemView& view, SBList& list)
             if (!syncing_) list_.SetCurrentRow(current.isValid() ? current.row() : -1);
           });
   // A current row set by the program (a find's hit) is scrolled into view.
-  connect(&list, &SBList::CurrentRowChanged, this, [this](int row) {
+  connect(&list, &RowList::CurrentRowChanged, this, [this](int row) {
     if (syncing_ || row < 0 || row >= list_.rowCount()) return;
     const QModelIndex index = list_.index(row);
     if (view_.currentIndex() == index) return;
@@ -31,14 +31,14 @@ ListSelectionSync::ListSelectionSync(QAbstractItemView& view, SBList& list)
     view_.scrollTo(index);
     syncing_ = false;
   });
-  connect(&list, &SBList::dataChanged, this,
+  connect(&list, &RowList::dataChanged, this,
           [this](const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) {
-            if (roles.isEmpty() || roles.contains(SBList::SelectedRole))
+            if (roles.isEmpty() || roles.contains(RowList::SelectedRole))
               FromList(first.row(), last.row());
           });
-  connect(&list, &SBList::rowsInserted, this,
+  connect(&list, &RowList::rowsInserted, this,
           [this](const QModelIndex&, int first, int last) { FromList(first, last); });
-  connect(&list, &SBList::modelReset, this, [this] { FromList(0, list_.rowCount() - 1); });
+  connect(&list, &RowList::modelReset, this, [this] { FromList(0, list_.rowCount() - 1); });
 }
 
 void ListSelectionSync::FromView(const QItemSelection& selected,

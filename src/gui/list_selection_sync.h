@@ -7,7 +7,7 @@ class QItemSelection;
 
 namespace kelvane {
 
-class SBList;
+class RowList;
 
 // Keeps a view's selection and current row and the list's own selected flags
 // and current row in step, both ways: the user's clicks reach the list, and
@@ -17,16 +17,16 @@ class ListSelectionSync : public QObject {
 
  public:
   // Keeps the two in step; a view that is kept in step already is left as it is.
-  static void Attach(QAbstractItemView& view, SBList& list);
+  static void Attach(QAbstractItemView& view, RowList& list);
 
  private:
-  ListSelectionSync(QAbstractItemView& view, SBList& list);
+  ListSelectionSync(QAbstractItemView& view, RowList& list);
 
   void FromView(const QItemSelection& selected, const QItemSelection& deselected);
   void FromList(int first, int last);
 
   QAbstractItemView& view_;
-  SBList& list_;
+  RowList& list_;
   bool syncing_ = false;
 };
 

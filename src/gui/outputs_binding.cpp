@@ -14,12 +14,12 @@ OutputsBinding::OutputsBinding(FrmMain& window, ShellController& shell, Workspac
     : window_(window),
       shell_(shell),
       dialogs_(&window),
-      sizes_(shell.Run(), shell.Buttons(), shell.Status(), workspace.lstTree, http_client),
+      sizes_(shell.Run(), shell.Buttons(), shell.Status(), workspace.elements_list, http_client),
       email_(shell.Run(), shell.Status(), shell.Prompts(), dialogs_),
-      export_(shell.Run(), workspace.lstTree, shell.Prompts(), dialogs_),
+      export_(shell.Run(), workspace.elements_list, shell.Prompts(), dialogs_),
       open_(shell.Run(), dialogs_),
-      finder_(shell.Run(), workspace.lstTree, shell.Prompts(), shell.Store(),
-              [&shell] { return shell.Panes().lstTree_visible; }) {
+      finder_(shell.Run(), workspace.elements_list, shell.Prompts(), shell.Store(),
+              [&shell] { return shell.Panes().elements_list_visible; }) {
   open_.SetShowAddress([&window](const QString& address) { window.ShowAddress(address); });
   Commands& commands = shell.Command();
   commands.SetHandler(Commands::Operation::SaveEmail, [this] { email_.menuSave(); });

@@ -19,12 +19,12 @@
 namespace kelvane {
 
 RetrievalBinding::RetrievalBinding(FrmMain& window, ShellController& shell, Workspace& workspace,
-                                   TransferControl& transfer, FtpClient& ftp1)
+                                   TransferControl& transfer, FtpClient& retrieval_client)
     : window_(window),
       shell_(shell),
       workspace_(workspace),
       http_(shell.Run(), shell.Status(), transfer),
-      ftp_(shell.Run(), shell.Status(), ftp1, workspace.ftp_credentials),
+      ftp_(shell.Run(), shell.Status(), retrieval_client, workspace.ftp_credentials),
       preview_(shell.Run(), shell.Store()),
       queue_({shell.Run(), shell.Status(), shell.Buttons(), shell.Prompts(), workspace, http_,
               ftp_, preview_}),
@@ -62,9 +62,9 @@ void RetrievalBinding::BindCommands() {
 }
 
 void RetrievalBinding::BindLists() {
-  ListSelectionSync::Attach(*window_.ElementsView(), workspace_.lstTree);
+  ListSelectionSync::Attach(*window_.ElementsView(), workspace_.elements_list);
   QListView* files = window_.FilesView();
-  ListSelectionSync::Attach(*files, workspace_.lstFiles);
+  ListSelectionSync::Attach(*files, workspace_.files_list);
   connect(files, &QListView::clicked, this, [this] { files_.RowClicked(); });
   connect(files, &QListView::doubleClicked, this, [this] { files_.RowDoubleClicked(); });
   files->installEventFilter(this);
@@ -84,19 +84,19 @@ bool RetrievalBinding::eventFilter(QObject* watched, QEvent* event) {
 
 void RetrievalBinding::BindThumbnail() {
   // The thumbnail fills the frame's picture holder.
-  auto* holder = window_.findChild<QLabel*>(QStringLiteral("Picture1"));
+  auto* holder = window_.findChild<QLabel*>(QStringLiteral("preview_picture"));
   thumbnail_ = new ImageView(holder);
-  thumbnail_->setObjectName(QStringLiteral("Picture1View"));
+  thumbnail_->setObjectName(QStringLiteral("preview_picture_view"));
   thumbnail_->SetStretchToFit(true);
   auto* layout = new QVBoxLayout(holder);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(thumbnail_);
   connect(thumbnail_, &ImageView::Clicked, &preview_, &PreviewState::ThumbnailClicked);
   connect(&preview_, &PreviewState::Changed, this, &RetrievalBinding::ShowThumbnail);
-  preview_on_seen_ = shell_.Run().PreviewOn;
+  preview_on_seen_ = shell_.Run().settings.preview_on;
   connect(&shell_, &ShellController::MenusChanged, this, [this] {
-    if (shell_.Run().PreviewOn == preview_on_seen_) return;
-    preview_on_seen_ = shell_.Run().PreviewOn;
+    if (shell_.Run().settings.preview_on == preview_on_seen_) return;
+    preview_on_seen_ = shell_.Run().settings.preview_on;
     preview_.PreviewToggled();
   });
   ShowThumbnail();

@@ -28,9 +28,9 @@ class RetrievalBinding : public QObject {
   Q_OBJECT
 
  public:
-  // `ftp1` is the FTP client of the retrieval alone (the crawl has its own).
+  // `retrieval_client` is the FTP client of the retrieval alone (the crawl has its own).
   RetrievalBinding(FrmMain& window, ShellController& shell, Workspace& workspace,
-                   TransferControl& transfer, FtpClient& ftp1);
+                   TransferControl& transfer, FtpClient& retrieval_client);
 
   // Retrieval of one row, for the elements list's double-click.
   std::function<void(QString&)> RetrieveItem();

@@ -7,7 +7,7 @@
 namespace kelvane {
 
 SplitterBar::SplitterBar(QWidget* parent) : QPushButton(parent) {
-  setObjectName(QStringLiteral("cmdSep"));
+  setObjectName(QStringLiteral("splitter_bar"));
   setFocusPolicy(Qt::NoFocus);
 }
 

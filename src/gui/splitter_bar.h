@@ -4,7 +4,7 @@
 
 namespace kelvane {
 
-// The splitter `cmdSep`: a button used as a drag bar. It reports the pointer's
+// The splitter `splitter_bar`: a button used as a drag bar. It reports the pointer's
 // offset within itself while the left button is held, and the drop.
 class SplitterBar : public QPushButton {
   Q_OBJECT

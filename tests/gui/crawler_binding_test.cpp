@@ -34,17 +34,17 @@ TEST_F(CrawlerBindingTest, DirectoryListsShowOnlyWhileACrawlRuns) {
 
   Workspace workspace;
   NoIcons icons;
-  ElementList elements(workspace.lstTree, icons, shell_->Status());
-  FtpEngine ftpz;
+  ElementList elements(workspace.elements_list, icons, shell_->Status());
+  FtpEngine crawl_client;
   FtpCrawler crawler(CrawlContext{run_, shell_->Status(), shell_->Buttons(), workspace, elements,
-                                  prompter_, ftpz, [](const QString&) { return QString(); }});
+                                  prompter_, crawl_client, [](const QString&) { return QString(); }});
   BindCrawler(*window_, crawler, workspace);
 
-  auto* queue = Find<QListView>("lstD1");
-  auto* done = Find<QListView>("lstD3");
+  auto* queue = Find<QListView>("crawl_queue");
+  auto* done = Find<QListView>("listed_directories");
   ASSERT_TRUE(queue && done);
-  EXPECT_EQ(queue->model(), &workspace.lstD1);
-  EXPECT_EQ(done->model(), &workspace.lstD3);
+  EXPECT_EQ(queue->model(), &workspace.crawl_queue);
+  EXPECT_EQ(done->model(), &workspace.listed_directories);
   EXPECT_FALSE(queue->isVisible() || done->isVisible());
 
   bool shown_while_listing = true;
@@ -56,7 +56,7 @@ TEST_F(CrawlerBindingTest, DirectoryListsShowOnlyWhileACrawlRuns) {
                    });
   crawler.CrawlFtpSite(QStringLiteral("ftp://127.0.0.1:%1/").arg(server.Port()));
   EXPECT_TRUE(shown_while_listing);
-  EXPECT_EQ(workspace.lstD3.Count(), 3);
+  EXPECT_EQ(workspace.listed_directories.Count(), 3);
   EXPECT_FALSE(queue->isVisible() || done->isVisible());
 }
 

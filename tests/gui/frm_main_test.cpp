@@ -51,12 +51,12 @@ TEST_F(FrmMainTest, MenusCarryTheirCaptionsAndShortcuts) {
       {"menuFind", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F)},
       {"menuFindNext", "Find &Next", QKeySequence(Qt::Key_F3)},
       {"menuDelete", "&Delete File", {}},
-      {"menuDownloadAll", "Retrieve &Selected Items", QKeySequence(Qt::Key_F2)},
+      {"menuRetrieveSelected", "Retrieve &Selected Items", QKeySequence(Qt::Key_F2)},
       {"menuRManual", "Retrieve &Manually via HTTP", {}},
       {"menuLarge", "&Large Image Preview", {}},
       {"menuPreview", "&Preview Incoming Images", QKeySequence(Qt::Key_F4)},
       {"menuBrowse", "&View Browser", QKeySequence(Qt::Key_F6)},
-      {"menuCode", "View &Elements", QKeySequence(Qt::Key_F7)},
+      {"menuViewElements", "View &Elements", QKeySequence(Qt::Key_F7)},
       {"menuHoriz", "&Horizontal Browser/Elements", QKeySequence(Qt::Key_F8)},
       {"menuVert", "Vertical &Browser/Elements", QKeySequence(Qt::Key_F9)},
       {"menuQuickHelp", "&Quick Help", QKeySequence(Qt::Key_F1)},
@@ -92,9 +92,9 @@ TEST_F(FrmMainTest, ToolbarHeadersAndStatusBarLookAsDesigned) {
   for (const char* name : {"Setup", "Connect", "Previous", "Next", "Stop", "Display", "Retrieve"})
     EXPECT_FALSE(Action(name)->icon().isNull()) << name;
 
-  const std::pair<const char*, const char*> headers[] = {{"lblSearch", "  Enter URL"},
-                                                         {"lblSearch2", "  Elements"},
-                                                         {"lblFiles", "  Files Downloaded"}};
+  const std::pair<const char*, const char*> headers[] = {{"search_header", "  Enter URL"},
+                                                         {"elements_header", "  Elements"},
+                                                         {"files_header", "  Files Downloaded"}};
   for (const auto& [name, text] : headers) {
     auto* header = Find<QLabel>(name);
     ASSERT_NE(header, nullptr) << name;
@@ -103,7 +103,7 @@ TEST_F(FrmMainTest, ToolbarHeadersAndStatusBarLookAsDesigned) {
     EXPECT_EQ(header->palette().color(QPalette::WindowText), QColor(Qt::white));
   }
   shell_->Status().SetHeaderText(StatusModel::Header::Elements, "  Elements (12)");
-  EXPECT_EQ(Find<QLabel>("lblSearch2")->text(), "  Elements (12)");
+  EXPECT_EQ(Find<QLabel>("elements_header")->text(), "  Elements (12)");
   shell_->Status().SetStatus(1, "Connected.");
   shell_->Status().SetStatus(2, "50%");
   EXPECT_EQ(Find<QLabel>("statbarPanel1")->text(), "Connected.");
@@ -111,14 +111,14 @@ TEST_F(FrmMainTest, ToolbarHeadersAndStatusBarLookAsDesigned) {
   EXPECT_EQ(Find<QLabel>("statbarPanel1")->width(), 480);  // 80 % of 600 pixels
   shell_->Status().SetProgressMaximum(10);
   shell_->Status().SetProgress(4);
-  EXPECT_EQ(Find<QProgressBar>("progBar")->value(), 4);
+  EXPECT_EQ(Find<QProgressBar>("progress_bar")->value(), 4);
 
-  for (const char* name : {"frameTop", "comboHTTP", "Picture1", "lstTree", "cmdSep", "wbrow",
-                           "lstFiles", "statbar", "picSplash", "imgBanner", "TrayX1"})
+  for (const char* name : {"top_frame", "address_combo", "preview_picture", "elements_list", "splitter_bar", "browser_view",
+                           "files_list", "statbar", "picSplash", "imgBanner", "tray_icon"})
     EXPECT_NE(window_->findChild<QObject*>(name), nullptr) << name;
-  EXPECT_TRUE(Find<QListView>("lstTree")->uniformItemSizes());
-  EXPECT_TRUE(Find<QListView>("lstFiles")->uniformItemSizes());
-  EXPECT_EQ(Find<QComboBox>("comboHTTP")->currentText(), QString(kDefaultAddress));
+  EXPECT_TRUE(Find<QListView>("elements_list")->uniformItemSizes());
+  EXPECT_TRUE(Find<QListView>("files_list")->uniformItemSizes());
+  EXPECT_EQ(Find<QComboBox>("address_combo")->currentText(), QString(kDefaultAddress));
 }
 
 TEST_F(FrmMainTest, TheWindowPlacesEveryPaneWhereTheLayoutSays) {
@@ -127,35 +127,35 @@ TEST_F(FrmMainTest, TheWindowPlacesEveryPaneWhereTheLayoutSays) {
   auto check_panes = [&](const char* view) {
     const PaneLayout& p = shell_->Panes();
     const std::pair<const char*, TwipRect> panes[] = {
-        {"lstTree", p.lstTree},   {"wbrow", p.wbrow},           {"lblFiles", p.lblFiles},
-        {"lstFiles", p.lstFiles}, {"lblSearch2", p.lblSearch2}, {"progBar", p.progBar},
+        {"elements_list", p.elements_list},   {"browser_view", p.browser_view},           {"files_header", p.files_header},
+        {"files_list", p.files_list}, {"elements_header", p.elements_header}, {"progress_bar", p.progress_bar},
     };
     for (const auto& [name, rect] : panes)
       EXPECT_EQ(window_->findChild<QWidget*>(name)->geometry(), ToPixelRect(rect))
           << view << " " << name;
-    if (p.cmdSep_visible) {
-      EXPECT_EQ(Find<QWidget>("cmdSep")->geometry(), ToPixelRect(p.cmdSep)) << view;
+    if (p.splitter_bar_visible) {
+      EXPECT_EQ(Find<QWidget>("splitter_bar")->geometry(), ToPixelRect(p.splitter_bar)) << view;
     }
-    EXPECT_EQ(Find<QWidget>("lstTree")->isVisible(), p.lstTree_visible) << view;
-    EXPECT_EQ(Find<QWidget>("cmdSep")->isVisible(), p.cmdSep_visible) << view;
+    EXPECT_EQ(Find<QWidget>("elements_list")->isVisible(), p.elements_list_visible) << view;
+    EXPECT_EQ(Find<QWidget>("splitter_bar")->isVisible(), p.splitter_bar_visible) << view;
   };
   check_panes("horizontal");
   // Elements above the splitter at 45 % of the height; the splitter starts
   // from the list's left.
-  EXPECT_EQ(Find<QWidget>("lstTree")->geometry(), QRect(1, 114, 587, 120));
-  EXPECT_EQ(Find<QWidget>("cmdSep")->geometry(), QRect(1, 240, 587, 1));
+  EXPECT_EQ(Find<QWidget>("elements_list")->geometry(), QRect(1, 114, 587, 120));
+  EXPECT_EQ(Find<QWidget>("splitter_bar")->geometry(), QRect(1, 240, 587, 1));
 
   Action("menuVert")->trigger();
   check_panes("vertical");
-  EXPECT_EQ(Find<QWidget>("cmdSep")->cursor().shape(), Qt::SizeHorCursor);
+  EXPECT_EQ(Find<QWidget>("splitter_bar")->cursor().shape(), Qt::SizeHorCursor);
   Action("menuBrowse")->trigger();  // browser off: elements only
   check_panes("elements");
-  EXPECT_EQ(Find<QWidget>("lstTree")->geometry(), QRect(3, 122, 587, 267));
-  EXPECT_EQ(Find<QWidget>("wbrow")->size(), QSize(0, 0));
+  EXPECT_EQ(Find<QWidget>("elements_list")->geometry(), QRect(3, 122, 587, 267));
+  EXPECT_EQ(Find<QWidget>("browser_view")->size(), QSize(0, 0));
   Action("menuBrowse")->trigger();
-  Action("menuCode")->trigger();  // elements off: browser only
+  Action("menuViewElements")->trigger();  // elements off: browser only
   check_panes("browser");
-  EXPECT_FALSE(Find<QWidget>("lstTree")->isVisible());
+  EXPECT_FALSE(Find<QWidget>("elements_list")->isVisible());
 
   // A window made too small grows back to the minimum.
   window_->resize(300, 300);
@@ -167,7 +167,7 @@ TEST_F(FrmMainTest, TheWindowPlacesEveryPaneWhereTheLayoutSays) {
 TEST_F(FrmMainTest, TheSplitterFollowsTheMouseAndStaysWhereDropped) {
   StartKnownWindow();  // horizontal split, splitter at 45 % of 7995 twips
   const double start_top = 0.45 * 7995;
-  auto* bar = Find<SplitterBar>("cmdSep");
+  auto* bar = Find<SplitterBar>("splitter_bar");
   const QPointF inside(20, 0);
   auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent event(type, at, bar->mapToGlobal(at), button, held, Qt::NoModifier);
@@ -175,21 +175,21 @@ TEST_F(FrmMainTest, TheSplitterFollowsTheMouseAndStaysWhereDropped) {
   };
   send(QEvent::MouseButtonPress, inside, Qt::LeftButton, Qt::LeftButton);
   send(QEvent::MouseMove, inside + QPointF(0, 40), Qt::NoButton, Qt::LeftButton);  // 600 twips
-  EXPECT_EQ(shell_->Panes().cmdSep.top, start_top + 600);
+  EXPECT_EQ(shell_->Panes().splitter_bar.top, start_top + 600);
   send(QEvent::MouseButtonRelease, inside, Qt::LeftButton, Qt::NoButton);
-  EXPECT_EQ(shell_->Panes().lstTree.height, start_top + 600 - 1800);
-  EXPECT_EQ(Find<QWidget>("lstTree")->height(), 160);
-  EXPECT_EQ(Find<QWidget>("cmdSep")->y(), 280);
+  EXPECT_EQ(shell_->Panes().elements_list.height, start_top + 600 - 1800);
+  EXPECT_EQ(Find<QWidget>("elements_list")->height(), 160);
+  EXPECT_EQ(Find<QWidget>("splitter_bar")->y(), 280);
 
   window_->resize(620, 533);  // a resize puts it back at 45 %
   YieldToEvents();
-  EXPECT_EQ(shell_->Panes().cmdSep.top, start_top);
+  EXPECT_EQ(shell_->Panes().splitter_bar.top, start_top);
 }
 
 TEST_F(FrmMainTest, BusyGreysOutTheCommandsThatWouldStartSecondWork) {
   StartKnownWindow();
   const char* tied[] = {"Connect",  "Previous",        "Next",       "Retrieve",
-                        "menuOpen", "menuDownloadAll", "menuRManual"};
+                        "menuOpen", "menuRetrieveSelected", "menuRManual"};
   const char* free[] = {"Setup",     "Display",    "menuExport", "menuSave",
                         "MenuSetup", "menuExit",   "menuFind",   "menuDelete",
                         "menuLarge", "menuBrowse", "menuAbout"};
@@ -199,11 +199,11 @@ TEST_F(FrmMainTest, BusyGreysOutTheCommandsThatWouldStartSecondWork) {
     for (const char* name : tied) EXPECT_FALSE(Action(name)->isEnabled()) << name;
     for (const char* name : free) EXPECT_TRUE(Action(name)->isEnabled()) << name;
     EXPECT_TRUE(Action("Stop")->isEnabled());
-    EXPECT_FALSE(Find<QWidget>("wbrow")->isVisible());
+    EXPECT_FALSE(Find<QWidget>("browser_view")->isVisible());
   }
   for (const char* name : tied) EXPECT_TRUE(Action(name)->isEnabled()) << name;
   EXPECT_FALSE(Action("Stop")->isEnabled());
-  EXPECT_TRUE(Find<QWidget>("wbrow")->isVisible());
+  EXPECT_TRUE(Find<QWidget>("browser_view")->isVisible());
 
   shell_->Buttons().EnableButton(CommandState::kDisplay, false);  // as a crawl does
   EXPECT_FALSE(Find<QToolButton>("DisplayButton")->isEnabled());
@@ -230,7 +230,7 @@ TEST_F(FrmMainTest, TheDisplayEntriesMirrorTheViewItems) {
   elements->trigger();  // the last pane stays
   EXPECT_EQ(run_.ViewMode, 0);
   EXPECT_TRUE(elements->isChecked());
-  EXPECT_TRUE(Action("menuCode")->isChecked());
+  EXPECT_TRUE(Action("menuViewElements")->isChecked());
   browser->trigger();
   EXPECT_EQ(run_.ViewMode, 2);
   EXPECT_TRUE(Action("menuHoriz")->isChecked());

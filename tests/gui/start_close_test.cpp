@@ -26,7 +26,7 @@ TEST_F(StartCloseTest, AFirstRunShowsSplashQuickHelpAndAsksForTheEmailAddress) {
       [&](QWidget* window) {
         order.append("splash");
         // The splash stays up for one second, counted by its own timer.
-        const auto* timer = window->findChild<QTimer*>("Timer1");
+        const auto* timer = window->findChild<QTimer*>("secondsTimer");
         ASSERT_NE(timer, nullptr);
         EXPECT_EQ(timer->interval(), 1000);
       },
@@ -35,12 +35,12 @@ TEST_F(StartCloseTest, AFirstRunShowsSplashQuickHelpAndAsksForTheEmailAddress) {
     order.append("quickhelp");
     EXPECT_EQ(window->windowTitle(), "Kelvane! - Quick Help");
     EXPECT_EQ(window->size(), QSize(400, 336));
-    EXPECT_EQ(window->findChild<QLabel*>("Label6")->text(),
+    EXPECT_EQ(window->findChild<QLabel*>("ftpText")->text(),
               "If you have ever been on an FTP site and wished you could see the entire "
               "contents of the site on one screen, Kelvane! does this.  Simply type in the FTP "
               "address into the address box and connect.  Kelvane! will crawl and index all "
               "available files on the site.");
-    auto* tabs = window->findChild<QTabWidget*>("SSTab2");
+    auto* tabs = window->findChild<QTabWidget*>("help_tabs");
     EXPECT_EQ(tabs->tabText(0), "Kelvane! / Downloading");
     EXPECT_EQ(tabs->tabText(1), "FTP Capability / File Types");
     // Escape closes it.

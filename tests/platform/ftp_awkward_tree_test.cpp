@@ -139,7 +139,7 @@ class NoIcons : public TypeIcons {
 // A crawl's parts as the program wires them, over one FTP client.
 struct CrawlRig {
   explicit CrawlRig(std::function<QString(const QString&)> wanted)
-      : crawler{CrawlContext{run, status, buttons, workspace, elements, prompter, ftpz,
+      : crawler{CrawlContext{run, status, buttons, workspace, elements, prompter, crawl_client,
                              std::move(wanted)}} {}
 
   RunState run;
@@ -147,9 +147,9 @@ struct CrawlRig {
   CommandState buttons;
   Workspace workspace;
   NoIcons icons;
-  ElementList elements{workspace.lstTree, icons, status};
+  ElementList elements{workspace.elements_list, icons, status};
   ScriptedPrompter prompter;
-  FtpEngine ftpz;
+  FtpEngine crawl_client;
   FtpCrawler crawler;
 
   void UseConnections(int count) {
@@ -157,7 +157,7 @@ struct CrawlRig {
   }
   QStringList Rows() const {
     QStringList rows;
-    for (int row = 0; row < workspace.lstTree.Count(); ++row) rows << workspace.lstTree.Text(row);
+    for (int row = 0; row < workspace.elements_list.Count(); ++row) rows << workspace.elements_list.Text(row);
     return rows;
   }
   // Crawls with a watchdog, so a crawl that never ends fails the test.
@@ -249,7 +249,7 @@ TEST_P(FtpAwkwardTreeTest, CrawlGivesTheListingRulesRowsBreadthFirst) {
     FileTypeCatalogue wanted_types{rig.run, dir.filePath("Filetypes.lst")};
     wanted_types.LoadCatalogue();
     catalogue = &wanted_types;
-    rig.run.Email = "user@example.org";
+    rig.run.settings.email = "user@example.org";
     rig.Crawl(Prefix() + "/", 120000);
     ExpectListingRulesRows(rig, connections);
     if (connections == 1) {
@@ -276,7 +276,7 @@ void FtpAwkwardTreeTest::ExpectListingRulesRows(CrawlRig& rig, int connections) 
     EXPECT_GE(row_depth, depth) << row.toStdString();
     depth = qMax(depth, row_depth);
   }
-  EXPECT_EQ(rig.ftpz.MachineListingOffered(),
+  EXPECT_EQ(rig.crawl_client.MachineListingOffered(),
             GetParam() != Server::kDos && GetParam() != Server::kVsftpd);
   EXPECT_EQ(rig.status.Status(2), "");
   EXPECT_TRUE(rig.crawler.Warnings().isEmpty())

@@ -94,7 +94,7 @@ class FtpCrawlerTest : public ::testing::Test {
     types.write("txt\t1\nzip\t1\nexe\t0\n");
     types.close();
     catalogue_.LoadCatalogue();
-    run_.Email = "user@example.org";
+    run_.settings.email = "user@example.org";
 
     QObject::connect(&status_, &StatusModel::StatusChanged, [this](int panel, const QString& t) {
       if (panel == 1) panel1_ << t;
@@ -108,7 +108,7 @@ class FtpCrawlerTest : public ::testing::Test {
     QObject::connect(&crawler_, &FtpCrawler::DirectoryListsShownChanged,
                      [this](bool shown) { lists_shown_ << shown; });
     // What the client delivered, per directory, to check the rows' order against.
-    QObject::connect(&ftpz_, &FtpClient::DataEvent, [this](const FtpTransferData& data) {
+    QObject::connect(&crawl_client_, &FtpClient::DataEvent, [this](const FtpTransferData& data) {
       if (data.state == FtpTransferData::kDataArrived) {
         listings_[WithoutEndSlash(crawler_.Parser().CurrentFtpDir())] += data.text;
       }
@@ -144,12 +144,12 @@ class FtpCrawlerTest : public ::testing::Test {
     run_.TransferFailed = 0;
     run_.WaitSeconds = 0;
     BusyScope busy(buttons_);
-    workspace_.lstTree.Clear();
+    workspace_.elements_list.Clear();
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [this] {
       ADD_FAILURE() << "crawl did not end";
-      ftpz_.EndConnection();
+      crawl_client_.EndConnection();
       run_.StopRequested = true;
     });
     watchdog.start(30000);
@@ -162,12 +162,12 @@ class FtpCrawlerTest : public ::testing::Test {
 
   QStringList Rows() const {
     QStringList out;
-    for (int row = 0; row < workspace_.lstTree.Count(); ++row) out << workspace_.lstTree.Text(row);
+    for (int row = 0; row < workspace_.elements_list.Count(); ++row) out << workspace_.elements_list.Text(row);
     return out;
   }
   QStringList Done() const {
     QStringList out;
-    for (int row = 0; row < workspace_.lstD3.Count(); ++row) out << workspace_.lstD3.Text(row);
+    for (int row = 0; row < workspace_.listed_directories.Count(); ++row) out << workspace_.listed_directories.Text(row);
     return out;
   }
 
@@ -185,7 +185,7 @@ class FtpCrawlerTest : public ::testing::Test {
   QStringList RowsFromListings(const QString& prefix) const {
     QStringList out;
     const ListingFormat format =
-        ftpz_.MachineListingOffered() ? ListingFormat::kMachine : ListingFormat::kLong;
+        crawl_client_.MachineListingOffered() ? ListingFormat::kMachine : ListingFormat::kLong;
     for (const QString& dir : Done()) {
       QString base = dir.endsWith('/') ? dir : dir + '/';
       for (const QString& line : listings_.value(WithoutEndSlash(dir)).split('\n')) {
@@ -227,7 +227,7 @@ class FtpCrawlerTest : public ::testing::Test {
     EXPECT_FALSE(run_.FtpTransferActive);
     EXPECT_TRUE(buttons_.ButtonEnabled(CommandState::kDisplay));
     EXPECT_FALSE(crawler_.DirectoryListsShown());
-    EXPECT_EQ(ftpz_.StateText(), "Disconnected");
+    EXPECT_EQ(crawl_client_.StateText(), "Disconnected");
   }
 
   QTemporaryDir tree_;
@@ -238,11 +238,11 @@ class FtpCrawlerTest : public ::testing::Test {
   CommandState buttons_;
   Workspace workspace_;
   NoIcons icons_;
-  ElementList elements_{workspace_.lstTree, icons_, status_};
+  ElementList elements_{workspace_.elements_list, icons_, status_};
   ScriptedPrompter prompter_;
-  FtpEngine ftpz_;
+  FtpEngine crawl_client_;
   FileTypeCatalogue catalogue_{run_, dir_.filePath("Filetypes.lst")};
-  FtpCrawler crawler_{CrawlContext{run_, status_, buttons_, workspace_, elements_, prompter_, ftpz_,
+  FtpCrawler crawler_{CrawlContext{run_, status_, buttons_, workspace_, elements_, prompter_, crawl_client_,
                                    [this](const QString& n) { return catalogue_.GetWantedType(n); }}};
 
   QStringList panel1_;
@@ -290,7 +290,7 @@ TEST_P(FtpCrawlerTreeTest, ListsTheWholeSiteBreadthFirstInListingOrder) {
   } else {
     EXPECT_EQ(rows, RowsFromListings(prefix));
   }
-  EXPECT_EQ(workspace_.lstTree.SecondText(rows.indexOf(prefix + "/b.zip")), "ZIP");
+  EXPECT_EQ(workspace_.elements_list.SecondText(rows.indexOf(prefix + "/b.zip")), "ZIP");
 
   const QStringList done = Done();
   ASSERT_FALSE(done.isEmpty());
@@ -448,7 +448,7 @@ TEST_P(FtpCrawlerConnectionsTest, ServerClosingMidCrawlKeepsTheRowsAndSaysDiscon
   EXPECT_TRUE(Rows().contains(prefix + "/a.txt"));
   EXPECT_FALSE(Rows().contains(prefix + "/z/deep/deeper/last.zip"));
   EXPECT_EQ(prompter_.AskedTexts(), QStringList({"Error : Disconnect"}));
-  EXPECT_GT(workspace_.lstD1.Count(), 0);
+  EXPECT_GT(workspace_.crawl_queue.Count(), 0);
   ExpectCleanEnd();
 }
 
@@ -459,7 +459,7 @@ TEST_P(FtpCrawlerConnectionsTest, StopInTheMiddleKeepsWhatWasFound) {
   on_processing_ = [&](const QString&) {
     if (++listed < 3) return;
     // The stop operation: cancel the client, then raise the request.
-    ftpz_.Cancel();
+    crawl_client_.Cancel();
     status_.SetStatus(1, "Cancelled");
     run_.StopRequested = true;
   };
@@ -479,7 +479,7 @@ TEST_F(FtpCrawlerTest, DosStyleServerIsCrawledWhole) {
   Crawl(Address());
   const QString prefix = QStringLiteral("ftp://127.0.0.1:%1").arg(server_.Port());
   const QStringList rows = Rows();
-  EXPECT_FALSE(ftpz_.MachineListingOffered());
+  EXPECT_FALSE(crawl_client_.MachineListingOffered());
   EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()), ExpectedRows(prefix));
   EXPECT_EQ(rows, RowsFromListings(prefix));
   EXPECT_EQ(Done().size(), 11);

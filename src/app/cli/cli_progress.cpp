@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/shell/progress_line.h"
 #include "core/shell/status_model.h"
 
@@ -59,7 +59,7 @@ void CliProgress::TransferProgress(qint64 done, qint64 total) {
   RequestRedraw(first);
 }
 
-void CliProgress::BeginCrawl(const SBList& done, const SBList& left) {
+void CliProgress::BeginCrawl(const RowList& done, const RowList& left) {
   Begin(Mode::kCrawl);
   dirs_done_ = &done;
   dirs_left_ = &left;

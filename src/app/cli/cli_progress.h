@@ -7,7 +7,7 @@
 
 namespace kelvane {
 
-class SBList;
+class RowList;
 class StatusModel;
 
 // The progress of the running operation on one line of standard error,
@@ -29,7 +29,7 @@ class CliProgress : public QObject {
   void TransferProgress(qint64 done, qint64 total);
   // A crawl: `done` holds the directories listed, `left` those still to list,
   // the first of them being listed now.
-  void BeginCrawl(const SBList& done, const SBList& left);
+  void BeginCrawl(const RowList& done, const RowList& left);
 
   // Clears the progress line before other output.
   void ClearLine();
@@ -55,8 +55,8 @@ class CliProgress : public QObject {
   QElapsedTimer since_begin_;
   QElapsedTimer since_draw_;
   QTimer pending_;
-  const SBList* dirs_done_ = nullptr;
-  const SBList* dirs_left_ = nullptr;
+  const RowList* dirs_done_ = nullptr;
+  const RowList* dirs_left_ = nullptr;
 };
 
 // Columns of the terminal on standard error; 80 when it does not say.

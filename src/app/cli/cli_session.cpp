@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "core/harvest/harvest_texts.h"
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/outputs/email_save.h"
 #include "core/outputs/list_export.h"
 #include "app/cli/terminal_password.h"
@@ -30,7 +30,7 @@ void PrintLine(const QString& text) {
 }
 
 // The rows of a list, in large writes: a list can hold hundreds of thousands.
-void PrintRows(const SBList& rows) {
+void PrintRows(const RowList& rows) {
   constexpr qsizetype kWriteBytes = 1 << 16;
   QByteArray out;
   for (int row = 0; row < rows.Count(); ++row) {
@@ -63,7 +63,7 @@ bool IsFtpSite(const QString& address) {
 CliSession::CliSession(const CliOptions& options)
     : options_(options),
       shell_(run_, store_, prompter_, guard_, opener_),
-      elements_(workspace_.lstTree, icons_, shell_.Status()) {
+      elements_(workspace_.elements_list, icons_, shell_.Status()) {
   progress_ = std::make_unique<CliProgress>(shell_.Status(), !options_.quiet);
   prompter_.SetBeforePrint([this] { progress_->ClearLine(); });
   workspace_.ftp_credentials.SetAsker([this](const QString& user_at_host) {
@@ -83,7 +83,7 @@ void CliSession::ConnectProgress() {
   // A finished bar says nothing: what follows (the page scan, "Done") shows instead.
   QObject::connect(&transfer_, &TransferControl::StateChanged, progress,
                    [progress] { progress->ShowStatus(); });
-  QObject::connect(&ftp1_, &FtpClient::DataEvent, progress,
+  QObject::connect(&retrieval_client_, &FtpClient::DataEvent, progress,
                    [progress](const FtpTransferData& data) {
                      if (data.state == FtpTransferData::kDataArrived)
                        progress->TransferProgress(data.transferred, data.total);
@@ -110,11 +110,11 @@ QString CliSession::CataloguePath() {
 bool CliSession::Prepare() {
   shell_.SplashStep();  // the proxy of the settings
   run_.ViewMode = 0;    // elements only: a crawl needs it
-  run_.Email = options_.email.isEmpty() ? store_.Read(kKeyEmail, kDefaultEmail) : options_.email;
+  run_.settings.email = options_.email.isEmpty() ? store_.Read(kKeyEmail, kDefaultEmail) : options_.email;
   if (!options_.proxy.isEmpty()) {
     const qsizetype colon = options_.proxy.lastIndexOf(u':');
-    run_.ProxyHost = options_.proxy.left(colon);
-    run_.ProxyPort = options_.proxy.mid(colon + 1).toInt();
+    run_.settings.proxy_host = options_.proxy.left(colon);
+    run_.settings.proxy_port = options_.proxy.mid(colon + 1).toInt();
   }
   if (options_.dest.isEmpty()) {
     SetupLoadSteps(run_, store_).SetDefaultDir();
@@ -124,7 +124,7 @@ bool CliSession::Prepare() {
       Report(QStringLiteral("cannot create the destination directory %1").arg(dir));
       return false;
     }
-    run_.DestDir = dir + u'/';
+    run_.settings.destination = dir + u'/';
   }
   if (!options_.types.isEmpty() && !scratch_.isValid()) {
     Report(QStringLiteral("cannot write the catalogue for --types"));
@@ -140,13 +140,13 @@ bool CliSession::Prepare() {
   connector_ = std::make_unique<Connector>(Connector::Context{
       shell_, elements_, address_box_, view_, *scan_, *fetch_, browser_, &http_});
   crawler_ = std::make_unique<FtpCrawler>(CrawlContext{run_, shell_.Status(), shell_.Buttons(),
-                                                       workspace_, elements_, prompter_, ftpz_,
+                                                       workspace_, elements_, prompter_, crawl_client_,
                                                        wanted});
   crawler_->SetConnections(
       options_.connections > 0 ? options_.connections : ConnectionsPerServer(store_),
       [] { return std::make_unique<FtpEngine>(); });
   connector_->SetCrawler(crawler_->CrawlEntry());
-  connector_->SetFtpClients(&ftp1_, &ftpz_);
+  connector_->SetFtpClients(&retrieval_client_, &crawl_client_);
   connector_->AttachCommands();
   shell_.Seconds().Start();
   return true;
@@ -170,7 +170,7 @@ bool CliSession::Harvest() {
   address_box_.SetText(address);
   run_.CurrentAddress = address;
   if (IsFtpSite(address)) {
-    progress_->BeginCrawl(workspace_.lstD3, workspace_.lstD1);
+    progress_->BeginCrawl(workspace_.listed_directories, workspace_.crawl_queue);
   } else if (IsLocalPage(address)) {
     progress_->ShowStatus();
   } else {
@@ -204,7 +204,7 @@ bool CliSession::Harvest() {
 
 int CliSession::List() {
   bool ok = Harvest();
-  SBList& rows = workspace_.lstTree;
+  RowList& rows = workspace_.elements_list;
   const bool check_sizes = ok && options_.sizes && !run_.StopRequested;
   if (check_sizes && rows.Count() > 0) {
     progress_->ShowStatus();
@@ -267,7 +267,7 @@ int CliSession::Get() {
   const QStringList addresses = AddressesToGet(&ok);
   if (!ok) return kExitUsage;
   HttpRetrieval http(run_, shell_.Status(), transfer_);
-  FtpRetrieval ftp(run_, shell_.Status(), ftp1_, workspace_.ftp_credentials);
+  FtpRetrieval ftp(run_, shell_.Status(), retrieval_client_, workspace_.ftp_credentials);
   PreviewState preview(run_, store_);
   RetrievalQueue queue(RetrievalQueue::Parts{run_, shell_.Status(), shell_.Buttons(), prompter_,
                                               workspace_, http, ftp, preview});
@@ -293,7 +293,7 @@ int CliSession::Get() {
       continue;
     }
     progress_->ClearLine();
-    PrintLine(run_.DestDir + run_.RetrievedName);
+    PrintLine(run_.settings.destination + run_.RetrievedName);
   }
   return StoppedOr(all_done ? kExitDone : kExitFailed);
 }

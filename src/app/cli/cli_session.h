@@ -76,8 +76,8 @@ class CliSession {
   std::unique_ptr<SetupStateOwner> setup_state_;
   CliTypeIcons icons_;
   ElementList elements_;
-  FtpEngine ftpz_;
-  FtpEngine ftp1_;
+  FtpEngine crawl_client_;
+  FtpEngine retrieval_client_;
   NetworkTransferControl transfer_;
   NetworkHttpClient http_;
   AddressBox address_box_;

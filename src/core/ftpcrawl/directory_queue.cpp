@@ -1,6 +1,6 @@
 #include "core/ftpcrawl/directory_queue.h"
 
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 
 namespace kelvane {
 

@@ -5,14 +5,14 @@
 
 namespace kelvane {
 
-class SBList;
+class RowList;
 
-// The crawl's queue of directories still to list, shown in `lstD1`. The list
+// The crawl's queue of directories still to list, shown in `crawl_queue`. The list
 // control finds rows ignoring letter case, but "/pub/Docs" and "/pub/docs" are
 // two directories on most servers, so the queue keeps its own exact set.
 class DirectoryQueue {
  public:
-  explicit DirectoryQueue(SBList& rows) : rows_(rows) {}
+  explicit DirectoryQueue(RowList& rows) : rows_(rows) {}
 
   void Clear();
   // Appends the path unless exactly the same path is already waiting.
@@ -25,7 +25,7 @@ class DirectoryQueue {
   void PopFront();
 
  private:
-  SBList& rows_;
+  RowList& rows_;
   QSet<QString> waiting_;
 };
 

@@ -37,16 +37,16 @@ QString DirectoryOfReply(const QString& reply) {
 FtpCrawler::FtpCrawler(CrawlContext context, QObject* parent)
     : QObject(parent),
       ctx_(std::move(context)),
-      queue_(ctx_.workspace.lstD1),
+      queue_(ctx_.workspace.crawl_queue),
       parser_(ctx_.run, queue_, ctx_.elements, ctx_.wanted_type) {
-  FtpClient& ftpz = ctx_.ftpz;
-  connect(&ftpz, &FtpClient::DataEvent, this, [this](const FtpTransferData& data) {
+  FtpClient& crawl_client = ctx_.crawl_client;
+  connect(&crawl_client, &FtpClient::DataEvent, this, [this](const FtpTransferData& data) {
     if (!listing_in_parallel_) parser_.OnDataEvent(data);
   });
-  connect(&ftpz, &FtpClient::Error, this, &FtpCrawler::OnError);
-  connect(&ftpz, &FtpClient::StateChanged, this, &FtpCrawler::OnStateChanged);
-  connect(&ftpz, &FtpClient::ProtocolStateChanged, this, &FtpCrawler::OnProtocolStateChanged);
-  connect(&ftpz, &FtpClient::DirectoryReply, this, &FtpCrawler::OnDirectoryReply);
+  connect(&crawl_client, &FtpClient::Error, this, &FtpCrawler::OnError);
+  connect(&crawl_client, &FtpClient::StateChanged, this, &FtpCrawler::OnStateChanged);
+  connect(&crawl_client, &FtpClient::ProtocolStateChanged, this, &FtpCrawler::OnProtocolStateChanged);
+  connect(&crawl_client, &FtpClient::DirectoryReply, this, &FtpCrawler::OnDirectoryReply);
 }
 
 // --- the client's events ----------------------------------------------------
@@ -65,17 +65,17 @@ void FtpCrawler::OnError(int number, const QString& description) {
   ctx_.run.FtpTransferActive = false;
 }
 
-void FtpCrawler::OnStateChanged() { ctx_.status.SetStatus(2, ctx_.ftpz.StateText()); }
+void FtpCrawler::OnStateChanged() { ctx_.status.SetStatus(2, ctx_.crawl_client.StateText()); }
 
 void FtpCrawler::OnProtocolStateChanged() {
-  ctx_.status.SetStatus(2, ctx_.ftpz.ProtocolStateText());
+  ctx_.status.SetStatus(2, ctx_.crawl_client.ProtocolStateText());
 }
 
-void FtpCrawler::OnDirectoryReply() { server_dir_ = DirectoryOfReply(ctx_.ftpz.LastReplyText()); }
+void FtpCrawler::OnDirectoryReply() { server_dir_ = DirectoryOfReply(ctx_.crawl_client.LastReplyText()); }
 
 // --- waits ------------------------------------------------------------------
 
-bool FtpCrawler::Connected() const { return ctx_.ftpz.State() == FtpClient::kConnected; }
+bool FtpCrawler::Connected() const { return ctx_.crawl_client.State() == FtpClient::kConnected; }
 
 void FtpCrawler::WaitLimited(const std::function<bool()>& done) {
   RunState& run = ctx_.run;
@@ -88,7 +88,7 @@ void FtpCrawler::WaitLimited(const std::function<bool()>& done) {
 }
 
 void FtpCrawler::WaitWhileBusy() {
-  WaitUntil([this] { return !ctx_.ftpz.Busy() || ctx_.run.StopRequested; });
+  WaitUntil([this] { return !ctx_.crawl_client.Busy() || ctx_.run.StopRequested; });
 }
 
 // --- the crawl --------------------------------------------------------------
@@ -99,21 +99,21 @@ void FtpCrawler::CrawlFtpSite(const QString& address) {
   reached_listing_ = false;
   last_error_.clear();
   ctx_.elements.Rows().SetRedraw(true);
-  ctx_.workspace.lstD1.SetRedraw(true);
-  ctx_.workspace.lstD3.SetRedraw(true);
+  ctx_.workspace.crawl_queue.SetRedraw(true);
+  ctx_.workspace.listed_directories.SetRedraw(true);
   ShowDirectoryLists(true);
   BusyScope busy(ctx_.buttons);
   ctx_.buttons.EnableButton(CommandState::kDisplay, false);
   run.TransferFailed = 0;
   run.WaitSeconds = 0;
   queue_.Clear();
-  ctx_.workspace.lstD3.Clear();
+  ctx_.workspace.listed_directories.Clear();
   // A line left over from a stopped listing belongs to no directory of this site.
   parser_.Reset();
   unlisted_ = 0;
   warnings_.clear();
 
-  const FtpAddress parts = ParseFtpAddress(address, run.Email);
+  const FtpAddress parts = ParseFtpAddress(address, run.settings.email);
   run.RetrievedName = parts.file;
   const int port = parts.port == -1 ? kDefaultPort : parts.port;
   parser_.SetSite(parts.host, port, parts.user);
@@ -123,9 +123,9 @@ void FtpCrawler::CrawlFtpSite(const QString& address) {
     return;
   }
 
-  ctx_.ftpz.SetListingToBuffer(false);
-  ctx_.ftpz.SetNotificationMode(1);
-  ctx_.ftpz.SetTimeout(kWaitLimitSeconds);
+  ctx_.crawl_client.SetListingToBuffer(false);
+  ctx_.crawl_client.SetNotificationMode(1);
+  ctx_.crawl_client.SetTimeout(kWaitLimitSeconds);
   // After a stop the user knows why the crawl ends: no box about the connection.
   if (ConnectAndLogIn(parts.host, port, parts.user, login.password) && !run.StopRequested) {
     ClimbToTop();
@@ -158,11 +158,11 @@ bool FtpCrawler::FindPassword(const QString& address, FtpAddress* login) {
 bool FtpCrawler::ConnectAndLogIn(const QString& host, int port, const QString& user,
                                  const QString& password) {
   RunState& run = ctx_.run;
-  FtpClient& ftpz = ctx_.ftpz;
-  ftpz.Connect(host, port);
-  WaitLimited([&] { return ftpz.ProtocolState() == FtpClient::kAuthorization; });
+  FtpClient& crawl_client = ctx_.crawl_client;
+  crawl_client.Connect(host, port);
+  WaitLimited([&] { return crawl_client.ProtocolState() == FtpClient::kAuthorization; });
   // A server that took the connection but never greeted cannot take a log-in.
-  if (!Connected() || ftpz.ProtocolState() != FtpClient::kAuthorization ||
+  if (!Connected() || crawl_client.ProtocolState() != FtpClient::kAuthorization ||
       run.TransferFailed != 0 || run.StopRequested) {
     if (last_error_.isEmpty() && !run.StopRequested) last_error_ = kNoGreeting;
     return false;
@@ -170,25 +170,25 @@ bool FtpCrawler::ConnectAndLogIn(const QString& host, int port, const QString& u
 
   ctx_.status.SetStatus(1, QStringLiteral("Logging in to FTP Site"));
   ctx_.status.SetProgress(0);
-  ftpz.SetUserName(user);
-  ftpz.SetPassword(password);
-  ftpz.LogIn(user, password);
+  crawl_client.SetUserName(user);
+  crawl_client.SetPassword(password);
+  crawl_client.LogIn(user, password);
   run.TransferFailed = 0;
   run.WaitSeconds = 0;
-  WaitLimited([&] { return ftpz.ProtocolState() == FtpClient::kTransaction; });
+  WaitLimited([&] { return crawl_client.ProtocolState() == FtpClient::kTransaction; });
   ctx_.status.SetProgress(0);
   WaitWhileBusy();
   // A refused log-in lists nothing: the server's reason stays in view.
-  if (ftpz.ProtocolState() != FtpClient::kTransaction) {
+  if (crawl_client.ProtocolState() != FtpClient::kTransaction) {
     if (last_error_.isEmpty() && !run.StopRequested) last_error_ = kNoGreeting;
     return false;
   }
   // MLSD gives exact names and types; a server without it is listed with LIST.
-  ftpz.AskFeatures();
+  crawl_client.AskFeatures();
   WaitWhileBusy();
-  machine_listing_ = machine_listing_allowed_ && ftpz.MachineListingOffered();
+  machine_listing_ = machine_listing_allowed_ && crawl_client.MachineListingOffered();
   parser_.SetFormat(machine_listing_ ? ListingFormat::kMachine : ListingFormat::kLong);
-  return ftpz.ProtocolState() == FtpClient::kTransaction;
+  return crawl_client.ProtocolState() == FtpClient::kTransaction;
 }
 
 void FtpCrawler::ClimbToTop() {
@@ -196,16 +196,16 @@ void FtpCrawler::ClimbToTop() {
   server_dir_.clear();
   QString previous;
   while (run.TransferFailed == 0 && !run.StopRequested) {
-    ctx_.ftpz.GoToParentDirectory();
+    ctx_.crawl_client.GoToParentDirectory();
     WaitWhileBusy();
-    ctx_.ftpz.AskCurrentDirectory();
+    ctx_.crawl_client.AskCurrentDirectory();
     WaitWhileBusy();
     if (server_dir_ == previous) run.TransferFailed = -1;  // the top: no higher directory
     previous = server_dir_;
   }
   // A server that refuses the first climb still names the directory to start from.
   if (server_dir_.isEmpty() && Connected() && !run.StopRequested) {
-    ctx_.ftpz.AskCurrentDirectory();
+    ctx_.crawl_client.AskCurrentDirectory();
     WaitWhileBusy();
   }
 }
@@ -216,7 +216,7 @@ void FtpCrawler::ListDirectories() {
   do {
     if (!ListOneDirectory()) return;
   } while (queue_.Count() > 0 && !run.StopRequested &&
-           ctx_.ftpz.State() != FtpClient::kDisconnected);
+           ctx_.crawl_client.State() != FtpClient::kDisconnected);
   // The server went away with directories still to list: that is no success.
   if (queue_.Count() > 0 && !run.StopRequested) {
     unlisted_ = queue_.Count();
@@ -245,9 +245,9 @@ bool FtpCrawler::ListOneDirectory() {
   ctx_.status.SetStatus(1, QStringLiteral("Processing ") + parser_.CurrentFtpDir());
   // A directory that cannot be entered (unreadable, gone) lists nothing: its
   // refusal ends the wait through the error.
-  ctx_.ftpz.ListDirectoryIn(parser_.CurrentFtpDir(), machine_listing_);
+  ctx_.crawl_client.ListDirectoryIn(parser_.CurrentFtpDir(), machine_listing_);
   WaitUntil([&] { return !run.FtpTransferActive || run.StopRequested; });
-  NoteTruncatedListing(ctx_.ftpz.LastReplyText());
+  NoteTruncatedListing(ctx_.crawl_client.LastReplyText());
   if (run.StopRequested) return true;
   // A listing the server's departure cut off is still to do: it counts as unlisted.
   if (!Connected()) return true;
@@ -256,7 +256,7 @@ bool FtpCrawler::ListOneDirectory() {
 }
 
 void FtpCrawler::EndDirectory() {
-  ctx_.workspace.lstD3.Append(parser_.CurrentFtpDir());
+  ctx_.workspace.listed_directories.Append(parser_.CurrentFtpDir());
   queue_.PopFront();
   ctx_.status.SetStatus(2, QString::number(queue_.Count()) + QStringLiteral(" Left"));
   ctx_.elements.UpdateCountHeader();
@@ -270,7 +270,7 @@ void FtpCrawler::ListDirectoriesInParallel(const FtpAddress& login, int port) {
   listing_in_parallel_ = true;
   run.FtpTransferActive = true;
   ParallelListing listing(queue_, machine_listing_);
-  listing.AddLoggedIn(ctx_.ftpz);
+  listing.AddLoggedIn(ctx_.crawl_client);
   OpenExtraConnections(listing, login, port);
   const auto started = [this](const QString& dir) {
     ctx_.status.SetStatus(1, QStringLiteral("Processing ") + dir);
@@ -322,17 +322,17 @@ void FtpCrawler::TakeParallelListing(const CrawlConnection::Listing& listing) {
 
 void FtpCrawler::EndCrawl() {
   RunState& run = ctx_.run;
-  FtpClient& ftpz = ctx_.ftpz;
-  if (!(ftpz.State() == FtpClient::kDisconnected && ftpz.ProtocolState() == FtpClient::kBase)) ftpz.Cancel();
+  FtpClient& crawl_client = ctx_.crawl_client;
+  if (!(crawl_client.State() == FtpClient::kDisconnected && crawl_client.ProtocolState() == FtpClient::kBase)) crawl_client.Cancel();
   WaitUntil([&] {
-    return !ftpz.Busy() && (ftpz.State() == FtpClient::kDisconnected || run.StopRequested);
+    return !crawl_client.Busy() && (crawl_client.State() == FtpClient::kDisconnected || run.StopRequested);
   });
   // No transfer runs any more, also when a stop kept the listing's end unseen.
   run.FtpTransferActive = false;
 
   ShowDirectoryLists(false);
-  ctx_.workspace.lstD1.SetRedraw(false);
-  ctx_.workspace.lstD3.SetRedraw(false);
+  ctx_.workspace.crawl_queue.SetRedraw(false);
+  ctx_.workspace.listed_directories.SetRedraw(false);
   ctx_.elements.Rows().SetRedraw(true);
   ctx_.elements.Rows().Flush();
 

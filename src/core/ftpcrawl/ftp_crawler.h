@@ -30,7 +30,7 @@ struct CrawlContext {
   Workspace& workspace;
   ElementList& elements;
   Prompter& prompter;
-  FtpClient& ftpz;  // the crawling client
+  FtpClient& crawl_client;  // the crawling client
   ListingParser::WantedType wanted_type;
 };
 
@@ -57,11 +57,11 @@ class FtpCrawler : public QObject {
     return [this](const QString& address) { CrawlFtpSite(address); };
   }
 
-  FtpClient& Ftpz() { return ctx_.ftpz; }
+  FtpClient& CrawlClient() { return ctx_.crawl_client; }
   // False lists with LIST even where the server offers MLSD (to compare the two).
   void SetMachineListingAllowed(bool allowed) { machine_listing_allowed_ = allowed; }
   bool Crawling() const { return crawling_; }
-  // The directory lists lstD1 and lstD3 are shown only while a crawl runs.
+  // The directory lists crawl_queue and listed_directories are shown only while a crawl runs.
   bool DirectoryListsShown() const { return lists_shown_; }
   const QString& ServerDir() const { return server_dir_; }
   ListingParser& Parser() { return parser_; }

@@ -13,7 +13,7 @@
 #include "core/harvest/page_fetch.h"
 #include "core/harvest/page_scan.h"
 #include "core/harvest/text_search.h"
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/net/ftp_client.h"
 #include "core/net/http_client.h"
 #include "core/net/transfer_control.h"
@@ -155,7 +155,7 @@ void Connector::OpenLocalFile(const QString& address) {
     return;
   }
   const qint64 limit = PageLimitBytes(run);
-  const QString too_large = kPageTooLarge.arg(run.PageLimitMiB);
+  const QString too_large = kPageTooLarge.arg(run.settings.page_limit_mib);
   if (file.size() > limit) {
     status.SetStatus(1, too_large);
     return;
@@ -224,9 +224,9 @@ void Connector::StopAction() {
 
 void Connector::CancelClients() {
   if (c_.http != nullptr && !c_.http->IsIdle()) c_.http->Cancel();
-  if (ftp1_ != nullptr && !FtpIdle(*ftp1_)) ftp1_->Cancel();
-  if (ftpz_ != nullptr && !FtpIdle(*ftpz_)) ftpz_->Cancel();
-  if (ftpz_ != nullptr && !FtpIdle(*ftpz_)) ftpz_->EndConnection();
+  if (retrieval_client_ != nullptr && !FtpIdle(*retrieval_client_)) retrieval_client_->Cancel();
+  if (crawl_client_ != nullptr && !FtpIdle(*crawl_client_)) crawl_client_->Cancel();
+  if (crawl_client_ != nullptr && !FtpIdle(*crawl_client_)) crawl_client_->EndConnection();
 }
 
 void Connector::BeforeNavigate(const QString& address) {
@@ -246,7 +246,7 @@ void Connector::NavigateComplete(const QString& address) {
 
 void Connector::StatusTextChange(const QString& text) {
   if (text.isEmpty() || text == kDone) return;
-  SBList& rows = c_.elements.Rows();
+  RowList& rows = c_.elements.Rows();
   const int row = rows.Find(text);
   if (row < 0) return;
   rows.DeselectAll();

@@ -40,9 +40,9 @@ class Connector : public QObject {
   void SetCrawler(std::function<void(QString)> crawl) { crawl_ = std::move(crawl); }
   void SetSizeCheck(std::function<void()> get_sizes) { get_sizes_ = std::move(get_sizes); }
   // Either may be null while the component that owns it is not there.
-  void SetFtpClients(FtpClient* ftp1, FtpClient* ftpz) {
-    ftp1_ = ftp1;
-    ftpz_ = ftpz;
+  void SetFtpClients(FtpClient* retrieval_client, FtpClient* crawl_client) {
+    retrieval_client_ = retrieval_client;
+    crawl_client_ = crawl_client;
   }
 
   // Connect, Stop, Previous and Next in the commands; the transfer control's
@@ -77,8 +77,8 @@ class Connector : public QObject {
   void CancelClients();
 
   Context c_;
-  FtpClient* ftp1_ = nullptr;
-  FtpClient* ftpz_ = nullptr;
+  FtpClient* retrieval_client_ = nullptr;
+  FtpClient* crawl_client_ = nullptr;
   std::function<void(QString)> crawl_;
   std::function<void()> get_sizes_;
   bool browser_events_on_ = false;

@@ -1,12 +1,12 @@
 #include "core/harvest/element_list.h"
 
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/setup/type_icons.h"
 #include "core/shell/status_model.h"
 
 namespace kelvane {
 
-ElementList::ElementList(SBList& rows, TypeIcons& icons, StatusModel& status)
+ElementList::ElementList(RowList& rows, TypeIcons& icons, StatusModel& status)
     : rows_(rows), icons_(icons), status_(status) {}
 
 void ElementList::AddElement(const QString& address, const QString& type_text) {

@@ -4,7 +4,7 @@
 
 namespace kelvane {
 
-class SBList;
+class RowList;
 class StatusModel;
 class TypeIcons;
 
@@ -12,7 +12,7 @@ class TypeIcons;
 // icon of its type. Page scans and FTP crawls append through AddElement.
 class ElementList {
  public:
-  ElementList(SBList& rows, TypeIcons& icons, StatusModel& status);
+  ElementList(RowList& rows, TypeIcons& icons, StatusModel& status);
 
   // Appends the element unless a row already holds the address (letter case
   // ignored). The caller has decided that the type is wanted.
@@ -21,10 +21,10 @@ class ElementList {
   // "  Elements (N)" in the header above the list.
   void UpdateCountHeader();
 
-  SBList& Rows() { return rows_; }
+  RowList& Rows() { return rows_; }
 
  private:
-  SBList& rows_;
+  RowList& rows_;
   TypeIcons& icons_;
   StatusModel& status_;
 };

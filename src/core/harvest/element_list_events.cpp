@@ -1,7 +1,7 @@
 #include "core/harvest/element_list_events.h"
 
 #include "core/harvest/harvest_texts.h"
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/shell/shell_controller.h"
 #include "core/shell/shell_texts.h"
 

@@ -5,7 +5,7 @@
 
 namespace kelvane {
 
-class SBList;
+class RowList;
 class ShellController;
 
 // What the elements list does on the user's clicks and keys.
@@ -14,7 +14,7 @@ class ElementListEvents {
   static constexpr int kKeyF2 = 113;
   static constexpr int kCharCtrlA = 1;
 
-  ElementListEvents(ShellController& shell, SBList& rows) : shell_(shell), rows_(rows) {}
+  ElementListEvents(ShellController& shell, RowList& rows) : shell_(shell), rows_(rows) {}
 
   // The retrieval of one element by its row text.
   void SetRetrieveItem(std::function<void(QString)> retrieve) { retrieve_ = std::move(retrieve); }
@@ -30,7 +30,7 @@ class ElementListEvents {
   bool RefusedWhileBusy();
 
   ShellController& shell_;
-  SBList& rows_;
+  RowList& rows_;
   std::function<void(QString)> retrieve_;
 };
 

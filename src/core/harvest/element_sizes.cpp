@@ -4,7 +4,7 @@
 
 #include "core/harvest/size_request.h"
 #include "core/harvest/url_toolkit.h"
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/net/http_client.h"
 #include "core/setup/setup_controller.h"
 #include "core/shell/busy_pointer.h"
@@ -15,7 +15,7 @@
 
 namespace kelvane {
 
-ElementSizes::ElementSizes(RunState& run, CommandState& buttons, StatusModel& status, SBList& rows,
+ElementSizes::ElementSizes(RunState& run, CommandState& buttons, StatusModel& status, RowList& rows,
                            HttpClient& http, QObject* parent)
     : QObject(parent), run_(run), buttons_(buttons), status_(status), rows_(rows), http_(http) {}
 
@@ -54,7 +54,7 @@ void ElementSizes::PrepareRequests() {
     AddRequest(*extra_clients_.back());
   }
   for (auto& request : requests_)
-    request->Client().SetProxy(!run_.ProxyHost.isEmpty(), run_.ProxyHost, run_.ProxyPort);
+    request->Client().SetProxy(!run_.settings.proxy_host.isEmpty(), run_.settings.proxy_host, run_.settings.proxy_port);
 }
 
 void ElementSizes::GetSizes() {

@@ -15,7 +15,7 @@ namespace kelvane {
 
 class CommandState;
 class HttpClient;
-class SBList;
+class RowList;
 class SettingsStore;
 class SizeRequest;
 class StatusModel;
@@ -40,7 +40,7 @@ class ElementSizes : public QObject {
     QString reason;
   };
 
-  ElementSizes(RunState& run, CommandState& buttons, StatusModel& status, SBList& rows,
+  ElementSizes(RunState& run, CommandState& buttons, StatusModel& status, RowList& rows,
                HttpClient& http, QObject* parent = nullptr);
   ~ElementSizes() override;
 
@@ -88,7 +88,7 @@ class ElementSizes : public QObject {
   RunState& run_;
   CommandState& buttons_;
   StatusModel& status_;
-  SBList& rows_;
+  RowList& rows_;
   HttpClient& http_;
   int connections_ = 1;
   HttpClientMaker make_client_;

@@ -8,7 +8,7 @@
 
 namespace kelvane {
 
-qint64 PageLimitBytes(const RunState& run) { return qint64(run.PageLimitMiB) << 20; }
+qint64 PageLimitBytes(const RunState& run) { return qint64(run.settings.page_limit_mib) << 20; }
 
 PageFetch::PageFetch(RunState& run, TransferControl& transfer) : run_(run), transfer_(transfer) {
   failed_ = QObject::connect(&transfer_, &TransferControl::StateChanged, &transfer_, [this](int state) {
@@ -28,7 +28,7 @@ PageFetch::~PageFetch() {
   QObject::disconnect(progress_);
 }
 
-QString PageFetch::GetDoc(const QString& address) {
+QString PageFetch::FetchPage(const QString& address) {
   run_.TransferFailed = 0;
   too_large_ = false;
   final_address_ = address;

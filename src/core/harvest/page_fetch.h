@@ -8,7 +8,7 @@ namespace kelvane {
 struct RunState;
 class TransferControl;
 
-// Fetches the source of a web page through the transfer control (GetDoc).
+// Fetches the source of a web page through the transfer control (FetchPage).
 class PageFetch {
  public:
   PageFetch(RunState& run, TransferControl& transfer);
@@ -19,11 +19,11 @@ class PageFetch {
   // The document as far as it arrived; a failure sets TransferFailed, a stop
   // ends the fetch early. A page larger than the run's page limit is a
   // failure and gives nothing: its reading ends as it passes the limit.
-  QString GetDoc(const QString& address);
-  // The address that answered the last GetDoc: the one asked for, unless the
+  QString FetchPage(const QString& address);
+  // The address that answered the last FetchPage: the one asked for, unless the
   // server redirected a fetch that succeeded.
   QString FinalAddress() const { return final_address_; }
-  // True when the last GetDoc ended because the page passed the limit.
+  // True when the last FetchPage ended because the page passed the limit.
   bool PageTooLarge() const { return too_large_; }
 
   TransferControl& Transfer() { return transfer_; }

@@ -14,7 +14,7 @@ void SizeRequest::Start(int row, const QUrl& url) {
   row_ = row;
   bytes_ = 0;
   failure_.clear();
-  client_.GetDoc(url);
+  client_.StartGet(url);
 }
 
 void SizeRequest::Cancel() {

@@ -25,7 +25,7 @@ class HttpClient : public QObject {
   // Starts a GET of `url`, cancelling a request that is still open. Data events
   // follow: kBegins, kArrived for each piece, kEnded; then the state text
   // becomes "Disconnected".
-  virtual void GetDoc(const QUrl& url) = 0;
+  virtual void StartGet(const QUrl& url) = 0;
   // Ends the open request at once; the state text becomes "Disconnected" (with
   // its state-change event) and no data event follows.
   virtual void Cancel() = 0;

@@ -1,6 +1,6 @@
 #include "core/outputs/finder.h"
 
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/shell/busy_pointer.h"
 #include "core/shell/prompter.h"
 #include "core/shell/run_state.h"
@@ -10,7 +10,7 @@
 
 namespace kelvane {
 
-Finder::Finder(RunState& run, SBList& rows, Prompter& prompter, SettingsStore& settings,
+Finder::Finder(RunState& run, RowList& rows, Prompter& prompter, SettingsStore& settings,
                std::function<bool()> list_visible)
     : run_(run),
       rows_(rows),

@@ -8,7 +8,7 @@
 namespace kelvane {
 
 class Prompter;
-class SBList;
+class RowList;
 class SettingsStore;
 struct RunState;
 
@@ -20,7 +20,7 @@ class Finder {
  public:
   // `list_visible` tells whether the elements list is shown; a hidden list
   // matches nothing. The search text starts as the last one stored.
-  Finder(RunState& run, SBList& rows, Prompter& prompter, SettingsStore& settings,
+  Finder(RunState& run, RowList& rows, Prompter& prompter, SettingsStore& settings,
          std::function<bool()> list_visible);
 
   // True when at least one row was selected; otherwise the not-found message,
@@ -40,7 +40,7 @@ class Finder {
 
  private:
   RunState& run_;
-  SBList& rows_;
+  RowList& rows_;
   Prompter& prompter_;
   SettingsStore& settings_;
   std::function<bool()> list_visible_;

@@ -7,24 +7,24 @@ namespace kelvane {
 
 class FileDialogs;
 class Prompter;
-class SBList;
+class RowList;
 struct RunState;
 
 // Export list to text file: "URL List for " and the address, an empty line,
 // then the text of every row of the elements list, one a line.
 class ListExport {
  public:
-  ListExport(RunState& run, SBList& rows, Prompter& prompter, FileDialogs& dialogs);
+  ListExport(RunState& run, RowList& rows, Prompter& prompter, FileDialogs& dialogs);
 
   void menuExport();
 
   // Writes the export file; false when it could not be written, and then a
   // file that was there keeps its old content.
-  static bool WriteExport(const QString& path, const QString& address, const SBList& rows);
+  static bool WriteExport(const QString& path, const QString& address, const RowList& rows);
 
  private:
   RunState& run_;
-  SBList& rows_;
+  RowList& rows_;
   Prompter& prompter_;
   FileDialogs& dialogs_;
 };

@@ -24,31 +24,31 @@ DownloadedFiles::DownloadedFiles(RunState& run, StatusModel& status, Workspace& 
       preview_(preview) {}
 
 QString DownloadedFiles::PathOf(int row) const {
-  const QString stored_at = workspace_.lstFiles.SecondText(row);
-  return stored_at.isEmpty() ? run_.DestDir + workspace_.lstFiles.Text(row) : stored_at;
+  const QString stored_at = workspace_.files_list.SecondText(row);
+  return stored_at.isEmpty() ? run_.settings.destination + workspace_.files_list.Text(row) : stored_at;
 }
 
 void DownloadedFiles::RowClicked() {
-  const int row = workspace_.lstFiles.CurrentRow();
+  const int row = workspace_.files_list.CurrentRow();
   if (row < 0) return;
-  preview_.ShowListed(workspace_.lstFiles.Text(row), PathOf(row));
+  preview_.ShowListed(workspace_.files_list.Text(row), PathOf(row));
   // An FTP error stays readable after the click.
   if (!status_.Status(1).startsWith(kErrorPrefix)) status_.SetStatus(1, kDone);
 }
 
 void DownloadedFiles::RowDoubleClicked() {
-  const int row = workspace_.lstFiles.CurrentRow();
+  const int row = workspace_.files_list.CurrentRow();
   if (row >= 0) ShellOpen(opener_, prompter_, PathOf(row));
 }
 
 void DownloadedFiles::KeyDown(int key_code) {
-  if (workspace_.lstFiles.SelectedCount() == 0) return;
+  if (workspace_.files_list.SelectedCount() == 0) return;
   if (key_code == kKeyDelete || key_code == kKeyBackspace) DeleteSelected();
   preview_.ClearViews();
 }
 
 void DownloadedFiles::DeleteSelected() {
-  SBList& files = workspace_.lstFiles;
+  RowList& files = workspace_.files_list;
   const bool one = files.SelectedCount() == 1;
   if (!one) {
     const auto answer = prompter_.Message(kDeleteAll, Prompter::Buttons::YesNoCancel);
@@ -87,9 +87,9 @@ bool DownloadedFiles::DeleteRow(int row) {
   if (info.exists() || info.isSymLink()) {
     if (!QFile::remove(path)) return false;
   }
-  workspace_.lstFiles.Remove(row);
+  workspace_.files_list.Remove(row);
   status_.SetHeaderText(StatusModel::Header::Files,
-                        FilesDownloadedHeader(workspace_.lstFiles.Count()));
+                        FilesDownloadedHeader(workspace_.files_list.Count()));
   return true;
 }
 

@@ -33,20 +33,20 @@ bool Idle(const FtpClient& client) {
 
 }  // namespace
 
-FtpRetrieval::FtpRetrieval(RunState& run, StatusModel& status, FtpClient& ftp1,
+FtpRetrieval::FtpRetrieval(RunState& run, StatusModel& status, FtpClient& retrieval_client,
                            FtpCredentials& credentials)
-    : run_(run), status_(status), ftp1_(ftp1), credentials_(credentials) {
-  connections_ << QObject::connect(&ftp1_, &FtpClient::ProtocolStateChanged,
+    : run_(run), status_(status), retrieval_client_(retrieval_client), credentials_(credentials) {
+  connections_ << QObject::connect(&retrieval_client_, &FtpClient::ProtocolStateChanged,
                                    [this] { OnProtocolStateChanged(); });
-  connections_ << QObject::connect(&ftp1_, &FtpClient::TransferTypeCompleted,
+  connections_ << QObject::connect(&retrieval_client_, &FtpClient::TransferTypeCompleted,
                                    [this] { OnTransferTypeCompleted(); });
-  connections_ << QObject::connect(&ftp1_, &FtpClient::DataEvent,
+  connections_ << QObject::connect(&retrieval_client_, &FtpClient::DataEvent,
                                    [this](const FtpTransferData& data) { OnData(data); });
-  connections_ << QObject::connect(&ftp1_, &FtpClient::StateChanged, [this] {
-    if (active_) status_.SetStatus(2, ftp1_.StateText());
+  connections_ << QObject::connect(&retrieval_client_, &FtpClient::StateChanged, [this] {
+    if (active_) status_.SetStatus(2, retrieval_client_.StateText());
   });
   connections_ << QObject::connect(
-      &ftp1_, &FtpClient::Error,
+      &retrieval_client_, &FtpClient::Error,
       [this](int number, const QString& description) { OnError(number, description); });
 }
 
@@ -68,7 +68,7 @@ bool FtpRetrieval::RetrieveFtp(const QString& address, QString* retrieved_name) 
                        parsed_.file == QLatin1String("..");
   // A file of the same name from elsewhere stays; this one gets the next free name.
   QString local_name = parsed_.file;
-  const QString& dir = run_.DestDir;
+  const QString& dir = run_.settings.destination;
   while (!no_file && PathTaken(dir + local_name)) local_name = NextCopyName(local_name);
   *retrieved_name = local_name;
   local_path_ = dir + local_name;
@@ -84,7 +84,7 @@ bool FtpRetrieval::RetrieveFtp(const QString& address, QString* retrieved_name) 
 }
 
 void FtpRetrieval::Parse(const QString& address) {
-  parsed_ = ParseFtpAddress(address, run_.Email);
+  parsed_ = ParseFtpAddress(address, run_.settings.email);
   parsed_.file = NameOfRow(parsed_.file);
   parsed_.path = NameOfRow(parsed_.path);
   remote_path_ = parsed_.path + parsed_.file;
@@ -113,20 +113,20 @@ void FtpRetrieval::Connect() {
   run_.WaitSeconds = 0;
   status_.SetProgressMaximum(kConnectSteps);
 
-  ftp1_.SetRemotePort(kDefaultPort);
-  if (parsed_.port != -1 && parsed_.port != kDefaultPort) ftp1_.SetRemotePort(parsed_.port);
+  retrieval_client_.SetRemotePort(kDefaultPort);
+  if (parsed_.port != -1 && parsed_.port != kDefaultPort) retrieval_client_.SetRemotePort(parsed_.port);
   // A session left open earlier is ended, and its last events delivered, before
   // they could be taken for this one's.
-  if (ftp1_.State() != FtpClient::kDisconnected) ftp1_.Cancel();
+  if (retrieval_client_.State() != FtpClient::kDisconnected) retrieval_client_.Cancel();
   WaitUntil([this] {
-    const bool closed = ftp1_.State() == FtpClient::kDisconnected;
-    return run_.StopRequested || (!ftp1_.Busy() && closed);
+    const bool closed = retrieval_client_.State() == FtpClient::kDisconnected;
+    return run_.StopRequested || (!retrieval_client_.Busy() && closed);
   });
   if (run_.StopRequested) return;
   run_.FtpTransferActive = true;
   active_ = true;
-  ftp1_.SetTimeout(timeout_seconds_);
-  ftp1_.Connect(parsed_.host);
+  retrieval_client_.SetTimeout(timeout_seconds_);
+  retrieval_client_.Connect(parsed_.host);
 }
 
 void FtpRetrieval::WaitForEnd(const QString& local_path) {
@@ -138,12 +138,12 @@ void FtpRetrieval::WaitForEnd(const QString& local_path) {
   const bool delivered = QFile::exists(local_path);
   if (run_.TransferFailed == 0 && !run_.StopRequested && delivered) return;
   // Ending the session first makes the client remove what it had written.
-  if (!Idle(ftp1_)) ftp1_.Cancel();
+  if (!Idle(retrieval_client_)) retrieval_client_.Cancel();
   if (QFile::exists(local_path)) QFile::remove(local_path);
   if (!run_.StopRequested) {
     // The reason of the failure, not the last cheerful reply before it.
     QString why = error_text_;
-    if (why.isEmpty()) why = ftp1_.LastReplyText();
+    if (why.isEmpty()) why = retrieval_client_.LastReplyText();
     if (why.isEmpty()) why = QStringLiteral("the server ended the session without the file");
     status_.SetStatus(1, kErrorRetrievingFtpFile + why);
   }
@@ -151,7 +151,7 @@ void FtpRetrieval::WaitForEnd(const QString& local_path) {
 }
 
 void FtpRetrieval::Close() {
-  if (!Idle(ftp1_)) ftp1_.Cancel();
+  if (!Idle(retrieval_client_)) retrieval_client_.Cancel();
   active_ = false;
   status_.SetProgress(0);
   status_.SetStatus(2, QString());
@@ -160,16 +160,16 @@ void FtpRetrieval::Close() {
 
 void FtpRetrieval::OnProtocolStateChanged() {
   if (!active_) return;
-  const QString state = ftp1_.ProtocolStateText();
+  const QString state = retrieval_client_.ProtocolStateText();
   status_.SetStatus(2, state);
   if (state == QLatin1String("Authorization")) {
     status_.SetProgress(0);
     status_.SetStatus(1, kLoggingIn);
-    ftp1_.SetUserName(parsed_.user);
-    ftp1_.SetPassword(parsed_.password);
-    ftp1_.LogIn(parsed_.user, parsed_.password);
+    retrieval_client_.SetUserName(parsed_.user);
+    retrieval_client_.SetPassword(parsed_.password);
+    retrieval_client_.LogIn(parsed_.user, parsed_.password);
   } else if (state == QLatin1String("Transaction")) {
-    ftp1_.SetTransferType(FtpClient::kTypeBinary);
+    retrieval_client_.SetTransferType(FtpClient::kTypeBinary);
   } else if (state == QLatin1String("Base")) {
     run_.FtpTransferActive = false;
   }
@@ -178,7 +178,7 @@ void FtpRetrieval::OnProtocolStateChanged() {
 void FtpRetrieval::OnTransferTypeCompleted() {
   if (!active_) return;
   status_.SetStatus(1, kRetrievingFile + parsed_.file);
-  ftp1_.GetFile(remote_path_, local_path_);
+  retrieval_client_.GetFile(remote_path_, local_path_);
 }
 
 void FtpRetrieval::OnData(const FtpTransferData& data) {

@@ -19,9 +19,9 @@ class StatusModel;
 // transfer run in the client's event handlers while RetrieveFtp waits.
 class FtpRetrieval {
  public:
-  // `ftp1` is this retrieval's own client; `credentials` holds the passwords
+  // `retrieval_client` is this retrieval's own client; `credentials` holds the passwords
   // of logins met by a crawl, for rows of the form "ftp://user@host/...".
-  FtpRetrieval(RunState& run, StatusModel& status, FtpClient& ftp1, FtpCredentials& credentials);
+  FtpRetrieval(RunState& run, StatusModel& status, FtpClient& retrieval_client, FtpCredentials& credentials);
   ~FtpRetrieval();
   FtpRetrieval(const FtpRetrieval&) = delete;
   FtpRetrieval& operator=(const FtpRetrieval&) = delete;
@@ -54,7 +54,7 @@ class FtpRetrieval {
 
   RunState& run_;
   StatusModel& status_;
-  FtpClient& ftp1_;
+  FtpClient& retrieval_client_;
   FtpCredentials& credentials_;
   FtpAddress parsed_;
   QString local_path_;

@@ -55,7 +55,7 @@ bool HttpRetrieval::RetrieveHttp(const QString& address, QString* retrieved_name
     run_.TransferFailed = -1;
     return true;
   }
-  const QString dir = run_.DestDir;
+  const QString dir = run_.settings.destination;
   status_.SetStatus(1, kRetrievingFile + LocalName(address));
   *retrieved_name =
       UniqueLocalName(address, [&dir](const QString& name) { return PathTaken(dir + name); });

@@ -28,7 +28,7 @@ bool LocalRetrieval::RetrieveLocal(const QString& address, QString* retrieved_na
   run_.TransferFailed = 0;
   // The file read for an address is "/" followed by what comes after "file:///".
   const QString source = u'/' + address.mid(kLocalPrefix.size());
-  const QString dir = run_.DestDir;
+  const QString dir = run_.settings.destination;
   *retrieved_name = UniqueLocalName(address, [&dir](const QString& name) {
     return QFile::exists(dir + name) || QFile::exists(dir + name + kPartSuffix);
   });

@@ -21,7 +21,7 @@ PreviewState::PreviewState(RunState& run, SettingsStore& store, QObject* parent)
     : QObject(parent), run_(run), store_(store), large_caption_(kPreviewCaption) {}
 
 quint32 PreviewState::ThumbnailBackColor() const {
-  return run_.PreviewOn ? kTitleBarColour : kWindowColour;
+  return run_.settings.preview_on ? kTitleBarColour : kWindowColour;
 }
 
 void PreviewState::ShowRetrieved(const QString& path) {
@@ -47,7 +47,7 @@ void PreviewState::ClearViews() {
 }
 
 void PreviewState::PreviewToggled() {
-  if (!run_.PreviewOn) {
+  if (!run_.settings.preview_on) {
     hidden_file_ = thumbnail_file_;
     thumbnail_file_.clear();
   } else if (thumbnail_file_.isEmpty()) {
@@ -62,11 +62,11 @@ void PreviewState::ToggleLargeScale() {
 }
 
 void PreviewState::ThumbnailClicked() {
-  if (run_.PreviewOn) emit ShowLargeRequested();
+  if (run_.settings.preview_on) emit ShowLargeRequested();
 }
 
 void PreviewState::LargePreviewCommand() {
-  if (!run_.PreviewOn) return;
+  if (!run_.settings.preview_on) return;
   emit ShowLargeRequested();
   large_file_ = thumbnail_file_;
   emit Changed();

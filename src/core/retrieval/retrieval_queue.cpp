@@ -19,7 +19,7 @@ RetrievalQueue::RetrievalQueue(const Parts& parts, QObject* parent)
 
 void RetrievalQueue::RetrieveSelected() {
   RunState& run = parts_.run;
-  SBList& rows = parts_.workspace.lstTree;
+  RowList& rows = parts_.workspace.elements_list;
   SetElementsEnabled(false);
   run.StopRequested = false;
   BusyScope busy(parts_.buttons);
@@ -81,7 +81,7 @@ void RetrievalQueue::RetrieveItem(QString& text) {
   if (scheme != Scheme::None && run.TransferFailed == 0) {
     parts_.status.SetStatus(1, kDone);
     parts_.status.SetStatus(2, QString());
-    parts_.preview.ShowRetrieved(run.DestDir + run.RetrievedName);
+    parts_.preview.ShowRetrieved(run.settings.destination + run.RetrievedName);
     ListRetrieved();
   }
   SetAddressEnabled(true);
@@ -120,10 +120,10 @@ void RetrievalQueue::CutSizeAnnotation(QString& text) {
 }
 
 void RetrievalQueue::ListRetrieved() {
-  SBList& files = parts_.workspace.lstFiles;
+  RowList& files = parts_.workspace.files_list;
   const QString& name = parts_.run.RetrievedName;
   // Each row keeps the full path it was stored at: the destination may change later.
-  const QString path = parts_.run.DestDir + name;
+  const QString path = parts_.run.settings.destination + name;
   bool listed = false;
   for (int row = 0; row < files.Count() && !listed; ++row) listed = files.SecondText(row) == path;
   if (!listed) files.Insert(files.Count(), name, path);
@@ -131,7 +131,7 @@ void RetrievalQueue::ListRetrieved() {
 }
 
 void RetrievalQueue::UpdateFilesHeader() {
-  const SBList& files = parts_.workspace.lstFiles;
+  const RowList& files = parts_.workspace.files_list;
   parts_.status.SetHeaderText(StatusModel::Header::Files, FilesDownloadedHeader(files.Count()));
 }
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/shell/prompter.h"
 #include "core/shell/run_state.h"
 
@@ -20,8 +20,8 @@ class FileTypeCatalogue {
   FileTypeCatalogue(const RunState& run_state, QString file_path, QString edit_path = QString());
 
   // The list the Setup dialog shows.
-  SBList& List() { return list_; }
-  const SBList& List() const { return list_; }
+  RowList& List() { return list_; }
+  const RowList& List() const { return list_; }
   const QString& FilePath() const { return file_path_; }
   const QString& EditPath() const { return edit_path_; }
 
@@ -51,7 +51,7 @@ class FileTypeCatalogue {
   const RunState& run_state_;
   QString file_path_;
   QString edit_path_;
-  SBList list_;
+  RowList list_;
   QVariant not_wanted_glyph_;
   QVariant wanted_glyph_;
 };

@@ -61,7 +61,7 @@ QString SetupController::SetDefaultDir() {
   }
   dest = AddPath(dest);
   if (!QFileInfo(dest).isDir()) dest = places.FallbackFolder();
-  run_state_.DestDir = dest;
+  run_state_.settings.destination = dest;
   return dest;
 }
 
@@ -69,7 +69,7 @@ QString SetupController::AddPath(const QString& path) {
   return path.endsWith('/') ? path : path + '/';
 }
 
-void SetupController::DirChange(const QString& path) { run_state_.DestDir = AddPath(path); }
+void SetupController::DirChange(const QString& path) { run_state_.settings.destination = AddPath(path); }
 
 bool SetupController::CreateDirectory(Prompter& prompter, const QString& open_dir) {
   const QString name = prompter.Input(setup_texts::kNewDirPrompt, setup_texts::kNewDirTitle);
@@ -135,11 +135,11 @@ void SetupController::Ok(Prompter& prompter, const QString& host, const QString&
     prompter.Message(setup_texts::kRestartForProxy);
     settings_.Write(kKeyProxyHost, host);
     settings_.Write(kKeyProxyPort, port);
-    run_state_.ProxyHost = host;
-    LeadingNumber(port.trimmed(), &run_state_.ProxyPort);
+    run_state_.settings.proxy_host = host;
+    LeadingNumber(port.trimmed(), &run_state_.settings.proxy_port);
   }
   settings_.Write(kKeyEmail, email);
-  settings_.Write(kKeyDestDir, run_state_.DestDir);
+  settings_.Write(kKeyDestDir, run_state_.settings.destination);
   settings_.Write(kKeyProxyHost, host);
   settings_.Write(kKeyProxyPort, port);
 }

@@ -14,7 +14,7 @@ struct ToolbarEntry {
 };
 
 // The enabled state of the toolbar buttons and of the three menu items tied to
-// Connect (menuOpen, menuDownloadAll, menuRManual), and the busy state that
+// Connect (menuOpen, menuRetrieveSelected, menuRManual), and the busy state that
 // keeps conflicting commands out while a long operation runs.
 class CommandState : public QObject {
   Q_OBJECT

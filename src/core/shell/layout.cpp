@@ -53,63 +53,63 @@ void FitAxis(double& start, double& length, double extra, double minimum, double
 }
 
 void LayOutFiles(PaneLayout& p, double w, double h) {
-  p.lblFiles.left = 40;
-  SetSize(p.lblFiles, w - 200, p.lblFiles.height);
-  PlaceRect(p.lstFiles, 40, p.lblFiles.top + p.lblFiles.height + 10, w - 200,
-            h - (kStatusBarHeight + p.lblFiles.top + p.lblFiles.height + 10 + 700));
+  p.files_header.left = 40;
+  SetSize(p.files_header, w - 200, p.files_header.height);
+  PlaceRect(p.files_list, 40, p.files_header.top + p.files_header.height + 10, w - 200,
+            h - (kStatusBarHeight + p.files_header.top + p.files_header.height + 10 + 700));
 }
 
 void LayOutElementsOnly(PaneLayout& p, double w, double h) {
-  p.cmdSep_visible = false;
-  SetSize(p.wbrow, 0, 0);
-  PlaceRect(p.lstTree, 40, 1825, w - 200, h * 0.5);
-  p.lblFiles.top = p.lstTree.top + p.lstTree.height + 100;
+  p.splitter_bar_visible = false;
+  SetSize(p.browser_view, 0, 0);
+  PlaceRect(p.elements_list, 40, 1825, w - 200, h * 0.5);
+  p.files_header.top = p.elements_list.top + p.elements_list.height + 100;
   LayOutFiles(p, w, h);
 }
 
 void LayOutBrowserOnly(PaneLayout& p, const LayoutInput& in, double w, double h) {
-  PlaceRect(p.wbrow, 40, 1825, w - 200, h * 0.5);
-  if (!in.ftp_transfer_active) p.wbrow_visible = true;
-  p.lstTree_visible = false;
-  p.cmdSep_visible = false;
-  p.lblFiles.top = p.wbrow.top + p.wbrow.height + 100;
+  PlaceRect(p.browser_view, 40, 1825, w - 200, h * 0.5);
+  if (!in.ftp_transfer_active) p.browser_visible = true;
+  p.elements_list_visible = false;
+  p.splitter_bar_visible = false;
+  p.files_header.top = p.browser_view.top + p.browser_view.height + 100;
   LayOutFiles(p, w, h);
 }
 
 void LayOutHorizontal(PaneLayout& p, const LayoutInput& in, double w, double h) {
-  p.cmdSep_visible = true;
-  if (p.cmdSep.top == -1) p.cmdSep.top = h * 0.45;
-  p.cmdSep.left = p.lstTree.left;
-  SetSize(p.cmdSep, w - 200, 10);
+  p.splitter_bar_visible = true;
+  if (p.splitter_bar.top == -1) p.splitter_bar.top = h * 0.45;
+  p.splitter_bar.left = p.elements_list.left;
+  SetSize(p.splitter_bar, w - 200, 10);
   p.splitter_pointer = SplitterPointer::NorthSouth;
-  if (!in.ftp_transfer_active) p.wbrow_visible = true;
-  p.lstTree_visible = true;
-  PlaceRect(p.lstTree, 10, 1710, w - 200, p.cmdSep.top - 1800);
-  PlaceRect(p.wbrow, 10, p.cmdSep.top + p.cmdSep.height + 50, w - 175, p.wbrow.height);
-  p.lblFiles.top = h - 2500;
-  SetSize(p.wbrow, p.wbrow.width, p.lblFiles.top - p.wbrow.top - 50);
+  if (!in.ftp_transfer_active) p.browser_visible = true;
+  p.elements_list_visible = true;
+  PlaceRect(p.elements_list, 10, 1710, w - 200, p.splitter_bar.top - 1800);
+  PlaceRect(p.browser_view, 10, p.splitter_bar.top + p.splitter_bar.height + 50, w - 175, p.browser_view.height);
+  p.files_header.top = h - 2500;
+  SetSize(p.browser_view, p.browser_view.width, p.files_header.top - p.browser_view.top - 50);
   LayOutFiles(p, w, h);
 }
 
 void LayOutVertical(PaneLayout& p, const LayoutInput& in, double w, double h) {
-  p.cmdSep_visible = true;
-  SetSize(p.cmdSep, 200, p.cmdSep.height);
-  p.cmdSep.top = p.lstTree.top;
-  if (p.cmdSep.left == -1) p.cmdSep.left = w / 2 - 75.0 / 2;
+  p.splitter_bar_visible = true;
+  SetSize(p.splitter_bar, 200, p.splitter_bar.height);
+  p.splitter_bar.top = p.elements_list.top;
+  if (p.splitter_bar.left == -1) p.splitter_bar.left = w / 2 - 75.0 / 2;
   p.splitter_pointer = SplitterPointer::EastWest;
-  if (!in.ftp_transfer_active) p.wbrow_visible = true;
-  p.lstTree_visible = true;
-  PlaceRect(p.lstTree, 40, 1825, p.cmdSep.left - 100, h * 0.5);
-  SetSize(p.cmdSep, p.cmdSep.width, p.lstTree.height);
-  PlaceRect(p.wbrow, p.cmdSep.left + p.cmdSep.width + 100, p.lstTree.top,
-            w - p.lstTree.width - p.cmdSep.width - 350, p.lstTree.height);
-  p.lblFiles.top = p.wbrow.top + p.wbrow.height + 100;
+  if (!in.ftp_transfer_active) p.browser_visible = true;
+  p.elements_list_visible = true;
+  PlaceRect(p.elements_list, 40, 1825, p.splitter_bar.left - 100, h * 0.5);
+  SetSize(p.splitter_bar, p.splitter_bar.width, p.elements_list.height);
+  PlaceRect(p.browser_view, p.splitter_bar.left + p.splitter_bar.width + 100, p.elements_list.top,
+            w - p.elements_list.width - p.splitter_bar.width - 350, p.elements_list.height);
+  p.files_header.top = p.browser_view.top + p.browser_view.height + 100;
   LayOutFiles(p, w, h);
 }
 
 }  // namespace
 
-LayoutResult FormResize(const LayoutInput& input, PaneLayout& p) {
+LayoutResult LayOutWindow(const LayoutInput& input, PaneLayout& p) {
   LayoutResult result;
   result.window = input.window;
   result.tray = DecideTray(input, &result.hide_window);
@@ -125,10 +125,10 @@ LayoutResult FormResize(const LayoutInput& input, PaneLayout& p) {
   const double h = window.height;
 
   p.status_panel_width = w * (input.progress_line_shown ? 0.45 : 0.8);
-  SetSize(p.lblSearch, w, p.lblSearch.height);
-  SetSize(p.lblSearch2, w, p.lblSearch2.height);
-  SetSize(p.frameTop, w, p.frameTop.height);
-  if (!input.keep_splitter) p.cmdSep.top = -1;
+  SetSize(p.search_header, w, p.search_header.height);
+  SetSize(p.elements_header, w, p.elements_header.height);
+  SetSize(p.top_frame, w, p.top_frame.height);
+  if (!input.keep_splitter) p.splitter_bar.top = -1;
 
   switch (input.view_mode) {
     case 0:
@@ -147,9 +147,9 @@ LayoutResult FormResize(const LayoutInput& input, PaneLayout& p) {
       break;  // no view: only the parts common to all views
   }
 
-  p.progBar.left = w - p.progBar.width - 200;
-  p.progBar.top = p.lblSearch2.top + 30;
-  p.Picture1.left = w - 1000;
+  p.progress_bar.left = w - p.progress_bar.width - 200;
+  p.progress_bar.top = p.elements_header.top + 30;
+  p.preview_picture.left = w - 1000;
   return result;
 }
 
@@ -162,18 +162,18 @@ void FitOnArea(TwipRect& window, const TwipRect& frame, const TwipRect& availabl
 
 void SplitterDrag(PaneLayout& p, double x, double y) {
   if (p.splitter_pointer == SplitterPointer::NorthSouth) {
-    p.cmdSep.top += y;
-    if (p.cmdSep.top > p.lblFiles.top) p.cmdSep.top = p.lblFiles.top - 1000;
+    p.splitter_bar.top += y;
+    if (p.splitter_bar.top > p.files_header.top) p.splitter_bar.top = p.files_header.top - 1000;
   } else if (p.splitter_pointer == SplitterPointer::EastWest) {
-    p.cmdSep.left += x;
+    p.splitter_bar.left += x;
   }
 }
 
 void SplitterDrop(PaneLayout& p, double window_width, double status_top) {
-  if (p.cmdSep.left < 1000) p.cmdSep.left = 1000;
-  if (p.cmdSep.left > window_width - 1000) p.cmdSep.left = window_width - 1000;
-  if (p.cmdSep.top < 2300) p.cmdSep.top = 2300;
-  if (p.cmdSep.top > status_top - 1000) p.cmdSep.top = status_top - 1000;
+  if (p.splitter_bar.left < 1000) p.splitter_bar.left = 1000;
+  if (p.splitter_bar.left > window_width - 1000) p.splitter_bar.left = window_width - 1000;
+  if (p.splitter_bar.top < 2300) p.splitter_bar.top = 2300;
+  if (p.splitter_bar.top > status_top - 1000) p.splitter_bar.top = status_top - 1000;
 }
 
 }  // namespace kelvane

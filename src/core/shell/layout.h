@@ -13,20 +13,20 @@ enum class SplitterPointer { Default, NorthSouth, EastWest };
 // A pass reads some of the current values (the splitter follows the list),
 // so the state is carried from one pass to the next.
 struct PaneLayout {
-  TwipRect lblSearch{0, 600, 0, 255};
-  TwipRect frameTop{0, 840, 0, 580};
-  TwipRect Picture1{0, 50, 615, 495};  // inside frameTop
-  TwipRect lblSearch2{0, 1440, 0, 255};
-  TwipRect progBar{0, 0, 2655, 195};
-  TwipRect lstTree{40, 1825, 0, 0};
-  TwipRect cmdSep{-1, -1, 0, 0};  // -1 asks for the default position
-  TwipRect wbrow{0, 0, 0, 0};
-  TwipRect lblFiles{0, 0, 0, 255};
-  TwipRect lstFiles{0, 0, 0, 0};
+  TwipRect search_header{0, 600, 0, 255};
+  TwipRect top_frame{0, 840, 0, 580};
+  TwipRect preview_picture{0, 50, 615, 495};  // inside top_frame
+  TwipRect elements_header{0, 1440, 0, 255};
+  TwipRect progress_bar{0, 0, 2655, 195};
+  TwipRect elements_list{40, 1825, 0, 0};
+  TwipRect splitter_bar{-1, -1, 0, 0};  // -1 asks for the default position
+  TwipRect browser_view{0, 0, 0, 0};
+  TwipRect files_header{0, 0, 0, 255};
+  TwipRect files_list{0, 0, 0, 0};
   double status_panel_width = 0;
-  bool lstTree_visible = true;
-  bool cmdSep_visible = false;
-  bool wbrow_visible = true;
+  bool elements_list_visible = true;
+  bool splitter_bar_visible = false;
+  bool browser_visible = true;
   SplitterPointer splitter_pointer = SplitterPointer::Default;
 };
 
@@ -67,7 +67,7 @@ void FitOnArea(TwipRect& window, const TwipRect& frame, const TwipRect& availabl
 // The layout pass. Updates `panes` and returns the window's corrected geometry
 // and what happens to the tray icon. Leaves KeepSplitter to the caller, which
 // clears it after the pass.
-LayoutResult FormResize(const LayoutInput& input, PaneLayout& panes);
+LayoutResult LayOutWindow(const LayoutInput& input, PaneLayout& panes);
 
 // Dragging: the splitter follows the pointer's offset (x, y) within itself.
 void SplitterDrag(PaneLayout& panes, double x, double y);

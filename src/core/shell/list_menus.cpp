@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/retrieval/retrieval_texts.h"
 #include "core/shell/commands.h"
 #include "core/shell/shell_open.h"
@@ -28,7 +28,7 @@ QString WithoutSize(const QString& text) {
 
 }  // namespace
 
-ListMenus::ListMenus(SBList& elements, SBList& files, StatusModel& status, Commands& commands,
+ListMenus::ListMenus(RowList& elements, RowList& files, StatusModel& status, Commands& commands,
                      ShellOpener& opener, Prompter& prompter)
     : elements_(elements),
       files_(files),
@@ -37,17 +37,17 @@ ListMenus::ListMenus(SBList& elements, SBList& files, StatusModel& status, Comma
       opener_(opener),
       prompter_(prompter) {}
 
-SBList& ListMenus::List(Which which) const { return which == Which::Elements ? elements_ : files_; }
+RowList& ListMenus::List(Which which) const { return which == Which::Elements ? elements_ : files_; }
 
 // The selection when the pointer is over a selected row (or no row), else that row alone.
 QList<int> ListMenus::Rows(Which which, int row) const {
-  const SBList& list = List(which);
+  const RowList& list = List(which);
   if (row >= 0 && row < list.Count() && !list.Selected(row)) return {row};
   return list.SelectedRows();
 }
 
 QString ListMenus::Target(Which which, int row) const {
-  const SBList& list = List(which);
+  const RowList& list = List(which);
   if (which == Which::Elements) return WithoutSize(list.Text(row));
   return list.SecondText(row).isEmpty() ? list.Text(row) : list.SecondText(row);
 }
@@ -102,7 +102,7 @@ QString ListMenus::Run(Which which, ListAction action, int row) {
 }
 
 void ListMenus::Remove(Which which, const QList<int>& rows) {
-  SBList& list = List(which);
+  RowList& list = List(which);
   QList<int> descending = rows;
   std::sort(descending.begin(), descending.end(), std::greater<>());
   for (int row : descending) list.Remove(row);

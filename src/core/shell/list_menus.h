@@ -7,7 +7,7 @@ namespace kelvane {
 
 class Commands;
 class Prompter;
-class SBList;
+class RowList;
 class ShellOpener;
 class StatusModel;
 
@@ -26,7 +26,7 @@ class ListMenus {
  public:
   enum class Which { Elements, Files };
 
-  ListMenus(SBList& elements, SBList& files, StatusModel& status, Commands& commands,
+  ListMenus(RowList& elements, RowList& files, StatusModel& status, Commands& commands,
             ShellOpener& opener, Prompter& prompter);
 
   // The entries for a menu opened over `row` (-1: over no row). `busy`: an
@@ -41,13 +41,13 @@ class ListMenus {
   QStringList Targets(Which which, int row) const;
 
  private:
-  SBList& List(Which which) const;
+  RowList& List(Which which) const;
   QList<int> Rows(Which which, int row) const;
   QString Target(Which which, int row) const;
   void Remove(Which which, const QList<int>& rows);
 
-  SBList& elements_;
-  SBList& files_;
+  RowList& elements_;
+  RowList& files_;
   StatusModel& status_;
   Commands& commands_;
   ShellOpener& opener_;

@@ -4,7 +4,7 @@ namespace kelvane {
 
 SecondsCounter::SecondsCounter(RunState& run, QObject* parent) : QObject(parent), run_(run) {
   timer_.setInterval(1000);
-  timer_.setObjectName(QStringLiteral("Timer1"));
+  timer_.setObjectName(QStringLiteral("secondsTimer"));
   connect(&timer_, &QTimer::timeout, this, &SecondsCounter::Tick);
 }
 

@@ -7,7 +7,7 @@
 
 namespace kelvane {
 
-// The one-second timer `Timer1`: advances WaitSeconds from 0 to 60 and round
+// The one-second timer `secondsTimer`: advances WaitSeconds from 0 to 60 and round
 // again. Its ticks also wake every wait at least once a second.
 class SecondsCounter : public QObject {
   Q_OBJECT

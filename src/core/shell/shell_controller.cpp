@@ -27,7 +27,7 @@ ShellController::ShellController(RunState& run, SettingsStore& store, Prompter& 
   connect(&buttons_, &CommandState::Changed, this, &ShellController::CloseWhenIdle,
           Qt::QueuedConnection);
   connect(&buttons_, &CommandState::BrowserShownChanged, this, [this](bool shown) {
-    panes_.wbrow_visible = shown;
+    panes_.browser_visible = shown;
     emit LayoutChanged();
   });
 }
@@ -51,7 +51,7 @@ void ShellController::LayoutPass() {
   input.tray_setting = store_.Read(kKeyTray, kDefaultTray);
   input.tray_available = host_->TrayAvailable();
 
-  const LayoutResult result = FormResize(input, panes_);
+  const LayoutResult result = LayOutWindow(input, panes_);
   if (result.tray == TrayAction::Show) host_->SetTrayVisible(true);
   if (result.tray == TrayAction::Hide) host_->SetTrayVisible(false);
   if (result.hide_window) host_->HideWindow();
@@ -82,7 +82,7 @@ void ShellController::SplitterDrop() {
 }
 
 ViewContext ShellController::MakeViewContext() {
-  return ViewContext{view_menu_, run_.ViewMode, panes_.cmdSep.left, [this] { LayoutPass(); }};
+  return ViewContext{view_menu_, run_.ViewMode, panes_.splitter_bar.left, [this] { LayoutPass(); }};
 }
 
 void ShellController::ToggleBrowser() {
@@ -117,7 +117,7 @@ void ShellController::DisplayEntryClicked(DisplayEntry entry) {
 
 void ShellController::TogglePreview() {
   preview_checked_ = !preview_checked_;
-  run_.PreviewOn = preview_checked_;
+  run_.settings.preview_on = preview_checked_;
   emit MenusChanged();
 }
 

@@ -58,16 +58,16 @@ void ShellController::ShutDown() {
     store_.Write(kKeyHeight, NumberText(window.height));
     store_.Write(kKeyMaximized, FlagText(maximized));
   }
-  store_.Write(kKeyProxyHost, run_.ProxyHost);
-  store_.Write(kKeyProxyPort, QString::number(run_.ProxyPort));
-  store_.Write(kKeyDestDir, run_.DestDir);
+  store_.Write(kKeyProxyHost, run_.settings.proxy_host);
+  store_.Write(kKeyProxyPort, QString::number(run_.settings.proxy_port));
+  store_.Write(kKeyDestDir, run_.settings.destination);
   SaveSettings();
   shut_down_ = true;
 }
 
 void ShellController::SaveSettings() {
   store_.Write(kKeyViewMode, QString::number(run_.ViewMode));
-  store_.Write(kKeyPreview, FlagText(run_.PreviewOn));
+  store_.Write(kKeyPreview, FlagText(run_.settings.preview_on));
   // A login's password never goes into the settings file.
   store_.Write(kKeyAddress, AddressWithoutPassword(run_.CurrentAddress));
   if (extra_save_) extra_save_();

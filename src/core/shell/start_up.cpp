@@ -35,12 +35,12 @@ ShellController::StartResult ShellController::StartUp() {
 }
 
 void ShellController::SplashStep() {
-  run_.ProxyHost = store_.Read(kKeyProxyHost, kDefaultProxyHost);
-  ConvertInteger(store_.Read(kKeyProxyPort, kDefaultProxyPort), &run_.ProxyPort);
+  run_.settings.proxy_host = store_.Read(kKeyProxyHost, kDefaultProxyHost);
+  ConvertInteger(store_.Read(kKeyProxyPort, kDefaultProxyPort), &run_.settings.proxy_port);
   qint32 page_limit = 0;
   if (ConvertInteger(store_.Read(kKeyPageLimit, kDefaultPageLimit), &page_limit) &&
       page_limit > 0)
-    run_.PageLimitMiB = page_limit;
+    run_.settings.page_limit_mib = page_limit;
 }
 
 void ShellController::QuickHelpLoaded() {
@@ -66,26 +66,26 @@ void ShellController::RestoreGeometry() {
 void ShellController::GetSettings() {
   host_->SetTrayToolTip(kTrayToolTip);
   host_->SetTrayVisible(false);
-  panes_.wbrow_visible = false;
-  panes_.cmdSep.left = -1;
-  panes_.cmdSep.top = -1;
+  panes_.browser_visible = false;
+  panes_.splitter_bar.left = -1;
+  panes_.splitter_bar.top = -1;
   run_.ViewMode = 255;
   run_.CurrentAddress = store_.Read(kKeyAddress, kDefaultAddress);
   ConvertFlag(store_.Read(kKeyFindAll, kDefaultFindAll), &run_.FindAll);
   ConvertByte(store_.Read(kKeyViewMode, kDefaultViewMode), &run_.ViewMode);
-  ConvertFlag(store_.Read(kKeyPreview, kDefaultPreview), &run_.PreviewOn);
-  run_.DestDir = store_.Read(kKeyDestDir, kDefaultDestDir);
+  ConvertFlag(store_.Read(kKeyPreview, kDefaultPreview), &run_.settings.preview_on);
+  run_.settings.destination = store_.Read(kKeyDestDir, kDefaultDestDir);
   view_menu_.vert_checked = false;
-  if (run_.PreviewOn) TogglePreview();
+  if (run_.settings.preview_on) TogglePreview();
   if (run_.ViewMode >= 1 && run_.ViewMode <= 3) ToggleBrowser();
   if (run_.ViewMode == 0 || run_.ViewMode == 2 || run_.ViewMode == 3) ToggleElements();
   host_->ShowAddress(run_.CurrentAddress);
   // Asked once: an address left empty (Cancel) is an answer too, and the
   // setup window can give one later.
   const QString never_asked = QStringLiteral("\x01never asked");
-  run_.Email = store_.Read(kKeyEmail, never_asked);
-  if (run_.Email == never_asked) {
-    run_.Email = kDefaultEmail;
+  run_.settings.email = store_.Read(kKeyEmail, never_asked);
+  if (run_.settings.email == never_asked) {
+    run_.settings.email = kDefaultEmail;
     AskFirstEmail();
   }
 
@@ -108,7 +108,7 @@ void ShellController::AskFirstEmail() {
   }
   if (setup_hook_ != nullptr) setup_hook_->CreateHidden(answer);
   store_.Write(kKeyEmail, answer);
-  run_.Email = answer;
+  run_.settings.email = answer;
 }
 
 }  // namespace kelvane

@@ -12,7 +12,7 @@ class StatusModel : public QObject {
   Q_OBJECT
 
  public:
-  enum class Header { Search, Elements, Files };  // lblSearch, lblSearch2, lblFiles
+  enum class Header { Search, Elements, Files };  // search_header, elements_header, files_header
 
   explicit StatusModel(QObject* parent = nullptr);
 

@@ -24,7 +24,7 @@ void ToggleBrowser(ViewContext& view) {
     if (!menu.horiz_checked && !menu.vert_checked) SplitHorizontal(view);
     TakeCheckedSplit(view);
     view.layout_pass();
-  } else if (!menu.code_checked) {
+  } else if (!menu.elements_checked) {
     // The last pane shown cannot be switched off.
     menu.browse_checked = true;
   } else {
@@ -36,14 +36,14 @@ void ToggleBrowser(ViewContext& view) {
 
 void ToggleElements(ViewContext& view) {
   ViewMenuState& menu = view.menu;
-  menu.code_checked = !menu.code_checked;
-  if (menu.code_checked) {
+  menu.elements_checked = !menu.elements_checked;
+  if (menu.elements_checked) {
     view.view_mode = 0;
     EnableSplitItems(menu, true);
     TakeCheckedSplit(view);
     view.layout_pass();
   } else if (!menu.browse_checked) {
-    menu.code_checked = true;
+    menu.elements_checked = true;
   } else {
     view.view_mode = 1;
     EnableSplitItems(menu, false);

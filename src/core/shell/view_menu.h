@@ -7,16 +7,16 @@
 namespace kelvane {
 
 // The Display drop-down's two entries: check items that mirror menuBrowse and
-// menuCode.
+// menuViewElements.
 enum class DisplayEntry { Browser, Elements };
 inline const QString kDisplayBrowserCaption = QStringLiteral("&Browser");
 inline const QString kDisplayElementsCaption = QStringLiteral("&Elements");
 
 // The Window menu's view items; the Display entries show browse_checked and
-// code_checked.
+// elements_checked.
 struct ViewMenuState {
   bool browse_checked = false;  // menuBrowse
-  bool code_checked = false;    // menuCode
+  bool elements_checked = false;    // menuViewElements
   bool horiz_checked = false;   // menuHoriz
   bool vert_checked = false;    // menuVert
   bool horiz_enabled = false;

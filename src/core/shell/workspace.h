@@ -1,17 +1,17 @@
 #pragma once
 
 #include "core/ftpcrawl/ftp_credentials.h"
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 
 namespace kelvane {
 
 // The lists of the main window that several operations share, owned for the
 // whole run by the program's top-level object.
 struct Workspace {
-  SBList lstTree;   // the elements list
-  SBList lstFiles;  // the downloaded files
-  SBList lstD1;     // directories a crawl has still to list
-  SBList lstD3;     // directories a crawl has listed
+  RowList elements_list;   // the elements list
+  RowList files_list;  // the downloaded files
+  RowList crawl_queue;     // directories a crawl has still to list
+  RowList listed_directories;     // directories a crawl has listed
   FtpCredentials ftp_credentials;
 };
 

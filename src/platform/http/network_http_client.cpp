@@ -22,7 +22,7 @@ void NetworkHttpClient::SetProxy(bool use_proxy, const QString& host, int port) 
                         : QNetworkProxy(QNetworkProxy::NoProxy));
 }
 
-void NetworkHttpClient::GetDoc(const QUrl& url) {
+void NetworkHttpClient::StartGet(const QUrl& url) {
   // The request it replaces ends without a "Disconnected" in between, which a
   // waiter would take for the end of the new one.
   Drop();

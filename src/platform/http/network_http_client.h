@@ -20,7 +20,7 @@ class NetworkHttpClient : public HttpClient {
   // Certificate authorities trusted besides the system's.
   void SetExtraCaCertificates(const QList<QSslCertificate>& certificates);
 
-  void GetDoc(const QUrl& url) override;
+  void StartGet(const QUrl& url) override;
   void Cancel() override;
   State CurrentState() const override { return state_; }
   ProtocolState CurrentProtocolState() const override { return protocol_state_; }

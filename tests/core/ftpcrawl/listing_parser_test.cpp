@@ -8,7 +8,7 @@
 
 #include "core/ftpcrawl/directory_queue.h"
 #include "core/harvest/element_list.h"
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/setup/file_type_catalogue.h"
 #include "core/setup/type_icons.h"
 #include "core/shell/run_state.h"
@@ -66,8 +66,8 @@ class ListingParserTest : public ::testing::Test {
   QTemporaryDir dir_;
   RunState run_;
   FileTypeCatalogue catalogue_{run_, dir_.filePath("Filetypes.lst")};
-  SBList elements_rows_;
-  SBList queue_rows_;
+  RowList elements_rows_;
+  RowList queue_rows_;
   NoIcons icons_;
   StatusModel status_;
   ElementList elements_{elements_rows_, icons_, status_};

@@ -3,7 +3,7 @@
 #include "core/harvest/element_list_events.h"
 #include "core/harvest/harvest_fixture.h"
 #include "core/harvest/harvest_texts.h"
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/shell/event_wait.h"
 
 namespace kelvane::testing {
@@ -36,7 +36,7 @@ class ConnectorTest : public HarvestFixture {
 
 TEST_F(ConnectorTest, AWebConnectShowsItsProgressAndEndsIdle) {
   transfer_.pages[kPage] = kSource;
-  workspace_.lstTree.Append("left over");
+  workspace_.elements_list.Append("left over");
   RecordAround();
   Enter(kPage);
 
@@ -64,7 +64,7 @@ TEST_F(ConnectorTest, AWebConnectShowsItsProgressAndEndsIdle) {
   EXPECT_TRUE(connector_->BrowserEventsOn());
   EXPECT_FALSE(connector_->ScanSuppressed());
   EXPECT_TRUE(connector_->NavigationDone());
-  EXPECT_TRUE(workspace_.lstTree.Redraw());
+  EXPECT_TRUE(workspace_.elements_list.Redraw());
 }
 
 TEST_F(ConnectorTest, ALinkFollowedInTheBrowserAppendsWithoutClearing) {
@@ -102,7 +102,7 @@ TEST_F(ConnectorTest, StopDuringASlowPageCancelsEverythingAndScansNothing) {
   Enter(kPage);
 
   EXPECT_TRUE(run_.StopRequested);
-  EXPECT_TRUE(workspace_.lstTree.Count() == 0);
+  EXPECT_TRUE(workspace_.elements_list.Count() == 0);
   EXPECT_EQ(shell_.Status().Status(1), "Cancelled");
   EXPECT_GE(transfer_.cancels, 1);
   EXPECT_TRUE(browser_.asked.contains("stop"));
@@ -113,7 +113,7 @@ TEST_F(ConnectorTest, StopDuringASlowPageCancelsEverythingAndScansNothing) {
   transfer_.slow.clear();
   browser_.Follow(kPage);
   EXPECT_EQ(transfer_.opened.last(), kPage);
-  EXPECT_EQ(workspace_.lstTree.Count(), 0);
+  EXPECT_EQ(workspace_.elements_list.Count(), 0);
 }
 
 TEST_F(ConnectorTest, StopWhileTheBrowserHangsEndsTheWait) {
@@ -128,7 +128,7 @@ TEST_F(ConnectorTest, AFailedFetchEndsTheConnectWithoutDone) {
   transfer_.failing << kPage;
   Enter(kPage);
   EXPECT_NE(run_.TransferFailed, 0);
-  EXPECT_EQ(workspace_.lstTree.Count(), 0);
+  EXPECT_EQ(workspace_.elements_list.Count(), 0);
   // The reason, never "Connected.", ends the connect.
   EXPECT_EQ(TakeStatusLog().last(), "Cannot read " + kPage + ": Not Found");
   EXPECT_TRUE(box_.Entries().isEmpty());
@@ -136,7 +136,7 @@ TEST_F(ConnectorTest, AFailedFetchEndsTheConnectWithoutDone) {
 
 TEST_F(ConnectorTest, AnUnreadableLocalPageSaysSoAndListsNothing) {
   Enter("file:///no/such/page.html");
-  EXPECT_EQ(workspace_.lstTree.Count(), 0);
+  EXPECT_EQ(workspace_.elements_list.Count(), 0);
   EXPECT_TRUE(shell_.Status().Status(1).startsWith("Cannot read /no/such/page.html"));
   EXPECT_TRUE(shell_.Buttons().ButtonEnabled(CommandState::kConnect));
   EXPECT_TRUE(box_.Entries().isEmpty());
@@ -145,13 +145,13 @@ TEST_F(ConnectorTest, AnUnreadableLocalPageSaysSoAndListsNothing) {
 TEST_F(ConnectorTest, AnAddressWithoutAServerIsRefusedAtOnceAndTheListKept) {
   for (const char* typed : {"http://", "ftp:/", "HTTPS:///x"}) {
     SCOPED_TRACE(typed);
-    workspace_.lstTree.Append("kept");
+    workspace_.elements_list.Append("kept");
     Enter(QString::fromLatin1(typed));
     EXPECT_EQ(shell_.Status().Status(1), QString("Not a complete address: ") + typed);
     EXPECT_TRUE(browser_.asked.isEmpty());
     EXPECT_EQ(RowTexts(), QStringList{"kept"});
     EXPECT_TRUE(shell_.Buttons().ButtonEnabled(CommandState::kConnect));
-    workspace_.lstTree.Clear();
+    workspace_.elements_list.Clear();
   }
 }
 
@@ -188,7 +188,7 @@ TEST_F(ConnectorTest, FtpAddressesGoToTheCrawlerOnlyWithTheElementsAlone) {
     crawled.clear();
     browser_.asked.clear();
     const int asked_before = int(prompter_.AskedBoxes().size());
-    workspace_.lstTree.Append("left over");
+    workspace_.elements_list.Append("left over");
     run_.ViewMode = c.view_mode;
     QTimer::singleShot(10, &view_, [this] { run_.StopRequested = true; });
     Enter(QString::fromLatin1(c.typed));
@@ -204,8 +204,8 @@ TEST_F(ConnectorTest, FtpAddressesGoToTheCrawlerOnlyWithTheElementsAlone) {
                 "elements first).");
     }
     // A refusal comes first and leaves the list as it was.
-    EXPECT_EQ(workspace_.lstTree.Count(), c.refused ? 1 : 0);
-    workspace_.lstTree.Clear();
+    EXPECT_EQ(workspace_.elements_list.Count(), c.refused ? 1 : 0);
+    workspace_.elements_list.Clear();
   }
 }
 
@@ -236,7 +236,7 @@ TEST_F(ConnectorTest, PreviousAndNextDriveTheBrowser) {
 TEST_F(ConnectorTest, AHoveredLinkSelectsItsRowAlone) {
   transfer_.pages[kPage] = kSource;
   Enter(kPage);
-  SBList& rows = workspace_.lstTree;
+  RowList& rows = workspace_.elements_list;
   rows.SetSelected(0, true);
   emit browser_.StatusTextChange("HTTP://HOST/DIR/B.JPG");
   EXPECT_EQ(rows.SelectedRows(), QList<int>{1});
@@ -258,7 +258,7 @@ TEST(AddressHistory, AnAddressInsideAnEntryIsNotAddedAgain) {
 }
 
 TEST_F(ConnectorTest, TheListsOwnClicksAndKeys) {
-  ElementListEvents events(shell_, workspace_.lstTree);
+  ElementListEvents events(shell_, workspace_.elements_list);
   QStringList retrieved;
   events.SetRetrieveItem([&](const QString& text) {
     retrieved << text;
@@ -266,7 +266,7 @@ TEST_F(ConnectorTest, TheListsOwnClicksAndKeys) {
   });
   int batches = 0;
   shell_.Command().SetHandler(Commands::Operation::RetrieveSelected, [&] { ++batches; });
-  SBList& rows = workspace_.lstTree;
+  RowList& rows = workspace_.elements_list;
 
   shell_.Buttons().EnableButton(CommandState::kRetrieve, false);
   events.Click();

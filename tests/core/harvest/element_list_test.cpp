@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/setup/type_icons.h"
 #include "core/shell/status_model.h"
 
@@ -20,7 +20,7 @@ class RecordingIcons : public TypeIcons {
 };
 
 TEST(ElementList, AddsEachAddressOnceIgnoringLetterCaseAndCountsInTheHeader) {
-  SBList rows;
+  RowList rows;
   RecordingIcons icons;
   StatusModel status;
   ElementList list(rows, icons, status);

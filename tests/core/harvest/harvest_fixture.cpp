@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "core/lists/list_file.h"
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/shell/event_wait.h"
 
 namespace kelvane::testing {
@@ -105,15 +105,15 @@ void HarvestFixture::Enter(const QString& address) {
 
 QStringList HarvestFixture::RowTexts() const {
   QStringList texts;
-  for (int row = 0; row < workspace_.lstTree.Count(); ++row)
-    texts << workspace_.lstTree.Text(row);
+  for (int row = 0; row < workspace_.elements_list.Count(); ++row)
+    texts << workspace_.elements_list.Text(row);
   return texts;
 }
 
 QStringList HarvestFixture::RowTypes() const {
   QStringList types;
-  for (int row = 0; row < workspace_.lstTree.Count(); ++row)
-    types << workspace_.lstTree.SecondText(row);
+  for (int row = 0; row < workspace_.elements_list.Count(); ++row)
+    types << workspace_.elements_list.SecondText(row);
   return types;
 }
 

@@ -111,7 +111,7 @@ class HarvestFixture : public ::testing::Test {
   ShellController shell_{run_, store_, prompter_, guard_, opener_};
   Workspace workspace_;
   NullIcons icons_;
-  ElementList elements_{workspace_.lstTree, icons_, shell_.Status()};
+  ElementList elements_{workspace_.elements_list, icons_, shell_.Status()};
   AddressBox box_;
   HarvestView view_;
   ScriptedTransfer transfer_;

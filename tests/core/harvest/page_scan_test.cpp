@@ -4,7 +4,7 @@
 #include "core/harvest/harvest_fixture.h"
 #include "core/harvest/harvest_texts.h"
 #include "core/harvest/pass_values.h"
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/shell/event_wait.h"
 
 namespace kelvane::testing {
@@ -96,7 +96,7 @@ TEST_F(PageScanTest, EdgeCasesOfThePageText) {
   };
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(c.name);
-    workspace_.lstTree.Clear();
+    workspace_.elements_list.Clear();
     run_.StopRequested = false;
     run_.TransferFailed = 0;
     run_.PageSource = QString::fromUtf8(c.source);
@@ -107,7 +107,7 @@ TEST_F(PageScanTest, EdgeCasesOfThePageText) {
     EXPECT_EQ(RowTexts(), c.rows);
     EXPECT_EQ(TakeStatusLog().last(), "Done");
   }
-  ASSERT_EQ(workspace_.lstTree.Count(), 2);
+  ASSERT_EQ(workspace_.elements_list.Count(), 2);
   EXPECT_EQ(RowTypes(), (QStringList{".gif", ".zip"}));
 }
 
@@ -161,8 +161,8 @@ TEST_F(PageScanTest, ALongPageOfManyReferencesIsScannedWhole) {
   box_.SetText("http://h/d/p.html");
   scan_->SetYieldInterval(1);
   scan_->ScanDocument();
-  ASSERT_EQ(workspace_.lstTree.Count(), 20000);
-  EXPECT_EQ(workspace_.lstTree.Text(19999), "http://h/d/f19999.gif");
+  ASSERT_EQ(workspace_.elements_list.Count(), 20000);
+  EXPECT_EQ(workspace_.elements_list.Text(19999), "http://h/d/f19999.gif");
 }
 
 // The rows of the innermost values: `unit` repeated, then `last`.
@@ -193,7 +193,7 @@ TEST_F(PageScanTest, HostilePagesAreScannedToTheEnd) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page.left(10).toStdString());
-    workspace_.lstTree.Clear();
+    workspace_.elements_list.Clear();
     run_.PageSource = c.page;
     run_.CurrentAddress = "file:///page";
     box_.SetText("http://h/d/p.html");
@@ -215,13 +215,13 @@ TEST_F(PageScanTest, StopInTheMiddleOfAPassEndsItAtTheNextMatch) {
   int added = 0;
   QTimer stopper;
   QObject::connect(&stopper, &QTimer::timeout, [&] {
-    added = workspace_.lstTree.Count();
+    added = workspace_.elements_list.Count();
     if (added >= 3) shell_.Command().StopAction();
   });
   stopper.start(0);
   scan_->ScanDocument();
   EXPECT_TRUE(run_.StopRequested);
-  EXPECT_LT(workspace_.lstTree.Count(), 100);
+  EXPECT_LT(workspace_.elements_list.Count(), 100);
   // The passes not yet begun only show their status; no "Done" after a stop.
   const QStringList log = TakeStatusLog();
   EXPECT_TRUE(log.contains("Cancelled"));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/shell/run_state.h"
 #include "core/shell/settings_keys.h"
 #include "support/memory_settings_store.h"
@@ -28,7 +28,7 @@ class FinderTest : public ::testing::Test {
   }
 
   RunState run_;
-  SBList rows_;
+  RowList rows_;
   ScriptedPrompter prompter_;
   MemorySettingsStore settings_;
   bool visible_ = true;

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/shell/run_state.h"
 #include "support/file_bytes.h"
 #include "support/qt_gtest_print.h"
@@ -26,7 +26,7 @@ class ListExportTest : public ::testing::Test {
 
   QTemporaryDir dir_;
   RunState run_;
-  SBList rows_;
+  RowList rows_;
   ScriptedPrompter prompter_;
   ScriptedFileDialogs dialogs_;
   ListExport export_{run_, rows_, prompter_, dialogs_};

@@ -36,25 +36,25 @@ class DownloadedFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    run_.DestDir = dir_.path() + u'/';
+    run_.settings.destination = dir_.path() + u'/';
     for (const char* name : {"a.gif", "b.gif", "c.gif", "d.gif"}) {
-      QFile file(run_.DestDir + name);
+      QFile file(run_.settings.destination + name);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      workspace_.lstFiles.Insert(workspace_.lstFiles.Count(), name, run_.DestDir + name);
+      workspace_.files_list.Insert(workspace_.files_list.Count(), name, run_.settings.destination + name);
     }
     status_.SetHeaderText(StatusModel::Header::Files, "  Files Downloaded (4)");
-    preview_.ShowRetrieved(run_.DestDir + "d.gif");
+    preview_.ShowRetrieved(run_.settings.destination + "d.gif");
   }
 
   void Select(std::initializer_list<int> rows) {
-    for (int row : rows) workspace_.lstFiles.SetSelected(row, true);
+    for (int row : rows) workspace_.files_list.SetSelected(row, true);
   }
   QStringList Rows() const {
     QStringList rows;
-    for (int i = 0; i < workspace_.lstFiles.Count(); ++i) rows << workspace_.lstFiles.Text(i);
+    for (int i = 0; i < workspace_.files_list.Count(); ++i) rows << workspace_.files_list.Text(i);
     return rows;
   }
-  bool Exists(const QString& name) const { return QFile::exists(run_.DestDir + name); }
+  bool Exists(const QString& name) const { return QFile::exists(run_.settings.destination + name); }
 
   QTemporaryDir dir_;
   RunState run_;
@@ -81,7 +81,7 @@ TEST_F(DownloadedFilesTest, SeveralSelectedAskOnceAndYesDeletesThemAll) {
 
 TEST_F(DownloadedFilesTest, SeveralSelectedNoOrCancelKeepEverythingButClearThePreview) {
   for (Answer answer : {Answer::No, Answer::Cancel}) {
-    preview_.ShowRetrieved(run_.DestDir + "d.gif");
+    preview_.ShowRetrieved(run_.settings.destination + "d.gif");
     Select({1, 2});
     prompter_.QueueAnswer(answer);
     files_.KeyDown(DownloadedFiles::kKeyBackspace);
@@ -98,7 +98,7 @@ TEST_F(DownloadedFilesTest, OneSelectedIsNamedInTheQuestion) {
   };
   for (const Case& c : {Case{Answer::Cancel, false}, Case{Answer::No, false},
                         Case{Answer::Yes, true}}) {
-    workspace_.lstFiles.DeselectAll();
+    workspace_.files_list.DeselectAll();
     Select({1});
     prompter_.QueueAnswer(c.answer);
     files_.DeleteCommand();
@@ -111,9 +111,9 @@ TEST_F(DownloadedFilesTest, OneSelectedIsNamedInTheQuestion) {
 
 TEST_F(DownloadedFilesTest, AFileThatCannotGoIsReportedAndTheWalkGoesOn) {
   // A non-empty directory of that name resists deletion even for root.
-  ASSERT_TRUE(QFile::remove(run_.DestDir + "b.gif"));
-  ASSERT_TRUE(QDir().mkpath(run_.DestDir + "b.gif/inside"));
-  ASSERT_TRUE(QFile::remove(run_.DestDir + "c.gif"));  // gone outside the program
+  ASSERT_TRUE(QFile::remove(run_.settings.destination + "b.gif"));
+  ASSERT_TRUE(QDir().mkpath(run_.settings.destination + "b.gif/inside"));
+  ASSERT_TRUE(QFile::remove(run_.settings.destination + "c.gif"));  // gone outside the program
   Select({0, 1, 2, 3});
   prompter_.QueueAnswer(Answer::Yes);
   files_.KeyDown(DownloadedFiles::kKeyDelete);
@@ -143,14 +143,14 @@ TEST_F(DownloadedFilesTest, AnyKeyWithASelectionClearsThePreviewsWithoutOneNothi
 
 TEST_F(DownloadedFilesTest, ClickPreviewsTheFileAndKeepsAnFtpError) {
   files_.RowClicked();  // no current row
-  EXPECT_EQ(preview_.ThumbnailFile(), run_.DestDir + "d.gif");
+  EXPECT_EQ(preview_.ThumbnailFile(), run_.settings.destination + "d.gif");
 
   run_.LargePreviewOpen = true;
-  workspace_.lstFiles.SetCurrentRow(1);
+  workspace_.files_list.SetCurrentRow(1);
   status_.SetStatus(1, "ERROR : 550 No such file");
   files_.RowClicked();
-  EXPECT_EQ(preview_.ThumbnailFile(), run_.DestDir + "b.gif");
-  EXPECT_EQ(preview_.LargeFile(), run_.DestDir + "b.gif");
+  EXPECT_EQ(preview_.ThumbnailFile(), run_.settings.destination + "b.gif");
+  EXPECT_EQ(preview_.LargeFile(), run_.settings.destination + "b.gif");
   EXPECT_EQ(preview_.LargeCaption(), "Preview (b.gif)");
   EXPECT_EQ(status_.Status(1), "ERROR : 550 No such file");
 
@@ -162,14 +162,14 @@ TEST_F(DownloadedFilesTest, ClickPreviewsTheFileAndKeepsAnFtpError) {
 // A row remembers where its file was stored: after the destination changed,
 // the row still means that file, never one of the same name in the new place.
 TEST_F(DownloadedFilesTest, RowsMeanTheFileWhereItWasStoredWhateverTheDestinationNow) {
-  const QString first_place = run_.DestDir;
+  const QString first_place = run_.settings.destination;
   QTemporaryDir other;
-  run_.DestDir = other.path() + u'/';
-  QFile same_name(run_.DestDir + "c.gif");
+  run_.settings.destination = other.path() + u'/';
+  QFile same_name(run_.settings.destination + "c.gif");
   ASSERT_TRUE(same_name.open(QIODevice::WriteOnly));
   same_name.close();
 
-  workspace_.lstFiles.SetCurrentRow(2);
+  workspace_.files_list.SetCurrentRow(2);
   files_.RowDoubleClicked();
   EXPECT_EQ(opener_.opened, QStringList{first_place + "c.gif"});
 
@@ -177,7 +177,7 @@ TEST_F(DownloadedFilesTest, RowsMeanTheFileWhereItWasStoredWhateverTheDestinatio
   prompter_.QueueAnswer(Answer::Yes);
   files_.DeleteCommand();
   EXPECT_FALSE(QFile::exists(first_place + "c.gif"));
-  EXPECT_TRUE(QFile::exists(run_.DestDir + "c.gif"));
+  EXPECT_TRUE(QFile::exists(run_.settings.destination + "c.gif"));
   EXPECT_EQ(status_.HeaderText(StatusModel::Header::Files), "  Files Downloaded (3)");
 }
 

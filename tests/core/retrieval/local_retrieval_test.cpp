@@ -17,7 +17,7 @@ class LocalRetrievalTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(source_.isValid() && dest_.isValid());
-    run_.DestDir = dest_.path() + u'/';
+    run_.settings.destination = dest_.path() + u'/';
   }
   QString Address(const QString& name) const { return "file://" + source_.filePath(name); }
   void Write(const QString& path, const QByteArray& bytes) {
@@ -26,7 +26,7 @@ class LocalRetrievalTest : public ::testing::Test {
     file.write(bytes);
   }
   QByteArray Read(const QString& name) const {
-    QFile file(run_.DestDir + name);
+    QFile file(run_.settings.destination + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
   }
 
@@ -39,7 +39,7 @@ class LocalRetrievalTest : public ::testing::Test {
 
 TEST_F(LocalRetrievalTest, CopiesUnderANameThatNeverOverwrites) {
   Write(source_.filePath("pic.gif"), "picture");
-  Write(run_.DestDir + "pic.gif", "already here");
+  Write(run_.settings.destination + "pic.gif", "already here");
   QString name;
   EXPECT_FALSE(local_.RetrieveLocal(Address("pic.gif"), &name));
   EXPECT_EQ(name, "pic_copy1.gif");

@@ -19,25 +19,25 @@ class PreviewStateTest : public ::testing::Test {
 };
 
 TEST_F(PreviewStateTest, ToggleOffEmptiesTheThumbnailAndOnShowsTheLastImageAgain) {
-  run_.PreviewOn = true;
+  run_.settings.preview_on = true;
   preview_.ShowRetrieved("/d/pic.gif");
   EXPECT_EQ(preview_.ThumbnailBackColor(), PreviewState::kTitleBarColour);
 
-  run_.PreviewOn = false;
+  run_.settings.preview_on = false;
   preview_.PreviewToggled();
   EXPECT_EQ(preview_.ThumbnailFile(), "");
   EXPECT_EQ(preview_.ThumbnailBackColor(), PreviewState::kWindowColour);
-  run_.PreviewOn = true;
+  run_.settings.preview_on = true;
   preview_.PreviewToggled();
   EXPECT_EQ(preview_.ThumbnailFile(), "/d/pic.gif");
-  run_.PreviewOn = false;
+  run_.settings.preview_on = false;
   preview_.PreviewToggled();
 
   // A retrieval still fills the thumbnail while preview is off.
   preview_.ShowRetrieved("/d/next.gif");
   EXPECT_EQ(preview_.ThumbnailFile(), "/d/next.gif");
 
-  run_.PreviewOn = true;
+  run_.settings.preview_on = true;
   preview_.PreviewToggled();
   EXPECT_EQ(preview_.ThumbnailBackColor(), PreviewState::kTitleBarColour);
   EXPECT_EQ(preview_.ThumbnailFile(), "/d/next.gif");
@@ -57,11 +57,11 @@ TEST_F(PreviewStateTest, TheLargeWindowFitsUntilAskedForTheImagesOwnSize) {
 TEST_F(PreviewStateTest, TheLargeWindowIsAskedForOnlyWhilePreviewIsOn) {
   int asked = 0;
   QObject::connect(&preview_, &PreviewState::ShowLargeRequested, [&asked] { ++asked; });
-  run_.PreviewOn = false;
+  run_.settings.preview_on = false;
   preview_.ThumbnailClicked();
   preview_.LargePreviewCommand();
   EXPECT_EQ(asked, 0);
-  run_.PreviewOn = true;
+  run_.settings.preview_on = true;
   preview_.ThumbnailClicked();
   preview_.LargePreviewCommand();
   EXPECT_EQ(asked, 2);

@@ -166,7 +166,7 @@ TEST_F(Catalogue, NewTypeIsWantedSelectedCurrentAndShowsItsGlyph) {
   catalogue.List().SetSelected(0, true);
   ScriptedPrompter prompter({"Jpg"});
   catalogue.AddFileTypes(prompter);
-  const SBList& list = catalogue.List();
+  const RowList& list = catalogue.List();
   ASSERT_EQ(list.Count(), 3);
   EXPECT_EQ(list.CurrentRow(), 2);
   EXPECT_EQ(list.SelectedRows(), QList<int>({2}));

@@ -62,7 +62,7 @@ TEST_F(SetupDirectories, DefaultDirFromWhatIsStored) {
     settings_.values.clear();
     if (c.stored) settings_.values[kKeyDestDir] = *c.stored;
     EXPECT_EQ(controller_.SetDefaultDir(), c.dest) << c.stored.value_or("absent").toStdString();
-    EXPECT_EQ(run_state_.DestDir, c.dest);
+    EXPECT_EQ(run_state_.settings.destination, c.dest);
     EXPECT_EQ(settings_.values.value(kKeyDestDir, "<absent>"),
               c.stored == QString() ? Home() + "Download/" : c.stored.value_or("<absent>"));
     EXPECT_TRUE(QFileInfo(Home() + "Download").isDir());
@@ -70,7 +70,7 @@ TEST_F(SetupDirectories, DefaultDirFromWhatIsStored) {
   EXPECT_EQ(SetupController::AddPath(""), "/");
   EXPECT_EQ(SetupController::AddPath("/a/"), "/a/");
   controller_.DirChange("/tmp");
-  EXPECT_EQ(run_state_.DestDir, "/tmp/");
+  EXPECT_EQ(run_state_.settings.destination, "/tmp/");
 }
 
 TEST_F(SetupDirectories, DirectoryListShowsTheChainThenTheChildren) {
@@ -113,10 +113,10 @@ TEST(SetupController, OkLeavesAPortThatDoesNotFitInMemoryAlone) {
     QString Input(const QString&, const QString&, const QString&) override { return QString(); }
   } prompter;
   controller.Ok(prompter, "", "99999999999", "");
-  EXPECT_EQ(run_state.ProxyPort, 1080);
+  EXPECT_EQ(run_state.settings.proxy_port, 1080);
   EXPECT_EQ(settings.values[kKeyProxyPort], "99999999999");
   controller.Ok(prompter, "", "", "");
-  EXPECT_EQ(run_state.ProxyPort, 0);
+  EXPECT_EQ(run_state.settings.proxy_port, 0);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST(Layout, WindowKeepsItsMinimumSizeAndScreenMargins) {
   };
   for (const WindowCase& c : cases) {
     PaneLayout panes;
-    const LayoutResult result = FormResize(Input(c.window, 0, c.state), panes);
+    const LayoutResult result = LayOutWindow(Input(c.window, 0, c.state), panes);
     EXPECT_EQ(result.window, c.expected) << c.name;
   }
 }
@@ -97,18 +97,18 @@ TEST(Layout, ANormalWindowLandsWhollyOnTheAvailableArea) {
     input.available = c.available;
     input.frame = c.frame;
     PaneLayout panes;
-    EXPECT_EQ(FormResize(input, panes).window, c.expected) << c.name;
+    EXPECT_EQ(LayOutWindow(input, panes).window, c.expected) << c.name;
   }
 }
 
 struct ModeCase {
   quint8 mode;
-  TwipRect lstTree;
-  bool lstTree_visible;
-  TwipRect wbrow;
-  bool cmdSep_visible;
-  TwipRect cmdSep;
-  double lblFiles_top;
+  TwipRect elements_list;
+  bool elements_list_visible;
+  TwipRect browser_view;
+  bool splitter_bar_visible;
+  TwipRect splitter_bar;
+  double files_header_top;
 };
 
 TEST(Layout, EachViewModePlacesThePanes) {
@@ -131,79 +131,79 @@ TEST(Layout, EachViewModePlacesThePanes) {
   };
   for (const ModeCase& c : cases) {
     PaneLayout panes;
-    FormResize(Input({500, 500, w, h}, c.mode), panes);
+    LayOutWindow(Input({500, 500, w, h}, c.mode), panes);
     SCOPED_TRACE(::testing::Message() << "mode " << int(c.mode));
-    EXPECT_EQ(panes.lstTree, c.lstTree);
-    EXPECT_EQ(panes.lstTree_visible, c.lstTree_visible);
-    EXPECT_EQ(panes.wbrow, c.wbrow);
-    EXPECT_EQ(panes.cmdSep_visible, c.cmdSep_visible);
-    EXPECT_EQ(panes.cmdSep, c.cmdSep);
-    EXPECT_EQ(panes.lblFiles, (TwipRect{40, c.lblFiles_top, 8800, 255}));
-    const double files_top = c.lblFiles_top + 255 + 10;
-    EXPECT_EQ(panes.lstFiles, (TwipRect{40, files_top, 8800, h - (270 + files_top + 700)}));
+    EXPECT_EQ(panes.elements_list, c.elements_list);
+    EXPECT_EQ(panes.elements_list_visible, c.elements_list_visible);
+    EXPECT_EQ(panes.browser_view, c.browser_view);
+    EXPECT_EQ(panes.splitter_bar_visible, c.splitter_bar_visible);
+    EXPECT_EQ(panes.splitter_bar, c.splitter_bar);
+    EXPECT_EQ(panes.files_header, (TwipRect{40, c.files_header_top, 8800, 255}));
+    const double files_top = c.files_header_top + 255 + 10;
+    EXPECT_EQ(panes.files_list, (TwipRect{40, files_top, 8800, h - (270 + files_top + 700)}));
     // The parts common to all views.
     EXPECT_EQ(panes.status_panel_width, 7200);
-    EXPECT_EQ(panes.lblSearch, (TwipRect{0, 600, 9000, 255}));
-    EXPECT_EQ(panes.lblSearch2, (TwipRect{0, 1440, 9000, 255}));
-    EXPECT_EQ(panes.frameTop, (TwipRect{0, 840, 9000, 580}));
-    EXPECT_EQ(panes.progBar, (TwipRect{6145, 1470, 2655, 195}));
-    EXPECT_EQ(panes.Picture1, (TwipRect{8000, 50, 615, 495}));
+    EXPECT_EQ(panes.search_header, (TwipRect{0, 600, 9000, 255}));
+    EXPECT_EQ(panes.elements_header, (TwipRect{0, 1440, 9000, 255}));
+    EXPECT_EQ(panes.top_frame, (TwipRect{0, 840, 9000, 580}));
+    EXPECT_EQ(panes.progress_bar, (TwipRect{6145, 1470, 2655, 195}));
+    EXPECT_EQ(panes.preview_picture, (TwipRect{8000, 50, 615, 495}));
   }
 }
 
 TEST(Layout, SplitterPointerFollowsTheOrientation) {
   PaneLayout panes;
-  FormResize(Input({500, 500, 9000, 8000}, 2), panes);
+  LayOutWindow(Input({500, 500, 9000, 8000}, 2), panes);
   EXPECT_EQ(panes.splitter_pointer, SplitterPointer::NorthSouth);
-  FormResize(Input({500, 500, 9000, 8000}, 3), panes);
+  LayOutWindow(Input({500, 500, 9000, 8000}, 3), panes);
   EXPECT_EQ(panes.splitter_pointer, SplitterPointer::EastWest);
 }
 
 TEST(Layout, AResizeResetsTheHorizontalSplitterUnlessKept) {
   PaneLayout panes;
-  FormResize(Input({500, 500, 9000, 8000}, 2), panes);
-  panes.cmdSep.top = 4200;
+  LayOutWindow(Input({500, 500, 9000, 8000}, 2), panes);
+  panes.splitter_bar.top = 4200;
   LayoutInput kept = Input({500, 500, 9000, 8000}, 2);
   kept.keep_splitter = true;
-  FormResize(kept, panes);
-  EXPECT_EQ(panes.cmdSep.top, 4200);
-  EXPECT_EQ(panes.lstTree.height, 2400);
+  LayOutWindow(kept, panes);
+  EXPECT_EQ(panes.splitter_bar.top, 4200);
+  EXPECT_EQ(panes.elements_list.height, 2400);
 
-  FormResize(Input({500, 500, 9000, 10000}, 2), panes);
-  EXPECT_EQ(panes.cmdSep.top, 4500);  // 45 % of the new height
+  LayOutWindow(Input({500, 500, 9000, 10000}, 2), panes);
+  EXPECT_EQ(panes.splitter_bar.top, 4500);  // 45 % of the new height
 }
 
 TEST(Layout, TheVerticalSplitterKeepsItsPlaceAcrossResizes) {
   PaneLayout panes;
-  FormResize(Input({500, 500, 9000, 8000}, 3), panes);
-  panes.cmdSep.left = 3000;
-  FormResize(Input({500, 500, 12000, 8000}, 3), panes);
-  EXPECT_EQ(panes.cmdSep.left, 3000);
-  EXPECT_EQ(panes.lstTree.width, 2900);
+  LayOutWindow(Input({500, 500, 9000, 8000}, 3), panes);
+  panes.splitter_bar.left = 3000;
+  LayOutWindow(Input({500, 500, 12000, 8000}, 3), panes);
+  EXPECT_EQ(panes.splitter_bar.left, 3000);
+  EXPECT_EQ(panes.elements_list.width, 2900);
 }
 
 TEST(Layout, AnFtpTransferKeepsTheBrowserHidden) {
   for (quint8 mode : {1, 2, 3}) {
     PaneLayout panes;
-    panes.wbrow_visible = false;
+    panes.browser_visible = false;
     LayoutInput input = Input({500, 500, 9000, 8000}, mode);
     input.ftp_transfer_active = true;
-    FormResize(input, panes);
-    EXPECT_FALSE(panes.wbrow_visible) << int(mode);
+    LayOutWindow(input, panes);
+    EXPECT_FALSE(panes.browser_visible) << int(mode);
     input.ftp_transfer_active = false;
-    FormResize(input, panes);
-    EXPECT_TRUE(panes.wbrow_visible) << int(mode);
+    LayOutWindow(input, panes);
+    EXPECT_TRUE(panes.browser_visible) << int(mode);
   }
 }
 
 TEST(Layout, AnUnknownViewModeLaysOutOnlyTheCommonParts) {
   PaneLayout panes;
   const PaneLayout before = panes;
-  FormResize(Input({500, 500, 9000, 8000}, 255), panes);
-  EXPECT_EQ(panes.lstTree, before.lstTree);
-  EXPECT_EQ(panes.wbrow, before.wbrow);
-  EXPECT_EQ(panes.lblFiles, before.lblFiles);
-  EXPECT_EQ(panes.lblSearch.width, 9000);
+  LayOutWindow(Input({500, 500, 9000, 8000}, 255), panes);
+  EXPECT_EQ(panes.elements_list, before.elements_list);
+  EXPECT_EQ(panes.browser_view, before.browser_view);
+  EXPECT_EQ(panes.files_header, before.files_header);
+  EXPECT_EQ(panes.search_header.width, 9000);
 }
 
 struct TrayCase {
@@ -228,7 +228,7 @@ TEST(Layout, MinimisingToTheTrayHidesTheWindowOnlyWhenATrayExists) {
     LayoutInput input = Input({500, 500, 9000, 8000}, 0, c.state);
     input.tray_setting = QString::fromLatin1(c.tray);
     input.tray_available = c.available;
-    const LayoutResult result = FormResize(input, panes);
+    const LayoutResult result = LayOutWindow(input, panes);
     EXPECT_EQ(result.tray, c.action) << c.tray << " " << int(c.state);
     EXPECT_EQ(result.hide_window, c.hide_window) << c.tray << " " << int(c.state);
   }
@@ -236,21 +236,21 @@ TEST(Layout, MinimisingToTheTrayHidesTheWindowOnlyWhenATrayExists) {
 
 TEST(Layout, DraggingTheHorizontalSplitterBelowTheFilesHeaderSnapsBack) {
   PaneLayout panes;
-  FormResize(Input({500, 500, 9000, 8000}, 2), panes);  // splitter 3600, files header 5500
+  LayOutWindow(Input({500, 500, 9000, 8000}, 2), panes);  // splitter 3600, files header 5500
   SplitterDrag(panes, 0, 500);
-  EXPECT_EQ(panes.cmdSep.top, 4100);
+  EXPECT_EQ(panes.splitter_bar.top, 4100);
   SplitterDrag(panes, 0, 1500);
-  EXPECT_EQ(panes.cmdSep.top, 4500);  // 5600 passed the header at 5500
+  EXPECT_EQ(panes.splitter_bar.top, 4500);  // 5600 passed the header at 5500
   SplitterDrag(panes, 300, 0);
-  EXPECT_EQ(panes.cmdSep.left, 40);  // the horizontal bar does not move sideways
+  EXPECT_EQ(panes.splitter_bar.left, 40);  // the horizontal bar does not move sideways
 }
 
 TEST(Layout, DraggingTheVerticalSplitterHasNoBound) {
   PaneLayout panes;
-  FormResize(Input({500, 500, 9000, 8000}, 3), panes);
+  LayOutWindow(Input({500, 500, 9000, 8000}, 3), panes);
   SplitterDrag(panes, -4400, 700);
-  EXPECT_EQ(panes.cmdSep.left, 62.5);
-  EXPECT_EQ(panes.cmdSep.top, 1825);
+  EXPECT_EQ(panes.splitter_bar.left, 62.5);
+  EXPECT_EQ(panes.splitter_bar.top, 1825);
 }
 
 struct DropCase {
@@ -272,22 +272,22 @@ TEST(Layout, TheDropBoundsTheSplitter) {
   };
   for (const DropCase& c : cases) {
     PaneLayout panes;
-    panes.cmdSep.left = c.left;
-    panes.cmdSep.top = c.top;
+    panes.splitter_bar.left = c.left;
+    panes.splitter_bar.top = c.top;
     SplitterDrop(panes, w, status_top);
-    EXPECT_EQ(panes.cmdSep.left, c.expected_left) << c.name;
-    EXPECT_EQ(panes.cmdSep.top, c.expected_top) << c.name;
+    EXPECT_EQ(panes.splitter_bar.left, c.expected_left) << c.name;
+    EXPECT_EQ(panes.splitter_bar.top, c.expected_top) << c.name;
   }
 }
 
 TEST(Layout, ANegativeSizeIsRefusedAndTheOldOneKept) {
   PaneLayout panes;
-  FormResize(Input({500, 500, 9000, 8000}, 2), panes);
-  panes.cmdSep.top = 1000;  // above the list's top: its height would be negative
+  LayOutWindow(Input({500, 500, 9000, 8000}, 2), panes);
+  panes.splitter_bar.top = 1000;  // above the list's top: its height would be negative
   LayoutInput kept = Input({500, 500, 9000, 8000}, 2);
   kept.keep_splitter = true;
-  FormResize(kept, panes);
-  EXPECT_EQ(panes.lstTree.height, 1800);
+  LayOutWindow(kept, panes);
+  EXPECT_EQ(panes.elements_list.height, 1800);
 }
 
 }  // namespace

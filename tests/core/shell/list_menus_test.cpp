@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/shell/commands.h"
 #include "core/shell/shell_controller.h"
 #include "core/shell/status_model.h"
@@ -45,8 +45,8 @@ class ListMenusTest : public ::testing::Test {
     return captions;
   }
 
-  SBList elements_;
-  SBList files_;
+  RowList elements_;
+  RowList files_;
   StatusModel status_;
   RunState run_;
   testing::MemorySettingsStore store_;

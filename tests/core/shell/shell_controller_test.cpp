@@ -93,14 +93,14 @@ TEST_F(ShellControllerTest, AFirstRunAsksUntilTheEmailAddressIsUsable) {
             "as example.org.");
   EXPECT_TRUE(asked[3].text.startsWith("\"me.example.org\" is not an email address"));
   EXPECT_EQ(store_.Value("Email"), "me@example.org");
-  EXPECT_EQ(run_.Email, "me@example.org");
+  EXPECT_EQ(run_.settings.email, "me@example.org");
   EXPECT_EQ(store_.Value("QHShow"), "1");
 
   // The setup state was created hidden and set up the destination directory.
   EXPECT_TRUE(setup_.Created());
   EXPECT_EQ(setup_.EmailBox(), "me@example.org");
   const QString download = QDir(home_.path()).absolutePath() + "/Download/";
-  EXPECT_EQ(run_.DestDir, download);
+  EXPECT_EQ(run_.settings.destination, download);
   EXPECT_TRUE(QDir(download).exists());
   EXPECT_FALSE(store_.Has("DestDir"));  // written by the shutdown, not here
 
@@ -112,9 +112,9 @@ TEST_F(ShellControllerTest, AFirstRunAsksUntilTheEmailAddressIsUsable) {
   EXPECT_EQ(host_.shown_address, kDefaultAddress);
   EXPECT_EQ(run_.ViewMode, 2);
   EXPECT_TRUE(shell_.ViewMenu().horiz_checked);
-  EXPECT_TRUE(run_.PreviewOn);
+  EXPECT_TRUE(run_.settings.preview_on);
   EXPECT_TRUE(shell_.PreviewChecked());
-  EXPECT_EQ(run_.ProxyPort, 1080);
+  EXPECT_EQ(run_.settings.proxy_port, 1080);
   EXPECT_TRUE(shell_.Seconds().Running());
 }
 
@@ -123,7 +123,7 @@ TEST_F(ShellControllerTest, CancellingTheEmailQuestionMeansNoAddress) {
   prompter_.QueueInput("");
   ASSERT_EQ(shell_.StartUp(), ShellController::StartResult::Ready);
   EXPECT_EQ(prompter_.AskedBoxes().size(), 1);
-  EXPECT_TRUE(run_.Email.isEmpty());
+  EXPECT_TRUE(run_.settings.email.isEmpty());
   EXPECT_TRUE(setup_.Created());  // the destination directory is set up all the same
   EXPECT_TRUE(shell_.Seconds().Running());
 
@@ -134,7 +134,7 @@ TEST_F(ShellControllerTest, CancellingTheEmailQuestionMeansNoAddress) {
   next.SetHost(&host);
   next.StartUp();
   EXPECT_EQ(prompter_.AskedBoxes().size(), 1);
-  EXPECT_TRUE(run.Email.isEmpty());
+  EXPECT_TRUE(run.settings.email.isEmpty());
 }
 
 TEST_F(ShellControllerTest, ALaterRunAsksNothingAndLoadsNoSetupState) {
@@ -148,9 +148,9 @@ TEST_F(ShellControllerTest, ALaterRunAsksNothingAndLoadsNoSetupState) {
   EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
   EXPECT_FALSE(host_.log.contains("quickhelp"));
   EXPECT_FALSE(setup_.Created());
-  EXPECT_EQ(run_.ProxyHost, "proxy.local");
-  EXPECT_EQ(run_.ProxyPort, 3128);
-  EXPECT_EQ(run_.DestDir, "/tmp/somewhere/");
+  EXPECT_EQ(run_.settings.proxy_host, "proxy.local");
+  EXPECT_EQ(run_.settings.proxy_port, 3128);
+  EXPECT_EQ(run_.settings.destination, "/tmp/somewhere/");
   EXPECT_EQ(host_.font_name, "Serif");
   EXPECT_EQ(host_.font_size, 12);
   EXPECT_TRUE(store_.WrittenKeys().isEmpty());
@@ -181,7 +181,7 @@ TEST_F(ShellControllerTest, TheStoredViewIsRestoredThroughTheViewOperations) {
     SCOPED_TRACE(c.stored);
     EXPECT_EQ(run.ViewMode, c.mode);
     EXPECT_EQ(menu.browse_checked, c.browse);
-    EXPECT_EQ(menu.code_checked, c.code);
+    EXPECT_EQ(menu.elements_checked, c.code);
     EXPECT_EQ(menu.horiz_checked, c.horiz);
     EXPECT_EQ(menu.vert_checked, c.vert);
     EXPECT_EQ(menu.horiz_enabled, c.split_enabled);
@@ -217,7 +217,7 @@ TEST_F(ShellControllerTest, TheStoredPreviewFlagDecidesTheMenuCheck) {
     FakeWindowHost host(shell);
     shell.SetHost(&host);
     shell.StartUp();
-    EXPECT_EQ(run.PreviewOn, c.on) << c.stored;
+    EXPECT_EQ(run.settings.preview_on, c.on) << c.stored;
     EXPECT_EQ(shell.PreviewChecked(), c.on) << c.stored;
   }
 }
@@ -287,12 +287,12 @@ TEST_F(ShellControllerTest, TheShutDownWritesTheNormalGeometryAndTheState) {
     shell.StartUp();
     host.geometry = {1500, 1200, 8000, 7000};
     host.state = state;
-    run.ProxyHost = "proxy.local";
-    run.ProxyPort = 8080;
-    run.DestDir = "/data/in/";
+    run.settings.proxy_host = "proxy.local";
+    run.settings.proxy_port = 8080;
+    run.settings.destination = "/data/in/";
     run.CurrentAddress = "ftp://anna:s3cr@t@ftp.example.org/pub/";
     shell.ToggleElements();  // browser only
-    run.PreviewOn = false;
+    run.settings.preview_on = false;
     ASSERT_TRUE(shell.CloseRequest());
     SCOPED_TRACE(int(state));
     // A maximised window stays so: its normal geometry is at hand.
@@ -323,8 +323,8 @@ TEST_F(ShellControllerTest, MaximisedThePanesFillTheWindowAndTheNextStartMaximis
   host_.geometry = {1500, 1200, 8000, 7000};
   host_.state = WindowShowState::Maximized;
   shell_.LayoutPass();
-  EXPECT_EQ(shell_.Panes().lstTree.width, host_.maximized_geometry.width - 200);
-  EXPECT_EQ(shell_.Panes().lstFiles.width, host_.maximized_geometry.width - 200);
+  EXPECT_EQ(shell_.Panes().elements_list.width, host_.maximized_geometry.width - 200);
+  EXPECT_EQ(shell_.Panes().files_list.width, host_.maximized_geometry.width - 200);
   EXPECT_EQ(host_.geometry, (TwipRect{1500, 1200, 8000, 7000}));  // the normal one waits
 
   // Restored, the first pass still sees the maximised size: the window
@@ -416,25 +416,25 @@ TEST_F(ShellControllerTest, ADroppedSplitterStaysUntilTheNextResize) {
   shell_.StartUp();  // horizontal split
   host_.geometry = {500, 500, 9000, 8000};
   shell_.LayoutPass();
-  EXPECT_EQ(shell_.Panes().cmdSep.top, 3600);
+  EXPECT_EQ(shell_.Panes().splitter_bar.top, 3600);
   shell_.SplitterDrag(0, 600);
   shell_.SplitterDrop();
-  EXPECT_EQ(shell_.Panes().cmdSep.top, 4200);
-  EXPECT_EQ(shell_.Panes().lstTree.height, 2400);
+  EXPECT_EQ(shell_.Panes().splitter_bar.top, 4200);
+  EXPECT_EQ(shell_.Panes().elements_list.height, 2400);
   EXPECT_FALSE(run_.KeepSplitter);
   shell_.LayoutPass();
-  EXPECT_EQ(shell_.Panes().cmdSep.top, 3600);
+  EXPECT_EQ(shell_.Panes().splitter_bar.top, 3600);
 }
 
 TEST_F(ShellControllerTest, BusyHidesTheBrowserPane) {
   StoreUsedBefore();
   shell_.StartUp();
-  EXPECT_TRUE(shell_.Panes().wbrow_visible);
+  EXPECT_TRUE(shell_.Panes().browser_visible);
   {
     BusyScope busy(shell_.Buttons());
-    EXPECT_FALSE(shell_.Panes().wbrow_visible);
+    EXPECT_FALSE(shell_.Panes().browser_visible);
   }
-  EXPECT_TRUE(shell_.Panes().wbrow_visible);
+  EXPECT_TRUE(shell_.Panes().browser_visible);
 }
 
 TEST_F(ShellControllerTest, ShellOpenTellsWhenItCannotOpen) {

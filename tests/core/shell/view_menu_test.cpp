@@ -70,11 +70,11 @@ TEST_F(ViewMenuTest, SwitchingOnePaneOffLeavesTheOtherAlone) {
   Browser();   // on again: the checked split comes back
   Elements();  // off: browser only
   EXPECT_EQ(mode_, 1);
-  EXPECT_FALSE(menu_.code_checked);
+  EXPECT_FALSE(menu_.elements_checked);
   EXPECT_FALSE(menu_.horiz_enabled || menu_.vert_enabled);
   Elements();
   EXPECT_EQ(mode_, 2);
-  EXPECT_TRUE(menu_.code_checked);
+  EXPECT_TRUE(menu_.elements_checked);
 }
 
 TEST_F(ViewMenuTest, ChoosingAnOrientationCentresTheVerticalSplitter) {
@@ -95,11 +95,11 @@ TEST_F(ViewMenuTest, ChoosingAnOrientationCentresTheVerticalSplitter) {
 TEST_F(ViewMenuTest, DisplayEntriesToggleTheirPane) {
   Entry(DisplayEntry::Browser);
   EXPECT_TRUE(menu_.browse_checked);
-  EXPECT_FALSE(menu_.code_checked);
+  EXPECT_FALSE(menu_.elements_checked);
   menu_ = ViewMenuState();
   Entry(DisplayEntry::Elements);
   EXPECT_FALSE(menu_.browse_checked);
-  EXPECT_TRUE(menu_.code_checked);
+  EXPECT_TRUE(menu_.elements_checked);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 
 using namespace kelvane;
 
-QStringList Rows(const SBList& list) {
+QStringList Rows(const RowList& list) {
   QStringList rows;
   for (int row = 0; row < list.Count(); ++row)
     rows << list.Text(row) + u'\t' + QString::number(list.Number(row));

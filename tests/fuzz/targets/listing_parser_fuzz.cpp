@@ -4,7 +4,7 @@
 #include "core/ftpcrawl/directory_queue.h"
 #include "core/ftpcrawl/listing_parser.h"
 #include "core/harvest/element_list.h"
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/net/ftp_client.h"
 #include "core/setup/type_icons.h"
 #include "core/shell/run_state.h"
@@ -30,8 +30,8 @@ QString WantedType(const QString& name) {
 struct Crawl {
   RunState run;
   StatusModel status;
-  SBList element_rows;
-  SBList queue_rows;
+  RowList element_rows;
+  RowList queue_rows;
   NoIcons icons;
   ElementList elements{element_rows, icons, status};
   DirectoryQueue queue{queue_rows};
@@ -53,7 +53,7 @@ struct Crawl {
     text += piece;
     if (!piece.isEmpty()) Event(FtpTransferData::kDataArrived, piece);
   }
-  QStringList Rows(const SBList& list) const {
+  QStringList Rows(const RowList& list) const {
     QStringList out;
     for (int row = 0; row < list.Count(); ++row) out << list.Text(row) + u'\t' + list.SecondText(row);
     return out;

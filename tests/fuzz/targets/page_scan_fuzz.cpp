@@ -5,7 +5,7 @@
 #include "core/harvest/harvest_view.h"
 #include "core/harvest/page_fetch.h"
 #include "core/harvest/page_scan.h"
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/setup/type_icons.h"
 #include "core/shell/run_state.h"
 #include "core/shell/status_model.h"
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run.CurrentAddress = QStringLiteral("file:///page.html");  // read already: nothing fetched
   run.PageSource = page;
   StatusModel status;
-  SBList rows;
+  RowList rows;
   NoIcons icons;
   ElementList elements(rows, icons, status);
   HarvestView view;

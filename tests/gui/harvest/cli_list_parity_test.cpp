@@ -49,7 +49,7 @@ class CliListParityTest : public GuiFixture {
     Seed("EnableBrowser", "3");
     ASSERT_TRUE(Start());
     setup_state_ = std::make_unique<SetupStateOwner>(run_);
-    elements_ = std::make_unique<ElementList>(workspace_.lstTree, icons_, shell_->Status());
+    elements_ = std::make_unique<ElementList>(workspace_.elements_list, icons_, shell_->Status());
     harvest_ = std::make_unique<HarvestParts>(*window_, *shell_, workspace_, *elements_,
                                               *setup_state_, transfer_, http_);
   }
@@ -75,14 +75,14 @@ class CliListParityTest : public GuiFixture {
   void ExportFromWindow(const QString& path) {
     ScriptedFileDialogs dialogs;
     dialogs.QueuePath(path);
-    ListExport(run_, workspace_.lstTree, prompter_, dialogs).menuExport();
+    ListExport(run_, workspace_.elements_list, prompter_, dialogs).menuExport();
   }
 
   // Harvests `address` in the window and with kelvane-cli; both lists and
   // both export files must agree.
   void ExpectSameAsCli(const QString& address) {
     ASSERT_TRUE(Enter(address));
-    const SBList& rows = workspace_.lstTree;
+    const RowList& rows = workspace_.elements_list;
     ASSERT_GE(rows.Count(), 4) << "too little harvested to compare";
     const QString window_export = home_.filePath("window-export.txt");
     ExportFromWindow(window_export);

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "core/lists/list_file.h"
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/setup/setup_state.h"
 #include "core/shell/event_wait.h"
 #include "core/shell/workspace.h"
@@ -45,7 +45,7 @@ class HarvestGuiTest : public GuiFixture {
     Seed("EnableBrowser", view_mode);
     ASSERT_TRUE(Start());
     setup_state_ = std::make_unique<SetupStateOwner>(run_);
-    elements_ = std::make_unique<ElementList>(workspace_.lstTree, icons_, shell_->Status());
+    elements_ = std::make_unique<ElementList>(workspace_.elements_list, icons_, shell_->Status());
     harvest_ = std::make_unique<HarvestParts>(*window_, *shell_, workspace_, *elements_,
                                               *setup_state_, transfer_, http_);
   }
@@ -73,7 +73,7 @@ class HarvestGuiTest : public GuiFixture {
   }
   QStringList RowTexts() const {
     QStringList texts;
-    for (int row = 0; row < workspace_.lstTree.Count(); ++row) texts << workspace_.lstTree.Text(row);
+    for (int row = 0; row < workspace_.elements_list.Count(); ++row) texts << workspace_.elements_list.Text(row);
     return texts;
   }
   QString Status1() const { return shell_->Status().Status(1); }
@@ -115,8 +115,8 @@ TEST_F(HarvestGuiTest, AWebPageOpenedInTheBrowserFillsTheList) {
 
   // A link followed inside the browser adds its page's elements to the same list.
   window_->Browser()->page()->runJavaScript("document.getElementById('next').click();");
-  ASSERT_TRUE(WaitFor([this] { return workspace_.lstTree.Count() == 4; }));
-  EXPECT_EQ(workspace_.lstTree.Text(3), base + "b.gif");
+  ASSERT_TRUE(WaitFor([this] { return workspace_.elements_list.Count() == 4; }));
+  EXPECT_EQ(workspace_.elements_list.Text(3), base + "b.gif");
   EXPECT_EQ(window_->AddressBox()->currentText(), base + "next.html");
   EXPECT_EQ(window_->AddressBox()->count(), 2);
   EXPECT_EQ(shell_->Status().HeaderText(StatusModel::Header::Elements), "  Elements (4)");
@@ -160,7 +160,7 @@ TEST_F(HarvestGuiTest, StopDuringASlowPageCancelsAndScansNothing) {
 
   EXPECT_TRUE(busy_meanwhile);
   EXPECT_EQ(Status1(), "Cancelled");
-  EXPECT_EQ(workspace_.lstTree.Count(), 0);
+  EXPECT_EQ(workspace_.elements_list.Count(), 0);
   EXPECT_FALSE(transfer_.StillExecuting());
   EXPECT_TRUE(shell_->Buttons().ButtonEnabled(CommandState::kConnect));
   EXPECT_EQ(shell_->Status().ProgressValue(), 0);
@@ -168,7 +168,7 @@ TEST_F(HarvestGuiTest, StopDuringASlowPageCancelsAndScansNothing) {
 
 TEST_F(HarvestGuiTest, AnFtpAddressWithTheBrowserShownIsRefusedAndTheListKept) {
   StartHarvest("2");
-  workspace_.lstTree.Append("http://h/found.gif");
+  workspace_.elements_list.Append("http://h/found.gif");
   ASSERT_TRUE(Enter("ftp.example.org"));
   ASSERT_FALSE(prompter_.AskedBoxes().isEmpty());
   EXPECT_EQ(prompter_.AskedBoxes().last().kind, ScriptedPrompter::Kind::Critical);
@@ -202,22 +202,22 @@ TEST_F(HarvestGuiTest, TheElementsListShowsAndTakesTheRowsSelection) {
   file.write("<a href='one.gif'>1</a> <a href='two.gif'>2</a> <a href='three.zip'>3</a> end");
   file.close();
   ASSERT_TRUE(Enter("file://" + page_path));
-  ASSERT_EQ(workspace_.lstTree.Count(), 3);
+  ASSERT_EQ(workspace_.elements_list.Count(), 3);
   QListView* view = window_->ElementsView();
   EXPECT_TRUE(view->uniformItemSizes());
 
   Key(view, Qt::Key_A, Qt::ControlModifier);
-  EXPECT_EQ(workspace_.lstTree.SelectedCount(), 3);
+  EXPECT_EQ(workspace_.elements_list.SelectedCount(), 3);
   EXPECT_EQ(view->selectionModel()->selectedRows().size(), 3);
 
   // A hovered link in the browser selects its row alone, in the view too.
   emit harvest_->browser.StatusTextChange("file://" + home_.filePath("two.gif"));
-  EXPECT_EQ(workspace_.lstTree.SelectedRows(), QList<int>{1});
+  EXPECT_EQ(workspace_.elements_list.SelectedRows(), QList<int>{1});
   ASSERT_EQ(view->selectionModel()->selectedRows().size(), 1);
   EXPECT_EQ(view->selectionModel()->selectedRows()[0].row(), 1);
 
-  view->selectionModel()->select(workspace_.lstTree.index(2), QItemSelectionModel::Select);
-  EXPECT_EQ(workspace_.lstTree.SelectedRows(), (QList<int>{1, 2}));
+  view->selectionModel()->select(workspace_.elements_list.index(2), QItemSelectionModel::Select);
+  EXPECT_EQ(workspace_.elements_list.SelectedRows(), (QList<int>{1, 2}));
 
   int batches = 0;
   shell_->Command().SetHandler(Commands::Operation::RetrieveSelected, [&] { ++batches; });
@@ -226,9 +226,9 @@ TEST_F(HarvestGuiTest, TheElementsListShowsAndTakesTheRowsSelection) {
 
   QStringList retrieved;
   harvest_->list_events.SetRetrieveItem([&](const QString& text) { retrieved << text; });
-  view->setCurrentIndex(workspace_.lstTree.index(0));
+  view->setCurrentIndex(workspace_.elements_list.index(0));
   std::optional<BusyScope> busy(std::in_place, shell_->Buttons());
-  const QPoint at = view->visualRect(workspace_.lstTree.index(0)).center();
+  const QPoint at = view->visualRect(workspace_.elements_list.index(0)).center();
   QMouseEvent twice(QEvent::MouseButtonDblClick, at, view->viewport()->mapToGlobal(at),
                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(view->viewport(), &twice);

@@ -1,7 +1,7 @@
 #include <QListView>
 #include <gtest/gtest.h>
 
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/outputs/finder.h"
 #include "core/shell/event_wait.h"
 #include "core/shell/run_state.h"
@@ -15,7 +15,7 @@ namespace {
 
 // A hit far down the list is scrolled into view and is the only row selected.
 TEST(FindScroll, AHitFarDownIsScrolledIntoViewAndReplacesTheSelection) {
-  SBList rows;
+  RowList rows;
   for (int i = 0; i < 5000; ++i) rows.Append(QStringLiteral("http://h/%1.html").arg(i));
   rows.Append(QStringLiteral("http://h/wanted.zip"));
   rows.Flush();

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/shell/run_state.h"
 #include "core/shell/settings_keys.h"
 #include "support/memory_settings_store.h"
@@ -45,7 +45,7 @@ class FrmFindTest : public ::testing::Test {
   }
 
   RunState run_;
-  SBList rows_;
+  RowList rows_;
   ScriptedPrompter prompter_;
   MemorySettingsStore settings_;
   Finder finder_{run_, rows_, prompter_, settings_, {}};
@@ -59,7 +59,7 @@ TEST_F(FrmFindTest, OpensBesideTheMainWindowWithTheLastSearchSelected) {
   EXPECT_EQ(find.pos(), QPoint(2000 / 15, 3500 / 15));
   EXPECT_EQ(find.size(), QSize(3270 / 15, 1485 / 15));
   EXPECT_FALSE(find.windowFlags() & (Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
-  EXPECT_EQ(Child<QLabel>(find, "lblSearch")->text(), "Search for ");
+  EXPECT_EQ(Child<QLabel>(find, "search_header")->text(), "Search for ");
   EXPECT_EQ(Child<QCheckBox>(find, "chkAll")->text(), "FIND ALL");
   EXPECT_FALSE(Child<QCheckBox>(find, "chkAll")->isChecked());
   EXPECT_EQ(Child<QPushButton>(find, "cmdOK")->text(), "OK");

@@ -24,7 +24,7 @@ TEST_F(OutputsBindingTest, FindFromTheMenuAndFindNextSelectOnFromTheLastSearch) 
   NetworkHttpClient http_client;
   OutputsBinding outputs(*window_, *shell_, workspace, http_client);
   for (const char* text : {"http://h/a.gif", "http://h/b.html", "http://h/c.GIF"}) {
-    workspace.lstTree.Append(QString::fromLatin1(text));
+    workspace.elements_list.Append(QString::fromLatin1(text));
   }
 
   const TwipRect main_window = window_->OuterGeometry();
@@ -39,11 +39,11 @@ TEST_F(OutputsBindingTest, FindFromTheMenuAndFindNextSelectOnFromTheLastSearch) 
   });
   window_->findChild<QAction*>("menuFind")->trigger();
   ASSERT_TRUE(find.Seen());
-  EXPECT_EQ(workspace.lstTree.SelectedRows(), QList<int>{0});
+  EXPECT_EQ(workspace.elements_list.SelectedRows(), QList<int>{0});
   EXPECT_EQ(Stored(QString(kKeyFindAll)), "False");
 
   window_->findChild<QAction*>("menuFindNext")->trigger();
-  EXPECT_EQ(workspace.lstTree.SelectedRows(), QList<int>{2});  // the next hit alone
+  EXPECT_EQ(workspace.elements_list.SelectedRows(), QList<int>{2});  // the next hit alone
 }
 
 }  // namespace

@@ -39,13 +39,13 @@ class BusyRefusalTest : public GuiFixture {
     SeedUsedBefore();
     Seed("DestDir", dest_.path() + u'/');
     ASSERT_TRUE(Start());
-    window_->ElementsView()->setModel(&workspace_.lstTree);
-    window_->FilesView()->setModel(&workspace_.lstFiles);
+    window_->ElementsView()->setModel(&workspace_.elements_list);
+    window_->FilesView()->setModel(&workspace_.files_list);
     setup_state_ = std::make_unique<SetupStateOwner>(run_);
-    elements_ = std::make_unique<ElementList>(workspace_.lstTree, icons_, shell_->Status());
+    elements_ = std::make_unique<ElementList>(workspace_.elements_list, icons_, shell_->Status());
     harvest_ = std::make_unique<HarvestParts>(*window_, *shell_, workspace_, *elements_,
                                               *setup_state_, transfer_, http_);
-    retrieval_ = std::make_unique<RetrievalBinding>(*window_, *shell_, workspace_, transfer_, ftp1_);
+    retrieval_ = std::make_unique<RetrievalBinding>(*window_, *shell_, workspace_, transfer_, retrieval_client_);
     outputs_ = std::make_unique<OutputsBinding>(*window_, *shell_, workspace_, http_);
     harvest_->list_events.SetRetrieveItem(
         [retrieve = retrieval_->RetrieveItem()](QString text) { retrieve(text); });
@@ -80,17 +80,17 @@ class BusyRefusalTest : public GuiFixture {
   std::unique_ptr<HarvestParts> harvest_;
   NetworkTransferControl transfer_;
   NetworkHttpClient http_;
-  FtpEngine ftp1_;
+  FtpEngine retrieval_client_;
   std::unique_ptr<RetrievalBinding> retrieval_;
   std::unique_ptr<OutputsBinding> outputs_;
 };
 
 TEST_F(BusyRefusalTest, NothingStartsInsideTheSizeCheck) {
   // The first row's size request is never answered, so the check waits on it.
-  workspace_.lstTree.Append(server_.Url("/silent").toString());
-  workspace_.lstTree.Append(server_.Url("/a.gif").toString());
-  workspace_.lstTree.Flush();
-  workspace_.lstTree.SetSelected(1, true);
+  workspace_.elements_list.Append(server_.Url("/silent").toString());
+  workspace_.elements_list.Append(server_.Url("/a.gif").toString());
+  workspace_.elements_list.Flush();
+  workspace_.elements_list.SetSelected(1, true);
   QListView* list = window_->ElementsView();
 
   struct Way {
@@ -109,7 +109,7 @@ TEST_F(BusyRefusalTest, NothingStartsInsideTheSizeCheck) {
        }},
       {"Ctrl+A in the list", [&] { Key(list, Qt::Key_A, Qt::ControlModifier); }},
       {"Retrieve button", [&] { Find<QAction>("Retrieve")->trigger(); }},
-      {"Retrieve Selected Items", [&] { Find<QAction>("menuDownloadAll")->trigger(); }},
+      {"Retrieve Selected Items", [&] { Find<QAction>("menuRetrieveSelected")->trigger(); }},
       {"Retrieve Manually", [&] { Find<QAction>("menuRManual")->trigger(); }},
       {"Connect button", [&] { Find<QAction>("Connect")->trigger(); }},
       {"Open File", [&] { Find<QAction>("menuOpen")->trigger(); }},
@@ -126,7 +126,7 @@ TEST_F(BusyRefusalTest, NothingStartsInsideTheSizeCheck) {
       YieldToEvents();
       const QString status = shell_->Status().Status(1);
       EXPECT_TRUE(status.isEmpty() || status == kWait) << way.name << ": " << status.toStdString();
-      EXPECT_EQ(workspace_.lstFiles.Count(), 0) << way.name;
+      EXPECT_EQ(workspace_.files_list.Count(), 0) << way.name;
       EXPECT_FALSE(transfer_.StillExecuting()) << way.name;
       EXPECT_TRUE(outputs_->Sizes().SizeProbeOn()) << way.name;
       stop_lit_throughout &= shell_->Buttons().ButtonEnabled(CommandState::kStop);
@@ -136,9 +136,9 @@ TEST_F(BusyRefusalTest, NothingStartsInsideTheSizeCheck) {
   outputs_->Sizes().GetSizes();
 
   EXPECT_TRUE(stop_lit_throughout);
-  EXPECT_EQ(workspace_.lstTree.Count(), 2);  // no connect cleared the list
+  EXPECT_EQ(workspace_.elements_list.Count(), 2);  // no connect cleared the list
   EXPECT_TRUE(prompter_.AskedTexts().isEmpty());  // no input box, no file dialog
-  EXPECT_EQ(workspace_.lstFiles.Count(), 0);
+  EXPECT_EQ(workspace_.files_list.Count(), 0);
   EXPECT_FALSE(transfer_.StillExecuting());
   EXPECT_TRUE(QDir(dest_.path()).isEmpty());
   EXPECT_TRUE(shell_->Buttons().ButtonEnabled(CommandState::kConnect));

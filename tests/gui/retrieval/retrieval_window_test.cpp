@@ -52,9 +52,9 @@ class RetrievalWindowTest : public GuiFixture {
     SeedUsedBefore();
     Seed("DestDir", dest_.path() + u'/');
     ASSERT_TRUE(Start());
-    window_->ElementsView()->setModel(&workspace_.lstTree);
-    window_->FilesView()->setModel(&workspace_.lstFiles);
-    binding_ = std::make_unique<RetrievalBinding>(*window_, *shell_, workspace_, transfer_, ftp1_);
+    window_->ElementsView()->setModel(&workspace_.elements_list);
+    window_->FilesView()->setModel(&workspace_.files_list);
+    binding_ = std::make_unique<RetrievalBinding>(*window_, *shell_, workspace_, transfer_, retrieval_client_);
   }
   void TearDown() override {
     if (window_) window_->close();
@@ -82,23 +82,23 @@ class RetrievalWindowTest : public GuiFixture {
   QTemporaryDir dest_;
   Workspace workspace_;
   NetworkTransferControl transfer_;
-  FtpEngine ftp1_;
+  FtpEngine retrieval_client_;
   std::unique_ptr<RetrievalBinding> binding_;
 };
 
 TEST_F(RetrievalWindowTest, SelectedRowsAreRetrievedListedAndPreviewed) {
   for (const char* path : {"/red.png", "/green.png", "/index.html", "/blue.png"}) {
-    workspace_.lstTree.Append(Address(path));
+    workspace_.elements_list.Append(Address(path));
   }
-  workspace_.lstTree.Flush();
+  workspace_.elements_list.Flush();
   SelectInView(window_->ElementsView(), {0, 1, 3});
-  ASSERT_EQ(workspace_.lstTree.SelectedRows(), (QList<int>{0, 1, 3}));
+  ASSERT_EQ(workspace_.elements_list.SelectedRows(), (QList<int>{0, 1, 3}));
 
   bool list_disabled_during = false;
   QObject::connect(&transfer_, &TransferControl::Progress, [&] {
     list_disabled_during = list_disabled_during || !window_->ElementsView()->isEnabled();
   });
-  Trigger("menuDownloadAll");
+  Trigger("menuRetrieveSelected");
   YieldToEvents();
 
   EXPECT_TRUE(list_disabled_during);
@@ -112,7 +112,7 @@ TEST_F(RetrievalWindowTest, SelectedRowsAreRetrievedListedAndPreviewed) {
   EXPECT_EQ(files->index(2, 0).data().toString(), "blue.png");
   EXPECT_EQ(shell_->Status().HeaderText(StatusModel::Header::Files), "  Files Downloaded (3)");
 
-  ImageView* thumbnail = Find<ImageView>("Picture1View");
+  ImageView* thumbnail = Find<ImageView>("preview_picture_view");
   ASSERT_NE(thumbnail, nullptr);
   EXPECT_EQ(thumbnail->FileName(), dest_.filePath("blue.png"));
   EXPECT_TRUE(thumbnail->HasImage());
@@ -123,7 +123,7 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometr
   binding_->RetrieveItem()(text);
   text = Address("/green.png");
   binding_->RetrieveItem()(text);
-  ASSERT_TRUE(run_.PreviewOn);
+  ASSERT_TRUE(run_.settings.preview_on);
 
   Trigger("menuLarge");
   auto* large = Find<FrmMaxPrev>("frmMaxPrev");
@@ -137,7 +137,7 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometr
   ClickFile(0);
   EXPECT_EQ(large->windowTitle(), "Preview (red.png)");
   EXPECT_EQ(large->Image()->FileName(), dest_.filePath("red.png"));
-  EXPECT_EQ(Find<ImageView>("Picture1View")->FileName(), dest_.filePath("red.png"));
+  EXPECT_EQ(Find<ImageView>("preview_picture_view")->FileName(), dest_.filePath("red.png"));
 
   large->move(40, 50);  // the frame's position, as the window is placed when it opens
   large->resize(300, 200);
@@ -190,11 +190,11 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFitsScrollsAtItsOwnSizeAndEscapeCloses
 TEST_F(RetrievalWindowTest, PreviewOffEmptiesTheThumbnailAndTheDeleteKeyDeletesTheFile) {
   QString text = Address("/red.png");
   binding_->RetrieveItem()(text);
-  ImageView* thumbnail = Find<ImageView>("Picture1View");
+  ImageView* thumbnail = Find<ImageView>("preview_picture_view");
   EXPECT_TRUE(thumbnail->HasImage());
 
   Trigger("menuPreview");  // off
-  EXPECT_FALSE(run_.PreviewOn);
+  EXPECT_FALSE(run_.settings.preview_on);
   EXPECT_EQ(thumbnail->FileName(), "");
   // No black box where no preview is wanted: the window's own background.
   EXPECT_EQ(thumbnail->BackColor(), thumbnail->palette().color(QPalette::Window));

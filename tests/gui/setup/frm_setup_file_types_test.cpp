@@ -14,7 +14,7 @@ namespace {
 
 class FileTypesTab : public SetupFixture {
  public:
-  QListView* List(FrmSetup& dialog) { return dialog.findChild<QListView*>("lstFiles"); }
+  QListView* List(FrmSetup& dialog) { return dialog.findChild<QListView*>("fileTypesList"); }
   void Press(FrmSetup& dialog, const char* button) {
     QAction* action = dialog.findChild<QAction*>(QString::fromLatin1(button));
     ASSERT_NE(action, nullptr) << button;

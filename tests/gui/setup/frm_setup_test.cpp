@@ -96,7 +96,7 @@ TEST_F(FrmSetupTest, FirstUseMakesTheDownloadDirectoryTheDestination) {
   EXPECT_TRUE(labels.contains("Choose Display Font"));
 
   EXPECT_TRUE(QFileInfo(Home() + "Download").isDir());
-  EXPECT_EQ(run_state_.DestDir, Home() + "Download/");
+  EXPECT_EQ(run_state_.settings.destination, Home() + "Download/");
   EXPECT_EQ(dialog.OpenDir(), Home() + "Download");
   EXPECT_EQ(Stored(kKeyDestDir), "<absent>");  // only OK or the shutdown writes it
   EXPECT_EQ(Child<QLineEdit>(dialog, "txtPort")->text(), "1080");
@@ -109,14 +109,14 @@ TEST_F(FrmSetupTest, FirstUseMakesTheDownloadDirectoryTheDestination) {
 TEST_F(FrmSetupTest, HiddenFirstUseAlsoSetsTheDestination) {
   InstallSetupLoad(owner_, run_state_, *settings_);
   owner_.GetWantedType("a.gif");
-  EXPECT_EQ(run_state_.DestDir, Home() + "Download/");
+  EXPECT_EQ(run_state_.settings.destination, Home() + "Download/");
   EXPECT_TRUE(QFileInfo(Home() + "Download").isDir());
 }
 
 TEST_F(FrmSetupTest, AStoredDestinationThatIsGoneGivesTheProgramFolder) {
   settings_->Write(kKeyDestDir, Home() + "gone/");
   FrmSetup dialog(Context());
-  EXPECT_EQ(run_state_.DestDir, Home());
+  EXPECT_EQ(run_state_.settings.destination, Home());
 }
 
 TEST_F(FrmSetupTest, OpeningAnotherDirectoryAndClosingWithTheCloseBox) {
@@ -130,7 +130,7 @@ TEST_F(FrmSetupTest, OpeningAnotherDirectoryAndClosingWithTheCloseBox) {
   ASSERT_NE(pics, nullptr);
   emit tree->itemActivated(pics, 0);
 
-  EXPECT_EQ(run_state_.DestDir, Home() + "Download/pics/");
+  EXPECT_EQ(run_state_.settings.destination, Home() + "Download/pics/");
   EXPECT_EQ(ItemTexts(*Child<QListWidget>(*dialog, "File1")), QStringList({"A.jpg", "b.gif"}));
   Child<QLineEdit>(*dialog, "txtEmail")->setText("me@example.com");
   Child<QLineEdit>(*dialog, "txtPort")->setText("8080");
@@ -140,9 +140,9 @@ TEST_F(FrmSetupTest, OpeningAnotherDirectoryAndClosingWithTheCloseBox) {
   EXPECT_TRUE(dialog.isNull());
   EXPECT_FALSE(owner_.Exists());
   EXPECT_TRUE(prompter_.shown.isEmpty());
-  EXPECT_EQ(run_state_.DestDir, Home() + "Download/pics/");  // the run keeps it
+  EXPECT_EQ(run_state_.settings.destination, Home() + "Download/pics/");  // the run keeps it
   owner_.GetWantedType("a.gif");  // the next harvest makes the state afresh
-  EXPECT_EQ(run_state_.DestDir, Home() + "Download/pics/");
+  EXPECT_EQ(run_state_.settings.destination, Home() + "Download/pics/");
   EXPECT_EQ(Stored(kKeyDestDir), "<absent>");
   EXPECT_EQ(Stored(kKeyEmail), "<absent>");
   EXPECT_EQ(Stored(kKeyProxyPort), "<absent>");
@@ -158,7 +158,7 @@ TEST_F(FrmSetupTest, CreatingAndRemovingDirectories) {
   new_dir->click();
   EXPECT_TRUE(QFileInfo(Home() + "Download/fresh").isDir());
   EXPECT_NE(DirItem(*tree, Home() + "Download/fresh"), nullptr);
-  EXPECT_EQ(run_state_.DestDir, Home() + "Download/");
+  EXPECT_EQ(run_state_.settings.destination, Home() + "Download/");
   new_dir->click();  // cancelled: nothing
   prompter_.answers = {"fresh"};
   new_dir->click();  // exists already
@@ -223,9 +223,9 @@ TEST_F(FrmSetupTest, OkStoresTheBoxesAndAsksForARestartOnlyWhenTheProxyChanged) 
     SCOPED_TRACE(c.port);
     settings_->Write(kKeyProxyHost, "");
     settings_->Write(kKeyProxyPort, "1080");
-    run_state_.ProxyHost = "old-host";
-    run_state_.ProxyPort = 3128;
-    run_state_.Email = "old@example.com";
+    run_state_.settings.proxy_host = "old-host";
+    run_state_.settings.proxy_port = 3128;
+    run_state_.settings.email = "old@example.com";
     prompter_.shown.clear();
     SetupOpener opener(Context(), nullptr);
     QPointer<FrmSetup> dialog = opener.ShowModal();
@@ -239,9 +239,9 @@ TEST_F(FrmSetupTest, OkStoresTheBoxesAndAsksForARestartOnlyWhenTheProxyChanged) 
     EXPECT_TRUE(dialog.isNull());
     EXPECT_FALSE(owner_.Exists());
     EXPECT_EQ(prompter_.shown, c.shown);
-    EXPECT_EQ(run_state_.ProxyHost, c.host_in_memory);
-    EXPECT_EQ(run_state_.ProxyPort, c.port_in_memory);
-    EXPECT_EQ(run_state_.Email, "old@example.com");  // until the next start
+    EXPECT_EQ(run_state_.settings.proxy_host, c.host_in_memory);
+    EXPECT_EQ(run_state_.settings.proxy_port, c.port_in_memory);
+    EXPECT_EQ(run_state_.settings.email, "old@example.com");  // until the next start
     EXPECT_EQ(Stored(kKeyProxyHost), c.host);
     EXPECT_EQ(Stored(kKeyProxyPort), c.port);
     EXPECT_EQ(Stored(kKeyEmail), c.email);

@@ -21,7 +21,7 @@ TEST_F(WindowDesktopTest, TheTrayIconBringsTheWindowBackAfterItsEventHasReturned
   ASSERT_TRUE(Start());
   window_->showMinimized();
   YieldToEvents();
-  auto* tray = Find<QSystemTrayIcon>("TrayX1");
+  auto* tray = Find<QSystemTrayIcon>("tray_icon");
   ASSERT_NE(tray, nullptr);
 
   emit tray->activated(QSystemTrayIcon::Context);

@@ -60,7 +60,7 @@ class HttpClientTest : public ::testing::Test {
 
   // Runs one GET to its end, as the size check does.
   void Get(const QUrl& url) {
-    client_.GetDoc(url);
+    client_.StartGet(url);
     EXPECT_FALSE(client_.IsIdle());
     ASSERT_TRUE(WaitFor([this] { return recording_.Ended(); }));
     EXPECT_TRUE(client_.IsIdle());
@@ -165,7 +165,7 @@ TEST_F(HttpClientTest, CancelEndsAWaitOnASilentServer) {
 }
 
 TEST_F(HttpClientTest, ANewRequestReplacesAnOpenOneWithoutEndingInBetween) {
-  client_.GetDoc(server_->Url("/silent"));
+  client_.StartGet(server_->Url("/silent"));
   Get(server_->Url("/a.gif"));
   EXPECT_EQ(recording_.transferred, 13824);
   const auto& texts = recording_.state_texts;
@@ -200,7 +200,7 @@ TEST(HttpClientTls, ReadsFromAnHttpsServerItTrusts) {
   client.SetExtraCaCertificates(server.Certificates());
   Recording recording;
   Record(client, &recording);
-  client.GetDoc(server.Url("/large/5000"));
+  client.StartGet(server.Url("/large/5000"));
   ASSERT_TRUE(WaitFor([&] { return recording.Ended(); }));
   EXPECT_EQ(recording.total, 5000);
   EXPECT_EQ(recording.transferred, 5000);

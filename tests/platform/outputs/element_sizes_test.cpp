@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 #include "core/shell/command_state.h"
 #include "core/shell/run_state.h"
 #include "core/shell/settings_keys.h"
@@ -73,7 +73,7 @@ class ElementSizesTest : public ::testing::Test {
     // Every row the check selects, in order.
     QObject::connect(&rows_, &QAbstractItemModel::dataChanged,
                      [this](const QModelIndex& first, const QModelIndex&, const QList<int>& roles) {
-                       if (roles.contains(SBList::SelectedRole) && rows_.Selected(first.row())) {
+                       if (roles.contains(RowList::SelectedRole) && rows_.Selected(first.row())) {
                          selections_.push_back(first.row());
                        }
                      });
@@ -112,7 +112,7 @@ class ElementSizesTest : public ::testing::Test {
   RunState run_;
   CommandState buttons_;
   StatusModel status_;
-  SBList rows_;
+  RowList rows_;
   NetworkHttpClient http_;
   ElementSizes sizes_{run_, buttons_, status_, rows_, http_};
   int state_changes_ = 0;
@@ -261,8 +261,8 @@ TEST_F(ElementSizesTest, RequestsGoThroughTheProxyWhenOneIsSet) {
   HttpTestProxy proxy;
   QString error;
   ASSERT_TRUE(proxy.Start(&error)) << error.toStdString();
-  run_.ProxyHost = "127.0.0.1";
-  run_.ProxyPort = proxy.Port();
+  run_.settings.proxy_host = "127.0.0.1";
+  run_.settings.proxy_port = proxy.Port();
   AddRows({"/b.gif", "/chunked/300"});
   sizes_.GetSizes();
   EXPECT_EQ(Texts(), Annotated({{"/b.gif", " (12k)"}, {"/chunked/300", " (300 Kbytes)"}}));

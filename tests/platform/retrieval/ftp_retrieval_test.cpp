@@ -54,7 +54,7 @@ class FtpRetrievalTest : public ::testing::Test {
   }
   // Stops the run as soon as data of `file` arrives.
   void StopDuring(const QString& file) {
-    QObject::connect(&rig_.ftp1, &FtpClient::DataEvent, [this, file](const FtpTransferData& d) {
+    QObject::connect(&rig_.retrieval_client, &FtpClient::DataEvent, [this, file](const FtpTransferData& d) {
       if (d.state == FtpTransferData::kDataArrived && rig_.ftp.Parsed().file == file &&
           !rig_.run.StopRequested) {
         rig_.Stop();
@@ -86,8 +86,8 @@ TEST_F(FtpRetrievalTest, AFileArrivesByteForByteAndASecondRetrievalIsADuplicate)
   EXPECT_TRUE(first_panel.contains("Logging in to FTP Site"));
   EXPECT_TRUE(first_panel.contains("Retrieving File : data.bin"));
   EXPECT_TRUE(first_panel.contains("Connected, Retrieving File (%100)"));
-  EXPECT_EQ(rig_.ftp1.UserName(), "anonymous");
-  EXPECT_EQ(rig_.ftp1.Password(), "me@example.com");
+  EXPECT_EQ(rig_.retrieval_client.UserName(), "anonymous");
+  EXPECT_EQ(rig_.retrieval_client.Password(), "me@example.com");
 
   EXPECT_EQ(rig_.Stored("data.bin"), Pattern(3 * 1024 * 1024 + 17));
 }
@@ -116,7 +116,7 @@ TEST_F(FtpRetrievalTest, AddressesWithoutAUsableHostOrFileAreRefused) {
     rig_.queue.RetrieveItem(text);
     EXPECT_NE(rig_.run.TransferFailed, 0);
     EXPECT_EQ(rig_.status.Status(1), "Invalid URL.");
-    EXPECT_EQ(rig_.ftp1.StateText(), "Disconnected");
+    EXPECT_EQ(rig_.retrieval_client.StateText(), "Disconnected");
   }
   EXPECT_TRUE(rig_.ListedFiles().isEmpty());
 }
@@ -137,7 +137,7 @@ TEST_F(FtpRetrievalTest, ACrawledLoginRowUsesThePasswordTheCrawlRemembered) {
   rig_.queue.RetrieveItem(text);
   EXPECT_EQ(rig_.run.TransferFailed, 0) << rig_.status.Status(1).toStdString();
   EXPECT_EQ(rig_.Stored("notes.txt"), "alice\n");
-  EXPECT_EQ(rig_.ftp1.UserName(), "alice");
+  EXPECT_EQ(rig_.retrieval_client.UserName(), "alice");
 }
 
 TEST_F(FtpRetrievalTest, ALoginRowFindsItsPasswordInNetrcOrSaysItNeedsOne) {
@@ -159,7 +159,7 @@ TEST_F(FtpRetrievalTest, ALoginRowFindsItsPasswordInNetrcOrSaysItNeedsOne) {
   rig_.queue.RetrieveItem(text);
   EXPECT_EQ(rig_.run.TransferFailed, 0) << rig_.status.Status(1).toStdString();
   EXPECT_EQ(rig_.Stored("notes.txt"), "alice\n");
-  EXPECT_EQ(rig_.ftp1.UserName(), "alice");
+  EXPECT_EQ(rig_.retrieval_client.UserName(), "alice");
 }
 
 TEST_F(FtpRetrievalTest, FailuresSayWhatHappenedAndNeverShowThePassword) {
@@ -206,7 +206,7 @@ TEST_F(FtpRetrievalTest, StopInTheMiddleLeavesNoPartialFile) {
 }
 
 TEST_F(FtpRetrievalTest, ABatchStoppedDuringTheThirdRowKeepsTheLaterRowsSelected) {
-  SBList& rows = rig_.workspace.lstTree;
+  RowList& rows = rig_.workspace.elements_list;
   for (const char* path : {"/pub/a.bin", "/pub/f.bin", "/pub/b.bin", "/pub/huge.iso",
                            "/pub/d.bin", "/pub/e.bin"}) {
     rows.Append(Address(path));
@@ -227,7 +227,7 @@ TEST_F(FtpRetrievalTest, ABatchStoppedDuringTheThirdRowKeepsTheLaterRowsSelected
 
 // The size a size check learnt is the row's, not part of its address.
 TEST_F(FtpRetrievalTest, ARowWithASizeIsRetrievedByItsAddress) {
-  SBList& rows = rig_.workspace.lstTree;
+  RowList& rows = rig_.workspace.elements_list;
   const int row = rows.Append(Address("/pub/a.bin"));
   rows.SetSize(row, 5);
   rows.SetSelected(row, true);
@@ -237,7 +237,7 @@ TEST_F(FtpRetrievalTest, ARowWithASizeIsRetrievedByItsAddress) {
 }
 
 TEST_F(FtpRetrievalTest, ABatchWithoutASelectionTouchesOnlyTheBusyAndEnabledStates) {
-  rig_.workspace.lstTree.Append(Address("/pub/a.bin"));
+  rig_.workspace.elements_list.Append(Address("/pub/a.bin"));
   rig_.status.SetStatus(1, "Connected.");
   rig_.queue.RetrieveSelected();
   EXPECT_EQ(rig_.status.Status(1), "Connected.");

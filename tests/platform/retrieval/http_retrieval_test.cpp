@@ -53,7 +53,7 @@ TEST_F(HttpRetrievalTest, TheSameAddressThreeTimesGivesThreeCopiesEachListed) {
   EXPECT_EQ(rig_.run.RetrievedName, "pic_copy2.gif");
   EXPECT_EQ(rig_.status.Status(1), "Done");
   EXPECT_EQ(rig_.status.HeaderText(StatusModel::Header::Files), "  Files Downloaded (3)");
-  EXPECT_EQ(rig_.preview.ThumbnailFile(), rig_.run.DestDir + "pic_copy2.gif");
+  EXPECT_EQ(rig_.preview.ThumbnailFile(), rig_.run.settings.destination + "pic_copy2.gif");
 }
 
 TEST_F(HttpRetrievalTest, RowsAreRecognisedByTheirSchemeWithTheSizeCutOff) {
@@ -80,16 +80,16 @@ TEST_F(HttpRetrievalTest, RowsAreRecognisedByTheirSchemeWithTheSizeCutOff) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row.toStdString());
-    const int listed = rig_.workspace.lstFiles.Count();
+    const int listed = rig_.workspace.files_list.Count();
     QString text = c.row;
     rig_.queue.RetrieveItem(text);
     if (c.stored.isEmpty()) {
-      EXPECT_EQ(rig_.workspace.lstFiles.Count(), listed);
+      EXPECT_EQ(rig_.workspace.files_list.Count(), listed);
       EXPECT_EQ(rig_.status.Status(1), "Cannot retrieve this kind of address: " + c.row);
     } else {
       EXPECT_EQ(rig_.run.TransferFailed, 0);
       EXPECT_EQ(rig_.ListedFiles().last(), c.stored);
-      EXPECT_TRUE(QFile::exists(rig_.run.DestDir + c.stored));
+      EXPECT_TRUE(QFile::exists(rig_.run.settings.destination + c.stored));
     }
   }
   EXPECT_EQ(rig_.Stored("someone@example.com.txt"), "mailto:someone@example.com\r\n");
@@ -127,7 +127,7 @@ TEST_F(HttpRetrievalTest, AFailedTransferKeepsNothingAndTheNextOneStartsClean) {
 
 // A batch with failures says how it went and keeps the failed rows selected.
 TEST_F(HttpRetrievalTest, ABatchEndsWithHowManyWereRetrievedAndKeepsTheFailedRowsSelected) {
-  SBList& rows = rig_.workspace.lstTree;
+  RowList& rows = rig_.workspace.elements_list;
   for (const QString& address : {Address("/pic.gif"), Address("/status/404"), Address("/pic.gif"),
                                  Address("/status/500"), Address("/pic.gif")})
     rows.Append(address);
@@ -176,7 +176,7 @@ TEST_F(HttpRetrievalTest, AStreamedLargeFileArrivesWhole) {
   QString text = Address("/large/50000000");
   rig_.queue.RetrieveItem(text);
   EXPECT_EQ(rig_.run.TransferFailed, 0);
-  EXPECT_EQ(QFileInfo(rig_.run.DestDir + "50000000").size(), 50000000);
+  EXPECT_EQ(QFileInfo(rig_.run.settings.destination + "50000000").size(), 50000000);
 }
 
 TEST_F(HttpRetrievalTest, ManualRetrievalAsksOnceAndAnEmptyAnswerDoesNothing) {

@@ -24,8 +24,8 @@ namespace kelvane::testing {
 // FTP engine, storing into a fresh destination directory.
 struct RetrievalRig {
   RetrievalRig() {
-    run.DestDir = dest.path() + u'/';
-    run.Email = QStringLiteral("me@example.com");
+    run.settings.destination = dest.path() + u'/';
+    run.settings.email = QStringLiteral("me@example.com");
     // A transfer that hangs ends the test instead of the run.
     QTimer::singleShot(30000, &transfer, [this] { run.StopRequested = true; });
   }
@@ -35,12 +35,12 @@ struct RetrievalRig {
                                        QDir::Name);
   }
   QByteArray Stored(const QString& name) const {
-    QFile file(run.DestDir + name);
+    QFile file(run.settings.destination + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
   QStringList ListedFiles() const {
     QStringList rows;
-    for (int i = 0; i < workspace.lstFiles.Count(); ++i) rows << workspace.lstFiles.Text(i);
+    for (int i = 0; i < workspace.files_list.Count(); ++i) rows << workspace.files_list.Text(i);
     return rows;
   }
   // What the stop command does to the run, without cancelling anything: the
@@ -58,9 +58,9 @@ struct RetrievalRig {
   MemorySettingsStore store;
   Workspace workspace;
   NetworkTransferControl transfer;
-  FtpEngine ftp1;
+  FtpEngine retrieval_client;
   HttpRetrieval http{run, status, transfer};
-  FtpRetrieval ftp{run, status, ftp1, workspace.ftp_credentials};
+  FtpRetrieval ftp{run, status, retrieval_client, workspace.ftp_credentials};
   PreviewState preview{run, store};
   RetrievalQueue queue{
       {run, status, buttons, prompter, workspace, http, ftp, preview}};

@@ -1,4 +1,4 @@
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 
 #include <algorithm>
 
@@ -8,22 +8,22 @@
 
 namespace kelvane {
 
-SBList::SBList(QObject* parent) : QAbstractListModel(parent) {
+RowList::RowList(QObject* parent) : QAbstractListModel(parent) {
   flush_timer_.setSingleShot(true);
   flush_timer_.setInterval(0);
-  connect(&flush_timer_, &QTimer::timeout, this, &SBList::Flush);
+  connect(&flush_timer_, &QTimer::timeout, this, &RowList::Flush);
 }
 
-void SBList::SetCurrentRow(int row) {
+void RowList::SetCurrentRow(int row) {
   if (!InRange(row)) row = -1;
   if (row == current_row_) return;
   current_row_ = row;
   emit CurrentRowChanged(row);
 }
 
-QString SBList::Text(int row) const { return InRange(row) ? rows_.at(row).text : QString(); }
+QString RowList::Text(int row) const { return InRange(row) ? rows_.at(row).text : QString(); }
 
-void SBList::SetText(int row, const QString& text) {
+void RowList::SetText(int row, const QString& text) {
   if (!InRange(row)) return;
   Flush();
   IndexRemove(rows_.at(row).text, Stored(row));
@@ -32,74 +32,74 @@ void SBList::SetText(int row, const QString& text) {
   EmitRowChanged(row, Qt::DisplayRole);
 }
 
-QString SBList::SecondText(int row) const {
+QString RowList::SecondText(int row) const {
   return InRange(row) ? rows_.at(row).second_text : QString();
 }
 
-void SBList::SetSecondText(int row, const QString& second_text) {
+void RowList::SetSecondText(int row, const QString& second_text) {
   if (!InRange(row)) return;
   Flush();
   rows_[row].second_text = second_text;
   EmitRowChanged(row, SecondTextRole);
 }
 
-qint64 SBList::Size(int row) const { return InRange(row) ? rows_.at(row).size : -1; }
+qint64 RowList::Size(int row) const { return InRange(row) ? rows_.at(row).size : -1; }
 
-void SBList::SetSize(int row, qint64 bytes) {
+void RowList::SetSize(int row, qint64 bytes) {
   if (!InRange(row)) return;
   Flush();
   rows_[row].size = bytes;
   EmitRowChanged(row, Qt::DisplayRole);
 }
 
-QString SBList::ShownText(int row) const {
+QString RowList::ShownText(int row) const {
   if (!InRange(row)) return QString();
   const ListRow& shown = rows_.at(row);
   return shown.size < 0 ? shown.text : shown.text + SizeAnnotation(shown.size);
 }
 
-int SBList::Number(int row) const { return InRange(row) ? rows_.at(row).number : 0; }
+int RowList::Number(int row) const { return InRange(row) ? rows_.at(row).number : 0; }
 
-void SBList::SetNumber(int row, int number) {
+void RowList::SetNumber(int row, int number) {
   if (!InRange(row)) return;
   Flush();
   rows_[row].number = number;
   EmitRowChanged(row, NumberRole);
 }
 
-QVariant SBList::Picture(int row) const {
+QVariant RowList::Picture(int row) const {
   return InRange(row) ? rows_.at(row).picture : QVariant();
 }
 
-void SBList::SetPicture(int row, const QVariant& picture) {
+void RowList::SetPicture(int row, const QVariant& picture) {
   if (!InRange(row)) return;
   Flush();
   rows_[row].picture = picture;
   EmitRowChanged(row, Qt::DecorationRole);
 }
 
-int SBList::Append(const QString& text) {
+int RowList::Append(const QString& text) {
   ListRow row;
   row.text = text;
   AddRowAt(Count(), std::move(row));
   return Count() - 1;
 }
 
-int SBList::Insert(int position, const QString& text, const QString& second_text, int number,
+int RowList::Insert(int position, const QString& text, const QString& second_text, int number,
                    const QVariant& picture) {
   if (position < 0 || position > Count()) position = Count();
   AddRowAt(position, ListRow{text, second_text, number, picture, false});
   return position;
 }
 
-void SBList::AppendRows(QList<ListRow> rows) {
+void RowList::AppendRows(QList<ListRow> rows) {
   rows_.reserve(rows_.size() + rows.size());
   index_.reserve(index_.size() + rows.size());
   for (ListRow& row : rows) AddRowAt(Count(), std::move(row));
   Flush();
 }
 
-void SBList::AddRowAt(int position, ListRow row) {
+void RowList::AddRowAt(int position, ListRow row) {
   if (row.selected) ++selected_count_;
   if (position == Count()) {
     IndexAdd(row.text, Stored(position));
@@ -119,7 +119,7 @@ void SBList::AddRowAt(int position, ListRow row) {
   if (current_row_ >= position) SetCurrentRow(current_row_ + 1);
 }
 
-void SBList::Remove(int row) {
+void RowList::Remove(int row) {
   if (!InRange(row)) return;
   Flush();
   beginRemoveRows(QModelIndex(), row, row);
@@ -140,7 +140,7 @@ void SBList::Remove(int row) {
     SetCurrentRow(current_row_ - 1);
 }
 
-void SBList::Clear() {
+void RowList::Clear() {
   flush_timer_.stop();
   beginResetModel();
   rows_.clear();
@@ -153,21 +153,21 @@ void SBList::Clear() {
   SetCurrentRow(-1);
 }
 
-int SBList::Find(const QString& text) const {
+int RowList::Find(const QString& text) const {
   const auto it = index_.constFind(CaseBlindKey{text});
   return it == index_.cend() ? -1 : int(it->first - base_);
 }
 
-bool SBList::Selected(int row) const { return InRange(row) && rows_.at(row).selected; }
+bool RowList::Selected(int row) const { return InRange(row) && rows_.at(row).selected; }
 
-void SBList::SetSelected(int row, bool selected) {
+void RowList::SetSelected(int row, bool selected) {
   if (!InRange(row) || rows_.at(row).selected == selected) return;
   Flush();
   SetSelectedFlag(rows_[row], selected);
   EmitRowChanged(row, SelectedRole);
 }
 
-QList<int> SBList::SelectedRows() const {
+QList<int> RowList::SelectedRows() const {
   QList<int> selected;
   selected.reserve(selected_count_);
   for (int i = 0; i < Count() && selected.size() < selected_count_; ++i)
@@ -175,14 +175,14 @@ QList<int> SBList::SelectedRows() const {
   return selected;
 }
 
-void SBList::SelectAll() {
+void RowList::SelectAll() {
   Flush();
   for (ListRow& row : rows_) row.selected = true;
   selected_count_ = Count();
   if (Count() > 0) emit dataChanged(index(0), index(Count() - 1), {SelectedRole});
 }
 
-void SBList::DeselectAll() {
+void RowList::DeselectAll() {
   if (selected_count_ == 0) return;
   Flush();
   for (ListRow& row : rows_) row.selected = false;
@@ -190,7 +190,7 @@ void SBList::DeselectAll() {
   emit dataChanged(index(0), index(Count() - 1), {SelectedRole});
 }
 
-void SBList::SetRedraw(bool on) {
+void RowList::SetRedraw(bool on) {
   if (on == redraw_) return;
   redraw_ = on;
   if (on) {
@@ -201,9 +201,9 @@ void SBList::SetRedraw(bool on) {
   emit RedrawChanged(on);
 }
 
-bool SBList::SaveToFile(const QString& path) const { return WriteListFile(path, rows_); }
+bool RowList::SaveToFile(const QString& path) const { return WriteListFile(path, rows_); }
 
-bool SBList::LoadFromFile(const QString& path) {
+bool RowList::LoadFromFile(const QString& path) {
   std::optional<QList<ListRow>> rows = ReadListFile(path);
   if (!rows) return false;
   Clear();
@@ -211,7 +211,7 @@ bool SBList::LoadFromFile(const QString& path) {
   return true;
 }
 
-void SBList::Flush() {
+void RowList::Flush() {
   flush_timer_.stop();
   if (published_ == Count()) return;
   beginInsertRows(QModelIndex(), published_, Count() - 1);
@@ -219,9 +219,9 @@ void SBList::Flush() {
   endInsertRows();
 }
 
-int SBList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : published_; }
+int RowList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : published_; }
 
-QVariant SBList::data(const QModelIndex& index, int role) const {
+QVariant RowList::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= published_) return QVariant();
   const ListRow& row = rows_.at(index.row());
   switch (role) {
@@ -234,18 +234,18 @@ QVariant SBList::data(const QModelIndex& index, int role) const {
   }
 }
 
-bool SBList::setData(const QModelIndex& index, const QVariant& value, int role) {
+bool RowList::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || index.row() >= published_ || role != SelectedRole) return false;
   SetSelected(index.row(), value.toBool());
   return true;
 }
 
-Qt::ItemFlags SBList::flags(const QModelIndex& index) const {
+Qt::ItemFlags RowList::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-QHash<int, QByteArray> SBList::roleNames() const {
+QHash<int, QByteArray> RowList::roleNames() const {
   QHash<int, QByteArray> names = QAbstractListModel::roleNames();
   names.insert(SelectedRole, "selected");
   names.insert(SecondTextRole, "secondText");
@@ -253,7 +253,7 @@ QHash<int, QByteArray> SBList::roleNames() const {
   return names;
 }
 
-void SBList::IndexAdd(const QString& text, qint64 stored) {
+void RowList::IndexAdd(const QString& text, qint64 stored) {
   IndexEntry& entry = index_[CaseBlindKey{text}];
   if (entry.first < 0) {
     entry.first = stored;
@@ -269,7 +269,7 @@ void SBList::IndexAdd(const QString& text, qint64 stored) {
   }
 }
 
-void SBList::IndexRemove(const QString& text, qint64 stored) {
+void RowList::IndexRemove(const QString& text, qint64 stored) {
   const auto it = index_.find(CaseBlindKey{text});
   if (it == index_.end()) return;
   IndexEntry& entry = *it;
@@ -294,7 +294,7 @@ void SBList::IndexRemove(const QString& text, qint64 stored) {
 
 // Rows shift by one place, all in the same direction, so the order among the
 // rows of one text never changes.
-void SBList::IndexMove(const QString& text, qint64 from, qint64 to) {
+void RowList::IndexMove(const QString& text, qint64 from, qint64 to) {
   const auto it = index_.find(CaseBlindKey{text});
   if (it == index_.end()) return;
   if (it->first == from) {
@@ -307,16 +307,16 @@ void SBList::IndexMove(const QString& text, qint64 from, qint64 to) {
   if (pos != more.end() && *pos == from) *pos = to;
 }
 
-void SBList::ScheduleFlush() {
+void RowList::ScheduleFlush() {
   if (redraw_ && !flush_timer_.isActive()) flush_timer_.start();
 }
 
-void SBList::EmitRowChanged(int row, int role) {
+void RowList::EmitRowChanged(int row, int role) {
   const QModelIndex at = index(row);
   emit dataChanged(at, at, {role});
 }
 
-void SBList::SetSelectedFlag(ListRow& row, bool selected) {
+void RowList::SetSelectedFlag(ListRow& row, bool selected) {
   if (row.selected == selected) return;
   row.selected = selected;
   selected_count_ += selected ? 1 : -1;

@@ -1,4 +1,4 @@
-#include "core/lists/sb_list.h"
+#include "core/lists/row_list.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace kelvane {
 namespace {
 
 // Every row's text must be found at the first row holding it, ignoring case.
-void ExpectIndexMatchesRows(const SBList& list, const char* where) {
+void ExpectIndexMatchesRows(const RowList& list, const char* where) {
   for (int row = 0; row < list.Count(); ++row) {
     int first = row;
     for (int before = 0; before < row; ++before) {
@@ -23,14 +23,14 @@ void ExpectIndexMatchesRows(const SBList& list, const char* where) {
   }
 }
 
-QStringList Texts(const SBList& list) {
+QStringList Texts(const RowList& list) {
   QStringList texts;
   for (int row = 0; row < list.Count(); ++row) texts.append(list.Text(row));
   return texts;
 }
 
-TEST(SBListFind, IgnoresLetterCaseAndAnswersMinusOneWhenAbsent) {
-  SBList list;
+TEST(RowListFind, IgnoresLetterCaseAndAnswersMinusOneWhenAbsent) {
+  RowList list;
   EXPECT_EQ(list.Find("a.gif"), -1);
   list.Append("http://host/a.gif");
   list.Append("http://host/Straße.html");
@@ -43,8 +43,8 @@ TEST(SBListFind, IgnoresLetterCaseAndAnswersMinusOneWhenAbsent) {
   EXPECT_EQ(list.Find(""), -1);
 }
 
-TEST(SBListFind, FollowsInsertsReplacesRemovesAndClear) {
-  SBList list;
+TEST(RowListFind, FollowsInsertsReplacesRemovesAndClear) {
+  RowList list;
   for (const char* text : {"a", "b", "c", "d"}) list.Append(text);
   list.Insert(0, "front");
   list.Insert(3, "middle");
@@ -68,8 +68,8 @@ TEST(SBListFind, FollowsInsertsReplacesRemovesAndClear) {
   EXPECT_EQ(list.Find("A"), 0);
 }
 
-TEST(SBListFind, RepeatedTextsStayFoundWhenOneOfThemGoes) {
-  SBList list;
+TEST(RowListFind, RepeatedTextsStayFoundWhenOneOfThemGoes) {
+  RowList list;
   for (const char* text : {"x", "a.gif", "y", "A.GIF", "z", "a.Gif"}) list.Append(text);
   EXPECT_EQ(list.Find("a.gif"), 1);
   list.Remove(1);
@@ -88,8 +88,8 @@ TEST(SBListFind, RepeatedTextsStayFoundWhenOneOfThemGoes) {
 
 // A long run of random edits on few distinct texts, so that repeats, edits at
 // the front and in the middle all happen many times; checked against the rows.
-TEST(SBListFind, StaysRightThroughARandomRunOfEdits) {
-  SBList list;
+TEST(RowListFind, StaysRightThroughARandomRunOfEdits) {
+  RowList list;
   std::mt19937 random(20261216);
   const QStringList texts = {"a", "A", "b", "B", "c", "dd", "DD", "e"};
   auto pick = [&](int n) { return int(random() % unsigned(n)); };
@@ -113,8 +113,8 @@ TEST(SBListFind, StaysRightThroughARandomRunOfEdits) {
   }
 }
 
-TEST(SBListSelection, CountsAndBulkOperations) {
-  SBList list;
+TEST(RowListSelection, CountsAndBulkOperations) {
+  RowList list;
   for (int i = 0; i < 5; ++i) list.Append(QString::number(i));
   list.SetSelected(1, true);
   list.SetSelected(3, true);
@@ -136,8 +136,8 @@ TEST(SBListSelection, CountsAndBulkOperations) {
   EXPECT_EQ(list.SelectedCount(), 0);
 }
 
-TEST(SBListCurrentRow, FollowsItsRowAndIsMinusOneWhenGone) {
-  SBList list;
+TEST(RowListCurrentRow, FollowsItsRowAndIsMinusOneWhenGone) {
+  RowList list;
   EXPECT_EQ(list.CurrentRow(), -1);
   for (const char* text : {"a", "b", "c"}) list.Append(text);
   list.SetCurrentRow(1);
@@ -155,8 +155,8 @@ TEST(SBListCurrentRow, FollowsItsRowAndIsMinusOneWhenGone) {
   EXPECT_EQ(list.CurrentRow(), -1);
 }
 
-TEST(SBListModel, AppendsReachTheViewInOneBatch) {
-  SBList list;
+TEST(RowListModel, AppendsReachTheViewInOneBatch) {
+  RowList list;
   QList<std::pair<int, int>> inserted;
   QObject::connect(&list, &QAbstractItemModel::rowsInserted,
                    [&](const QModelIndex&, int first, int last) {
@@ -194,17 +194,17 @@ TEST(SBListModel, AppendsReachTheViewInOneBatch) {
   EXPECT_EQ(inserted.last(), (std::pair<int, int>{1001, 1001}));
 }
 
-TEST(SBListModel, RolesCarryTheRowFields) {
-  SBList list;
+TEST(RowListModel, RolesCarryTheRowFields) {
+  RowList list;
   list.Insert(0, "http://host/a.gif", "GIF", 7, QStringLiteral("picture"));
   list.SetSelected(0, true);
   const QModelIndex row = list.index(0);
   EXPECT_EQ(list.data(row, Qt::DisplayRole).toString(), "http://host/a.gif");
   EXPECT_EQ(list.data(row, Qt::DecorationRole).toString(), "picture");
-  EXPECT_TRUE(list.data(row, SBList::SelectedRole).toBool());
-  EXPECT_EQ(list.data(row, SBList::SecondTextRole).toString(), "GIF");
-  EXPECT_EQ(list.data(row, SBList::NumberRole).toInt(), 7);
-  EXPECT_TRUE(list.setData(row, false, SBList::SelectedRole));
+  EXPECT_TRUE(list.data(row, RowList::SelectedRole).toBool());
+  EXPECT_EQ(list.data(row, RowList::SecondTextRole).toString(), "GIF");
+  EXPECT_EQ(list.data(row, RowList::NumberRole).toInt(), 7);
+  EXPECT_TRUE(list.setData(row, false, RowList::SelectedRole));
   EXPECT_EQ(list.SelectedCount(), 0);
 
   // A known size is shown after the text, never written into it.
@@ -216,7 +216,7 @@ TEST(SBListModel, RolesCarryTheRowFields) {
   EXPECT_EQ(list.Find("http://host/a.gif"), 0);
 }
 
-class SBListFile : public ::testing::Test {
+class RowListFile : public ::testing::Test {
  protected:
   QString Path() const { return dir_.filePath("list.lst"); }
   void WriteRaw(const QByteArray& bytes) {
@@ -227,14 +227,14 @@ class SBListFile : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
-TEST_F(SBListFile, SaveAndLoadGiveBackEveryRowsTextNumberAndPosition) {
-  SBList list;
+TEST_F(RowListFile, SaveAndLoadGiveBackEveryRowsTextNumberAndPosition) {
+  RowList list;
   const QStringList texts = {"gif", "", "tab\there", "back\\slash", "two\nlines", "été", " spaced "};
   for (int i = 0; i < texts.size(); ++i) list.Insert(i, texts.at(i), QString(), i % 2);
   list.SetNumber(2, -5);
   ASSERT_TRUE(list.SaveToFile(Path()));
 
-  SBList loaded;
+  RowList loaded;
   loaded.Append("left over");
   ASSERT_TRUE(loaded.LoadFromFile(Path()));
   EXPECT_EQ(Texts(loaded), texts);
@@ -242,7 +242,7 @@ TEST_F(SBListFile, SaveAndLoadGiveBackEveryRowsTextNumberAndPosition) {
   EXPECT_EQ(loaded.Find("ÉTÉ"), 5);
 }
 
-TEST_F(SBListFile, HandEditedLinesLoadWithoutLosingRows) {
+TEST_F(RowListFile, HandEditedLinesLoadWithoutLosingRows) {
   WriteRaw("gif\t1\r\n"
            "\n"
            "   \n"
@@ -254,15 +254,15 @@ TEST_F(SBListFile, HandEditedLinesLoadWithoutLosingRows) {
            "a\\qb\t1\n"
            "\t1\n"
            "last\t1");
-  SBList list;
+  RowList list;
   ASSERT_TRUE(list.LoadFromFile(Path()));
   EXPECT_EQ(Texts(list), QStringList({"gif", "jpg", "png", "bmp", "tif", "mp3", "a\\qb", "", "last"}));
   const QList<int> numbers = {1, 1, 0, 0, 0, 0, 1, 1, 1};
   for (int i = 0; i < numbers.size(); ++i) EXPECT_EQ(list.Number(i), numbers.at(i)) << i;
 }
 
-TEST_F(SBListFile, MissingFileLeavesTheListAsItWas) {
-  SBList list;
+TEST_F(RowListFile, MissingFileLeavesTheListAsItWas) {
+  RowList list;
   list.Append("kept");
   EXPECT_FALSE(list.LoadFromFile(dir_.filePath("absent.lst")));
   EXPECT_EQ(Texts(list), QStringList({"kept"}));

@@ -30,13 +30,13 @@ namespace kelvane {
 // Find ignores letter case and takes constant time: a hash from each text,
 // compared ignoring case, to the rows holding it is kept in step with every
 // change.
-class SBList : public QAbstractListModel {
+class RowList : public QAbstractListModel {
   Q_OBJECT
 
  public:
   enum Role { SelectedRole = Qt::UserRole + 1, SecondTextRole, NumberRole };
 
-  explicit SBList(QObject* parent = nullptr);
+  explicit RowList(QObject* parent = nullptr);
 
   int Count() const { return int(rows_.size()); }
 
@@ -147,7 +147,7 @@ class SBList : public QAbstractListModel {
 };
 
 template <typename MakePicture>
-bool SBList::AppendNew(const QString& text, const QString& second_text, MakePicture picture) {
+bool RowList::AppendNew(const QString& text, const QString& second_text, MakePicture picture) {
   IndexEntry& entry = index_[CaseBlindKey{text}];
   if (entry.first >= 0) return false;
   entry.first = Stored(Count());

@@ -2,7 +2,8 @@
 // caller runs.
 // BM_CrawlSite: see bench/ftp_crawl.sh, which compares the time with a
 // breadth-first lister on Python's ftplib over the same server.
-// Environment: KELVANE_BENCH_FTP_PORT.
+// Environment: KELVANE_BENCH_FTP_PORT; KELVANE_BENCH_CONNECTIONS (1 unless set)
+// connections at once; KELVANE_BENCH_FTP_LIST_ONLY lists with LIST where MLSD is offered.
 // BM_CrawlStalledListing: see bench/ftp_stall.sh; the server answers LIST with
 // "150" and then sends nothing, and the CPU time the program spends while it
 // waits is measured. Environment: KELVANE_BENCH_STALL_PORT.
@@ -88,6 +89,8 @@ void BM_CrawlSite(benchmark::State& state) {
   CrawlRig rig;
   // LIST where MLSD is offered, to compare the two on one server.
   rig.crawler.SetMachineListingAllowed(!qEnvironmentVariableIsSet("KELVANE_BENCH_FTP_LIST_ONLY"));
+  const int connections = qEnvironmentVariableIntValue("KELVANE_BENCH_CONNECTIONS");
+  rig.crawler.SetConnections(qMax(1, connections), [] { return std::make_unique<FtpEngine>(); });
   const QString address = QStringLiteral("ftp://127.0.0.1:%1/").arg(port);
   for (auto _ : state) {
     rig.run.StopRequested = false;

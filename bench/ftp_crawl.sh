@@ -4,7 +4,9 @@
 # with one connection (bench/ftplib_lister.py) and against lftp's `find`, on
 # pyftpdlib, vsftpd, proftpd and pure-ftpd.
 # Usage: bench/ftp_crawl.sh [build-dir]   (run as root: vsftpd needs it)
-# KELVANE_BENCH_CRAWL_TOPS=10 makes a tenth of the tree (1,000 directories).
+# KELVANE_BENCH_CRAWL_TOPS=10 makes a tenth of the tree (1,000 directories);
+# KELVANE_BENCH_ROUNDS (3) sets the rounds of each comparison, and
+# KELVANE_BENCH_SERVERS (all: "pyftpdlib vsftpd proftpd pure-ftpd") the servers.
 set -euo pipefail
 
 # lftp is only a yardstick: installed here when missing, never by the set-up.
@@ -92,7 +94,7 @@ run_lftp() {
   lftp_lines=$(wc -l <"$work/lftp.out")
 }
 
-# Three rounds of ours and the lister, each round in the other order; the best
+# Rounds (three by default) of ours and the lister, each round in the other order; the best
 # of each counts, so that other work on the machine spoils no comparison.
 # lftp's find takes many times as long as either (minutes on this tree), so it
 # runs KELVANE_BENCH_LFTP_ROUNDS times, once by default.
@@ -100,7 +102,7 @@ measure() {  # name: prints three lines
   local name="$1"
   best_lister="" lister_kib=0 best_lftp="" lftp_lines=0
   : >"$work/ours.all"
-  for round in 1 2 3; do
+  for round in $(seq "$rounds"); do
     if [ $((round % 2)) = 1 ]; then run_lister; run_ours; else run_ours; run_lister; fi
   done
   for _ in $(seq "${KELVANE_BENCH_LFTP_ROUNDS:-1}"); do run_lftp; done
@@ -135,7 +137,7 @@ PY
 # best of each counts.
 compare_listings() {  # name
   local best_mlsd="" best_list="" secs
-  for round in 1 2 3; do
+  for round in $(seq "$rounds"); do
     for mode in mlsd list; do
       cool_down; before_run=$(time_waits)
       if [ "$mode" = list ]; then export KELVANE_BENCH_FTP_LIST_ONLY=1; fi
@@ -150,20 +152,30 @@ compare_listings() {  # name
     'BEGIN{printf "          %s: ours with MLSD %.2f s, with LIST %.2f s; ratio MLSD/LIST %.2f (goal <= 1)\n", n, m, l, m / l}'
 }
 
-start_server ftp_pyftpd_server.py --root "$tree"
-measure pyftpdlib
-stop_server
-start_server ftp_vsftpd_server.py --root "$tree"
-measure vsftpd
-stop_server
+rounds="${KELVANE_BENCH_ROUNDS:-3}"
+servers=" ${KELVANE_BENCH_SERVERS:-pyftpdlib vsftpd proftpd pure-ftpd} "
+if [[ "$servers" == *" pyftpdlib "* ]]; then
+  start_server ftp_pyftpd_server.py --root "$tree"
+  measure pyftpdlib
+  stop_server
+fi
+if [[ "$servers" == *" vsftpd "* ]]; then
+  start_server ftp_vsftpd_server.py --root "$tree"
+  measure vsftpd
+  stop_server
+fi
 # proftpd and pure-ftpd (MLSD), as scripts/setup_ftp_servers.sh unpacked them.
 bash "$here/../scripts/setup_ftp_servers.sh" "$build/ftp-servers" >/dev/null
-start_server ftp_unpacked_server.py --server proftpd --servers "$build/ftp-servers" --root "$tree"
-measure proftpd
-compare_listings proftpd
-stop_server
-start_server ftp_unpacked_server.py --server pure-ftpd --servers "$build/ftp-servers" \
-  --root "$tree" --list-limit 100000
-measure pure-ftpd
-compare_listings pure-ftpd
-stop_server
+if [[ "$servers" == *" proftpd "* ]]; then
+  start_server ftp_unpacked_server.py --server proftpd --servers "$build/ftp-servers" --root "$tree"
+  measure proftpd
+  compare_listings proftpd
+  stop_server
+fi
+if [[ "$servers" == *" pure-ftpd "* ]]; then
+  start_server ftp_unpacked_server.py --server pure-ftpd --servers "$build/ftp-servers" \
+    --root "$tree" --list-limit 100000
+  measure pure-ftpd
+  compare_listings pure-ftpd
+  stop_server
+fi

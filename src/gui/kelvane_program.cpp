@@ -44,9 +44,14 @@ void ShowListsIn(FrmMain& window, Workspace& workspace) {
 
 // The hooks through which the operations call one another.
 void ConnectOperations(HarvestParts& harvest, FtpCrawler& crawler, OutputsBinding& outputs,
-                       RetrievalBinding& retrieval, FtpClient& retrieval_client, FtpClient& crawl_client) {
+                       RetrievalBinding& retrieval, FtpClient& retrieval_client, FtpClient& crawl_client,
+                       const SettingsStore& store) {
   Connector& connector = harvest.connector;
-  connector.SetCrawler(crawler.CrawlEntry());
+  // The number of connections is read at each crawl: Setup may have changed it.
+  connector.SetCrawler([&crawler, &store, crawl = crawler.CrawlEntry()](const QString& address) {
+    crawler.SetConnections(ConnectionsPerServer(store), [] { return std::make_unique<FtpEngine>(); });
+    return crawl(address);
+  });
   connector.SetFtpClients(&retrieval_client, &crawl_client);
   connector.SetSizeCheck(outputs.SizeCheckHook());
   outputs.Sizes().SetListedSizes(
@@ -100,7 +105,7 @@ int RunKelvane(const QString& start_address) {
   OutputsBinding outputs(window, shell, workspace, http_client);
   BindCrawler(window, crawler, workspace);
   RetrievalBinding retrieval(window, shell, workspace, transfer_control, retrieval_client);
-  ConnectOperations(harvest, crawler, outputs, retrieval, retrieval_client, crawl_client);
+  ConnectOperations(harvest, crawler, outputs, retrieval, retrieval_client, crawl_client, shell.Store());
   outputs.Sizes().SetFtpSessions(&retrieval.FtpSessions(), &workspace.ftp_credentials);
   ListMenus list_menus(workspace.elements_list, workspace.files_list, shell.Status(), shell.Command(),
                        opener, prompter);

@@ -151,6 +151,26 @@ struct CrawlRig {
   ScriptedPrompter prompter;
   FtpEngine crawl_client;
   FtpCrawler crawler;
+
+  void UseConnections(int count) {
+    crawler.SetConnections(count, [] { return std::make_unique<FtpEngine>(); });
+  }
+  QStringList Rows() const {
+    QStringList rows;
+    for (int row = 0; row < workspace.elements_list.Count(); ++row) rows << workspace.elements_list.Text(row);
+    return rows;
+  }
+  // Crawls with a watchdog, so a crawl that never ends fails the test.
+  void Crawl(const QString& address, int limit_ms) {
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+      ADD_FAILURE() << "crawl did not end";
+      run.StopRequested = true;
+    });
+    watchdog.start(limit_ms);
+    crawler.CrawlFtpSite(address);
+  }
 };
 
 const char* ServerName(Server server) {
@@ -203,6 +223,8 @@ class FtpAwkwardTreeTest : public ::testing::TestWithParam<Server> {
     return GetParam() == Server::kDos || GetParam() == Server::kPyftpdlib;
   }
 
+  void ExpectListingRulesRows(CrawlRig& rig, int connections) const;
+
   static QTemporaryDir* tree_;
   static QString tree_error_;
   FtpTestServer server_;
@@ -211,32 +233,36 @@ class FtpAwkwardTreeTest : public ::testing::TestWithParam<Server> {
 QTemporaryDir* FtpAwkwardTreeTest::tree_ = nullptr;
 QString FtpAwkwardTreeTest::tree_error_;
 
+// Over one connection and over four; the four give exactly the rows of the one.
 TEST_P(FtpAwkwardTreeTest, CrawlGivesTheListingRulesRowsBreadthFirst) {
-  FileTypeCatalogue* catalogue = nullptr;
-  CrawlRig rig([&catalogue](const QString& n) { return catalogue->GetWantedType(n); });
-  RunState& run = rig.run;
-  FtpCrawler& crawler = rig.crawler;
-  QTemporaryDir dir;
-  QFile types(dir.filePath("Filetypes.lst"));
-  ASSERT_TRUE(types.open(QIODevice::WriteOnly));
-  types.write("zip\t1\nexe\t0\n");
-  types.close();
-  FileTypeCatalogue wanted_types{run, dir.filePath("Filetypes.lst")};
-  wanted_types.LoadCatalogue();
-  catalogue = &wanted_types;
-  run.settings.email = "user@example.org";
-  QTimer watchdog;
-  watchdog.setSingleShot(true);
-  QObject::connect(&watchdog, &QTimer::timeout, [&] {
-    ADD_FAILURE() << "crawl did not end";
-    run.StopRequested = true;
-  });
-  watchdog.start(120000);
-  crawler.CrawlFtpSite(Prefix() + "/");
+  QStringList one_connection_rows;
+  for (const int connections : {1, 4}) {
+    SCOPED_TRACE(connections);
+    FileTypeCatalogue* catalogue = nullptr;
+    CrawlRig rig([&catalogue](const QString& n) { return catalogue->GetWantedType(n); });
+    rig.UseConnections(connections);
+    QTemporaryDir dir;
+    QFile types(dir.filePath("Filetypes.lst"));
+    ASSERT_TRUE(types.open(QIODevice::WriteOnly));
+    types.write("zip\t1\nexe\t0\n");
+    types.close();
+    FileTypeCatalogue wanted_types{rig.run, dir.filePath("Filetypes.lst")};
+    wanted_types.LoadCatalogue();
+    catalogue = &wanted_types;
+    rig.run.settings.email = "user@example.org";
+    rig.Crawl(Prefix() + "/", 120000);
+    ExpectListingRulesRows(rig, connections);
+    if (connections == 1) {
+      one_connection_rows = rig.Rows();
+    } else {
+      EXPECT_EQ(rig.Rows(), one_connection_rows);
+    }
+  }
+}
 
+void FtpAwkwardTreeTest::ExpectListingRulesRows(CrawlRig& rig, int connections) const {
   const QHash<QString, int> expected = ExpectedRows(tree_->path(), Prefix(), FollowsLinks());
-  QStringList rows;
-  for (int row = 0; row < rig.workspace.elements_list.Count(); ++row) rows << rig.workspace.elements_list.Text(row);
+  const QStringList rows = rig.Rows();
   const QSet<QString> got(rows.begin(), rows.end());
   const QStringList keys = expected.keys();
   const QSet<QString> wanted(keys.begin(), keys.end());
@@ -253,9 +279,10 @@ TEST_P(FtpAwkwardTreeTest, CrawlGivesTheListingRulesRowsBreadthFirst) {
   EXPECT_EQ(rig.crawl_client.MachineListingOffered(),
             GetParam() != Server::kDos && GetParam() != Server::kVsftpd);
   EXPECT_EQ(rig.status.Status(2), "");
-  EXPECT_TRUE(crawler.Warnings().isEmpty()) << crawler.Warnings().join('\n').toStdString();
-  std::printf("[ %s ] rows expected %lld, got %lld\n", ServerName(GetParam()),
-              qlonglong(expected.size()), qlonglong(rows.size()));
+  EXPECT_TRUE(rig.crawler.Warnings().isEmpty())
+      << rig.crawler.Warnings().join('\n').toStdString();
+  std::printf("[ %s, %d connections ] rows expected %lld, got %lld\n", ServerName(GetParam()),
+              connections, qlonglong(expected.size()), qlonglong(rows.size()));
 }
 
 TEST_P(FtpAwkwardTreeTest, AwkwardNamesArriveByteForByte) {
@@ -275,6 +302,83 @@ INSTANTIATE_TEST_SUITE_P(Servers, FtpAwkwardTreeTest,
                          ::testing::Values(Server::kPyftpdlib, Server::kDos, Server::kVsftpd,
                                            Server::kProftpd, Server::kPureFtpd),
                          [](const auto& info) { return std::string(ServerName(info.param)); });
+
+// A far server, every reply and data connection 5 ms late: four connections
+// list side by side and give exactly the rows of one, also when the server
+// takes no more than two connections from one address and refuses the rest.
+class FtpFarServerTest : public ::testing::TestWithParam<int> {
+ protected:
+  static void SetUpTestSuite() {
+    tree_ = new QTemporaryDir;
+    if (!tree_->isValid() || !MakeAwkwardTree(tree_->path())) tree_error_ = "cannot write the tree";
+  }
+  static void TearDownTestSuite() {
+    delete tree_;
+    tree_ = nullptr;
+  }
+
+  struct FarCrawl {
+    QStringList rows;  // the port written as "PORT", so crawls on two servers compare
+    int extra_connections_listing = 0;  // extra connections that listed a directory
+  };
+
+  // A crawl with `connections`, on a server of its own.
+  FarCrawl CrawlFar(int connections) {
+    FarCrawl crawl;
+    FtpTestServer server;
+    server.RefuseListing("/locked");
+    server.ActFar(kDelayMs);
+    server.LimitConnectionsPerAddress(GetParam());
+    QString error;
+    if (!server.StartPyftpdlib(tree_->path(), &error)) {
+      ADD_FAILURE() << error.toStdString();
+      return {};
+    }
+    CrawlRig rig([](const QString& n) { return Wanted(n) ? "ZIP" : ""; });
+    rig.crawler.SetConnections(connections, [&crawl] {
+      auto client = std::make_unique<FtpEngine>();
+      QObject::connect(client.get(), &FtpClient::DataEvent,
+                       [&crawl, counted = false](const FtpTransferData& data) mutable {
+                         if (data.state != FtpTransferData::kEnded || counted) return;
+                         counted = true;
+                         ++crawl.extra_connections_listing;
+                       });
+      return client;
+    });
+    rig.Crawl(QStringLiteral("ftp://127.0.0.1:%1/").arg(server.Port()), 120000);
+    EXPECT_EQ(rig.status.Status(2), "");
+    EXPECT_TRUE(rig.prompter.AskedBoxes().isEmpty());
+    EXPECT_EQ(rig.status.Status(1), "Done");
+    const QString port = QStringLiteral(":%1/").arg(server.Port());
+    crawl.rows = rig.Rows().replaceInStrings(port, ":PORT/");
+    return crawl;
+  }
+
+  static constexpr int kDelayMs = 5;
+  static QTemporaryDir* tree_;
+  static QString tree_error_;
+};
+
+QTemporaryDir* FtpFarServerTest::tree_ = nullptr;
+QString FtpFarServerTest::tree_error_;
+
+TEST_P(FtpFarServerTest, SeveralConnectionsGiveTheRowsOfOne) {
+  ASSERT_TRUE(tree_error_.isEmpty()) << tree_error_.toStdString();
+  const FarCrawl one = CrawlFar(1);
+  ASSERT_FALSE(one.rows.isEmpty());
+  const FarCrawl four = CrawlFar(4);
+  EXPECT_EQ(four.rows, one.rows);
+  // The work was shared: by all three extra connections, or by the one the
+  // server let in beside the first.
+  const int per_address = GetParam();
+  EXPECT_EQ(four.extra_connections_listing, per_address == 0 ? 3 : per_address - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(PerAddressLimit, FtpFarServerTest, ::testing::Values(0, 2),
+                         [](const auto& info) {
+                           return info.param == 0 ? std::string("none")
+                                                  : std::to_string(info.param) + "_connections";
+                         });
 
 // pure-ftpd cuts a long listing short and says so only in its final reply.
 TEST(FtpTruncatedListing, IsReportedAsAWarningNamingTheDirectory) {

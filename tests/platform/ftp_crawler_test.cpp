@@ -33,7 +33,18 @@ using testing::FtpAccount;
 using testing::FtpTestServer;
 using testing::ScriptedPrompter;
 
-enum class Server { kPyftpdlib, kVsftpd };
+enum class Server { kPyftpdlib, kVsftpd, kDos, kProftpd, kPureFtpd };
+
+const char* ServerName(Server server) {
+  switch (server) {
+    case Server::kPyftpdlib: return "pyftpdlib";
+    case Server::kVsftpd: return "vsftpd";
+    case Server::kDos: return "pyftpdlib_dos";
+    case Server::kProftpd: return "proftpd";
+    case Server::kPureFtpd: return "pure_ftpd";
+  }
+  return "?";
+}
 
 class NoIcons : public TypeIcons {
  public:
@@ -104,6 +115,29 @@ class FtpCrawlerTest : public ::testing::Test {
     });
   }
 
+  bool StartServer(Server server, QString* error) {
+    switch (server) {
+      case Server::kPyftpdlib: return server_.StartPyftpdlib(tree_.path(), error);
+      case Server::kVsftpd: return server_.StartVsftpd(tree_.path(), error);
+      case Server::kDos: return server_.StartDos(tree_.path(), error);
+      case Server::kProftpd: return server_.StartProftpd(tree_.path(), error);
+      case Server::kPureFtpd: return server_.StartPureFtpd(tree_.path(), error);
+    }
+    return false;
+  }
+
+  void UseConnections(int count) {
+    crawler_.SetConnections(count, [] { return std::make_unique<FtpEngine>(); });
+  }
+
+  // Forgets what the crawl's events told, for a crawl after another.
+  void ForgetEvents() {
+    panel1_.clear();
+    left_.clear();
+    lists_shown_.clear();
+    listings_.clear();
+  }
+
   // The connect step's part before and after the crawl.
   OperationResult Crawl(const QString& address) {
     run_.StopRequested = false;
@@ -172,6 +206,18 @@ class FtpCrawlerTest : public ::testing::Test {
     }
   }
 
+  void ExpectWholeTreeWithoutComplaint() const {
+    const QString prefix = QStringLiteral("ftp://127.0.0.1:%1").arg(server_.Port());
+    const QStringList rows = Rows();
+    EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()), ExpectedRows(prefix));
+    EXPECT_EQ(rows.size(), ExpectedRows(prefix).size());
+    EXPECT_EQ(Done().size(), 11);
+    ExpectBreadthFirst();
+    EXPECT_EQ(status_.Status(2), "");
+    EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
+    ExpectCleanEnd();
+  }
+
   void ExpectCleanEnd() const {
     EXPECT_EQ(panel1_.value(panel1_.size() - 1), "Done");
     EXPECT_EQ(status_.Status(1), "Done");
@@ -206,21 +252,42 @@ class FtpCrawlerTest : public ::testing::Test {
   std::function<void(const QString&)> on_processing_;
 };
 
-class FtpCrawlerTreeTest : public FtpCrawlerTest, public ::testing::WithParamInterface<Server> {};
+struct TreeCase {
+  Server server;
+  int connections;
+};
 
+class FtpCrawlerTreeTest : public FtpCrawlerTest, public ::testing::WithParamInterface<TreeCase> {};
+
+// With several connections the rows and the directories done are exactly
+// those of one connection, which in turn follow the listings as delivered.
 TEST_P(FtpCrawlerTreeTest, ListsTheWholeSiteBreadthFirstInListingOrder) {
   QString error;
-  const bool started = GetParam() == Server::kVsftpd ? server_.StartVsftpd(tree_.path(), &error)
-                                                     : server_.StartPyftpdlib(tree_.path(), &error);
-  ASSERT_TRUE(started) << error.toStdString();
+  ASSERT_TRUE(StartServer(GetParam().server, &error)) << error.toStdString();
   // The path in the address is not where the crawl starts.
-  Crawl(Address(QString(), "/pub/docs/d1.txt"));
-
+  const QString address = Address(QString(), "/pub/docs/d1.txt");
   const QString prefix = QStringLiteral("ftp://127.0.0.1:%1").arg(server_.Port());
+  QStringList one_connection_rows;
+  QStringList one_connection_done;
+  if (GetParam().connections > 1) {
+    Crawl(address);
+    one_connection_rows = Rows();
+    one_connection_done = Done();
+    EXPECT_EQ(one_connection_rows, RowsFromListings(prefix));
+    ForgetEvents();
+    UseConnections(GetParam().connections);
+  }
+  Crawl(address);
+
   const QStringList rows = Rows();
   EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()), ExpectedRows(prefix));
   EXPECT_EQ(rows.size(), ExpectedRows(prefix).size());  // each once
-  EXPECT_EQ(rows, RowsFromListings(prefix));
+  if (GetParam().connections > 1) {
+    EXPECT_EQ(rows, one_connection_rows);
+    EXPECT_EQ(Done(), one_connection_done);
+  } else {
+    EXPECT_EQ(rows, RowsFromListings(prefix));
+  }
   EXPECT_EQ(workspace_.elements_list.SecondText(rows.indexOf(prefix + "/b.zip")), "ZIP");
 
   const QStringList done = Done();
@@ -250,13 +317,60 @@ TEST_P(FtpCrawlerTreeTest, ListsTheWholeSiteBreadthFirstInListingOrder) {
   ExpectCleanEnd();
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, FtpCrawlerTreeTest,
-                         ::testing::Values(Server::kPyftpdlib, Server::kVsftpd),
-                         [](const auto& info) {
-                           return info.param == Server::kVsftpd ? "vsftpd" : "pyftpdlib";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Servers, FtpCrawlerTreeTest,
+    ::testing::Values(TreeCase{Server::kPyftpdlib, 1}, TreeCase{Server::kVsftpd, 1},
+                      TreeCase{Server::kPyftpdlib, 4}, TreeCase{Server::kVsftpd, 4},
+                      TreeCase{Server::kDos, 4}, TreeCase{Server::kProftpd, 4},
+                      TreeCase{Server::kPureFtpd, 4}),
+    [](const auto& info) {
+      return std::string(ServerName(info.param.server)) + "_" +
+             std::to_string(info.param.connections) + "_connections";
+    });
 
-TEST_F(FtpCrawlerTest, AccountBelowTheTopClimbsAndKeepsThePasswordOutOfTheRows) {
+// Servers that let two connections in from one address refuse the others in
+// their own ways: pyftpdlib and pure-ftpd with 421 at the greeting, proftpd
+// with 530 at the log-in. The crawl goes on with the two.
+class FtpCrawlerLimitTest : public FtpCrawlerTest, public ::testing::WithParamInterface<Server> {};
+
+TEST_P(FtpCrawlerLimitTest, ServerRefusingExtraConnectionsIsCrawledOverTheOnesItTakes) {
+  server_.LimitConnectionsPerAddress(2);
+  QString error;
+  ASSERT_TRUE(StartServer(GetParam(), &error)) << error.toStdString();
+  UseConnections(4);
+  Crawl(Address());
+  ExpectWholeTreeWithoutComplaint();
+}
+
+// A server may also greet and hang up at once.
+TEST_F(FtpCrawlerTest, ServerDroppingExtraConnectionsAfterTheGreetingIsCrawledOverTheOthers) {
+  server_.DropSessionsAfter(2);
+  QString error;
+  ASSERT_TRUE(server_.StartPyftpdlib(tree_.path(), &error)) << error.toStdString();
+  UseConnections(4);
+  Crawl(Address());
+  ExpectWholeTreeWithoutComplaint();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, FtpCrawlerLimitTest,
+                         ::testing::Values(Server::kPyftpdlib, Server::kProftpd,
+                                           Server::kPureFtpd),
+                         [](const auto& info) { return std::string(ServerName(info.param)); });
+
+// The same behaviour over one connection and over several.
+class FtpCrawlerConnectionsTest : public FtpCrawlerTest,
+                                  public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    FtpCrawlerTest::SetUp();
+    UseConnections(GetParam());
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Connections, FtpCrawlerConnectionsTest, ::testing::Values(1, 4),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+TEST_P(FtpCrawlerConnectionsTest, AccountBelowTheTopClimbsAndKeepsThePasswordOutOfTheRows) {
   QString error;
   ASSERT_TRUE(server_.StartPyftpdlib(tree_.path(), &error, {"alice", "Secret", "/home/alice"}))
       << error.toStdString();
@@ -287,7 +401,7 @@ TEST_F(FtpCrawlerTest, RefusedLogInListsNothingAndSaysWhy) {
   ExpectCleanEnd();
 }
 
-TEST_F(FtpCrawlerTest, DirectoryThatCannotBeListedCountsAsDoneAndTheCrawlGoesOn) {
+TEST_P(FtpCrawlerConnectionsTest, DirectoryThatCannotBeListedCountsAsDoneAndTheCrawlGoesOn) {
   QString error;
   server_.RefuseListing("/pub");
   ASSERT_TRUE(server_.StartPyftpdlib(tree_.path(), &error)) << error.toStdString();
@@ -320,7 +434,7 @@ TEST_F(FtpCrawlerTest, ServerThatNeverGreetsIsGivenUpAtTheWaitLimit) {
   ExpectCleanEnd();
 }
 
-TEST_F(FtpCrawlerTest, ServerClosingMidCrawlKeepsTheRowsAndSaysDisconnect) {
+TEST_P(FtpCrawlerConnectionsTest, ServerClosingMidCrawlKeepsTheRowsAndSaysDisconnect) {
   QString error;
   ASSERT_TRUE(server_.StartPyftpdlib(tree_.path(), &error)) << error.toStdString();
   on_processing_ = [this](const QString& dir) {
@@ -335,7 +449,7 @@ TEST_F(FtpCrawlerTest, ServerClosingMidCrawlKeepsTheRowsAndSaysDisconnect) {
   ExpectCleanEnd();
 }
 
-TEST_F(FtpCrawlerTest, StopInTheMiddleKeepsWhatWasFound) {
+TEST_P(FtpCrawlerConnectionsTest, StopInTheMiddleKeepsWhatWasFound) {
   QString error;
   ASSERT_TRUE(server_.StartPyftpdlib(tree_.path(), &error)) << error.toStdString();
   int listed = 0;

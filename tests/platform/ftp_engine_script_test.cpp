@@ -230,6 +230,31 @@ TEST_F(FtpScriptFixture, MachineListingsAreAskedForTypeAndSizeOnly) {
   }
 }
 
+// CWD and EPSV go out together. A refused CWD is the failure heard, with no
+// data event; EPSV's answer to it is read and left, so the next listing pairs
+// every reply with its own command.
+TEST_F(FtpScriptFixture, ListingInADirectoryAsksForTheDataConnectionAlongWithCwd) {
+  ASSERT_NO_FATAL_FAILURE(Start(R"({
+    "replies": {"USER": "331 Password.", "PASS": "230 In.",
+                "CWD": ["550 No such directory.", "250 Here."],
+                "LIST": ["150 Here it comes.", "226 Done."]},
+    "data": {"LIST": "-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 a.txt\r\n"}})"));
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogIn());
+  client_.ListDirectoryIn("/gone", false);
+  ASSERT_TRUE(WaitForFtp([&] { return !client_.Busy(); }));
+  EXPECT_EQ(log_.last_error, 550);
+  EXPECT_TRUE(client_.LastReplyText().startsWith("550")) << client_.LastReplyText().toStdString();
+  EXPECT_TRUE(log_.data.empty());
+
+  client_.ListDirectoryIn("/pub", false);
+  ASSERT_TRUE(WaitTransferEnd()) << log_.events.join(", ").toStdString();
+  ASSERT_TRUE(WaitForFtp([&] { return !client_.Busy(); }));
+  EXPECT_EQ(log_.DataStates().back(), FtpTransferData::kEnded);
+  EXPECT_TRUE(log_.listing.contains("12:00 a.txt")) << log_.listing.toStdString();
+  EXPECT_EQ(server_.ReceivedCommands(),
+            kLogIn + QStringList({"CWD /gone", "EPSV", "CWD /pub", "EPSV", "LIST"}));
+}
+
 TEST_F(FtpScriptFixture, CommandWhileBusyIsRefusedWithoutDisturbingTheRunningOne) {
   ASSERT_NO_FATAL_FAILURE(Start(R"({"replies": {"USER": "331 Password.", "PASS": "230 In.",
                                                 "PWD": "257 \"/pub\" is current."}})"));

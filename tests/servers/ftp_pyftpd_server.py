@@ -8,9 +8,11 @@ below the top, from which it may climb. --dos answers LIST in the DOS style.
 --silent accepts connections and never says a word. --host ::1 listens on IPv6.
 --delay MS answers every reply and opens every data connection MS milliseconds late, as a far
 server does; each connection has its own thread, so parallel connections wait side by side.
---per-ip N refuses more than N connections from one address with "421". Prints "READY <port>".
+--per-ip N refuses more than N connections from one address with "421". --drop-after N greets
+every session after the first N and hangs up at once. Prints "READY <port>".
 """
 import argparse
+import itertools
 import os
 import signal
 import socket
@@ -38,6 +40,13 @@ class StartDirHandler(FTPHandler):
     refused = set()
     auth_failed_timeout = 0  # refuse a bad password at once, tests wait on it
     delay_seconds = 0.0
+    drop_after = 0
+    sessions = itertools.count(1)
+
+    def handle(self):
+        FTPHandler.handle(self)
+        if self.drop_after and next(self.sessions) > self.drop_after:
+            self.close_when_done()
 
     def respond(self, resp, logfun=None):
         if self.delay_seconds:
@@ -107,6 +116,7 @@ def main():
     parser.add_argument("--host", default="127.0.0.1", help="::1 to serve on IPv6")
     parser.add_argument("--delay", type=int, default=0, metavar="MS")
     parser.add_argument("--per-ip", type=int, default=0, metavar="N")
+    parser.add_argument("--drop-after", type=int, default=0, metavar="N")
     args = parser.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
 
@@ -123,6 +133,7 @@ def main():
         authorizer.add_user(args.user, args.password, root, perm="elr")
         StartDirHandler.start_dirs = {args.user: args.start}
     handler = StartDirHandler
+    handler.drop_after = args.drop_after
     handler.refused = {os.path.realpath(os.path.join(root, d.lstrip("/"))) for d in args.refuse}
     handler.authorizer = authorizer
     handler.banner = "pyftpdlib test server ready."

@@ -6,8 +6,8 @@ on 127.0.0.1, from the programs that scripts/setup_ftp_servers.sh unpacked into
 Both start as root, like vsftpd, and serve anonymous users as the ftp user.
 pure-ftpd serves the ftp user's home directory: it runs in a mount namespace of
 its own in which --root is bound onto that directory. --list-limit sets
-pure-ftpd's cap on the entries of one listing. Prints "READY <port>" once the
-server greets.
+pure-ftpd's cap on the entries of one listing; --per-ip N lets in no more than
+N connections from one address. Prints "READY <port>" once the server greets.
 """
 import argparse
 import os
@@ -22,7 +22,7 @@ from ftp_vsftpd_server import free_port, free_port_range, kill_server, wait_for_
 import socket
 
 
-def proftpd_config(root, port, pasv_low, pasv_high, scratch):
+def proftpd_config(root, port, pasv_low, pasv_high, scratch, per_ip):
     return "\n".join([
         'ServerName "proftpd test server"',
         "ServerType standalone", "DefaultServer on", "Port %d" % port,
@@ -36,6 +36,7 @@ def proftpd_config(root, port, pasv_low, pasv_high, scratch):
         "AuthOrder mod_auth_unix.c", "RequireValidShell off",
         "ServerIdent on \"proftpd test server ready.\"",
         "TimeoutIdle 120",
+        "MaxClientsPerHost %d" % per_ip if per_ip else "",
         "<Anonymous %s>" % root,
         "  User ftp", "  Group nogroup", "  UserAlias anonymous ftp",
         "  RequireValidShell off", "  MaxClients 50",
@@ -44,12 +45,12 @@ def proftpd_config(root, port, pasv_low, pasv_high, scratch):
     ])
 
 
-def start_proftpd(servers, root, scratch):
+def start_proftpd(servers, root, scratch, per_ip):
     port = free_port()
     pasv_low, pasv_high = free_port_range(port)
     conf = os.path.join(scratch, "proftpd.conf")
     with open(conf, "w") as out:
-        out.write(proftpd_config(root, port, pasv_low, pasv_high, scratch))
+        out.write(proftpd_config(root, port, pasv_low, pasv_high, scratch, per_ip))
     binary = os.path.join(servers, "usr/sbin/proftpd")
     child = subprocess.Popen([binary, "--nodaemon", "--config", conf, "--quiet"],
                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -57,7 +58,7 @@ def start_proftpd(servers, root, scratch):
     return child, port
 
 
-def start_pureftpd(servers, root, scratch, list_limit):
+def start_pureftpd(servers, root, scratch, list_limit, per_ip):
     port = free_port()
     pasv_low, pasv_high = free_port_range(port)
     home = pwd.getpwnam("ftp").pw_dir
@@ -65,7 +66,7 @@ def start_pureftpd(servers, root, scratch, list_limit):
     command = [binary, "--bind", "127.0.0.1,%d" % port,
                "--passiveportrange", "%d:%d" % (pasv_low, pasv_high),
                "--anonymousonly", "--anonymouscantupload", "--dontresolve",
-               "--maxclientsnumber", "50", "--maxclientsperip", "50",
+               "--maxclientsnumber", "50", "--maxclientsperip", str(per_ip or 50),
                "--maxidletime", "2", "--ipv4only"]
     if list_limit:
         command += ["--limitrecursion", "%d:5" % list_limit]
@@ -85,6 +86,8 @@ def main():
     parser.add_argument("--servers", required=True, help="where the packages were unpacked")
     parser.add_argument("--root", required=True)
     parser.add_argument("--list-limit", type=int, default=0)
+    parser.add_argument("--per-ip", type=int, default=0, metavar="N",
+                        help="refuse more than N connections from one address")
     args = parser.parse_args()
     root = os.path.realpath(args.root)
     if root == "/":
@@ -108,9 +111,10 @@ def main():
     child, port, problem = None, 0, ""
     for _ in range(3):  # a port found free may be taken before the server binds it
         if args.server == "proftpd":
-            child, port = start_proftpd(args.servers, root, scratch)
+            child, port = start_proftpd(args.servers, root, scratch, args.per_ip)
         else:
-            child, port = start_pureftpd(args.servers, root, scratch, args.list_limit)
+            child, port = start_pureftpd(args.servers, root, scratch, args.list_limit,
+                                         args.per_ip)
         running[:] = [child]
         errors, other = socket.socketpair()
         other.close()

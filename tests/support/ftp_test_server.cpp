@@ -48,9 +48,17 @@ bool FtpTestServer::StartPyftpdlib(const QString& root, QString* error,
     arguments << QStringLiteral("--user") << account.user << QStringLiteral("--password")
               << account.password << QStringLiteral("--start") << account.start_dir;
   }
-  for (const QString& dir : refused_) arguments << QStringLiteral("--refuse") << dir;
-  arguments << options_;
-  return StartScript(QStringLiteral("ftp_pyftpd_server.py"), arguments, error);
+  return StartScript(QStringLiteral("ftp_pyftpd_server.py"), arguments + PyftpdlibOptions(),
+                     error);
+}
+
+QStringList FtpTestServer::PyftpdlibOptions() const {
+  QStringList options;
+  for (const QString& dir : refused_) options << QStringLiteral("--refuse") << dir;
+  if (delay_ms_ > 0) options << QStringLiteral("--delay") << QString::number(delay_ms_);
+  if (per_address_ > 0) options << QStringLiteral("--per-ip") << QString::number(per_address_);
+  if (drop_after_ > 0) options << QStringLiteral("--drop-after") << QString::number(drop_after_);
+  return options + options_;
 }
 
 bool FtpTestServer::StartPyftpdlibOnIpv6(const QString& root, QString* error) {
@@ -67,9 +75,9 @@ bool FtpTestServer::StartVsftpd(const QString& root, QString* error) {
 }
 
 bool FtpTestServer::StartDos(const QString& root, QString* error) {
-  QStringList arguments{QStringLiteral("--root"), root, QStringLiteral("--dos")};
-  for (const QString& dir : refused_) arguments << QStringLiteral("--refuse") << dir;
-  return StartScript(QStringLiteral("ftp_pyftpd_server.py"), arguments, error);
+  const QStringList arguments{QStringLiteral("--root"), root, QStringLiteral("--dos")};
+  return StartScript(QStringLiteral("ftp_pyftpd_server.py"), arguments + PyftpdlibOptions(),
+                     error);
 }
 
 bool FtpTestServer::StartProftpd(const QString& root, QString* error) {
@@ -77,7 +85,8 @@ bool FtpTestServer::StartProftpd(const QString& root, QString* error) {
   return StartScript(QStringLiteral("ftp_unpacked_server.py"),
                      {QStringLiteral("--server"), QStringLiteral("proftpd"),
                       QStringLiteral("--servers"), QStringLiteral(KELVANE_FTP_SERVERS_DIR),
-                      QStringLiteral("--root"), root},
+                      QStringLiteral("--root"), root, QStringLiteral("--per-ip"),
+                      QString::number(per_address_)},
                      error);
 }
 
@@ -87,7 +96,8 @@ bool FtpTestServer::StartPureFtpd(const QString& root, QString* error, int list_
                      {QStringLiteral("--server"), QStringLiteral("pure-ftpd"),
                       QStringLiteral("--servers"), QStringLiteral(KELVANE_FTP_SERVERS_DIR),
                       QStringLiteral("--root"), root, QStringLiteral("--list-limit"),
-                      QString::number(list_limit)},
+                      QString::number(list_limit), QStringLiteral("--per-ip"),
+                      QString::number(per_address_)},
                      error);
 }
 

@@ -30,6 +30,15 @@ class FtpTestServer {
   void RefuseListing(const QString& dir) { refused_ << dir; }
   // The next pyftpdlib server also gets these options ("--per-ip", "2").
   void AddOptions(const QStringList& options) { options_ << options; }
+  // The next pyftpdlib server answers every reply and opens every data
+  // connection `delay_ms` late, as a far server does.
+  void ActFar(int delay_ms) { delay_ms_ = delay_ms; }
+  // The next pyftpdlib, proftpd or pure-ftpd server refuses more than `count`
+  // connections from one address, each in its own way (0: no limit).
+  void LimitConnectionsPerAddress(int count) { per_address_ = count; }
+  // The next pyftpdlib server greets every session after the first `count`
+  // and hangs up at once.
+  void DropSessionsAfter(int count) { drop_after_ = count; }
   // vsftpd, started as root so that it locks anonymous users into `root`.
   // Makes the tree readable (and not writable) by the server's ftp user.
   bool StartVsftpd(const QString& root, QString* error);
@@ -57,8 +66,13 @@ class FtpTestServer {
   bool StartScript(const QString& script, const QStringList& arguments, QString* error);
 
   ServerProcess process_;
+  QStringList PyftpdlibOptions() const;
+
   QStringList refused_;
   QStringList options_;
+  int delay_ms_ = 0;
+  int per_address_ = 0;
+  int drop_after_ = 0;
   QTemporaryDir scratch_;
 };
 

@@ -144,6 +144,9 @@ bool CliSession::Prepare() {
   crawler_ = std::make_unique<FtpCrawler>(CrawlContext{run_, shell_.Status(), shell_.Buttons(),
                                                        workspace_, elements_, prompter_, crawl_client_,
                                                        wanted});
+  crawler_->SetConnections(
+      options_.connections > 0 ? options_.connections : ConnectionsPerServer(store_),
+      [] { return std::make_unique<FtpEngine>(); });
   connector_->SetCrawler(crawler_->CrawlEntry());
   connector_->SetFtpClients(&retrieval_client_, &crawl_client_);
   connector_->AttachCommands();

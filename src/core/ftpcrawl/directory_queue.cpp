@@ -20,6 +20,8 @@ int DirectoryQueue::Count() const { return rows_.Count(); }
 
 QString DirectoryQueue::Front() const { return rows_.Text(0); }
 
+QString DirectoryQueue::At(int index) const { return rows_.Text(index); }
+
 void DirectoryQueue::PopFront() {
   if (rows_.Count() == 0) return;
   waiting_.remove(rows_.Text(0));

@@ -20,6 +20,8 @@ class DirectoryQueue {
   bool Contains(const QString& path) const { return waiting_.contains(path); }
   int Count() const;
   QString Front() const;
+  // The path `index` places behind the front.
+  QString At(int index) const;
   void PopFront();
 
  private:

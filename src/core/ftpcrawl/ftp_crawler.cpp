@@ -1,12 +1,14 @@
 #include "core/ftpcrawl/ftp_crawler.h"
 
 #include "core/ftpcrawl/ftp_address.h"
+#include "core/ftpcrawl/parallel_listing.h"
 #include "core/harvest/element_list.h"
 #include "core/net/ftp_client.h"
 #include "core/shell/command_state.h"
 #include "core/shell/event_wait.h"
 #include "core/shell/prompter.h"
 #include "core/shell/run_state.h"
+#include "core/shell/settings_keys.h"
 #include "core/shell/status_model.h"
 #include "core/shell/wait_clock.h"
 #include "core/shell/workspace.h"
@@ -38,8 +40,9 @@ FtpCrawler::FtpCrawler(CrawlContext context, QObject* parent)
       queue_(ctx_.workspace.crawl_queue),
       parser_(ctx_.run, queue_, ctx_.elements, ctx_.wanted_type) {
   FtpClient& crawl_client = ctx_.crawl_client;
-  connect(&crawl_client, &FtpClient::DataEvent, this,
-          [this](const FtpTransferData& data) { parser_.OnDataEvent(data); });
+  connect(&crawl_client, &FtpClient::DataEvent, this, [this](const FtpTransferData& data) {
+    if (!listing_in_parallel_) parser_.OnDataEvent(data);
+  });
   connect(&crawl_client, &FtpClient::Error, this, &FtpCrawler::OnError);
   connect(&crawl_client, &FtpClient::StateChanged, this, &FtpCrawler::OnStateChanged);
   connect(&crawl_client, &FtpClient::ProtocolStateChanged, this, &FtpCrawler::OnProtocolStateChanged);
@@ -48,7 +51,14 @@ FtpCrawler::FtpCrawler(CrawlContext context, QObject* parent)
 
 // --- the client's events ----------------------------------------------------
 
+void FtpCrawler::SetConnections(int count, ClientFactory make_client) {
+  connections_ = qBound(1, count, kMostConnections);
+  make_client_ = std::move(make_client);
+}
+
 void FtpCrawler::OnError(int, const QString& description) {
+  // The parallel listing reads its connections' errors itself.
+  if (listing_in_parallel_) return;
   ctx_.status.SetStatus(2, description);
   last_error_ = description;
   client_failed_ = true;
@@ -116,7 +126,9 @@ OperationResult FtpCrawler::CrawlFtpSite(const QString& address) {
   if (ConnectAndLogIn(parts.host, port, parts.user, login.password) && !run.StopRequested) {
     ClimbToTop();
     queue_.Add(server_dir_);
-    if (!run.StopRequested) ListDirectories();
+    const bool parallel = connections_ > 1 && make_client_;
+    if (!run.StopRequested && parallel) ListDirectoriesInParallel(login, port);
+    if (!run.StopRequested && !parallel) ListDirectories();
   }
   return EndCrawl(address);
 }
@@ -208,15 +220,7 @@ void FtpCrawler::ListDirectories() {
   }
 }
 
-// False when the directory cannot be entered (unreadable, gone): it lists nothing.
-bool FtpCrawler::EnterDirectory(const QString& dir) {
-  ctx_.crawl_client.ChangeDirectory(dir);
-  WaitWhileBusy();
-  return ctx_.crawl_client.LastReplyText().startsWith(u'2') && Connected();
-}
-
-void FtpCrawler::NoteTruncatedListing() {
-  const QString reply = ctx_.crawl_client.LastReplyText();
+void FtpCrawler::NoteTruncatedListing(const QString& reply) {
   if (reply.startsWith(u'2') && reply.contains(QLatin1String("truncated"), Qt::CaseInsensitive)) {
     warnings_ << parser_.CurrentFtpDir() + QStringLiteral(": listing cut short by the server (") +
                      reply + u')';
@@ -235,25 +239,81 @@ bool FtpCrawler::ListOneDirectory() {
   }
   WaitWhileBusy();
   ctx_.status.SetStatus(1, QStringLiteral("Processing ") + parser_.CurrentFtpDir());
-  if (EnterDirectory(parser_.CurrentFtpDir())) {
-    if (machine_listing_) {
-      ctx_.crawl_client.ListMachineDirectory();
-    } else {
-      ctx_.crawl_client.ListDirectory(QString());
-    }
-    WaitUntil([&] { return !run.FtpTransferActive || run.StopRequested; });
-    NoteTruncatedListing();
-  } else {
-    run.FtpTransferActive = false;
-  }
+  // A directory that cannot be entered (unreadable, gone) lists nothing: its
+  // refusal ends the wait through the error.
+  ctx_.crawl_client.ListDirectoryIn(parser_.CurrentFtpDir(), machine_listing_);
+  WaitUntil([&] { return !run.FtpTransferActive || run.StopRequested; });
+  NoteTruncatedListing(ctx_.crawl_client.LastReplyText());
   if (run.StopRequested) return true;
   // A listing the server's departure cut off is still to do: it counts as unlisted.
   if (!Connected()) return true;
+  EndDirectory();
+  return true;
+}
+
+void FtpCrawler::EndDirectory() {
   ctx_.workspace.listed_directories.Append(parser_.CurrentFtpDir());
   queue_.PopFront();
   ctx_.status.SetStatus(2, QString::number(queue_.Count()) + QStringLiteral(" Left"));
   ctx_.elements.UpdateCountHeader();
-  return true;
+}
+
+// The crawling client lists beside the extra connections; every step runs
+// after the clients' events, and the wait between them sleeps in the event loop.
+void FtpCrawler::ListDirectoriesInParallel(const FtpAddress& login, int port) {
+  RunState& run = ctx_.run;
+  reached_listing_ = true;
+  listing_in_parallel_ = true;
+  run.FtpTransferActive = true;
+  ParallelListing listing(queue_, machine_listing_);
+  listing.AddLoggedIn(ctx_.crawl_client);
+  OpenExtraConnections(listing, login, port);
+  const auto started = [this](const QString& dir) {
+    ctx_.status.SetStatus(1, QStringLiteral("Processing ") + dir);
+  };
+  const auto stopped = [&run] { return run.StopRequested; };
+  const auto take_front = [this](const CrawlConnection::Listing& listing) {
+    TakeParallelListing(listing);
+  };
+  ParallelListing::Progress progress = ParallelListing::Progress::kGoingOn;
+  WaitUntil([&] {
+    if (run.StopRequested) return true;
+    progress = listing.Step(take_front, started, stopped);
+    return progress != ParallelListing::Progress::kGoingOn;
+  });
+  if (run.StopRequested) {
+    listing.DropAll();
+  } else {
+    listing.CloseExtras();
+    WaitUntil([&] { return listing.ExtrasClosed() || run.StopRequested; });
+  }
+  listing_in_parallel_ = false;
+  // Every connection went away with directories still to list: no success.
+  if (progress == ParallelListing::Progress::kAllConnectionsLost && !run.StopRequested) {
+    unlisted_ = queue_.Count();
+    last_error_ = listing.LastError();
+    ctx_.prompter.Message(QStringLiteral("Error : Disconnect"));
+  }
+}
+
+void FtpCrawler::OpenExtraConnections(ParallelListing& listing, const FtpAddress& login,
+                                      int port) {
+  for (int extra = 1; extra < connections_; ++extra) {
+    std::unique_ptr<FtpClient> client = make_client_();
+    client->SetListingToBuffer(false);
+    client->SetNotificationMode(1);
+    client->SetTimeout(wait_limit_seconds_);
+    listing.AddExtra(std::move(client), login.host, port, login.user, login.password);
+  }
+}
+
+void FtpCrawler::TakeParallelListing(const CrawlConnection::Listing& listing) {
+  parser_.SetCurrentFtpDir(listing.dir);
+  if (listing.entered) {
+    parser_.TakeListing(listing.text, listing.completed);
+    NoteTruncatedListing(listing.final_reply);
+  }
+  EndDirectory();
 }
 
 OperationResult FtpCrawler::EndCrawl(const QString& address) {

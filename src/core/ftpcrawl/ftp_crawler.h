@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+#include "core/ftpcrawl/crawl_connection.h"
 #include "core/ftpcrawl/directory_queue.h"
 #include "core/ftpcrawl/ftp_address.h"
 #include "core/ftpcrawl/listing_parser.h"
@@ -15,6 +17,7 @@ namespace kelvane {
 class CommandState;
 class ElementList;
 class FtpClient;
+class ParallelListing;
 class Prompter;
 class StatusModel;
 struct RunState;
@@ -40,7 +43,14 @@ class FtpCrawler : public QObject {
   Q_OBJECT
 
  public:
+  using ClientFactory = std::function<std::unique_ptr<FtpClient>()>;
+
   explicit FtpCrawler(CrawlContext context, QObject* parent = nullptr);
+
+  // Up to `count` control connections list the site at once; the first is the
+  // crawling client, the others come from `make_client`. 1 lists over the
+  // crawling client alone.
+  void SetConnections(int count, ClientFactory make_client);
 
   // Done, stopped, or failed with why the site was not (wholly) listed.
   OperationResult CrawlFtpSite(const QString& address);
@@ -87,8 +97,11 @@ class FtpCrawler : public QObject {
   void ClimbToTop();
   void ListDirectories();
   bool ListOneDirectory();
-  bool EnterDirectory(const QString& dir);
-  void NoteTruncatedListing();
+  void ListDirectoriesInParallel(const FtpAddress& login, int port);
+  void OpenExtraConnections(ParallelListing& listing, const FtpAddress& login, int port);
+  void TakeParallelListing(const CrawlConnection::Listing& listing);
+  void EndDirectory();
+  void NoteTruncatedListing(const QString& reply);
   OperationResult EndCrawl(const QString& address);
   void ShowWarnings();
   void ShowDirectoryLists(bool shown);
@@ -101,10 +114,14 @@ class FtpCrawler : public QObject {
   bool crawling_ = false;
   bool lists_shown_ = false;
   bool reached_listing_ = false;
-  bool client_failed_ = false;  // the client reported an error since the step began
   bool machine_listing_ = false;
   bool machine_listing_allowed_ = true;
   int wait_limit_seconds_ = 30;
+  bool client_failed_ = false;  // the client reported an error since the step began
+  int connections_ = 1;
+  ClientFactory make_client_;
+  // The crawling client's listings go to the parallel listing, not to the parser.
+  bool listing_in_parallel_ = false;
   int unlisted_ = 0;
   QStringList warnings_;
 };

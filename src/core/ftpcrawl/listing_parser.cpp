@@ -89,6 +89,12 @@ void ListingParser::EndListing(bool completed) {
   run_.FtpTransferActive = false;
 }
 
+void ListingParser::TakeListing(const QString& text, bool completed) {
+  buffer_ = text;
+  TakeWholeLines();
+  EndListing(completed);
+}
+
 QString ListingParser::NameOfLine(QStringView line) { return ParseListingLine(line).name; }
 
 void ListingParser::EndCurrentDirWithSlash() {

@@ -49,6 +49,9 @@ class ListingParser {
 
   // The handler of the client's data event.
   void OnDataEvent(const FtpTransferData& data);
+  // A whole listing of the current directory at once, as a parallel crawl
+  // hands it over; `completed` false for one that failed part-way.
+  void TakeListing(const QString& text, bool completed);
   // Sorts one listing line: a subdirectory, a wanted file, or nothing. Takes
   // effect when the listing ends.
   void ProcessLine(QStringView line);

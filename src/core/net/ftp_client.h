@@ -111,6 +111,11 @@ class FtpClient : public QObject {
   // Lists the current directory with MLSD ("fact=value;... name" lines).
   virtual void ListMachineDirectory() = 0;
   virtual void ChangeDirectory(const QString& path) = 0;
+  // Goes into `path` and lists it there (MLSD when `machine`, else a bare
+  // LIST), asking for the data connection without waiting for CWD's answer:
+  // a round trip less per directory. A refused CWD gives only the error, no
+  // data event, and LastReplyText holds its reply.
+  virtual void ListDirectoryIn(const QString& path, bool machine) = 0;
   // Sends FEAT; afterwards MachineListingOffered tells whether MLSD can be used.
   virtual void AskFeatures() = 0;
   virtual bool MachineListingOffered() const = 0;

@@ -84,6 +84,8 @@ const char* FtpEngine::StepName(Step step) {
     case Step::kCdup: return "Cdup";
     case Step::kPwd: return "Pwd";
     case Step::kCwd: return "Cwd";
+    case Step::kCwdThenPassive: return "CwdThenPassive";
+    case Step::kRefusedCwd: return "RefusedCwd";
     case Step::kFeat: return "Feat";
     case Step::kOptsMlst: return "OptsMlst";
     case Step::kSizeOnly: return "SizeOnly";
@@ -266,6 +268,18 @@ void FtpEngine::ChangeDirectory(const QString& path) {
   Send("CWD " + path.toUtf8(), Step::kCwd);
 }
 
+void FtpEngine::ListDirectoryIn(const QString& path, bool machine) {
+  if (!StartCommand("CWD", false) || !CheckArgument(path, false)) return;
+  StartTransfer(TransferKind::kList, machine ? QByteArray("MLSD") : QByteArray("LIST"));
+  const QByteArray cwd = "CWD " + path.toUtf8();
+  qCDebug(lcFtp).noquote() << "send" << cwd << "and EPSV";
+  SetStep(Step::kCwdThenPassive);
+  data_activity_ = false;
+  // Servers read their commands in order: EPSV's reply follows CWD's.
+  WriteControl(cwd + "\r\nEPSV\r\n");
+  RestartTimer();
+}
+
 void FtpEngine::AskFeatures() {
   if (!StartCommand("FEAT", false)) return;
   machine_listing_offered_ = false;
@@ -413,6 +427,8 @@ void FtpEngine::OnReply(const FtpReply& reply) {
       break;
     case Step::kCdup:
     case Step::kCwd: OnSimpleReply(reply, [] {}); break;
+    case Step::kCwdThenPassive: OnCwdThenPassiveReply(reply); break;
+    case Step::kRefusedCwd: OnReplyAfterRefusedCwd(reply); break;
     case Step::kFeat: OnFeatureReply(reply); break;
     case Step::kOptsMlst:
       // A server that keeps all its facts still lists: any answer will do.
@@ -490,6 +506,27 @@ void FtpEngine::OnFeatureReply(const FtpReply& reply) {
     return;
   }
   BecomeReady();
+}
+
+void FtpEngine::OnCwdThenPassiveReply(const FtpReply& reply) {
+  if (reply.IsPreliminary()) return;
+  if (reply.code / 100 == 2) {
+    SetStep(Step::kEpsv);  // its reply is on its way
+    return;
+  }
+  refused_cwd_ = reply;
+  SetStep(Step::kRefusedCwd);
+}
+
+// EPSV's answer is read and left unused: nothing is listed, and CWD's refusal
+// is what the caller hears.
+void FtpEngine::OnReplyAfterRefusedCwd(const FtpReply& reply) {
+  if (reply.IsPreliminary()) return;
+  const FtpReply refusal = *refused_cwd_;
+  refused_cwd_.reset();
+  last_reply_ = refusal.last_line;
+  transfer_ = Transfer();
+  Fail(refusal.code, refusal.text, false);
 }
 
 // --- transfers --------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/net/ftp_client.h"
 #include "platform/ftp/ftp_reply_reader.h"
@@ -49,6 +50,7 @@ class FtpEngine : public FtpClient {
   void ListDirectory(const QString& path) override;
   void ListMachineDirectory() override;
   void ChangeDirectory(const QString& path) override;
+  void ListDirectoryIn(const QString& path, bool machine) override;
   void AskFeatures() override;
   bool MachineListingOffered() const override { return machine_listing_offered_; }
   void AskFileSize(const QString& path) override;
@@ -78,6 +80,8 @@ class FtpEngine : public FtpClient {
     kCdup,            // CDUP sent
     kPwd,             // PWD sent
     kCwd,             // CWD sent
+    kCwdThenPassive,  // CWD and EPSV sent together; CWD's reply comes first
+    kRefusedCwd,      // CWD refused; EPSV's reply is still to come
     kFeat,            // FEAT sent
     kOptsMlst,        // OPTS MLST sent: which facts MLSD lines are to carry
     kSizeOnly,        // SIZE sent on its own
@@ -129,6 +133,8 @@ class FtpEngine : public FtpClient {
   void OnPassiveReply(const FtpReply& reply);
   void OnTransferReply(const FtpReply& reply);
   void OnFeatureReply(const FtpReply& reply);
+  void OnCwdThenPassiveReply(const FtpReply& reply);
+  void OnReplyAfterRefusedCwd(const FtpReply& reply);
   // "21 MB of 200 MB": how far a retrieval got.
   QString TransferredText() const;
   void SetProtocolState(int protocol_state);
@@ -158,6 +164,7 @@ class FtpEngine : public FtpClient {
   QTimer timer_;
   Step step_ = Step::kIdle;
   Transfer transfer_;
+  std::optional<FtpReply> refused_cwd_;  // kept while EPSV's reply is awaited
   QByteArray chunk_;             // read buffer of the data connection
   bool progress_posted_ = false; // a progress event waits in the queue
   bool data_activity_ = false;   // data arrived since the timer last fired

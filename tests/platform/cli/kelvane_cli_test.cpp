@@ -230,8 +230,10 @@ TEST_F(KelvaneCliTest, CrawlCutOffByTheServerExitsOneAndCountsWhatIsMissing) {
     "data": {"LIST": "drwxr-xr-x 2 0 0 4096 Dec 16 18:09 sub\r\ndrwxr-xr-x 2 0 0 4096 Dec 16 18:09 sub2\r\n"}})",
                                    &error))
       << error.toStdString();
-  const CliResult result =
-      Run({"list", QStringLiteral("ftp://u:hidden@127.0.0.1:%1/").arg(server.Port()), "-q"});
+  // One connection: the script closes each connection at its second CWD, and
+  // further connections would each list a directory more.
+  const CliResult result = Run({"list", QStringLiteral("ftp://u:hidden@127.0.0.1:%1/").arg(server.Port()),
+                                "-q", "--connections", "1"});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_TRUE(result.err.contains("2 directories not listed")) << result.err.toStdString();
   EXPECT_FALSE(result.err.contains("hidden")) << result.err.toStdString();

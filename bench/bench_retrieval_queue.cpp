@@ -74,7 +74,7 @@ void BM_RetrieveSelectedRow(benchmark::State& state) {
     tick.start();
     queue.RetrieveSelected();
     tick.stop();
-    if (run.TransferFailed != 0) {
+    if (workspace.elements_list.SelectedCount() > 0) {  // a failed row stays selected
       state.SkipWithError(qPrintable(status.Status(1)));
       return;
     }

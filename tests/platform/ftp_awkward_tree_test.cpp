@@ -291,10 +291,10 @@ TEST_P(FtpAwkwardTreeTest, AwkwardNamesArriveByteForByte) {
     const QString relative = QString::fromUtf8(file);
     SCOPED_TRACE(file);
     QString text = Prefix() + '/' + relative;
-    rig.queue.RetrieveItem(text);
-    EXPECT_EQ(rig.run.TransferFailed, 0) << rig.status.Status(1).toStdString();
-    EXPECT_EQ(rig.run.RetrievedName, QFileInfo(relative).fileName());
-    EXPECT_TRUE(rig.Stored(rig.run.RetrievedName) == ContentOf(relative));
+    const RetrievalOutcome outcome = rig.queue.RetrieveItem(text);
+    EXPECT_EQ(outcome.kind, RetrievalOutcome::Kind::Done) << outcome.reason.toStdString();
+    EXPECT_EQ(outcome.name, QFileInfo(relative).fileName());
+    EXPECT_TRUE(rig.Stored(outcome.name) == ContentOf(relative));
   }
 }
 

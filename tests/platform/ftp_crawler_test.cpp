@@ -426,7 +426,10 @@ TEST_F(FtpCrawlerTest, ServerThatNeverGreetsIsGivenUpAtTheWaitLimit) {
   QObject::connect(&status_, &StatusModel::ProgressChanged,
                    [&] { highest_progress = qMax(highest_progress, status_.ProgressValue()); });
   Crawl(Address());
-  EXPECT_EQ(highest_progress, 2);
+  // The bar moves with the seconds and never passes the limit; the client's
+  // own two-second timeout may end the wait before the bar shows the second.
+  EXPECT_GE(highest_progress, 1);
+  EXPECT_LE(highest_progress, 2);
   EXPECT_EQ(panel1_, QStringList({"Done"}));
   EXPECT_EQ(status_.Status(2), "Timed out waiting for the server");
   EXPECT_TRUE(Rows().isEmpty());

@@ -265,28 +265,31 @@ int CliSession::Get() {
   run_.StopRequested = false;
   bool all_done = true;
   for (const QString& address : addresses) {
-    run_.TransferFailed = 0;
-    run_.RetrievedName.clear();
     shell_.Status().SetStatus(1, QString());
     QString text = address;
     progress_->BeginTransfer(LocalName(address));
-    queue.RetrieveItem(text);
-    if (run_.StopRequested) break;
-    if (run_.TransferFailed != 0 || run_.RetrievedName.isEmpty()) {
-      all_done = false;
-      QString why = shell_.Status().Status(1);
-      if (why.isEmpty() || why == kDone)
-        why = QStringLiteral("not a web or FTP address");
-      // Each line starts with the item, so a web failure needs only its cause.
-      if (IsWebAddress(address) && !http.FailureReason().isEmpty())
-        why = QStringLiteral("Error retrieving file (%1)").arg(http.FailureReason());
-      Report(QStringLiteral("%1: %2").arg(AddressWithoutPassword(address), why));
-      continue;
-    }
-    progress_->ClearLine();
-    PrintLine(run_.settings.destination + run_.RetrievedName);
+    RetrievalOutcome outcome = queue.RetrieveItem(text);
+    if (outcome.kind == RetrievalOutcome::Kind::Stopped) break;
+    outcome.address = address;
+    all_done &= ReportRetrieval(outcome);
   }
   return StoppedOr(all_done ? kExitDone : kExitFailed);
+}
+
+// The stored path on standard output, or the item and why it failed on
+// standard error; false for a failure.
+bool CliSession::ReportRetrieval(const RetrievalOutcome& outcome) {
+  if (outcome.kind == RetrievalOutcome::Kind::Done) {
+    progress_->ClearLine();
+    PrintLine(run_.settings.destination + outcome.name);
+    return true;
+  }
+  QString why = outcome.reason;
+  // Each line starts with the item, so a web failure needs only its cause.
+  if (IsWebAddress(outcome.address) && !outcome.cause.isEmpty())
+    why = QStringLiteral("Error retrieving file (%1)").arg(outcome.cause);
+  Report(QStringLiteral("%1: %2").arg(AddressWithoutPassword(outcome.address), why));
+  return false;
 }
 
 // One line per item as it ends: the stored path on standard output, or the
@@ -295,18 +298,7 @@ int CliSession::GetAtOnce(RetrievalQueue& queue, const QStringList& addresses, i
   bool all_done = true;
   progress_->ShowStatus();
   queue.RetrieveAtOnce(addresses, connections, [&](const RetrievalOutcome& outcome) {
-    if (outcome.kind == RetrievalOutcome::Kind::Stopped) return;
-    if (outcome.kind == RetrievalOutcome::Kind::Done) {
-      progress_->ClearLine();
-      PrintLine(run_.settings.destination + outcome.name);
-      return;
-    }
-    all_done = false;
-    QString why = outcome.reason;
-    if (why.isEmpty() || why == kDone) why = QStringLiteral("not a web or FTP address");
-    if (IsWebAddress(outcome.address) && !outcome.cause.isEmpty())
-      why = QStringLiteral("Error retrieving file (%1)").arg(outcome.cause);
-    Report(QStringLiteral("%1: %2").arg(AddressWithoutPassword(outcome.address), why));
+    if (outcome.kind != RetrievalOutcome::Kind::Stopped) all_done &= ReportRetrieval(outcome);
   });
   progress_->ClearLine();
   return StoppedOr(all_done ? kExitDone : kExitFailed);

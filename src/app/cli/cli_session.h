@@ -62,6 +62,7 @@ class CliSession {
   // Feeds the progress line with the bytes of transfers and retrievals.
   void ConnectProgress();
   int StoppedOr(int status) const;
+  bool ReportRetrieval(const RetrievalOutcome& outcome);
   void Report(const QString& text);
 
   CliOptions options_;

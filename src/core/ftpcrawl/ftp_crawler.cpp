@@ -113,7 +113,6 @@ OperationResult FtpCrawler::CrawlFtpSite(const QString& address) {
   warnings_.clear();
 
   const FtpAddress parts = ParseFtpAddress(address, run.settings.email);
-  run.RetrievedName = parts.file;
   const int port = parts.port == -1 ? kDefaultPort : parts.port;
   parser_.SetSite(parts.host, port, parts.user);
   FtpAddress login = parts;

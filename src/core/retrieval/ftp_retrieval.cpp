@@ -67,7 +67,9 @@ FtpRetrieval::~FtpRetrieval() {
 }
 
 bool FtpRetrieval::RetrieveFtp(const QString& address, QString* retrieved_name) {
-  run_.TransferFailed = 0;
+  failure_ = 0;
+  failure_text_.clear();
+  failure_reason_.clear();
   run_.StopRequested = false;
   Parse(address);
   error_text_.clear();
@@ -85,15 +87,14 @@ bool FtpRetrieval::RetrieveFtp(const QString& address, QString* retrieved_name) 
   *retrieved_name = local_name;
   local_path_ = dir + local_name;
   if (address.isEmpty() || !IsUsableHost(parsed_.host) || no_file) {
-    run_.TransferFailed = -1;
-    status_.SetStatus(1, kInvalidUrl);
+    Fail(kInvalidUrl, kInvalidUrl);
   } else if (FindPassword(address)) {
     const bool reused = SessionReusable();
     reused ? Resume() : Connect();
     WaitForEnd(local_path_, reused);
   }
   Close();
-  return run_.TransferFailed != 0;
+  return failure_ != 0;
 }
 
 void FtpRetrieval::Parse(const QString& address) {
@@ -116,8 +117,7 @@ bool FtpRetrieval::FindPassword(const QString& address) {
     parsed_.password = *password;
     return true;
   }
-  run_.TransferFailed = -1;
-  status_.SetStatus(1, kErrorRetrievingFtpFile + problem);
+  Fail(kErrorRetrievingFtpFile + problem, problem);
   return false;
 }
 
@@ -132,7 +132,7 @@ void FtpRetrieval::Resume() {
   run_.FtpTransferActive = true;
   active_ = true;
   retrieval_client_.SetTimeout(timeout_seconds_);
-  status_.SetStatus(1, kRetrievingFile + parsed_.file);
+  ShowRetrieving();
   retrieval_client_.GetFile(remote_path_, local_path_);
 }
 
@@ -140,7 +140,7 @@ void FtpRetrieval::Connect() {
   idle_close_.stop();
   binary_ = false;
   session_key_ = SessionKey(parsed_);
-  status_.SetStatus(1, kConnectingViaFtp + parsed_.host);
+  ShowStatus(kConnectingViaFtp + parsed_.host);
   status_.SetProgressMaximum(kConnectSteps);
 
   retrieval_client_.SetRemotePort(kDefaultPort);
@@ -161,15 +161,15 @@ void FtpRetrieval::Connect() {
 
 void FtpRetrieval::Await() {
   WaitUntil([this] {
-    return run_.TransferFailed != 0 || !run_.FtpTransferActive || run_.StopRequested;
+    return failure_ != 0 || !run_.FtpTransferActive || run_.StopRequested;
   });
 }
 
 void FtpRetrieval::WaitForEnd(const QString& local_path, bool reused) {
   Await();
-  if (reused && !run_.StopRequested && SessionLostBy(run_.TransferFailed) &&
+  if (reused && !run_.StopRequested && SessionLostBy(failure_) &&
       !QFile::exists(local_path)) {
-    run_.TransferFailed = 0;
+    failure_ = 0;
     error_text_.clear();
     Connect();
     Await();
@@ -177,7 +177,7 @@ void FtpRetrieval::WaitForEnd(const QString& local_path, bool reused) {
   // A session that fell back to its start without an error has still not
   // delivered the file.
   const bool delivered = QFile::exists(local_path);
-  if (run_.TransferFailed == 0 && !run_.StopRequested && delivered) return;
+  if (failure_ == 0 && !run_.StopRequested && delivered) return;
   // Ending the session first makes the client remove what it had written.
   if (!Idle(retrieval_client_)) retrieval_client_.Cancel();
   if (QFile::exists(local_path)) QFile::remove(local_path);
@@ -186,14 +186,16 @@ void FtpRetrieval::WaitForEnd(const QString& local_path, bool reused) {
     QString why = error_text_;
     if (why.isEmpty()) why = retrieval_client_.LastReplyText();
     if (why.isEmpty()) why = QStringLiteral("the server ended the session without the file");
-    status_.SetStatus(1, kErrorRetrievingFtpFile + why);
+    ShowStatus(kErrorRetrievingFtpFile + why);
+    failure_text_ = kErrorRetrievingFtpFile + why;
+    failure_reason_ = why;
   }
-  if (run_.TransferFailed == 0) run_.TransferFailed = -1;
+  if (failure_ == 0) failure_ = -1;
 }
 
 void FtpRetrieval::Close() {
   // A session that delivered its file waits for the next one.
-  const bool keep = run_.TransferFailed == 0 && !run_.StopRequested && binary_ &&
+  const bool keep = failure_ == 0 && !run_.StopRequested && binary_ &&
                     retrieval_client_.ProtocolState() == FtpClient::kTransaction;
   if (keep) {
     idle_close_.start();
@@ -204,7 +206,7 @@ void FtpRetrieval::Close() {
   active_ = false;
   status_.SetProgress(0);
   status_.SetStatus(2, QString());
-  if (status_.Status(1).contains(QLatin1String("File :"))) status_.SetStatus(1, kDoneDot);
+  if (retrieving_shown_) ShowStatus(kDoneDot);
 }
 
 void FtpRetrieval::OnProtocolStateChanged() {
@@ -213,7 +215,7 @@ void FtpRetrieval::OnProtocolStateChanged() {
   status_.SetStatus(2, state);
   if (state == QLatin1String("Authorization")) {
     status_.SetProgress(0);
-    status_.SetStatus(1, kLoggingIn);
+    ShowStatus(kLoggingIn);
     retrieval_client_.SetUserName(parsed_.user);
     retrieval_client_.SetPassword(parsed_.password);
     retrieval_client_.LogIn(parsed_.user, parsed_.password);
@@ -227,7 +229,7 @@ void FtpRetrieval::OnProtocolStateChanged() {
 void FtpRetrieval::OnTransferTypeCompleted() {
   if (!active_) return;
   binary_ = true;
-  status_.SetStatus(1, kRetrievingFile + parsed_.file);
+  ShowRetrieving();
   retrieval_client_.GetFile(remote_path_, local_path_);
 }
 
@@ -240,7 +242,7 @@ void FtpRetrieval::OnData(const FtpTransferData& data) {
     case FtpTransferData::kDataArrived: {
       const int percent = ShowTransferProgress(status_, data.transferred, data.total);
       if (percent >= 0) {
-        status_.SetStatus(1, kConnectedRetrieving + QString::number(percent) + u')');
+        ShowStatus(kConnectedRetrieving + QString::number(percent) + u')');
       }
       break;
     }
@@ -254,10 +256,27 @@ void FtpRetrieval::OnData(const FtpTransferData& data) {
 
 void FtpRetrieval::OnError(int number, const QString& description) {
   if (!active_) return;
-  status_.SetStatus(1, kErrorPrefix + description);
+  ShowStatus(kErrorPrefix + description);
   // A server's refusal keeps its code: "550 No such file".
   error_text_ = number > 0 ? QString::number(number) + u' ' + description : description;
-  run_.TransferFailed = number != 0 ? number : -1;
+  failure_ = number != 0 ? number : -1;
+}
+
+void FtpRetrieval::Fail(const QString& text, const QString& reason) {
+  failure_ = -1;
+  failure_text_ = text;
+  failure_reason_ = reason;
+  ShowStatus(text);
+}
+
+void FtpRetrieval::ShowStatus(const QString& text) {
+  retrieving_shown_ = false;
+  status_.SetStatus(1, text);
+}
+
+void FtpRetrieval::ShowRetrieving() {
+  status_.SetStatus(1, kRetrievingFile + parsed_.file);
+  retrieving_shown_ = true;
 }
 
 }  // namespace kelvane

@@ -30,11 +30,15 @@ class FtpRetrieval {
   FtpRetrieval(const FtpRetrieval&) = delete;
   FtpRetrieval& operator=(const FtpRetrieval&) = delete;
 
-  // True when the file was not retrieved (also left in TransferFailed); the
-  // file name is left in `retrieved_name`. A file already in the destination
+  // True when the file was not retrieved (LastFailureText and FailureReason say
+  // why); the file name is left in `retrieved_name`. A file already in the destination
   // is kept: the new one gets the next free name ("pic_copy1.gif"). No partial
   // file is ever kept.
   bool RetrieveFtp(const QString& address, QString* retrieved_name);
+
+  // The status line's text for the last failure, and its reason alone.
+  const QString& LastFailureText() const { return failure_text_; }
+  const QString& FailureReason() const { return failure_reason_; }
 
   // How long a silent server is waited for (30 seconds, as a crawl waits).
   void SetTimeoutSeconds(int seconds) { timeout_seconds_ = seconds; }
@@ -62,6 +66,11 @@ class FtpRetrieval {
   void OnTransferTypeCompleted();
   void OnData(const FtpTransferData& data);
   void OnError(int number, const QString& description);
+  // Ends the retrieval as failed, before any transfer, showing `text`.
+  void Fail(const QString& text, const QString& reason);
+  // The status line; Close turns a "Retrieving File" left there into "Done.".
+  void ShowStatus(const QString& text);
+  void ShowRetrieving();
 
   RunState& run_;
   StatusModel& status_;
@@ -71,6 +80,10 @@ class FtpRetrieval {
   QString local_path_;
   QString remote_path_;
   QString error_text_;  // the reason of the last error event
+  int failure_ = 0;     // 0: no failure; the server's code, or -1
+  QString failure_text_;
+  QString failure_reason_;
+  bool retrieving_shown_ = false;
   int timeout_seconds_ = 30;
   bool active_ = false;  // a retrieval runs: the handlers act only then
   bool binary_ = false;  // the session has its binary type

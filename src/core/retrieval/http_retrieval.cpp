@@ -45,14 +45,15 @@ QString HttpRetrieval::FailureText(const QString& address, const QString& reason
 bool HttpRetrieval::RetrieveHttp(const QString& address, QString* retrieved_name) {
   BusyPointer pointer;
   reason_.clear();
+  failure_text_.clear();
   run_.StopRequested = false;
-  run_.TransferFailed = 0;
 
   // An address that names a directory has no file name to store it under.
   if (address.endsWith(u'/') || address.endsWith(u'\\')) {
     retrieved_name->clear();
-    status_.SetStatus(1, FailureText(address, QStringLiteral("no file name in the address")));
-    run_.TransferFailed = -1;
+    reason_ = QStringLiteral("no file name in the address");
+    failure_text_ = FailureText(address, reason_);
+    status_.SetStatus(1, failure_text_);
     return true;
   }
   const QString dir = run_.settings.destination;
@@ -64,14 +65,14 @@ bool HttpRetrieval::RetrieveHttp(const QString& address, QString* retrieved_name
   const bool stored = IsMailto(address) ? WriteMailtoFile(path, address)
                                                 : Fetch(address, path);
   if (!stored) {
-    if (!run_.StopRequested) status_.SetStatus(1, FailureText(address, reason_));
-    run_.TransferFailed = -1;
+    failure_text_ = FailureText(address, reason_);
+    if (!run_.StopRequested) status_.SetStatus(1, failure_text_);
   } else {
     status_.SetStatus(1, kDone);
   }
   status_.SetProgress(0);
   status_.SetStatus(2, QString());
-  return run_.TransferFailed != 0;
+  return !stored;
 }
 
 bool HttpRetrieval::Fetch(const QString& address, const QString& path) {

@@ -16,12 +16,14 @@ class HttpRetrieval {
  public:
   HttpRetrieval(RunState& run, StatusModel& status, TransferControl& transfer);
 
-  // True when the item was not retrieved (also left in TransferFailed); the
-  // name used is left in `retrieved_name`. Nothing is kept after a failure.
+  // True when the item was not retrieved; the name used is left in
+  // `retrieved_name`. Nothing is kept after a failure.
   bool RetrieveHttp(const QString& address, QString* retrieved_name);
   // Why the last retrieval failed, as a person can act on it; empty when it
-  // did not fail, or failed before any transfer.
+  // did not fail.
   const QString& FailureReason() const { return reason_; }
+  // The status line's text for the last failure.
+  const QString& LastFailureText() const { return failure_text_; }
 
  private:
   bool Fetch(const QString& address, const QString& path);
@@ -31,6 +33,7 @@ class HttpRetrieval {
   StatusModel& status_;
   TransferControl& transfer_;
   QString reason_;  // why the last retrieval failed
+  QString failure_text_;
 };
 
 }  // namespace kelvane

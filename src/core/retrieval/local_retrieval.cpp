@@ -25,7 +25,8 @@ LocalRetrieval::LocalRetrieval(RunState& run, StatusModel& status) : run_(run), 
 bool LocalRetrieval::RetrieveLocal(const QString& address, QString* retrieved_name) {
   BusyPointer pointer;
   run_.StopRequested = false;
-  run_.TransferFailed = 0;
+  failure_text_.clear();
+  failure_reason_.clear();
   // The file read for an address is "/" followed by what comes after "file:///".
   const QString source = u'/' + address.mid(kLocalPrefix.size());
   const QString dir = run_.settings.destination;
@@ -37,9 +38,9 @@ bool LocalRetrieval::RetrieveLocal(const QString& address, QString* retrieved_na
   status_.SetProgress(0);
   status_.SetStatus(2, QString());
   if (!reason.isEmpty()) {
-    run_.TransferFailed = -1;
-    if (!run_.StopRequested)
-      status_.SetStatus(1, kErrorRetrievingFtpFile + source + QStringLiteral(" (") + reason + u')');
+    failure_reason_ = reason;
+    failure_text_ = kErrorRetrievingFtpFile + source + QStringLiteral(" (") + reason + u')';
+    if (!run_.StopRequested) status_.SetStatus(1, failure_text_);
     return true;
   }
   status_.SetStatus(1, kDone);

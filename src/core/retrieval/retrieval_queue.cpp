@@ -46,15 +46,15 @@ void RetrievalQueue::RetrieveSelected() {
     QString text = rows.Text(i);
     rows.SetSelected(i, false);
     ++batch_index_;
-    if (!run.StopRequested) RetrieveItem(text);
-    if (run.StopRequested) break;
-    if (run.TransferFailed == 0) {
+    const RetrievalOutcome outcome = RetrieveItem(text);
+    if (outcome.kind == RetrievalOutcome::Kind::Stopped) break;
+    if (outcome.kind == RetrievalOutcome::Kind::Done) {
       ++retrieved;
     } else {
       // A failed row stays selected, so that the user sees which and can try again.
       rows.SetSelected(i, true);
       ++failed;
-      last_failure = parts_.status.Status(1);
+      last_failure = outcome.reason;
     }
   }
   batch_index_ = 0;
@@ -64,8 +64,9 @@ void RetrievalQueue::RetrieveSelected() {
     parts_.status.SetStatus(1, BatchSummary(retrieved, failed, last_failure));
 }
 
-void RetrievalQueue::RetrieveItem(QString& text) {
+RetrievalOutcome RetrievalQueue::RetrieveItem(QString& text) {
   RunState& run = parts_.run;
+  RetrievalOutcome outcome;
   SetAddressEnabled(false);
   parts_.status.SetStatus(1, kDownloadingFile);
   YieldToEvents();
@@ -76,26 +77,39 @@ void RetrievalQueue::RetrieveItem(QString& text) {
     if (scheme == Scheme::Http) CutSizeAnnotation(shown);
     progress_.Begin(LocalName(shown), batch_index_, batch_count_);
   }
+  if (scheme == Scheme::Http) CutSizeAnnotation(text);
+  outcome.address = text;
+  bool failed = true;
   if (scheme == Scheme::Http) {
-    CutSizeAnnotation(text);
-    run.TransferFailed = parts_.http.RetrieveHttp(text, &run.RetrievedName) ? -1 : 0;
+    failed = parts_.http.RetrieveHttp(text, &outcome.name);
+    outcome.reason = parts_.http.LastFailureText();
+    outcome.cause = parts_.http.FailureReason();
   } else if (scheme == Scheme::Ftp) {
-    const bool failed = parts_.ftp.RetrieveFtp(text, &run.RetrievedName);
-    if (failed && run.TransferFailed == 0) run.TransferFailed = -1;
+    failed = parts_.ftp.RetrieveFtp(text, &outcome.name);
+    outcome.reason = parts_.ftp.LastFailureText();
+    outcome.cause = parts_.ftp.FailureReason();
   } else if (scheme == Scheme::Local) {
-    local_.RetrieveLocal(text, &run.RetrievedName);
+    failed = local_.RetrieveLocal(text, &outcome.name);
+    outcome.reason = local_.LastFailureText();
+    outcome.cause = local_.FailureReason();
   } else {
     // Nothing this program can fetch: say so rather than leave "Downloading" up.
-    parts_.status.SetStatus(1, kCannotRetrieve + text);
+    outcome.reason = kCannotRetrieve + text;
+    outcome.cause = QStringLiteral("not a web or FTP address");
+    parts_.status.SetStatus(1, outcome.reason);
   }
   progress_.End();
-  if (scheme != Scheme::None && run.TransferFailed == 0) {
+  if (run.StopRequested) {
+    outcome.kind = RetrievalOutcome::Kind::Stopped;
+  } else if (!failed) {
+    outcome.kind = RetrievalOutcome::Kind::Done;
     parts_.status.SetStatus(1, kDone);
     parts_.status.SetStatus(2, QString());
-    parts_.preview.ShowRetrieved(run.settings.destination + run.RetrievedName);
-    ListRetrieved(run.RetrievedName);
+    parts_.preview.ShowRetrieved(run.settings.destination + outcome.name);
+    ListRetrieved(outcome.name);
   }
   SetAddressEnabled(true);
+  return outcome;
 }
 
 void RetrievalQueue::RetrieveSelectedAtOnce(int connections) {
@@ -135,7 +149,6 @@ void RetrievalQueue::RetrieveAtOnce(const QStringList& addresses, int connection
   parts_.parallel->Run(addresses, [&](const RetrievalOutcome& outcome) {
     if (outcome.kind == RetrievalOutcome::Kind::Done) {
       ++retrieved;
-      run.RetrievedName = outcome.name;
       parts_.preview.ShowRetrieved(run.settings.destination + outcome.name);
       ListRetrieved(outcome.name);
     } else if (outcome.kind == RetrievalOutcome::Kind::Failed) {
@@ -145,7 +158,6 @@ void RetrievalQueue::RetrieveAtOnce(const QStringList& addresses, int connection
     }
     if (each) each(outcome);
   });
-  run.TransferFailed = failed > 0 ? -1 : 0;
   parts_.status.SetStatus(2, QString());
   if (!run.StopRequested) {
     if (retrieved + failed > 1) {
@@ -158,18 +170,9 @@ void RetrievalQueue::RetrieveAtOnce(const QStringList& addresses, int connection
 }
 
 RetrievalOutcome RetrievalQueue::RetrieveOneOfBatch(const QString& address) {
-  RunState& run = parts_.run;
-  run.TransferFailed = 0;
-  run.RetrievedName.clear();
   QString text = address;
-  RetrieveItem(text);
-  RetrievalOutcome outcome;
-  if (run.TransferFailed == 0 && !run.RetrievedName.isEmpty()) {
-    outcome.kind = RetrievalOutcome::Kind::Done;
-    outcome.name = run.RetrievedName;
-  } else {
-    outcome.reason = parts_.status.Status(1);
-  }
+  RetrievalOutcome outcome = RetrieveItem(text);
+  outcome.address = address;
   return outcome;
 }
 

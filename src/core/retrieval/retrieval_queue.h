@@ -50,9 +50,8 @@ class RetrievalQueue : public QObject {
   // failed" and the last failure's reason. With more than one connection the
   // rows go several at once (RetrieveAtOnce).
   void RetrieveSelected();
-  // One row text or address; a size annotation is cut off `text`. The outcome
-  // is left in TransferFailed and, on success, RetrievedName.
-  void RetrieveItem(QString& text);
+  // One row text or address; a size annotation is cut off `text`.
+  RetrievalOutcome RetrieveItem(QString& text);
   // Asks for an address and retrieves it.
   void RetrieveManually();
   // Retrieves `addresses` with up to `connections` at once; each stored file

@@ -15,10 +15,8 @@ struct RunState {
   QString PageSource;
   bool KeepSplitter = false;
   bool FtpTransferActive = false;
-  QString RetrievedName;
   bool LargePreviewOpen = false;
   bool FindAll = false;
-  int TransferFailed = 0;  // 0: nothing failed; else -1 or a client's error number
 };
 
 }  // namespace kelvane

@@ -45,7 +45,6 @@ TEST_F(LocalRetrievalTest, CopiesUnderANameThatNeverOverwrites) {
   EXPECT_EQ(name, "pic_copy1.gif");
   EXPECT_EQ(Read("pic_copy1.gif"), "picture");
   EXPECT_EQ(Read("pic.gif"), "already here");
-  EXPECT_EQ(run_.TransferFailed, 0);
   EXPECT_EQ(status_.Status(1), "Done");
 }
 
@@ -59,7 +58,6 @@ TEST_F(LocalRetrievalTest, AFailureSaysWhyAndLeavesNothing) {
     SCOPED_TRACE(c.name);
     QString name;
     EXPECT_TRUE(local_.RetrieveLocal(Address(c.name), &name));
-    EXPECT_EQ(run_.TransferFailed, -1);
     EXPECT_EQ(status_.Status(1), QString("Error retrieving file : %1 (%2)")
                                      .arg(source_.filePath(c.name), c.reason));
     EXPECT_TRUE(QDir(dest_.path()).isEmpty());

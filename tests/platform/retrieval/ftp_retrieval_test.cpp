@@ -77,8 +77,8 @@ TEST_F(FtpRetrievalTest, AFileArrivesByteForByteAndASecondRetrievalIsADuplicate)
   QObject::connect(&rig_.status, &StatusModel::StatusChanged,
                    [&](int panel, const QString& text) { if (panel == 1) first_panel << text; });
   QString text = Address("/pub/data.bin");
-  rig_.queue.RetrieveItem(text);
-  EXPECT_EQ(rig_.run.TransferFailed, 0);
+  rig_.last = rig_.queue.RetrieveItem(text);
+  EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Done);
   EXPECT_EQ(rig_.Stored("data.bin"), Pattern(3 * 1024 * 1024 + 17));
   EXPECT_EQ(rig_.ListedFiles(), QStringList{"data.bin"});
   EXPECT_EQ(rig_.status.Status(1), "Done");
@@ -97,14 +97,14 @@ TEST_F(FtpRetrievalTest, AFileArrivesByteForByteAndASecondRetrievalIsADuplicate)
 TEST_F(FtpRetrievalTest, ASecondFileOfTheSameNameGetsTheNextFreeName) {
   for (const char* path : {"/pub/a.bin", "/other/a.bin", "/pub/a.bin"}) {
     QString text = Address(path);
-    rig_.queue.RetrieveItem(text);
-    EXPECT_EQ(rig_.run.TransferFailed, 0) << path;
+    rig_.last = rig_.queue.RetrieveItem(text);
+    EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Done) << path;
   }
   EXPECT_EQ(rig_.StoredNames(), QStringList({"a.bin", "a_copy1.bin", "a_copy2.bin"}));
   EXPECT_EQ(rig_.Stored("a.bin"), "a.bin");
   EXPECT_EQ(rig_.Stored("a_copy1.bin"), "other a");
   EXPECT_EQ(rig_.Stored("a_copy2.bin"), "a.bin");
-  EXPECT_EQ(rig_.run.RetrievedName, "a_copy2.bin");
+  EXPECT_EQ(rig_.last.name, "a_copy2.bin");
 }
 
 TEST_F(FtpRetrievalTest, AddressesWithoutAUsableHostOrFileAreRefused) {
@@ -113,8 +113,8 @@ TEST_F(FtpRetrievalTest, AddressesWithoutAUsableHostOrFileAreRefused) {
         Address("/pub/.."), QString("ftp://")}) {
     SCOPED_TRACE(address.toStdString());
     QString text = address;
-    rig_.queue.RetrieveItem(text);
-    EXPECT_NE(rig_.run.TransferFailed, 0);
+    rig_.last = rig_.queue.RetrieveItem(text);
+    EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Failed);
     EXPECT_EQ(rig_.status.Status(1), "Invalid URL.");
     EXPECT_EQ(rig_.retrieval_client.StateText(), "Disconnected");
   }
@@ -123,8 +123,8 @@ TEST_F(FtpRetrievalTest, AddressesWithoutAUsableHostOrFileAreRefused) {
 
 TEST_F(FtpRetrievalTest, AServerErrorIsShownWithItsReplyAndNothingIsKept) {
   QString text = Address("/pub/missing.bin");
-  rig_.queue.RetrieveItem(text);
-  EXPECT_NE(rig_.run.TransferFailed, 0);
+  rig_.last = rig_.queue.RetrieveItem(text);
+  EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Failed);
   EXPECT_TRUE(rig_.status.Status(1).startsWith("Error retrieving file : 550"))
       << rig_.status.Status(1).toStdString();
   EXPECT_TRUE(rig_.StoredNames().isEmpty());
@@ -134,8 +134,8 @@ TEST_F(FtpRetrievalTest, AServerErrorIsShownWithItsReplyAndNothingIsKept) {
 TEST_F(FtpRetrievalTest, ACrawledLoginRowUsesThePasswordTheCrawlRemembered) {
   rig_.workspace.ftp_credentials.Remember("alice", "127.0.0.1", server_->Port(), "secret");
   QString text = QString("ftp://alice@127.0.0.1:%1/home/alice/notes.txt").arg(server_->Port());
-  rig_.queue.RetrieveItem(text);
-  EXPECT_EQ(rig_.run.TransferFailed, 0) << rig_.status.Status(1).toStdString();
+  rig_.last = rig_.queue.RetrieveItem(text);
+  EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Done) << rig_.status.Status(1).toStdString();
   EXPECT_EQ(rig_.Stored("notes.txt"), "alice\n");
   EXPECT_EQ(rig_.retrieval_client.UserName(), "alice");
 }
@@ -145,8 +145,8 @@ TEST_F(FtpRetrievalTest, ALoginRowFindsItsPasswordInNetrcOrSaysItNeedsOne) {
   const QString netrc = home.filePath(".netrc");
   rig_.workspace.ftp_credentials.SetNetrcPath(netrc);
   QString text = QString("ftp://alice@127.0.0.1:%1/home/alice/notes.txt").arg(server_->Port());
-  rig_.queue.RetrieveItem(text);
-  EXPECT_NE(rig_.run.TransferFailed, 0);
+  rig_.last = rig_.queue.RetrieveItem(text);
+  EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Failed);
   EXPECT_EQ(rig_.status.Status(1), "Error retrieving file : password needed for alice@127.0.0.1");
   EXPECT_TRUE(rig_.StoredNames().isEmpty());
 
@@ -156,8 +156,8 @@ TEST_F(FtpRetrievalTest, ALoginRowFindsItsPasswordInNetrcOrSaysItNeedsOne) {
   file.close();
   file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   text = QString("ftp://alice@127.0.0.1:%1/home/alice/notes.txt").arg(server_->Port());
-  rig_.queue.RetrieveItem(text);
-  EXPECT_EQ(rig_.run.TransferFailed, 0) << rig_.status.Status(1).toStdString();
+  rig_.last = rig_.queue.RetrieveItem(text);
+  EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Done) << rig_.status.Status(1).toStdString();
   EXPECT_EQ(rig_.Stored("notes.txt"), "alice\n");
   EXPECT_EQ(rig_.retrieval_client.UserName(), "alice");
 }
@@ -168,7 +168,7 @@ TEST_F(FtpRetrievalTest, FailuresSayWhatHappenedAndNeverShowThePassword) {
   ASSERT_TRUE(silent.StartSilent(&error)) << error.toStdString();
   rig_.ftp.SetTimeoutSeconds(1);
   QString text = QString("ftp://u:hidden@127.0.0.1:%1/a.bin").arg(silent.Port());
-  rig_.queue.RetrieveItem(text);
+  rig_.last = rig_.queue.RetrieveItem(text);
   EXPECT_EQ(rig_.status.Status(1), "Error retrieving file : Timed out waiting for the server");
 
   FtpTestServer cut;
@@ -179,7 +179,7 @@ TEST_F(FtpRetrievalTest, FailuresSayWhatHappenedAndNeverShowThePassword) {
                                 &error))
       << error.toStdString();
   text = QString("ftp://u:hidden@127.0.0.1:%1/a.bin").arg(cut.Port());
-  rig_.queue.RetrieveItem(text);
+  rig_.last = rig_.queue.RetrieveItem(text);
   // Not the last cheerful reply ("150 Opening ..."), but how far it got.
   const QString why = rig_.status.Status(1);
   EXPECT_TRUE(why.startsWith("Error retrieving file : Connection closed after ") &&
@@ -192,16 +192,16 @@ TEST_F(FtpRetrievalTest, FailuresSayWhatHappenedAndNeverShowThePassword) {
 TEST_F(FtpRetrievalTest, StopInTheMiddleLeavesNoPartialFile) {
   StopDuring("huge.iso");
   QString text = Address("/pub/huge.iso");
-  rig_.queue.RetrieveItem(text);
-  EXPECT_NE(rig_.run.TransferFailed, 0);
+  rig_.last = rig_.queue.RetrieveItem(text);
+  EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Stopped);
   EXPECT_EQ(rig_.status.Status(1), "Cancelled");
   EXPECT_TRUE(rig_.StoredNames().isEmpty());
   EXPECT_TRUE(rig_.ListedFiles().isEmpty());
 
   // The next retrieval connects afresh and succeeds.
   QString next = Address("/pub/a.bin");
-  rig_.queue.RetrieveItem(next);
-  EXPECT_EQ(rig_.run.TransferFailed, 0) << rig_.status.Status(1).toStdString();
+  rig_.last = rig_.queue.RetrieveItem(next);
+  EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Done) << rig_.status.Status(1).toStdString();
   EXPECT_EQ(rig_.Stored("a.bin"), "a.bin");
 }
 

@@ -43,14 +43,14 @@ QString HttpRetrievalTest::start_error_;
 TEST_F(HttpRetrievalTest, TheSameAddressThreeTimesGivesThreeCopiesEachListed) {
   for (int i = 0; i < 3; ++i) {
     QString text = Address("/pic.gif");
-    rig_.queue.RetrieveItem(text);
-    EXPECT_EQ(rig_.run.TransferFailed, 0);
+    rig_.last = rig_.queue.RetrieveItem(text);
+    EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Done);
   }
   const QStringList names{"pic.gif", "pic_copy1.gif", "pic_copy2.gif"};
   EXPECT_EQ(rig_.StoredNames(), names);
   EXPECT_EQ(rig_.ListedFiles(), names);
   for (const QString& name : names) EXPECT_EQ(rig_.Stored(name), "GIF89a picture");
-  EXPECT_EQ(rig_.run.RetrievedName, "pic_copy2.gif");
+  EXPECT_EQ(rig_.last.name, "pic_copy2.gif");
   EXPECT_EQ(rig_.status.Status(1), "Done");
   EXPECT_EQ(rig_.status.HeaderText(StatusModel::Header::Files), "  Files Downloaded (3)");
   EXPECT_EQ(rig_.preview.ThumbnailFile(), rig_.run.settings.destination + "pic_copy2.gif");
@@ -82,12 +82,12 @@ TEST_F(HttpRetrievalTest, RowsAreRecognisedByTheirSchemeWithTheSizeCutOff) {
     SCOPED_TRACE(c.row.toStdString());
     const int listed = rig_.workspace.files_list.Count();
     QString text = c.row;
-    rig_.queue.RetrieveItem(text);
+    rig_.last = rig_.queue.RetrieveItem(text);
     if (c.stored.isEmpty()) {
       EXPECT_EQ(rig_.workspace.files_list.Count(), listed);
       EXPECT_EQ(rig_.status.Status(1), "Cannot retrieve this kind of address: " + c.row);
     } else {
-      EXPECT_EQ(rig_.run.TransferFailed, 0);
+      EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Done);
       EXPECT_EQ(rig_.ListedFiles().last(), c.stored);
       EXPECT_TRUE(QFile::exists(rig_.run.settings.destination + c.stored));
     }
@@ -109,8 +109,8 @@ TEST_F(HttpRetrievalTest, AFailedTransferKeepsNothingAndTheNextOneStartsClean) {
   for (const QString& address : failing) {
     SCOPED_TRACE(address.toStdString());
     QString text = address;
-    rig_.queue.RetrieveItem(text);
-    EXPECT_NE(rig_.run.TransferFailed, 0);
+    rig_.last = rig_.queue.RetrieveItem(text);
+    EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Failed);
     // Which file, and why.
     EXPECT_TRUE(rig_.status.Status(1).startsWith("Error retrieving file : " + address + " ("))
         << rig_.status.Status(1).toStdString();
@@ -120,8 +120,8 @@ TEST_F(HttpRetrievalTest, AFailedTransferKeepsNothingAndTheNextOneStartsClean) {
     EXPECT_EQ(rig_.preview.ThumbnailFile(), "");
   }
   QString text = Address("/pic.gif");
-  rig_.queue.RetrieveItem(text);
-  EXPECT_EQ(rig_.run.TransferFailed, 0);
+  rig_.last = rig_.queue.RetrieveItem(text);
+  EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Done);
   EXPECT_EQ(rig_.ListedFiles(), QStringList{"pic.gif"});
 }
 
@@ -163,9 +163,9 @@ TEST_F(HttpRetrievalTest, StopInTheMiddleEndsTheTransferAndLeavesNoFile) {
     if (rig_.status.ProgressValue() > 0) rig_.Stop();
   });
   QString text = Address("/slow/20000000");
-  rig_.queue.RetrieveItem(text);
+  rig_.last = rig_.queue.RetrieveItem(text);
   EXPECT_FALSE(progress_texts.isEmpty());
-  EXPECT_NE(rig_.run.TransferFailed, 0);
+  EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Stopped);
   EXPECT_TRUE(rig_.StoredNames().isEmpty());
   EXPECT_TRUE(rig_.ListedFiles().isEmpty());
   EXPECT_EQ(rig_.status.Status(1), "Cancelled");
@@ -174,8 +174,8 @@ TEST_F(HttpRetrievalTest, StopInTheMiddleEndsTheTransferAndLeavesNoFile) {
 
 TEST_F(HttpRetrievalTest, AStreamedLargeFileArrivesWhole) {
   QString text = Address("/large/50000000");
-  rig_.queue.RetrieveItem(text);
-  EXPECT_EQ(rig_.run.TransferFailed, 0);
+  rig_.last = rig_.queue.RetrieveItem(text);
+  EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Done);
   EXPECT_EQ(QFileInfo(rig_.run.settings.destination + "50000000").size(), 50000000);
 }
 

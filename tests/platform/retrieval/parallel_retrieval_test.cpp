@@ -131,7 +131,6 @@ TEST_P(ParallelRetrievalTest, ManyFilesArriveByteForByteUnderNamesThatNeverColli
   EXPECT_EQ(rig_.StoredNames().size(), addresses.size() + 1);  // no ".part" left
   EXPECT_EQ(rig_.ListedFiles(), finish_order);
   EXPECT_EQ(rig_.status.Status(1), "30 retrieved, 0 failed");
-  EXPECT_EQ(rig_.run.TransferFailed, 0);
 }
 
 // A failure among successes is reported with its reason and the batch goes on.
@@ -153,7 +152,6 @@ TEST_P(ParallelRetrievalTest, AMissingFileFailsAloneWithItsReason) {
   }
   EXPECT_EQ(done, 2);
   EXPECT_TRUE(rig_.status.Status(1).startsWith("2 retrieved, 1 failed"));
-  EXPECT_NE(rig_.run.TransferFailed, 0);
 }
 
 // Stop while four large files stream: every transfer ends, and neither a
@@ -245,8 +243,8 @@ TEST_P(FtpSessionReuseTest, OneAtATimeLogsInOncePerSession) {
   ASSERT_TRUE(Start(closes)) << error_.toStdString();
   for (int i = 0; i < 3; ++i) {
     QString text = Address(i);
-    rig_.queue.RetrieveItem(text);
-    EXPECT_EQ(rig_.run.TransferFailed, 0) << rig_.status.Status(1).toStdString();
+    rig_.last = rig_.queue.RetrieveItem(text);
+    EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Done) << rig_.status.Status(1).toStdString();
     EXPECT_EQ(rig_.status.Status(1), "Done");
   }
   EXPECT_EQ(rig_.StoredNames(), QStringList({"f0.bin", "f1.bin", "f2.bin"}));

@@ -69,6 +69,7 @@ struct RetrievalRig {
   ParallelRetrieval parallel{{run, status, workspace.ftp_credentials, ftp_sessions,
                               [] { return std::make_unique<NetworkTransferControl>(); }}};
   int connections = 1;
+  RetrievalOutcome last;  // of the last RetrieveItem
   RetrievalQueue queue{{run, status, buttons, prompter, workspace, http, ftp, preview, &parallel,
                         [this] { return connections; }}};
 };

@@ -211,17 +211,17 @@ void FtpRetrieval::Close() {
 
 void FtpRetrieval::OnProtocolStateChanged() {
   if (!active_) return;
-  const QString state = retrieval_client_.ProtocolStateText();
-  status_.SetStatus(2, state);
-  if (state == QLatin1String("Authorization")) {
+  status_.SetStatus(2, retrieval_client_.ProtocolStateText());
+  const int state = retrieval_client_.ProtocolState();
+  if (state == FtpClient::kAuthorization) {
     status_.SetProgress(0);
     ShowStatus(kLoggingIn);
     retrieval_client_.SetUserName(parsed_.user);
     retrieval_client_.SetPassword(parsed_.password);
     retrieval_client_.LogIn(parsed_.user, parsed_.password);
-  } else if (state == QLatin1String("Transaction")) {
+  } else if (state == FtpClient::kTransaction) {
     retrieval_client_.SetTransferType(FtpClient::kTypeBinary);
-  } else if (state == QLatin1String("Base")) {
+  } else if (state == FtpClient::kBase) {
     run_.FtpTransferActive = false;
   }
 }

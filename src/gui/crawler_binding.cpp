@@ -27,8 +27,10 @@ QListView* MakeDirectoryList(QWidget* parent, const char* name, RowList& rows,
 
 void BindCrawler(FrmMain& window, FtpCrawler& crawler, Workspace& workspace) {
   QWidget* canvas = window.centralWidget();
-  QListView* queue = MakeDirectoryList(canvas, "crawl_queue", workspace.crawl_queue, {840, 2160, 3015, 840});
-  QListView* done = MakeDirectoryList(canvas, "listed_directories", workspace.listed_directories, {840, 3000, 3015, 645});
+  QListView* queue =
+      MakeDirectoryList(canvas, "crawl_queue", workspace.crawl_queue, {840, 2160, 3015, 840});
+  QListView* done = MakeDirectoryList(canvas, "listed_directories", workspace.listed_directories,
+                                      {840, 3000, 3015, 645});
   QObject::connect(&crawler, &FtpCrawler::DirectoryListsShownChanged, queue,
                    [queue, done](bool shown) {
                      for (QListView* list : {queue, done}) {

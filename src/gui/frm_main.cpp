@@ -99,7 +99,8 @@ void FrmMain::BuildPanes() {
   preview_picture_->setObjectName(QStringLiteral("preview_picture"));
   preview_picture_->setScaledContents(true);  // stretch to fit
 
-  elements_header_ = MakeHeader("elements_header", status.HeaderText(StatusModel::Header::Elements));
+  elements_header_ =
+      MakeHeader("elements_header", status.HeaderText(StatusModel::Header::Elements));
   progress_bar_ = new QProgressBar(canvas_);
   progress_bar_->setObjectName(QStringLiteral("progress_bar"));
   progress_bar_->setTextVisible(false);

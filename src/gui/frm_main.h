@@ -137,7 +137,8 @@ class FrmMain : public QMainWindow, public WindowHost {
   bool shown_before_ = false;
   bool maximize_when_shown_ = false;
   int maximize_retries_ = 0;
-  QElapsedTimer shown_clock_;  // since the window was first shown  // the start-up maximise is asked again if undone this often
+  QElapsedTimer shown_clock_;  // since the window was first shown  // the start-up maximise is
+                               // asked again if undone this often
   bool geometry_pass_queued_ = false;  // a layout pass waits to correct the geometry
   bool geometry_now_ = false;          // that pass runs: its correction applies at once
   int splash_ms_ = 1000;

@@ -80,7 +80,8 @@ void FrmMain::BuildMenus() {
     void (ShellController::*operation)();
   } views[] = {
       {"menuBrowse", QStringLiteral("&View Browser"), Qt::Key_F6, &ShellController::ToggleBrowser},
-      {"menuViewElements", QStringLiteral("View &Elements"), Qt::Key_F7, &ShellController::ToggleElements},
+      {"menuViewElements", QStringLiteral("View &Elements"), Qt::Key_F7,
+       &ShellController::ToggleElements},
       {"menuHoriz", QStringLiteral("&Horizontal Browser/Elements"), Qt::Key_F8,
        &ShellController::SplitHorizontal},
       {"menuVert", QStringLiteral("Vertical &Browser/Elements"), Qt::Key_F9,
@@ -107,7 +108,8 @@ void FrmMain::BuildMenus() {
 void FrmMain::BuildAddressShortcuts() {
   auto* focus_address = new QAction(this);
   focus_address->setObjectName(QStringLiteral("focusAddress"));
-  focus_address->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::ALT | Qt::Key_D)});
+  focus_address->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::ALT | Qt::Key_D)});
   focus_address->setShortcutContext(Qt::WindowShortcut);
   addAction(focus_address);
   connect(focus_address, &QAction::triggered, this, [this] {

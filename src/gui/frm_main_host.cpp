@@ -104,7 +104,9 @@ void FrmMain::BringToFront() {
 
 void FrmMain::HideWindow() { hide(); }
 
-void FrmMain::CloseLater() { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); }
+void FrmMain::CloseLater() {
+  QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
 
 TwipRect FrmMain::AvailableArea() const {
   const QScreen* screen = this->screen();

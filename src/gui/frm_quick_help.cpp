@@ -82,7 +82,8 @@ FrmQuickHelp::FrmQuickHelp(const QPixmap& banner, const std::function<void()>& o
   tabs->setGeometry(ToPixels(120), ToPixels(960), ToPixels(5775), ToPixels(3495));
   tabs->addTab(
       MakePage({
-          {"whatItDoesHeading", 120, 600, 3975, 255, true, QStringLiteral("What Does Kelvane! Do?")},
+          {"whatItDoesHeading", 120, 600, 3975, 255, true,
+           QStringLiteral("What Does Kelvane! Do?")},
           {"whatItDoesText", 360, 840, 5175, 1335, false,
            QStringLiteral(
                "Kelvane! provides you with a great tool that most browsers are missing, the "

@@ -99,7 +99,8 @@ void FrmSetup::BuildWindow() {
 
   const QSize design(layout::kWindowWidth / kTwipsPerPixel, layout::kWindowHeight / kTwipsPerPixel);
   resize(design.expandedTo(sizeHint()));
-  if (QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
+  if (QScreen* screen =
+          parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     resize(size().boundedTo(area.size()));
     QRect frame(QPoint(), size());

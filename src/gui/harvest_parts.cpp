@@ -14,20 +14,22 @@ HarvestParts::HarvestParts(FrmMain& window, ShellController& shell, Workspace& w
                            TransferControl& transfer, HttpClient& http)
     : elements(elements),
       fetch(shell.Run(), transfer),
-      scan(PageScan::Context{shell.Run(), shell.Status(), elements, view, fetch, address_box,
-                             [&setup_state](const QString& type) {
-                               return setup_state.GetWantedType(type);
-                             }}),
+      scan(PageScan::Context{
+          shell.Run(), shell.Status(), elements, view, fetch, address_box,
+          [&setup_state](const QString& type) { return setup_state.GetWantedType(type); }}),
       browser(window.Browser()),
-      connector(Connector::Context{shell, elements, address_box, view, scan, fetch, browser, &http}),
+      connector(
+          Connector::Context{shell, elements, address_box, view, scan, fetch, browser, &http}),
       list_events(shell, workspace.elements_list),
-      binding(new HarvestBinding(window, HarvestBinding::Parts{shell, connector, address_box, view,
-                                                               list_events, workspace.elements_list})),
+      binding(
+          new HarvestBinding(window, HarvestBinding::Parts{shell, connector, address_box, view,
+                                                           list_events, workspace.elements_list})),
       shell_(shell) {
   scan.SetYieldInterval(PageScan::kProgramYieldMilliseconds);
   connector.AttachCommands();
   RestoreRecentAddresses(shell.Store(), address_box);
-  shell.SetExtraSave([this, &shell] { StoreRecentAddresses(shell.Store(), address_box.Entries()); });
+  shell.SetExtraSave(
+      [this, &shell] { StoreRecentAddresses(shell.Store(), address_box.Entries()); });
 }
 
 HarvestParts::~HarvestParts() { shell_.SetExtraSave({}); }

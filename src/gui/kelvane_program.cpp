@@ -44,12 +44,13 @@ void ShowListsIn(FrmMain& window, Workspace& workspace) {
 
 // The hooks through which the operations call one another.
 void ConnectOperations(HarvestParts& harvest, FtpCrawler& crawler, OutputsBinding& outputs,
-                       RetrievalBinding& retrieval, FtpClient& retrieval_client, FtpClient& crawl_client,
-                       const SettingsStore& store) {
+                       RetrievalBinding& retrieval, FtpClient& retrieval_client,
+                       FtpClient& crawl_client, const SettingsStore& store) {
   Connector& connector = harvest.connector;
   // The number of connections is read at each crawl: Setup may have changed it.
   connector.SetCrawler([&crawler, &store, crawl = crawler.CrawlEntry()](const QString& address) {
-    crawler.SetConnections(ConnectionsPerServer(store), [] { return std::make_unique<FtpEngine>(); });
+    crawler.SetConnections(ConnectionsPerServer(store),
+                           [] { return std::make_unique<FtpEngine>(); });
     return crawl(address);
   });
   connector.SetFtpClients(&retrieval_client, &crawl_client);
@@ -105,10 +106,11 @@ int RunKelvane(const QString& start_address) {
   OutputsBinding outputs(window, shell, workspace, http_client);
   BindCrawler(window, crawler, workspace);
   RetrievalBinding retrieval(window, shell, workspace, transfer_control, retrieval_client);
-  ConnectOperations(harvest, crawler, outputs, retrieval, retrieval_client, crawl_client, shell.Store());
+  ConnectOperations(harvest, crawler, outputs, retrieval, retrieval_client, crawl_client,
+                    shell.Store());
   outputs.Sizes().SetFtpSessions(&retrieval.FtpSessions(), &workspace.ftp_credentials);
-  ListMenus list_menus(workspace.elements_list, workspace.files_list, shell.Status(), shell.Command(),
-                       opener, prompter);
+  ListMenus list_menus(workspace.elements_list, workspace.files_list, shell.Status(),
+                       shell.Command(), opener, prompter);
   ListMenuBinding list_menu_binding(list_menus, shell, *window.ElementsView(),
                                     *window.FilesView());
   SetupOpener setup_opener(
@@ -155,7 +157,8 @@ int RunKelvane(const QString& start_address) {
   QObject::connect(&channel, &InstanceChannel::AddressReceived, &shell,
                    &ShellController::AddressHandedOver, Qt::QueuedConnection);
   if (!start_address.isEmpty()) {
-    QTimer::singleShot(0, &shell, [&shell, start_address] { shell.AddressHandedOver(start_address); });
+    QTimer::singleShot(0, &shell,
+                       [&shell, start_address] { shell.AddressHandedOver(start_address); });
   }
   const int status = QApplication::exec();
   return termination.Received() != 0 ? ended_status() : status;

@@ -8,7 +8,8 @@
 namespace kelvane {
 
 void ListSelectionSync::Attach(QAbstractItemView& view, RowList& list) {
-  for (const ListSelectionSync* sync : view.findChildren<ListSelectionSync*>(Qt::FindDirectChildrenOnly))
+  for (const ListSelectionSync* sync :
+       view.findChildren<ListSelectionSync*>(Qt::FindDirectChildrenOnly))
     if (&sync->list_ == &list) return;
   new ListSelectionSync(view, list);
 }

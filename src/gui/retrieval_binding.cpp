@@ -60,7 +60,8 @@ void RetrievalBinding::BindCommands() {
                       [this] { queue_.RetrieveSelected(); });
   commands.SetHandler(Commands::Operation::RetrieveManually, [this] { queue_.RetrieveManually(); });
   commands.SetHandler(Commands::Operation::DeleteFile, [this] { files_.DeleteCommand(); });
-  commands.SetHandler(Commands::Operation::LargePreview, [this] { preview_.LargePreviewCommand(); });
+  commands.SetHandler(Commands::Operation::LargePreview,
+                      [this] { preview_.LargePreviewCommand(); });
   connect(&preview_, &PreviewState::ShowLargeRequested, this, &RetrievalBinding::ShowLarge);
   connect(&queue_, &RetrievalQueue::ElementsListEnabledChanged, window_.ElementsView(),
           &QWidget::setEnabled);

@@ -113,8 +113,9 @@ TEST_F(FrmMainTest, ToolbarHeadersAndStatusBarLookAsDesigned) {
   shell_->Status().SetProgress(4);
   EXPECT_EQ(Find<QProgressBar>("progress_bar")->value(), 4);
 
-  for (const char* name : {"top_frame", "address_combo", "preview_picture", "elements_list", "splitter_bar", "browser_view",
-                           "files_list", "statbar", "picSplash", "imgBanner", "tray_icon"})
+  for (const char* name :
+       {"top_frame", "address_combo", "preview_picture", "elements_list", "splitter_bar",
+        "browser_view", "files_list", "statbar", "picSplash", "imgBanner", "tray_icon"})
     EXPECT_NE(window_->findChild<QObject*>(name), nullptr) << name;
   EXPECT_TRUE(Find<QListView>("elements_list")->uniformItemSizes());
   EXPECT_TRUE(Find<QListView>("files_list")->uniformItemSizes());
@@ -127,8 +128,9 @@ TEST_F(FrmMainTest, TheWindowPlacesEveryPaneWhereTheLayoutSays) {
   auto check_panes = [&](const char* view) {
     const PaneLayout& p = shell_->Panes();
     const std::pair<const char*, TwipRect> panes[] = {
-        {"elements_list", p.elements_list},   {"browser_view", p.browser_view},           {"files_header", p.files_header},
-        {"files_list", p.files_list}, {"elements_header", p.elements_header}, {"progress_bar", p.progress_bar},
+        {"elements_list", p.elements_list},     {"browser_view", p.browser_view},
+        {"files_header", p.files_header},       {"files_list", p.files_list},
+        {"elements_header", p.elements_header}, {"progress_bar", p.progress_bar},
     };
     for (const auto& [name, rect] : panes)
       EXPECT_EQ(window_->findChild<QWidget*>(name)->geometry(), ToPixelRect(rect))

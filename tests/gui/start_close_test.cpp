@@ -210,7 +210,8 @@ TEST_F(StartCloseTest, ASecondStartHandsItsAddressToTheRunningWindow) {
   second.start();
   WaitUntil([&] { return second.state() == QProcess::NotRunning; });
   EXPECT_EQ(second.exitCode(), 0);
-  WaitUntil([&] { return window_->AddressBox()->currentText() == "http://127.0.0.1:9/handed.html"; });
+  WaitUntil(
+      [&] { return window_->AddressBox()->currentText() == "http://127.0.0.1:9/handed.html"; });
   EXPECT_FALSE(window_->isMinimized());
   EXPECT_TRUE(window_->isVisible());
 }

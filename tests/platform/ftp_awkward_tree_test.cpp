@@ -58,7 +58,8 @@ const char* const kRetrieved[] = {
 // Every file's own bytes, CR, LF and NUL among them, so a text-mode transfer shows.
 QByteArray ContentOf(const QString& path) {
   QByteArray bytes = path.toUtf8() + "\r\n";
-  for (int i = 0; i < 300 + int(path.size()) * 37; ++i) bytes += char((i * 31 + path.size()) & 0xff);
+  for (int i = 0; i < 300 + int(path.size()) * 37; ++i)
+    bytes += char((i * 31 + path.size()) & 0xff);
   return bytes;
 }
 
@@ -121,7 +122,8 @@ QHash<QString, int> ExpectedRows(const QString& root, const QString& prefix, boo
       if (entry.isDir()) {
         const QString canonical = entry.canonicalFilePath();
         if (dir.lineage.contains(canonical) || name == "locked") continue;
-        queue.push_back({entry.filePath(), dir.ftp + name + '/', dir.lineage + QStringList{canonical}});
+        queue.push_back(
+            {entry.filePath(), dir.ftp + name + '/', dir.lineage + QStringList{canonical}});
       } else if (Wanted(name)) {
         rows.insert(prefix + dir.ftp + name, depth);
       }
@@ -157,7 +159,8 @@ struct CrawlRig {
   }
   QStringList Rows() const {
     QStringList rows;
-    for (int row = 0; row < workspace.elements_list.Count(); ++row) rows << workspace.elements_list.Text(row);
+    for (int row = 0; row < workspace.elements_list.Count(); ++row)
+      rows << workspace.elements_list.Text(row);
     return rows;
   }
   // Crawls with a watchdog, so a crawl that never ends fails the test.
@@ -191,7 +194,9 @@ class FtpAwkwardTreeTest : public ::testing::TestWithParam<Server> {
     if (!tree_->isValid() || !MakeAwkwardTree(tree_->path())) tree_error_ = "cannot write the tree";
   }
   static void TearDownTestSuite() {
-    if (tree_) QFile::setPermissions(tree_->filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (tree_)
+      QFile::setPermissions(tree_->filePath("locked"),
+                            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     delete tree_;
     tree_ = nullptr;
   }

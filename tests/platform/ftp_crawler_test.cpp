@@ -160,12 +160,14 @@ class FtpCrawlerTest : public ::testing::Test {
 
   QStringList Rows() const {
     QStringList out;
-    for (int row = 0; row < workspace_.elements_list.Count(); ++row) out << workspace_.elements_list.Text(row);
+    for (int row = 0; row < workspace_.elements_list.Count(); ++row)
+      out << workspace_.elements_list.Text(row);
     return out;
   }
   QStringList Done() const {
     QStringList out;
-    for (int row = 0; row < workspace_.listed_directories.Count(); ++row) out << workspace_.listed_directories.Text(row);
+    for (int row = 0; row < workspace_.listed_directories.Count(); ++row)
+      out << workspace_.listed_directories.Text(row);
     return out;
   }
 
@@ -240,8 +242,9 @@ class FtpCrawlerTest : public ::testing::Test {
   ScriptedPrompter prompter_;
   FtpEngine crawl_client_;
   FileTypeCatalogue catalogue_{run_, dir_.filePath("Filetypes.lst")};
-  FtpCrawler crawler_{CrawlContext{run_, status_, buttons_, workspace_, elements_, prompter_, crawl_client_,
-                                   [this](const QString& n) { return catalogue_.GetWantedType(n); }}};
+  FtpCrawler crawler_{
+      CrawlContext{run_, status_, buttons_, workspace_, elements_, prompter_, crawl_client_,
+                   [this](const QString& n) { return catalogue_.GetWantedType(n); }}};
 
   QStringList panel1_;
   QStringList left_;

@@ -70,7 +70,8 @@ std::optional<CliOptions> ParseCliOptions(const QStringList& arguments, QString*
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     QString argument = arguments[i];
     QString value;
-    const bool has_inline_value = argument.startsWith(QLatin1String("--")) && argument.contains('=');
+    const bool has_inline_value =
+        argument.startsWith(QLatin1String("--")) && argument.contains('=');
     if (has_inline_value) {
       value = argument.mid(argument.indexOf('=') + 1);
       argument.truncate(argument.indexOf('='));

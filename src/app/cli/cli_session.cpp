@@ -111,8 +111,9 @@ QString CliSession::CataloguePath() {
 
 bool CliSession::Prepare() {
   shell_.SplashStep();  // the proxy of the settings
-  run_.settings.view = ViewMode::ElementsOnly;    // elements only: a crawl needs it
-  run_.settings.email = options_.email.isEmpty() ? store_.Read(kKeyEmail, kDefaultEmail) : options_.email;
+  run_.settings.view = ViewMode::ElementsOnly;  // a crawl needs the elements alone
+  run_.settings.email =
+      options_.email.isEmpty() ? store_.Read(kKeyEmail, kDefaultEmail) : options_.email;
   if (!options_.proxy.isEmpty()) {
     const qsizetype colon = options_.proxy.lastIndexOf(u':');
     run_.settings.proxy_host = options_.proxy.left(colon);
@@ -141,9 +142,9 @@ bool CliSession::Prepare() {
   scan_->SetYieldInterval(PageScan::kProgramYieldMilliseconds);
   connector_ = std::make_unique<Connector>(Connector::Context{
       shell_, elements_, address_box_, view_, *scan_, *fetch_, browser_, &http_});
-  crawler_ = std::make_unique<FtpCrawler>(CrawlContext{run_, shell_.Status(), shell_.Buttons(),
-                                                       workspace_, elements_, prompter_, crawl_client_,
-                                                       wanted});
+  crawler_ =
+      std::make_unique<FtpCrawler>(CrawlContext{run_, shell_.Status(), shell_.Buttons(), workspace_,
+                                                elements_, prompter_, crawl_client_, wanted});
   crawler_->SetConnections(
       options_.connections > 0 ? options_.connections : ConnectionsPerServer(store_),
       [] { return std::make_unique<FtpEngine>(); });

@@ -45,7 +45,8 @@ FtpCrawler::FtpCrawler(CrawlContext context, QObject* parent)
   });
   connect(&crawl_client, &FtpClient::Error, this, &FtpCrawler::OnError);
   connect(&crawl_client, &FtpClient::StateChanged, this, &FtpCrawler::OnStateChanged);
-  connect(&crawl_client, &FtpClient::ProtocolStateChanged, this, &FtpCrawler::OnProtocolStateChanged);
+  connect(&crawl_client, &FtpClient::ProtocolStateChanged, this,
+          &FtpCrawler::OnProtocolStateChanged);
   connect(&crawl_client, &FtpClient::DirectoryReply, this, &FtpCrawler::OnDirectoryReply);
 }
 
@@ -71,7 +72,9 @@ void FtpCrawler::OnProtocolStateChanged() {
   ctx_.status.SetStatus(2, ctx_.crawl_client.ProtocolStateText());
 }
 
-void FtpCrawler::OnDirectoryReply() { server_dir_ = DirectoryOfReply(ctx_.crawl_client.LastReplyText()); }
+void FtpCrawler::OnDirectoryReply() {
+  server_dir_ = DirectoryOfReply(ctx_.crawl_client.LastReplyText());
+}
 
 // --- waits ------------------------------------------------------------------
 
@@ -318,9 +321,12 @@ void FtpCrawler::TakeParallelListing(const CrawlConnection::Listing& listing) {
 OperationResult FtpCrawler::EndCrawl(const QString& address) {
   RunState& run = ctx_.run;
   FtpClient& crawl_client = ctx_.crawl_client;
-  if (!(crawl_client.State() == FtpClient::kDisconnected && crawl_client.ProtocolState() == FtpClient::kBase)) crawl_client.Cancel();
+  if (!(crawl_client.State() == FtpClient::kDisconnected &&
+        crawl_client.ProtocolState() == FtpClient::kBase))
+    crawl_client.Cancel();
   WaitUntil([&] {
-    return !crawl_client.Busy() && (crawl_client.State() == FtpClient::kDisconnected || run.StopRequested);
+    return !crawl_client.Busy() &&
+           (crawl_client.State() == FtpClient::kDisconnected || run.StopRequested);
   });
   // No transfer runs any more, also when a stop kept the listing's end unseen.
   run.FtpTransferActive = false;
@@ -359,7 +365,8 @@ void FtpCrawler::ShowWarnings() {
   if (warnings.size() > kMostShown) {
     lines << QStringLiteral("... and %1 more").arg(warnings.size() - kMostShown);
   }
-  ctx_.prompter.Information(QStringLiteral("Warning: ") + lines.join(QStringLiteral("\nWarning: ")));
+  ctx_.prompter.Information(QStringLiteral("Warning: ") +
+                            lines.join(QStringLiteral("\nWarning: ")));
 }
 
 void FtpCrawler::ShowDirectoryLists(bool shown) {

@@ -64,7 +64,8 @@ void ElementSizes::PrepareRequests() {
     AddRequest(*extra_clients_.back());
   }
   for (auto& request : requests_)
-    request->Client().SetProxy(!run_.settings.proxy_host.isEmpty(), run_.settings.proxy_host, run_.settings.proxy_port);
+    request->Client().SetProxy(!run_.settings.proxy_host.isEmpty(), run_.settings.proxy_host,
+                               run_.settings.proxy_port);
 }
 
 void ElementSizes::GetSizes() {

@@ -48,7 +48,8 @@ FetchedPage PageFetch::FetchPage(const QString& address) {
   if (too_large_) {
     page.source.clear();
     page.too_large = true;
-    page.result = OperationResult::Failure(address, kPageTooLarge.arg(run_.settings.page_limit_mib));
+    page.result =
+        OperationResult::Failure(address, kPageTooLarge.arg(run_.settings.page_limit_mib));
   } else if (failed_) {
     page.result = OperationResult::Failure(address, transfer_.LastError());
   } else if (run_.StopRequested) {

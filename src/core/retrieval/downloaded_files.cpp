@@ -25,7 +25,8 @@ DownloadedFiles::DownloadedFiles(RunState& run, StatusModel& status, Workspace& 
 
 QString DownloadedFiles::PathOf(int row) const {
   const QString stored_at = workspace_.files_list.SecondText(row);
-  return stored_at.isEmpty() ? run_.settings.destination + workspace_.files_list.Text(row) : stored_at;
+  return stored_at.isEmpty() ? run_.settings.destination + workspace_.files_list.Text(row)
+                             : stored_at;
 }
 
 void DownloadedFiles::RowClicked() {

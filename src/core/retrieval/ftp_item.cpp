@@ -31,7 +31,8 @@ std::optional<FtpItem> ReadFtpItem(const QString& address, const QString& anonym
   // the memory of the crawl, the netrc file or the user.
   const QString login = address.mid(6).section(u'/', 0, 0).section(u'@', 0, -2);
   if (parsed.user != QLatin1String("anonymous") && !login.contains(u':')) {
-    const auto password = credentials.FindPassword(parsed.user, parsed.host, quint16(port), problem);
+    const auto password =
+        credentials.FindPassword(parsed.user, parsed.host, quint16(port), problem);
     if (!password) {
       *problem = kErrorRetrievingFtpFile + *problem;
       return std::nullopt;

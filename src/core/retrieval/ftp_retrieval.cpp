@@ -58,7 +58,8 @@ FtpRetrieval::FtpRetrieval(RunState& run, StatusModel& status, FtpClient& retrie
   idle_close_.setSingleShot(true);
   idle_close_.setInterval(kIdleSessionMs);
   QObject::connect(&idle_close_, &QTimer::timeout, [this] {
-    if (!active_ && !Idle(retrieval_client_) && !retrieval_client_.Busy()) retrieval_client_.Cancel();
+    if (!active_ && !Idle(retrieval_client_) && !retrieval_client_.Busy())
+      retrieval_client_.Cancel();
   });
 }
 
@@ -144,7 +145,8 @@ void FtpRetrieval::Connect() {
   status_.SetProgressMaximum(kConnectSteps);
 
   retrieval_client_.SetRemotePort(kDefaultPort);
-  if (parsed_.port != -1 && parsed_.port != kDefaultPort) retrieval_client_.SetRemotePort(parsed_.port);
+  if (parsed_.port != -1 && parsed_.port != kDefaultPort)
+    retrieval_client_.SetRemotePort(parsed_.port);
   // A session left open earlier is ended, and its last events delivered, before
   // they could be taken for this one's.
   if (retrieval_client_.State() != FtpClient::kDisconnected) retrieval_client_.Cancel();

@@ -25,7 +25,8 @@ class FtpRetrieval {
  public:
   // `retrieval_client` is this retrieval's own client; `credentials` holds the passwords
   // of logins met by a crawl, for rows of the form "ftp://user@host/...".
-  FtpRetrieval(RunState& run, StatusModel& status, FtpClient& retrieval_client, FtpCredentials& credentials);
+  FtpRetrieval(RunState& run, StatusModel& status, FtpClient& retrieval_client,
+               FtpCredentials& credentials);
   ~FtpRetrieval();
   FtpRetrieval(const FtpRetrieval&) = delete;
   FtpRetrieval& operator=(const FtpRetrieval&) = delete;

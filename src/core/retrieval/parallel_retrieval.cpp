@@ -160,7 +160,8 @@ bool ParallelRetrieval::StartFtp(const Pending& item) {
   running->name = ReserveName(ftp->parsed.file);
   running->session = session;
   running->job = std::make_unique<FtpFileJob>(*session, ftp->remote_path,
-                                              parts_.run.settings.destination + running->name, timeout_seconds_);
+                                              parts_.run.settings.destination + running->name,
+                                              timeout_seconds_);
   Launch(std::move(running));
   return true;
 }

@@ -17,7 +17,9 @@ QString DurationText(qint64 seconds) {
   if (seconds < 60) return QStringLiteral("%1 s").arg(seconds);
   if (seconds < 3600)
     return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar(u'0'));
-  return QStringLiteral("%1 h %2 min").arg(seconds / 3600).arg(seconds / 60 % 60, 2, 10, QChar(u'0'));
+  return QStringLiteral("%1 h %2 min")
+      .arg(seconds / 3600)
+      .arg(seconds / 60 % 60, 2, 10, QChar(u'0'));
 }
 
 QString RetrievalProgressText(const RetrievalFigures& f) {
@@ -35,15 +37,18 @@ QString RetrievalProgressText(const RetrievalFigures& f) {
 }
 
 QString BatchProgressText(const BatchFigures& f) {
-  QString batch = QStringLiteral("%1 of %2 done  ").arg(f.ended).arg(f.count) + ByteCountText(f.bytes);
+  QString batch =
+      QStringLiteral("%1 of %2 done  ").arg(f.ended).arg(f.count) + ByteCountText(f.bytes);
   if (f.bytes_per_second > 0)
-    batch += QStringLiteral("  ") + ByteCountText(qint64(std::llround(f.bytes_per_second))) + QStringLiteral("/s");
+    batch += QStringLiteral("  ") + ByteCountText(qint64(std::llround(f.bytes_per_second))) +
+             QStringLiteral("/s");
   QStringList parts{batch};
   for (const RetrievalFigures& item : f.running) {
     QString text = item.name + u' ' + ByteCountText(item.done);
     if (item.total > 0) text += QStringLiteral(" of ") + ByteCountText(item.total);
     if (item.bytes_per_second > 0)
-      text += u' ' + ByteCountText(qint64(std::llround(item.bytes_per_second))) + QStringLiteral("/s");
+      text +=
+          u' ' + ByteCountText(qint64(std::llround(item.bytes_per_second))) + QStringLiteral("/s");
     parts << text;
   }
   return parts.join(QStringLiteral("  |  "));
@@ -73,7 +78,8 @@ void RetrievalProgress::Advanced(qint64 done, qint64 total) {
   figures_.done = done;
   figures_.total = total;
   const qint64 elapsed = clock_.elapsed();
-  if (elapsed >= kSteadyAfterMs) figures_.bytes_per_second = double(done) * 1000.0 / double(elapsed);
+  if (elapsed >= kSteadyAfterMs)
+    figures_.bytes_per_second = double(done) * 1000.0 / double(elapsed);
   status_.SetProgressLine(RetrievalProgressText(figures_));
 }
 

@@ -19,7 +19,8 @@ namespace {
 bool LeadingNumber(const QString& text, qint32* target) {
   qsizetype at = 0;
   bool negative = false;
-  if (at < text.size() && (text.at(at) == '-' || text.at(at) == '+')) negative = text.at(at++) == '-';
+  if (at < text.size() && (text.at(at) == '-' || text.at(at) == '+'))
+    negative = text.at(at++) == '-';
   qint64 value = 0;
   for (; at < text.size() && text.at(at) >= '0' && text.at(at) <= '9'; ++at) {
     value = value * 10 + (text.at(at).unicode() - '0');
@@ -70,7 +71,9 @@ QString SetupController::AddPath(const QString& path) {
   return path.endsWith('/') ? path : path + '/';
 }
 
-void SetupController::DirChange(const QString& path) { run_state_.settings.destination = AddPath(path); }
+void SetupController::DirChange(const QString& path) {
+  run_state_.settings.destination = AddPath(path);
+}
 
 bool SetupController::CreateDirectory(Prompter& prompter, const QString& open_dir) {
   const QString name = prompter.Input(setup_texts::kNewDirPrompt, setup_texts::kNewDirTitle);

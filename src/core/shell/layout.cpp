@@ -85,7 +85,8 @@ void LayOutHorizontal(PaneLayout& p, const LayoutInput& in, double w, double h) 
   if (!in.ftp_transfer_active) p.browser_visible = true;
   p.elements_list_visible = true;
   PlaceRect(p.elements_list, 10, 1710, w - 200, p.splitter_bar.top - 1800);
-  PlaceRect(p.browser_view, 10, p.splitter_bar.top + p.splitter_bar.height + 50, w - 175, p.browser_view.height);
+  PlaceRect(p.browser_view, 10, p.splitter_bar.top + p.splitter_bar.height + 50, w - 175,
+            p.browser_view.height);
   p.files_header.top = h - 2500;
   SetSize(p.browser_view, p.browser_view.width, p.files_header.top - p.browser_view.top - 50);
   LayOutFiles(p, w, h);

@@ -37,7 +37,9 @@ ListMenus::ListMenus(RowList& elements, RowList& files, StatusModel& status, Com
       opener_(opener),
       prompter_(prompter) {}
 
-RowList& ListMenus::List(Which which) const { return which == Which::Elements ? elements_ : files_; }
+RowList& ListMenus::List(Which which) const {
+  return which == Which::Elements ? elements_ : files_;
+}
 
 // The selection when the pointer is over a selected row (or no row), else that row alone.
 QList<int> ListMenus::Rows(Which which, int row) const {

@@ -82,7 +82,8 @@ void ShellController::SplitterDrop() {
 }
 
 ViewContext ShellController::MakeViewContext() {
-  return ViewContext{view_menu_, run_.settings.view, panes_.splitter_bar.left, [this] { LayoutPass(); }};
+  return ViewContext{view_menu_, run_.settings.view, panes_.splitter_bar.left,
+                     [this] { LayoutPass(); }};
 }
 
 void ShellController::ToggleBrowser() {

@@ -18,7 +18,7 @@ inline const QString kDisplayElementsCaption = QStringLiteral("&Elements");
 // elements_checked.
 struct ViewMenuState {
   bool browse_checked = false;  // menuBrowse
-  bool elements_checked = false;    // menuViewElements
+  bool elements_checked = false;  // menuViewElements
   bool horiz_checked = false;   // menuHoriz
   bool vert_checked = false;    // menuVert
   bool horiz_enabled = false;

@@ -8,10 +8,10 @@ namespace kelvane {
 // The lists of the main window that several operations share, owned for the
 // whole run by the program's top-level object.
 struct Workspace {
-  RowList elements_list;   // the elements list
-  RowList files_list;  // the downloaded files
-  RowList crawl_queue;     // directories a crawl has still to list
-  RowList listed_directories;     // directories a crawl has listed
+  RowList elements_list;
+  RowList files_list;          // the downloaded files
+  RowList crawl_queue;         // directories a crawl has still to list
+  RowList listed_directories;  // directories a crawl has listed
   FtpCredentials ftp_credentials;
 };
 

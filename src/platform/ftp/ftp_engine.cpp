@@ -615,7 +615,8 @@ void FtpEngine::OnDataReadyRead() {
       if (notification_mode_ == 1) PostProgress();
       continue;
     }
-    const QString text = transfer_.decoder.Decode(QByteArray::fromRawData(chunk_.constData(), size));
+    const QString text =
+        transfer_.decoder.Decode(QByteArray::fromRawData(chunk_.constData(), size));
     if (listing_to_buffer_) transfer_.whole_listing += text;
     if (notification_mode_ == 1 && !text.isEmpty()) PostData(FtpTransferData::kDataArrived, text);
   }

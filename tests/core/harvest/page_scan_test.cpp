@@ -31,7 +31,8 @@ const QStringList kExampleRows = {
     "http://host/dir/page.html",   "http://host/dir/Clock.class",
     "http://host/dir/clock.jar",   "http://host/dir/face.gif",
     "http://host/dir/img/logo.gif", "http://host/dir/left.htm"};
-const QStringList kExampleTypes = {".zip", ".JPG", ".html", ".class", ".jar", ".gif", ".gif", ".htm"};
+const QStringList kExampleTypes = {".zip", ".JPG", ".html", ".class",
+                                   ".jar", ".gif", ".gif",  ".htm"};
 
 using PageScanTest = HarvestFixture;
 
@@ -154,7 +155,8 @@ TEST_F(PageScanTest, APageThatWasNotRedirectedKeepsItsAddressAsWritten) {
 
 TEST_F(PageScanTest, ALongPageOfManyReferencesIsScannedWhole) {
   QString page;
-  for (int i = 0; i < 20000; ++i) page += QStringLiteral("<a href='f%1.gif'>x</a> <p>=</p>\n").arg(i);
+  for (int i = 0; i < 20000; ++i)
+    page += QStringLiteral("<a href='f%1.gif'>x</a> <p>=</p>\n").arg(i);
   run_.PageSource = page;
   run_.CurrentAddress = "file:///page";
   box_.SetText("http://h/d/p.html");

@@ -229,7 +229,8 @@ class RowListFile : public ::testing::Test {
 
 TEST_F(RowListFile, SaveAndLoadGiveBackEveryRowsTextNumberAndPosition) {
   RowList list;
-  const QStringList texts = {"gif", "", "tab\there", "back\\slash", "two\nlines", "été", " spaced "};
+  const QStringList texts = {"gif",        "",    "tab\there", "back\\slash",
+                             "two\nlines", "été", " spaced "};
   for (int i = 0; i < texts.size(); ++i) list.Insert(i, texts.at(i), QString(), i % 2);
   list.SetNumber(2, -5);
   ASSERT_TRUE(list.SaveToFile(Path()));
@@ -256,7 +257,8 @@ TEST_F(RowListFile, HandEditedLinesLoadWithoutLosingRows) {
            "last\t1");
   RowList list;
   ASSERT_TRUE(list.LoadFromFile(Path()));
-  EXPECT_EQ(Texts(list), QStringList({"gif", "jpg", "png", "bmp", "tif", "mp3", "a\\qb", "", "last"}));
+  EXPECT_EQ(Texts(list),
+            QStringList({"gif", "jpg", "png", "bmp", "tif", "mp3", "a\\qb", "", "last"}));
   const QList<int> numbers = {1, 1, 0, 0, 0, 0, 1, 1, 1};
   for (int i = 0; i < numbers.size(); ++i) EXPECT_EQ(list.Number(i), numbers.at(i)) << i;
 }

@@ -40,7 +40,8 @@ class DownloadedFilesTest : public ::testing::Test {
     for (const char* name : {"a.gif", "b.gif", "c.gif", "d.gif"}) {
       QFile file(run_.settings.destination + name);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      workspace_.files_list.Insert(workspace_.files_list.Count(), name, run_.settings.destination + name);
+      workspace_.files_list.Insert(workspace_.files_list.Count(), name,
+                                   run_.settings.destination + name);
     }
     status_.SetHeaderText(StatusModel::Header::Files, "  Files Downloaded (4)");
     preview_.ShowRetrieved(run_.settings.destination + "d.gif");

@@ -17,7 +17,8 @@ TEST(RetrievalProgress, TheLineSaysWhatIsKnown) {
       {{"pic.gif", 1536, 0, 0, 3, 20}, "pic.gif  1.50 KiB  3 of 20"},
       {{"big.iso", 10 << 20, 20 << 20, 512 << 10, 1, 1},
        "big.iso  10.0 MiB of 20.0 MiB  512 KiB/s  20 s left"},
-      {{"big.iso", 0, 200 << 20, 1 << 20, 2, 4}, "big.iso  0 B of 200 MiB  1.00 MiB/s  3 min 20 s left  2 of 4"},
+      {{"big.iso", 0, 200 << 20, 1 << 20, 2, 4},
+       "big.iso  0 B of 200 MiB  1.00 MiB/s  3 min 20 s left  2 of 4"},
       {{"done.zip", 4096, 4096, 1024, 0, 0}, "done.zip  4.00 KiB of 4.00 KiB  1.00 KiB/s"},
   };
   for (const auto& c : cases) EXPECT_EQ(RetrievalProgressText(c.figures), c.expected);
@@ -51,7 +52,8 @@ TEST(RetrievalProgress, ShowsOnlyWhileARetrievalRuns) {
   progress.Begin("a.bin", 2, 3);
   EXPECT_EQ(status.ProgressLine(), "a.bin  0 B  2 of 3");
   status.ReportTransfer(50, 100);
-  EXPECT_TRUE(status.ProgressLine().startsWith("a.bin  50 B of 100 B")) << status.ProgressLine().toStdString();
+  EXPECT_TRUE(status.ProgressLine().startsWith("a.bin  50 B of 100 B"))
+      << status.ProgressLine().toStdString();
   progress.End();
   EXPECT_EQ(status.ProgressLine(), "");
 }

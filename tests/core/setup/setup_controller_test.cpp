@@ -94,7 +94,8 @@ TEST_F(SetupDirectories, DirectoryListShowsTheChainThenTheChildren) {
 
 TEST(SetupController, SmallRules) {
   for (QChar c : QStringLiteral("0123456789\b")) EXPECT_TRUE(SetupController::PortKeyAccepted(c));
-  for (QChar c : QStringLiteral("a -+.\r٣")) EXPECT_FALSE(SetupController::PortKeyAccepted(c)) << int(c.unicode());
+  for (QChar c : QStringLiteral("a -+.\r٣"))
+    EXPECT_FALSE(SetupController::PortKeyAccepted(c)) << int(c.unicode());
   EXPECT_EQ(SetupController::SortedFontNames({"b", "Sans", "a", "sans", "b", "C"}),
             QStringList({"a", "b", "C", "Sans", "sans"}));
   MemorySettings settings;

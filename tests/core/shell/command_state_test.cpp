@@ -21,16 +21,19 @@ TEST(CommandState, BusyDisablesTheCommandsThatWouldStartSecondWork) {
   QList<bool> browser;
   QObject::connect(&state, &CommandState::BrowserShownChanged,
                    [&](bool shown) { browser.append(shown); });
-  for (const Row& row : rows) EXPECT_EQ(state.ButtonEnabled(row.button), row.idle) << int(row.button);
+  for (const Row& row : rows)
+    EXPECT_EQ(state.ButtonEnabled(row.button), row.idle) << int(row.button);
   EXPECT_TRUE(state.ConnectMenusEnabled());
 
   {
     BusyScope busy(state);
-    for (const Row& row : rows) EXPECT_EQ(state.ButtonEnabled(row.button), row.busy) << int(row.button);
+    for (const Row& row : rows)
+      EXPECT_EQ(state.ButtonEnabled(row.button), row.busy) << int(row.button);
     EXPECT_FALSE(state.ConnectMenusEnabled());
     EXPECT_FALSE(state.BrowserShown());
   }
-  for (const Row& row : rows) EXPECT_EQ(state.ButtonEnabled(row.button), row.idle) << int(row.button);
+  for (const Row& row : rows)
+    EXPECT_EQ(state.ButtonEnabled(row.button), row.idle) << int(row.button);
   EXPECT_TRUE(state.ConnectMenusEnabled());
   EXPECT_TRUE(state.BrowserShown());
   EXPECT_EQ(browser, (QList<bool>{false, true}));

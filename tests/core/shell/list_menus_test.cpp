@@ -79,7 +79,8 @@ TEST_F(ListMenusTest, EachEntryActsOnTheRowsItWasOpenedOver) {
   elements_.SetSelected(1, true);
   elements_.SetSelected(2, true);
   // Over a selected row: the selection; over another row: that row alone.
-  EXPECT_EQ(menus_.Run(Which::Elements, ListAction::CopyAddress, 2), "http://h/b.zip\nhttp://h/c.html");
+  EXPECT_EQ(menus_.Run(Which::Elements, ListAction::CopyAddress, 2),
+            "http://h/b.zip\nhttp://h/c.html");
   EXPECT_EQ(menus_.Run(Which::Elements, ListAction::CopyAddress, 0), "http://h/a.gif");
   menus_.Run(Which::Elements, ListAction::Open, 0);
   menus_.Run(Which::Files, ListAction::OpenFolder, 0);

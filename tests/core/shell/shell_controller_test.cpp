@@ -497,7 +497,8 @@ TEST_F(ShellControllerTest, WhileBusyOnlyStopFindAndPreviewRun) {
   };
   Commands& commands = shell_.Command();
   QList<int> ran;
-  for (const Case& c : cases) commands.SetHandler(c.operation, [&ran, c] { ran << int(c.operation); });
+  for (const Case& c : cases)
+    commands.SetHandler(c.operation, [&ran, c] { ran << int(c.operation); });
   bool setup_shown = false;
   QObject::connect(&commands, &Commands::SetupRequested, [&] { setup_shown = true; });
 

@@ -24,7 +24,8 @@ class NoIcons : public TypeIcons {
 
 QString WantedType(const QString& name) {
   const QString type = name.section(u'.', -1).toUpper();
-  return name.contains(u'.') && (type == "ZIP" || type == "TXT" || type == "GIF") ? type : QString();
+  return name.contains(u'.') && (type == "ZIP" || type == "TXT" || type == "GIF") ? type
+                                                                                  : QString();
 }
 
 struct Crawl {
@@ -55,7 +56,8 @@ struct Crawl {
   }
   QStringList Rows(const RowList& list) const {
     QStringList out;
-    for (int row = 0; row < list.Count(); ++row) out << list.Text(row) + u'\t' + list.SecondText(row);
+    for (int row = 0; row < list.Count(); ++row)
+      out << list.Text(row) + u'\t' + list.SecondText(row);
     return out;
   }
 };

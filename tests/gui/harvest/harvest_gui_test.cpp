@@ -73,7 +73,8 @@ class HarvestGuiTest : public GuiFixture {
   }
   QStringList RowTexts() const {
     QStringList texts;
-    for (int row = 0; row < workspace_.elements_list.Count(); ++row) texts << workspace_.elements_list.Text(row);
+    for (int row = 0; row < workspace_.elements_list.Count(); ++row)
+      texts << workspace_.elements_list.Text(row);
     return texts;
   }
   QString Status1() const { return shell_->Status().Status(1); }

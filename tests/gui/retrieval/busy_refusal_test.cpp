@@ -45,7 +45,8 @@ class BusyRefusalTest : public GuiFixture {
     elements_ = std::make_unique<ElementList>(workspace_.elements_list, icons_, shell_->Status());
     harvest_ = std::make_unique<HarvestParts>(*window_, *shell_, workspace_, *elements_,
                                               *setup_state_, transfer_, http_);
-    retrieval_ = std::make_unique<RetrievalBinding>(*window_, *shell_, workspace_, transfer_, retrieval_client_);
+    retrieval_ = std::make_unique<RetrievalBinding>(*window_, *shell_, workspace_, transfer_,
+                                                    retrieval_client_);
     outputs_ = std::make_unique<OutputsBinding>(*window_, *shell_, workspace_, http_);
     harvest_->list_events.SetRetrieveItem(
         [retrieve = retrieval_->RetrieveItem()](QString text) { retrieve(text); });

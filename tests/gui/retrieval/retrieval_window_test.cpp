@@ -54,7 +54,8 @@ class RetrievalWindowTest : public GuiFixture {
     ASSERT_TRUE(Start());
     window_->ElementsView()->setModel(&workspace_.elements_list);
     window_->FilesView()->setModel(&workspace_.files_list);
-    binding_ = std::make_unique<RetrievalBinding>(*window_, *shell_, workspace_, transfer_, retrieval_client_);
+    binding_ = std::make_unique<RetrievalBinding>(*window_, *shell_, workspace_, transfer_,
+                                                  retrieval_client_);
   }
   void TearDown() override {
     if (window_) window_->close();
@@ -150,7 +151,8 @@ TEST_F(RetrievalWindowTest, SeveralAtOnceAreListedAndPreviewedAsTheyEnd) {
   QAbstractItemModel* files = window_->FilesView()->model();
   ASSERT_EQ(files->rowCount(), 3);
   QStringList listed;
-  for (int row = 0; row < 3; ++row) listed << dest_.filePath(files->index(row, 0).data().toString());
+  for (int row = 0; row < 3; ++row)
+    listed << dest_.filePath(files->index(row, 0).data().toString());
   previewed.removeDuplicates();
   EXPECT_EQ(previewed, listed);
   EXPECT_TRUE(shell_->Status().Status(1).startsWith("3 retrieved, 1 failed"))

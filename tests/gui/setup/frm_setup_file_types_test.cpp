@@ -64,13 +64,15 @@ TEST_F(FileTypesTab, EveryGestureIsOnDiskAtOnce) {
     c.gesture(*this, dialog);
     EXPECT_EQ(ReadCatalogue(), c.file);
     EXPECT_EQ(prompter_.shown.size(), c.inputs);
-    for (const QString& shown : prompter_.shown) EXPECT_EQ(shown, "File Type|Enter file extension :");
+    for (const QString& shown : prompter_.shown)
+      EXPECT_EQ(shown, "File Type|Enter file extension :");
 
     // Each row shows the glyph of its flag.
     const FileTypeCatalogue& catalogue = owner_.Get().Catalogue();
     for (int row = 0; row < catalogue.List().Count(); ++row) {
       const qint64 shown = catalogue.List().Picture(row).value<QPixmap>().cacheKey();
-      EXPECT_EQ(shown, catalogue.Glyph(catalogue.List().Number(row) == 1).value<QPixmap>().cacheKey());
+      EXPECT_EQ(shown,
+                catalogue.Glyph(catalogue.List().Number(row) == 1).value<QPixmap>().cacheKey());
     }
   }
 }

@@ -232,8 +232,9 @@ TEST_F(KelvaneCliTest, CrawlCutOffByTheServerExitsOneAndCountsWhatIsMissing) {
       << error.toStdString();
   // One connection: the script closes each connection at its second CWD, and
   // further connections would each list a directory more.
-  const CliResult result = Run({"list", QStringLiteral("ftp://u:hidden@127.0.0.1:%1/").arg(server.Port()),
-                                "-q", "--connections", "1"});
+  const CliResult result =
+      Run({"list", QStringLiteral("ftp://u:hidden@127.0.0.1:%1/").arg(server.Port()), "-q",
+           "--connections", "1"});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_TRUE(result.err.contains("2 directories not listed")) << result.err.toStdString();
   EXPECT_FALSE(result.err.contains("hidden")) << result.err.toStdString();
@@ -301,7 +302,8 @@ TEST_F(KelvaneCliTest, InterruptStopsRetrievalAndLeavesNoPartialFile) {
   ASSERT_TRUE(process.waitForFinished(30000));
   EXPECT_EQ(process.exitCode(), 130);
   dest.refresh();
-  EXPECT_TRUE(dest.entryList(QDir::Files | QDir::Hidden).isEmpty()) << dest.entryList().join(' ').toStdString();
+  EXPECT_TRUE(dest.entryList(QDir::Files | QDir::Hidden).isEmpty())
+      << dest.entryList().join(' ').toStdString();
 }
 
 TEST_F(KelvaneCliTest, BadUsageExitsTwoWithMessage) {

@@ -54,12 +54,13 @@ class FtpRetrievalTest : public ::testing::Test {
   }
   // Stops the run as soon as data of `file` arrives.
   void StopDuring(const QString& file) {
-    QObject::connect(&rig_.retrieval_client, &FtpClient::DataEvent, [this, file](const FtpTransferData& d) {
-      if (d.state == FtpTransferData::kDataArrived && rig_.ftp.Parsed().file == file &&
-          !rig_.run.StopRequested) {
-        rig_.Stop();
-      }
-    });
+    QObject::connect(&rig_.retrieval_client, &FtpClient::DataEvent,
+                     [this, file](const FtpTransferData& d) {
+                       if (d.state == FtpTransferData::kDataArrived &&
+                           rig_.ftp.Parsed().file == file && !rig_.run.StopRequested) {
+                         rig_.Stop();
+                       }
+                     });
   }
 
   static QTemporaryDir* tree_;

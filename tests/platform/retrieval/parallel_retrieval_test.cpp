@@ -146,7 +146,8 @@ TEST_P(ParallelRetrievalTest, AMissingFileFailsAloneWithItsReason) {
       continue;
     }
     EXPECT_EQ(outcome.address, addresses[1]);
-    EXPECT_TRUE(outcome.reason.startsWith("Error retrieving file : ")) << outcome.reason.toStdString();
+    EXPECT_TRUE(outcome.reason.startsWith("Error retrieving file : "))
+        << outcome.reason.toStdString();
     EXPECT_TRUE(outcome.reason.contains(GetParam() == Protocol::Http ? "404" : "550"))
         << outcome.reason.toStdString();
   }
@@ -192,7 +193,8 @@ using ParallelFtpRetrievalTest = ParallelRetrievalTest;
 // refused ones wait for the two it took, and every file still arrives.
 TEST_F(ParallelFtpRetrievalTest, AServerThatTakesTwoSessionsStillDeliversEveryFile) {
   QStringList addresses;
-  for (const QString& path : TreePaths().mid(0, 12)) addresses << Address(Protocol::Ftp, path, limited_ftp_);
+  for (const QString& path : TreePaths().mid(0, 12))
+    addresses << Address(Protocol::Ftp, path, limited_ftp_);
   const QList<RetrievalOutcome> outcomes = RetrieveAtOnce(addresses, 4);
   ASSERT_EQ(outcomes.size(), 12);
   for (const RetrievalOutcome& outcome : outcomes) {
@@ -206,7 +208,8 @@ TEST_F(ParallelFtpRetrievalTest, AServerThatTakesTwoSessionsStillDeliversEveryFi
 // The rows of the elements list, several at once: the retrieved rows leave
 // the selection and the failed one stays selected.
 TEST_F(ParallelFtpRetrievalTest, SelectedRowsAtOnceKeepOnlyTheFailedRowSelected) {
-  for (const QString& path : {QString("a/f02.bin"), QString("a/missing.bin"), QString("b/f02.bin")}) {
+  for (const QString& path :
+       {QString("a/f02.bin"), QString("a/missing.bin"), QString("b/f02.bin")}) {
     rig_.workspace.elements_list.Append(Address(Protocol::Ftp, path));
     rig_.workspace.elements_list.SetSelected(rig_.workspace.elements_list.Count() - 1, true);
   }

@@ -206,8 +206,10 @@ int CliSession::List() {
   }
   progress_->ClearLine();
   if (!options_.export_file.isEmpty()) {
-    if (!ListExport::WriteExport(options_.export_file, run_.CurrentAddress, rows)) {
-      Report(QStringLiteral("cannot write %1").arg(options_.export_file));
+    const OperationResult written =
+        ListExport::WriteExport(options_.export_file, run_.CurrentAddress, rows);
+    if (written.IsFailed()) {
+      Report(QStringLiteral("cannot write %1: %2").arg(options_.export_file, written.reason));
       ok = false;
     }
   } else {

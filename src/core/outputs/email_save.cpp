@@ -16,18 +16,27 @@ void EmailSave::menuSave() {
   const QString path = dialogs_.SaveFileName(kTextDocumentFilter);
   if (!path.isEmpty()) {
     status_.SetStatus(1, QStringLiteral("Saving Email Addresses"));
-    const int count = WriteAddresses(path);
-    if (count >= 0) prompter_.Information(QStringLiteral("%1 Email Addresses Saved.").arg(count));
+    int count = 0;
+    const OperationResult saved = WriteAddresses(path, &count);
+    if (saved.IsFailed()) {
+      const QString why = QStringLiteral("The e-mail addresses could not be written to %1: %2.")
+                              .arg(path, saved.reason);
+      status_.SetStatus(1, why);
+      status_.SetStatus(2, QString());
+      prompter_.Critical(why);
+      return;
+    }
+    prompter_.Information(QStringLiteral("%1 Email Addresses Saved.").arg(count));
   }
   status_.SetStatus(1, QStringLiteral("Done"));
   status_.SetStatus(2, QString());
 }
 
-int EmailSave::WriteAddresses(const QString& path) {
+OperationResult EmailSave::WriteAddresses(const QString& path, int* count) {
   TextFileWriter file(path);
   // A stop that ended an earlier operation does not hold the save back.
   run_.StopRequested = false;
-  int count = 0;
+  *count = 0;
   // The page may change while the loop yields (a connect); the save works on
   // the page as it was when it started.
   const QString source = run_.PageSource;
@@ -36,13 +45,14 @@ int EmailSave::WriteAddresses(const QString& path) {
     const std::optional<QString> address = emails.Next();
     if (!address) break;
     if (!address->isEmpty()) {
-      if (!file.WriteLine(*address)) return -1;
-      ++count;
-      status_.SetStatus(2, QString::number(count));
+      if (!file.WriteLine(*address)) return OperationResult::Failure(path, file.ErrorString());
+      ++*count;
+      status_.SetStatus(2, QString::number(*count));
     }
     YieldToEvents();
   }
-  return file.Close() ? count : -1;
+  if (!file.Close()) return OperationResult::Failure(path, file.ErrorString());
+  return run_.StopRequested ? OperationResult::Stopped(path) : OperationResult::Done(path);
 }
 
 }  // namespace kelvane

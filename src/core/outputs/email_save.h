@@ -4,6 +4,8 @@
 
 #include "core/outputs/page_emails.h"
 
+#include "core/shell/operation_result.h"
+
 namespace kelvane {
 
 class FileDialogs;
@@ -20,8 +22,8 @@ class EmailSave {
   void menuSave();
 
  private:
-  // Writes the page's addresses; the count, or -1 when the file failed.
-  int WriteAddresses(const QString& path);
+  // Writes the page's addresses, counting them in `count`; a failure says why.
+  OperationResult WriteAddresses(const QString& path, int* count);
 
   RunState& run_;
   StatusModel& status_;

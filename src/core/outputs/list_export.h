@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/shell/operation_result.h"
+
 namespace kelvane {
 
 class FileDialogs;
@@ -18,9 +20,10 @@ class ListExport {
 
   void menuExport();
 
-  // Writes the export file; false when it could not be written, and then a
-  // file that was there keeps its old content.
-  static bool WriteExport(const QString& path, const QString& address, const RowList& rows);
+  // Writes the export file; a failure says why, and a file that was there
+  // keeps its old content.
+  static OperationResult WriteExport(const QString& path, const QString& address,
+                                     const RowList& rows);
 
  private:
   RunState& run_;

@@ -18,6 +18,8 @@ class TextFileWriter {
   bool WriteLine(const QString& line);
   // Writes out what is held back and closes; false when anything failed.
   bool Close();
+  // Why the last write, open or close failed.
+  QString ErrorString() const { return file_.errorString(); }
 
  private:
   QFile file_;

@@ -90,16 +90,22 @@ TEST_F(EmailSaveTest, CancelledDialogWritesNothingAndSaysDone) {
   EXPECT_EQ(status_.Status(2), "");
 }
 
-TEST_F(EmailSaveTest, FileErrorsEndWithDoneAndNoCountMessage) {
+// A file that cannot be opened or written is a failure the user is told
+// about, with the reason, never "Done" and a count.
+TEST_F(EmailSaveTest, FileErrorsSayWhyAndAreNoSuccess) {
   run_.PageSource = "<a href=\"mailto:a@b.c\">a</a>";
   for (const QString& path : {PathOf("no/such/dir/mail.txt"), QStringLiteral("/dev/full")}) {
     if (path == "/dev/full" && !QFile::exists(path)) continue;
+    SCOPED_TRACE(path.toStdString());
     prompter_ = ScriptedPrompter();
     dialogs_.QueuePath(path);
     save_.menuSave();
-    EXPECT_TRUE(prompter_.AskedBoxes().isEmpty()) << path.toStdString();
-    EXPECT_EQ(status_.Status(1), "Done");
-    EXPECT_EQ(status_.Status(2), "");
+    ASSERT_EQ(prompter_.AskedBoxes().size(), 1);
+    EXPECT_EQ(prompter_.AskedBoxes().at(0).kind, ScriptedPrompter::Kind::Critical);
+    const QString text = prompter_.AskedBoxes().at(0).text;
+    EXPECT_TRUE(text.startsWith("The e-mail addresses could not be written to " + path + ": "))
+        << text.toStdString();
+    EXPECT_EQ(status_.Status(1), text);
   }
 }
 

@@ -76,7 +76,11 @@ TEST_F(ListExportTest, UnwritableFileGivesAClearMessageAndNoCount) {
   export_.menuExport();
   ASSERT_EQ(prompter_.AskedBoxes().size(), 1);
   EXPECT_EQ(prompter_.AskedBoxes().at(0).kind, ScriptedPrompter::Kind::Critical);
-  EXPECT_EQ(prompter_.AskedBoxes().at(0).text, "The list could not be written to " + path + ".");
+  // The reason follows the path, so the user learns why.
+  const QString text = prompter_.AskedBoxes().at(0).text;
+  EXPECT_TRUE(text.startsWith("The list could not be written to " + path + ": "))
+      << text.toStdString();
+  EXPECT_GT(text.size(), QString("The list could not be written to " + path + ": .").size());
 }
 
 TEST_F(ListExportTest, OpenFileOpensTheLocalPageAndTheNextExportNamesIt) {

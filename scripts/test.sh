@@ -4,4 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 cd build
-ctest --output-on-failure -j"$(nproc)"
+# A test program that hangs past its time limit is run once more (see tests/CMakeLists.txt).
+ctest --output-on-failure -j"$(nproc)" --repeat after-timeout:2

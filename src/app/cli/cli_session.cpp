@@ -7,8 +7,8 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "core/harvest/harvest_texts.h"
 #include "core/lists/row_list.h"
+#include "core/lists/size_texts.h"
 #include "core/outputs/email_save.h"
 #include "core/outputs/list_export.h"
 #include "app/cli/terminal_password.h"
@@ -188,6 +188,7 @@ bool CliSession::Harvest() {
 int CliSession::List() {
   bool ok = Harvest();
   RowList& rows = workspace_.elements_list;
+  QString total_line;  // "123k total" after a size check
   const bool check_sizes = ok && options_.sizes && !run_.StopRequested;
   if (check_sizes && rows.Count() > 0) {
     progress_->ShowStatus();
@@ -203,6 +204,7 @@ int CliSession::List() {
     for (const ElementSizes::UnknownSize& unknown : sizes.UnknownSizes())
       Report(QStringLiteral("%1: size unknown: %2").arg(unknown.address, unknown.reason));
     if (!sizes.UnknownSizes().isEmpty()) ok = false;
+    total_line = SizeTotalText(sizes.Total());
   }
   progress_->ClearLine();
   if (!options_.export_file.isEmpty()) {
@@ -214,7 +216,7 @@ int CliSession::List() {
     }
   } else {
     PrintRows(rows);
-    if (check_sizes && !run_.StopRequested) PrintLine(shell_.Status().Status(2));
+    if (!total_line.isEmpty() && !run_.StopRequested) PrintLine(total_line);
   }
   return StoppedOr(ok ? kExitDone : kExitFailed);
 }

@@ -66,6 +66,8 @@ class ElementSizes : public QObject {
 
   // The rows of the last check whose size could not be had.
   const QList<UnknownSize>& UnknownSizes() const { return unknown_; }
+  // The sum of the sizes found, as the running total counts it.
+  qint64 Total() const { return total_; }
   // The status line at the end of a check: "Done.", or with `unknown` sizes
   // that could not be had, "Done. 12 sizes unknown".
   static QString DoneText(int unknown);

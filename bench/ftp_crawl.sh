@@ -9,12 +9,9 @@
 # KELVANE_BENCH_SERVERS (all: "pyftpdlib vsftpd proftpd pure-ftpd") the servers.
 set -euo pipefail
 
-# lftp is only a yardstick: installed here when missing, never by the set-up.
-if ! command -v lftp >/dev/null; then
-  apt-get install -y lftp >/dev/null 2>&1 || { apt-get update >/dev/null && apt-get install -y lftp >/dev/null; }
-fi
-
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/support/yardsticks.sh"
+need_tool lftp
 build="${1:-$here/../build}"
 bench="$build/bin/bench_ftp_crawl"
 [ -x "$bench" ] || { echo "build $bench first" >&2; exit 1; }

@@ -11,12 +11,9 @@
 #   [ROUNDS=3] [DELAY=25] [CONNECTIONS=8] bench/ftp_crawl_far.sh [build-dir]
 set -euo pipefail
 
-# lftp is only a yardstick: installed here when missing, never by the set-up.
-if ! command -v lftp >/dev/null; then
-  apt-get install -y lftp >/dev/null 2>&1 || { apt-get update >/dev/null && apt-get install -y lftp >/dev/null; }
-fi
-
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/support/yardsticks.sh"
+need_tool lftp
 build="${1:-$here/../build}"
 cli="$build/bin/kelvane-cli"
 [ -x "$cli" ] || { echo "build $cli first" >&2; exit 1; }

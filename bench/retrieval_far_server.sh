@@ -16,12 +16,9 @@ delay="${DELAY:-25}"
 connections="${CONNECTIONS:-8}"
 cli="$build/bin/kelvane-cli"
 [ -x "$cli" ] || { echo "build $cli first" >&2; exit 1; }
-for tool in aria2c lftp; do
-  command -v "$tool" >/dev/null || {
-    package="$tool"; [ "$tool" = aria2c ] && package=aria2
-    apt-get install -y -qq "$package" >/dev/null
-  }
-done
+source "$here/support/yardsticks.sh"
+need_tool aria2c aria2
+need_tool lftp
 
 source "$here/support/test_servers.sh"
 

@@ -24,10 +24,11 @@ class HttpRetrieval {
   const QString& FailureReason() const { return reason_; }
   // The status line's text for the last failure.
   const QString& LastFailureText() const { return failure_text_; }
+  // "Error retrieving file : address (reason)": which file, and why.
+  static QString FailureText(const QString& address, const QString& reason);
 
  private:
   bool Fetch(const QString& address, const QString& path);
-  static QString FailureText(const QString& address, const QString& reason);
 
   RunState& run_;
   StatusModel& status_;

@@ -10,6 +10,7 @@
 #include "core/retrieval/ftp_file_job.h"
 #include "core/retrieval/ftp_item.h"
 #include "core/retrieval/http_file_job.h"
+#include "core/retrieval/http_retrieval.h"
 #include "core/retrieval/local_name.h"
 #include "core/retrieval/path_taken.h"
 #include "core/retrieval/retrieval_progress.h"
@@ -33,13 +34,6 @@ bool IsWebFile(const QString& address) {
 
 bool IsFtp(const QString& address) {
   return address.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive);
-}
-
-// "Error retrieving file : address (reason)", as one at a time says it.
-QString WebFailureText(const QString& address, const QString& reason) {
-  QString text = kErrorRetrievingFtpFile + address;
-  if (!reason.isEmpty()) text += QStringLiteral(" (") + reason + u')';
-  return text;
 }
 
 }  // namespace
@@ -122,7 +116,7 @@ bool ParallelRetrieval::StartHttp(const Pending& item) {
   const QString& address = item.address;
   const auto fail = [&](const QString& reason) {
     Report(RetrievalOutcome{RetrievalOutcome::Kind::Failed, item.index, address, QString(),
-                            WebFailureText(address, reason), reason});
+                            HttpRetrieval::FailureText(address, reason), reason});
     return true;
   };
   if (address.endsWith(u'/') || address.endsWith(u'\\'))
@@ -217,7 +211,7 @@ void ParallelRetrieval::OnJobFinished(Running* item, bool stored, const QString&
     if (!stored) {
       outcome.cause = reason;
       outcome.reason = IsFtp(ended->address) ? kErrorRetrievingFtpFile + reason
-                                             : WebFailureText(ended->address, reason);
+                                             : HttpRetrieval::FailureText(ended->address, reason);
     }
     bytes_ended_ += stored ? ended->done : 0;
     Report(outcome);

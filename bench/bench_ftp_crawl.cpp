@@ -93,7 +93,6 @@ void BM_CrawlSite(benchmark::State& state) {
   rig.crawler.SetConnections(qMax(1, connections), [] { return std::make_unique<FtpEngine>(); });
   const QString address = QStringLiteral("ftp://127.0.0.1:%1/").arg(port);
   for (auto _ : state) {
-    rig.run.StopRequested = false;
     rig.workspace.elements_list.Clear();
     rig.crawler.CrawlFtpSite(address);
   }
@@ -122,7 +121,7 @@ void BM_CrawlStalledListing(benchmark::State& state) {
   QObject::connect(&stop, &QTimer::timeout, [&] {
     stall_cpu_ms = CpuMs() - cpu_at_begin;
     stall_ms = wall.elapsed();
-    rig.run.StopRequested = true;
+    rig.run.operations.RequestStop();
   });
   QObject::connect(&rig.crawl_client, &FtpClient::DataEvent, [&](const FtpTransferData& data) {
     if (data.state != FtpTransferData::kBegun || cpu_at_begin >= 0) return;

@@ -85,7 +85,7 @@ TEST_F(StartCloseTest, ClosingWhileThePageLoadsAsksAndKeepWorkingRefuses) {
   browser->stop();
   WaitUntil([&] { return !window_->BrowserBusy(); });
   EXPECT_TRUE(Close());
-  EXPECT_TRUE(run_.StopRequested);
+  EXPECT_TRUE(run_.operations.StopRequested());
   EXPECT_NE(Stored("Width"), "<absent>");
 }
 

@@ -169,7 +169,7 @@ struct CrawlRig {
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [&] {
       ADD_FAILURE() << "crawl did not end";
-      run.StopRequested = true;
+      run.operations.RequestStop();
     });
     watchdog.start(limit_ms);
     crawler.CrawlFtpSite(address);

@@ -140,7 +140,7 @@ class FtpCrawlerTest : public ::testing::Test {
 
   // The connect step's part before and after the crawl.
   OperationResult Crawl(const QString& address) {
-    run_.StopRequested = false;
+    OperationScope operation(run_.operations);
     BusyScope busy(buttons_);
     workspace_.elements_list.Clear();
     QTimer watchdog;
@@ -148,7 +148,7 @@ class FtpCrawlerTest : public ::testing::Test {
     QObject::connect(&watchdog, &QTimer::timeout, [this] {
       ADD_FAILURE() << "crawl did not end";
       crawl_client_.EndConnection();
-      run_.StopRequested = true;
+      run_.operations.RequestStop();
     });
     watchdog.start(30000);
     return crawler_.CrawlFtpSite(address);
@@ -224,7 +224,7 @@ class FtpCrawlerTest : public ::testing::Test {
     EXPECT_EQ(panel1_.value(panel1_.size() - 1), "Done");
     EXPECT_EQ(status_.Status(1), "Done");
     EXPECT_FALSE(buttons_.Busy());
-    EXPECT_FALSE(run_.FtpTransferActive);
+    EXPECT_FALSE(run_.operations.Current().FtpTransferOpen());
     EXPECT_TRUE(buttons_.ButtonEnabled(ToolbarButton::Display));
     EXPECT_FALSE(crawler_.DirectoryListsShown());
     EXPECT_EQ(crawl_client_.StateText(), "Disconnected");
@@ -464,7 +464,7 @@ TEST_P(FtpCrawlerConnectionsTest, StopInTheMiddleKeepsWhatWasFound) {
     // The stop operation: cancel the client, then raise the request.
     crawl_client_.Cancel();
     status_.SetStatus(1, "Cancelled");
-    run_.StopRequested = true;
+    run_.operations.RequestStop();
   };
   Crawl(Address());
   const QString prefix = QStringLiteral("ftp://127.0.0.1:%1").arg(server_.Port());

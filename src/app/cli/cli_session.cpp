@@ -158,6 +158,8 @@ bool CliSession::Prepare() {
 void CliSession::Stop() { shell_.Command().StopAction(); }
 
 int CliSession::Run() {
+  // The whole command is one operation: Ctrl+C stops whatever part of it runs.
+  OperationScope command(run_.operations);
   if (!Prepare()) return kExitFailed;
   if (options_.command == QLatin1String("list")) return List();
   if (options_.command == QLatin1String("get")) return Get();
@@ -165,7 +167,7 @@ int CliSession::Run() {
 }
 
 int CliSession::StoppedOr(int status) const {
-  return run_.StopRequested ? kExitStopped : status;
+  return run_.operations.StopRequested() ? kExitStopped : status;
 }
 
 bool CliSession::Harvest() {
@@ -189,7 +191,7 @@ int CliSession::List() {
   bool ok = Harvest();
   RowList& rows = workspace_.elements_list;
   QString total_line;  // "123k total" after a size check
-  const bool check_sizes = ok && options_.sizes && !run_.StopRequested;
+  const bool check_sizes = ok && options_.sizes && !run_.operations.StopRequested();
   if (check_sizes && rows.Count() > 0) {
     progress_->ShowStatus();
     ElementSizes sizes(run_, shell_.Buttons(), shell_.Status(), rows, http_);
@@ -216,7 +218,7 @@ int CliSession::List() {
     }
   } else {
     PrintRows(rows);
-    if (!total_line.isEmpty() && !run_.StopRequested) PrintLine(total_line);
+    if (!total_line.isEmpty() && !run_.operations.StopRequested()) PrintLine(total_line);
   }
   return StoppedOr(ok ? kExitDone : kExitFailed);
 }
@@ -267,7 +269,6 @@ int CliSession::Get() {
   const int connections =
       options_.connections > 0 ? options_.connections : ConnectionsPerServer(store_);
   if (connections > 1 && addresses.size() > 1) return GetAtOnce(queue, addresses, connections);
-  run_.StopRequested = false;
   bool all_done = true;
   for (const QString& address : addresses) {
     shell_.Status().SetStatus(1, QString());
@@ -311,14 +312,14 @@ int CliSession::GetAtOnce(RetrievalQueue& queue, const QStringList& addresses, i
 
 int CliSession::Emails() {
   const bool ok = Harvest();
-  if (!ok || run_.StopRequested) return StoppedOr(kExitFailed);
+  if (!ok || run_.operations.StopRequested()) return StoppedOr(kExitFailed);
   progress_->ClearLine();
   // Ctrl+C reaches the session through the event loop, which runs between links.
   const QString source = run_.PageSource;
   PageEmails emails(source);
   QElapsedTimer since_yield;
   since_yield.start();
-  while (!run_.StopRequested) {
+  while (!run_.operations.StopRequested()) {
     const std::optional<QString> address = emails.Next();
     if (!address) break;
     if (!address->isEmpty()) PrintLine(*address);

@@ -63,7 +63,7 @@ void FtpCrawler::OnError(int, const QString& description) {
   ctx_.status.SetStatus(2, description);
   last_error_ = description;
   client_failed_ = true;
-  ctx_.run.FtpTransferActive = false;
+  ctx_.run.operations.Current().SetFtpTransferOpen(false);
 }
 
 void FtpCrawler::OnStateChanged() { ctx_.status.SetStatus(2, ctx_.crawl_client.StateText()); }
@@ -80,18 +80,19 @@ void FtpCrawler::OnDirectoryReply() {
 
 bool FtpCrawler::Connected() const { return ctx_.crawl_client.State() == FtpClient::kConnected; }
 
+bool FtpCrawler::Stopped() const { return ctx_.run.operations.StopRequested(); }
+
 void FtpCrawler::WaitLimited(const std::function<bool()>& done) {
-  RunState& run = ctx_.run;
   const WaitClock clock;
   WaitUntil([&] {
     const int seconds = qMin(clock.Seconds(), wait_limit_seconds_);
     if (ctx_.status.ProgressValue() != seconds) ctx_.status.SetProgress(seconds);
-    return done() || seconds >= wait_limit_seconds_ || client_failed_ || run.StopRequested;
+    return done() || seconds >= wait_limit_seconds_ || client_failed_ || Stopped();
   });
 }
 
 void FtpCrawler::WaitWhileBusy() {
-  WaitUntil([this] { return !ctx_.crawl_client.Busy() || ctx_.run.StopRequested; });
+  WaitUntil([this] { return !ctx_.crawl_client.Busy() || Stopped(); });
 }
 
 // --- the crawl --------------------------------------------------------------
@@ -105,6 +106,7 @@ OperationResult FtpCrawler::CrawlFtpSite(const QString& address) {
   ctx_.workspace.crawl_queue.SetRedraw(true);
   ctx_.workspace.listed_directories.SetRedraw(true);
   ShowDirectoryLists(true);
+  OperationScope operation(run.operations);
   BusyScope busy(ctx_.buttons);
   ctx_.buttons.EnableButton(ToolbarButton::Display, false);
   client_failed_ = false;
@@ -125,12 +127,12 @@ OperationResult FtpCrawler::CrawlFtpSite(const QString& address) {
   ctx_.crawl_client.SetNotificationMode(1);
   ctx_.crawl_client.SetTimeout(wait_limit_seconds_);
   // After a stop the user knows why the crawl ends: no box about the connection.
-  if (ConnectAndLogIn(parts.host, port, parts.user, login.password) && !run.StopRequested) {
+  if (ConnectAndLogIn(parts.host, port, parts.user, login.password) && !Stopped()) {
     ClimbToTop();
     queue_.Add(server_dir_);
     const bool parallel = connections_ > 1 && make_client_;
-    if (!run.StopRequested && parallel) ListDirectoriesInParallel(login, port);
-    if (!run.StopRequested && !parallel) ListDirectories();
+    if (!Stopped() && parallel) ListDirectoriesInParallel(login, port);
+    if (!Stopped() && !parallel) ListDirectories();
   }
   return EndCrawl(address);
 }
@@ -155,14 +157,13 @@ bool FtpCrawler::FindPassword(const QString& address, FtpAddress* login) {
 
 bool FtpCrawler::ConnectAndLogIn(const QString& host, int port, const QString& user,
                                  const QString& password) {
-  RunState& run = ctx_.run;
   FtpClient& crawl_client = ctx_.crawl_client;
   crawl_client.Connect(host, port);
   WaitLimited([&] { return crawl_client.ProtocolState() == FtpClient::kAuthorization; });
   // A server that took the connection but never greeted cannot take a log-in.
   if (!Connected() || crawl_client.ProtocolState() != FtpClient::kAuthorization ||
-      client_failed_ || run.StopRequested) {
-    if (last_error_.isEmpty() && !run.StopRequested) last_error_ = kNoGreeting;
+      client_failed_ || Stopped()) {
+    if (last_error_.isEmpty() && !Stopped()) last_error_ = kNoGreeting;
     return false;
   }
 
@@ -177,7 +178,7 @@ bool FtpCrawler::ConnectAndLogIn(const QString& host, int port, const QString& u
   WaitWhileBusy();
   // A refused log-in lists nothing: the server's reason stays in view.
   if (crawl_client.ProtocolState() != FtpClient::kTransaction) {
-    if (last_error_.isEmpty() && !run.StopRequested) last_error_ = kNoGreeting;
+    if (last_error_.isEmpty() && !Stopped()) last_error_ = kNoGreeting;
     return false;
   }
   // MLSD gives exact names and types; a server without it is listed with LIST.
@@ -189,11 +190,10 @@ bool FtpCrawler::ConnectAndLogIn(const QString& host, int port, const QString& u
 }
 
 void FtpCrawler::ClimbToTop() {
-  RunState& run = ctx_.run;
   server_dir_.clear();
   QString previous;
   bool reached_top = false;  // no higher directory
-  while (!reached_top && !client_failed_ && !run.StopRequested) {
+  while (!reached_top && !client_failed_ && !Stopped()) {
     ctx_.crawl_client.GoToParentDirectory();
     WaitWhileBusy();
     ctx_.crawl_client.AskCurrentDirectory();
@@ -202,21 +202,20 @@ void FtpCrawler::ClimbToTop() {
     previous = server_dir_;
   }
   // A server that refuses the first climb still names the directory to start from.
-  if (server_dir_.isEmpty() && Connected() && !run.StopRequested) {
+  if (server_dir_.isEmpty() && Connected() && !Stopped()) {
     ctx_.crawl_client.AskCurrentDirectory();
     WaitWhileBusy();
   }
 }
 
 void FtpCrawler::ListDirectories() {
-  RunState& run = ctx_.run;
   reached_listing_ = true;
   do {
     if (!ListOneDirectory()) return;
-  } while (queue_.Count() > 0 && !run.StopRequested &&
+  } while (queue_.Count() > 0 && !Stopped() &&
            ctx_.crawl_client.State() != FtpClient::kDisconnected);
   // The server went away with directories still to list: that is no success.
-  if (queue_.Count() > 0 && !run.StopRequested) {
+  if (queue_.Count() > 0 && !Stopped()) {
     unlisted_ = queue_.Count();
     ctx_.prompter.Message(QStringLiteral("Error : Disconnect"));
   }
@@ -233,7 +232,7 @@ void FtpCrawler::NoteTruncatedListing(const QString& reply) {
 bool FtpCrawler::ListOneDirectory() {
   RunState& run = ctx_.run;
   parser_.SetCurrentFtpDir(queue_.Front());
-  run.FtpTransferActive = true;
+  run.operations.Current().SetFtpTransferOpen(true);
   if (!Connected()) {
     unlisted_ = queue_.Count();
     ctx_.prompter.Message(QStringLiteral("Error : Disconnect"));
@@ -244,9 +243,9 @@ bool FtpCrawler::ListOneDirectory() {
   // A directory that cannot be entered (unreadable, gone) lists nothing: its
   // refusal ends the wait through the error.
   ctx_.crawl_client.ListDirectoryIn(parser_.CurrentFtpDir(), machine_listing_);
-  WaitUntil([&] { return !run.FtpTransferActive || run.StopRequested; });
+  WaitUntil([&] { return !run.operations.Current().FtpTransferOpen() || Stopped(); });
   NoteTruncatedListing(ctx_.crawl_client.LastReplyText());
-  if (run.StopRequested) return true;
+  if (Stopped()) return true;
   // A listing the server's departure cut off is still to do: it counts as unlisted.
   if (!Connected()) return true;
   EndDirectory();
@@ -266,32 +265,32 @@ void FtpCrawler::ListDirectoriesInParallel(const FtpAddress& login, int port) {
   RunState& run = ctx_.run;
   reached_listing_ = true;
   listing_in_parallel_ = true;
-  run.FtpTransferActive = true;
+  run.operations.Current().SetFtpTransferOpen(true);
   ParallelListing listing(queue_, machine_listing_);
   listing.AddLoggedIn(ctx_.crawl_client);
   OpenExtraConnections(listing, login, port);
   const auto started = [this](const QString& dir) {
     ctx_.status.SetStatus(1, QStringLiteral("Processing ") + dir);
   };
-  const auto stopped = [&run] { return run.StopRequested; };
+  const auto stopped = [this] { return Stopped(); };
   const auto take_front = [this](const CrawlConnection::Listing& listing) {
     TakeParallelListing(listing);
   };
   ParallelListing::Progress progress = ParallelListing::Progress::kGoingOn;
   WaitUntil([&] {
-    if (run.StopRequested) return true;
+    if (Stopped()) return true;
     progress = listing.Step(take_front, started, stopped);
     return progress != ParallelListing::Progress::kGoingOn;
   });
-  if (run.StopRequested) {
+  if (Stopped()) {
     listing.DropAll();
   } else {
     listing.CloseExtras();
-    WaitUntil([&] { return listing.ExtrasClosed() || run.StopRequested; });
+    WaitUntil([&] { return listing.ExtrasClosed() || Stopped(); });
   }
   listing_in_parallel_ = false;
   // Every connection went away with directories still to list: no success.
-  if (progress == ParallelListing::Progress::kAllConnectionsLost && !run.StopRequested) {
+  if (progress == ParallelListing::Progress::kAllConnectionsLost && !Stopped()) {
     unlisted_ = queue_.Count();
     last_error_ = listing.LastError();
     ctx_.prompter.Message(QStringLiteral("Error : Disconnect"));
@@ -326,10 +325,10 @@ OperationResult FtpCrawler::EndCrawl(const QString& address) {
     crawl_client.Cancel();
   WaitUntil([&] {
     return !crawl_client.Busy() &&
-           (crawl_client.State() == FtpClient::kDisconnected || run.StopRequested);
+           (crawl_client.State() == FtpClient::kDisconnected || Stopped());
   });
   // No transfer runs any more, also when a stop kept the listing's end unseen.
-  run.FtpTransferActive = false;
+  run.operations.Current().SetFtpTransferOpen(false);
 
   ShowDirectoryLists(false);
   ctx_.workspace.crawl_queue.SetRedraw(false);
@@ -340,8 +339,8 @@ OperationResult FtpCrawler::EndCrawl(const QString& address) {
   ctx_.status.SetStatus(1, QStringLiteral("Done"));
   // A crawl that never got to list keeps the reason in view.
   // One whose server went away keeps how much is missing.
-  QString reason = reached_listing_ || run.StopRequested ? QString() : last_error_;
-  if (unlisted_ > 0 && !run.StopRequested) {
+  QString reason = reached_listing_ || Stopped() ? QString() : last_error_;
+  if (unlisted_ > 0 && !Stopped()) {
     reason = QStringLiteral("%1 directories not listed: %2")
                  .arg(unlisted_)
                  .arg(last_error_.isEmpty() ? kServerWentAway : last_error_);
@@ -350,7 +349,7 @@ OperationResult FtpCrawler::EndCrawl(const QString& address) {
   ShowWarnings();
   ctx_.buttons.EnableButton(ToolbarButton::Display, true);
   crawling_ = false;
-  if (run.StopRequested) return OperationResult::Stopped(address);
+  if (Stopped()) return OperationResult::Stopped(address);
   if (!reason.isEmpty()) return OperationResult::Failure(address, reason);
   return OperationResult::Done(address);
 }
@@ -360,7 +359,7 @@ OperationResult FtpCrawler::EndCrawl(const QString& address) {
 void FtpCrawler::ShowWarnings() {
   constexpr int kMostShown = 20;
   const QStringList warnings = Warnings();
-  if (warnings.isEmpty() || ctx_.run.StopRequested) return;
+  if (warnings.isEmpty() || Stopped()) return;
   QStringList lines = warnings.mid(0, kMostShown);
   if (warnings.size() > kMostShown) {
     lines << QStringLiteral("... and %1 more").arg(warnings.size() - kMostShown);

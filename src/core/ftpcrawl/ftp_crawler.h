@@ -86,6 +86,8 @@ class FtpCrawler : public QObject {
   void OnDirectoryReply();
 
   bool Connected() const;
+  // The crawl's operation was stopped.
+  bool Stopped() const;
   // Waits, showing its seconds on the progress bar, until `done`, a failure,
   // a stop or 30 seconds.
   void WaitLimited(const std::function<bool()>& done);

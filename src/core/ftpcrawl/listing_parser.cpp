@@ -42,10 +42,10 @@ void ListingParser::Reset() {
 }
 
 void ListingParser::OnDataEvent(const FtpTransferData& data) {
-  if (run_.StopRequested) return;
+  if (run_.operations.StopRequested()) return;
   switch (data.state) {
     case FtpTransferData::kBegun:
-      run_.FtpTransferActive = true;
+      run_.operations.Current().SetFtpTransferOpen(true);
       break;
     case FtpTransferData::kEnded:
       EndListing(true);
@@ -67,7 +67,7 @@ void ListingParser::OnDataEvent(const FtpTransferData& data) {
 
 void ListingParser::TakeWholeLines() {
   qsizetype start = 0;
-  while (!run_.StopRequested) {
+  while (!run_.operations.StopRequested()) {
     const qsizetype feed = buffer_.indexOf(u'\n', start);
     if (feed < 0) break;
     ProcessLine(QStringView(buffer_).sliced(start, feed - start));
@@ -82,11 +82,11 @@ void ListingParser::TakeWholeLines() {
 void ListingParser::EndListing(bool completed) {
   if (completed) {
     TakeWholeLines();
-    if (!buffer_.isEmpty() && !run_.StopRequested) ProcessLine(buffer_);
+    if (!buffer_.isEmpty() && !run_.operations.StopRequested()) ProcessLine(buffer_);
   }
   buffer_.clear();
-  if (!run_.StopRequested) CommitListing(completed);
-  run_.FtpTransferActive = false;
+  if (!run_.operations.StopRequested()) CommitListing(completed);
+  run_.operations.Current().SetFtpTransferOpen(false);
 }
 
 void ListingParser::TakeListing(const QString& text, bool completed) {

@@ -73,7 +73,7 @@ void Connector::ConnectStep() {
   } else {
     run.CurrentAddress = c_.address_box.Text();
     const OperationResult opened = OpenAddress();
-    if (!opened.IsFailed() && !run.StopRequested && get_sizes_ &&
+    if (!opened.IsFailed() && !run.operations.StopRequested() && get_sizes_ &&
         c_.shell.Store().Read(kKeyShowSize, kDefaultShowSize) == QLatin1String("1"))
       get_sizes_();
   }
@@ -99,7 +99,7 @@ OperationResult Connector::OpenAddress() {
     return OperationResult::Failure(address, kFtpNeedsElementsOnly);
   }
   connecting_ = true;
-  run.StopRequested = false;
+  OperationScope operation(run.operations);
   browser_events_on_ = true;
   scan_suppressed_ = true;
   navigation_done_ = false;
@@ -137,7 +137,7 @@ OperationResult Connector::OpenAddress() {
   c_.elements.UpdateCountHeader();
   c_.view.SetBusyPointer(false);
   connecting_ = false;
-  if (run.StopRequested) return OperationResult::Stopped(address);
+  if (run.operations.StopRequested()) return OperationResult::Stopped(address);
   return result;
 }
 
@@ -165,7 +165,7 @@ OperationResult Connector::OpenLocalFile(const QString& address) {
   if (file.size() > 0) text.reserve(file.size());
   std::optional<QStringDecoder> decoder;
   qint64 read = 0;
-  while (!run.StopRequested) {
+  while (!run.operations.StopRequested()) {
     const QByteArray block = file.read(kReadBlock);
     if (block.isEmpty()) break;
     read += block.size();
@@ -192,11 +192,12 @@ OperationResult Connector::OpenWebPage(const QString& address) {
   // The page is scanned inside this wait, by the browser's navigate-complete event.
   const WaitClock clock;
   WaitUntil([&] {
-    if (clock.Over(kWaitLimitSeconds) || navigation_done_ || run.StopRequested) return true;
+    if (clock.Over(kWaitLimitSeconds) || navigation_done_ || run.operations.StopRequested())
+      return true;
     status.SetProgress(clock.Seconds());
     return false;
   });
-  if (run.StopRequested) return OperationResult::Stopped(address);
+  if (run.operations.StopRequested()) return OperationResult::Stopped(address);
   if (navigation_done_) return last_scan_;
   c_.browser.Stop();
   const QString no_answer = kNoAnswer.arg(address).arg(kWaitLimitSeconds);
@@ -211,7 +212,7 @@ void Connector::StopAction() {
   CancelClients();
   c_.shell.Status().SetStatus(1, kCancelled);
   c_.shell.Status().SetProgress(0);
-  c_.shell.Run().StopRequested = true;
+  c_.shell.Run().operations.RequestStop();
 }
 
 void Connector::CancelClients() {

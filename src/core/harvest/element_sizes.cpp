@@ -31,6 +31,8 @@ ElementSizes::ElementSizes(RunState& run, CommandState& buttons, StatusModel& st
 
 ElementSizes::~ElementSizes() = default;
 
+bool ElementSizes::Stopped() const { return run_.operations.StopRequested(); }
+
 void ElementSizes::SetConnections(int connections, HttpClientMaker make_client) {
   connections_ = make_client ? qMax(1, connections) : 1;
   make_client_ = std::move(make_client);
@@ -38,7 +40,7 @@ void ElementSizes::SetConnections(int connections, HttpClientMaker make_client) 
 
 std::function<void()> ElementSizes::AfterConnectHook(const SettingsStore& settings) {
   return [this, &settings] {
-    if (!run_.StopRequested && ShowPageSizes(settings)) GetSizes();
+    if (!Stopped() && ShowPageSizes(settings)) GetSizes();
   };
 }
 
@@ -69,6 +71,7 @@ void ElementSizes::PrepareRequests() {
 }
 
 void ElementSizes::GetSizes() {
+  OperationScope operation(run_.operations);
   BusyScope busy(buttons_);
   const int count = rows_.Count();
   if (count == 0) return;
@@ -87,7 +90,7 @@ void ElementSizes::GetSizes() {
     for (int used = 0; used < connections_; ++used) AskNext(*requests_[used]);
     AskFtpSizes();
     ShowAnswers();
-    WaitUntil([this, count] { return shown_rows_ >= count || run_.StopRequested; });
+    WaitUntil([this, count] { return shown_rows_ >= count || Stopped(); });
   }
   Finish();
 }
@@ -119,7 +122,7 @@ void ElementSizes::AskNext(SizeRequest& request) {
 }
 
 void ElementSizes::AskFtpSizes() {
-  for (auto it = ftp_waiting_.begin(); it != ftp_waiting_.end() && !run_.StopRequested;) {
+  for (auto it = ftp_waiting_.begin(); it != ftp_waiting_.end() && !Stopped();) {
     const int row = *it;
     QString problem;
     const std::optional<FtpItem> item =
@@ -166,7 +169,7 @@ void ElementSizes::OnFtpSize(FtpSizeRequest* request, qint64 bytes, const QStrin
   if (!ftp_waiting_.contains(row)) arrived_.insert(row, Answer{true, bytes, failure});
   ShowAnswers();
   QMetaObject::invokeMethod(
-      this, [this] { if (size_probe_on_ && !run_.StopRequested) AskFtpSizes(); },
+      this, [this] { if (size_probe_on_ && !Stopped()) AskFtpSizes(); },
       Qt::QueuedConnection);
 }
 
@@ -194,14 +197,14 @@ void ElementSizes::OnFinished(SizeRequest& request, int row, qint64 bytes,
   QMetaObject::invokeMethod(
       this,
       [this, &request] {
-        if (size_probe_on_ && !run_.StopRequested && request.Idle()) AskNext(request);
+        if (size_probe_on_ && !Stopped() && request.Idle()) AskNext(request);
         ShowAnswers();
       },
       Qt::QueuedConnection);
 }
 
 void ElementSizes::ShowAnswers() {
-  while (!run_.StopRequested) {
+  while (!Stopped()) {
     const auto answer = arrived_.constFind(shown_rows_);
     if (answer == arrived_.constEnd()) return;
     ShowAnswer(shown_rows_, *answer);

@@ -79,6 +79,7 @@ class ElementSizes : public QObject {
   bool SizeProbeOn() const { return size_probe_on_; }
 
  private:
+  bool Stopped() const;
   struct Answer {
     bool asked = false;  // false: the row names nothing to ask for
     qint64 bytes = 0;

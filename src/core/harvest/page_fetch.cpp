@@ -39,7 +39,7 @@ FetchedPage PageFetch::FetchPage(const QString& address) {
   too_large_ = false;
   fetching_ = true;
   page.source = transfer_.OpenText(QUrl(address));
-  while (!failed_ && !too_large_ && !run_.StopRequested) {
+  while (!failed_ && !too_large_ && !run_.operations.StopRequested()) {
     const QString chunk = transfer_.GetChunk(1024);
     if (chunk.isEmpty()) break;
     page.source += chunk;
@@ -52,7 +52,7 @@ FetchedPage PageFetch::FetchPage(const QString& address) {
         OperationResult::Failure(address, kPageTooLarge.arg(run_.settings.page_limit_mib));
   } else if (failed_) {
     page.result = OperationResult::Failure(address, transfer_.LastError());
-  } else if (run_.StopRequested) {
+  } else if (run_.operations.StopRequested()) {
     page.result = OperationResult::Stopped(address);
   } else if (const QUrl answered = transfer_.FinalUrl();
              !answered.isEmpty() && answered != QUrl(address)) {

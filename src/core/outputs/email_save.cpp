@@ -35,13 +35,13 @@ void EmailSave::menuSave() {
 OperationResult EmailSave::WriteAddresses(const QString& path, int* count) {
   TextFileWriter file(path);
   // A stop that ended an earlier operation does not hold the save back.
-  run_.StopRequested = false;
+  OperationScope operation(run_.operations);
   *count = 0;
   // The page may change while the loop yields (a connect); the save works on
   // the page as it was when it started.
   const QString source = run_.PageSource;
   PageEmails emails(source);
-  while (!run_.StopRequested) {
+  while (!operation.Stopped()) {
     const std::optional<QString> address = emails.Next();
     if (!address) break;
     if (!address->isEmpty()) {
@@ -52,7 +52,7 @@ OperationResult EmailSave::WriteAddresses(const QString& path, int* count) {
     YieldToEvents();
   }
   if (!file.Close()) return OperationResult::Failure(path, file.ErrorString());
-  return run_.StopRequested ? OperationResult::Stopped(path) : OperationResult::Done(path);
+  return operation.Stopped() ? OperationResult::Stopped(path) : OperationResult::Done(path);
 }
 
 }  // namespace kelvane

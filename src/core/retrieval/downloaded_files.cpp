@@ -55,10 +55,10 @@ void DownloadedFiles::DeleteSelected() {
     const auto answer = prompter_.Message(kDeleteAll, Prompter::Buttons::YesNoCancel);
     if (answer != Prompter::Answer::Yes) return;
   }
-  run_.StopRequested = false;
+  OperationScope operation(run_.operations);
   Prompter::Answer answer = Prompter::Answer::Yes;
   int row = 0;
-  while (row < files.Count() && answer != Prompter::Answer::Cancel && !run_.StopRequested) {
+  while (row < files.Count() && answer != Prompter::Answer::Cancel && !operation.Stopped()) {
     YieldToEvents();
     if (!files.Selected(row)) {
       ++row;

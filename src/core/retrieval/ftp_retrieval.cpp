@@ -63,6 +63,8 @@ FtpRetrieval::FtpRetrieval(RunState& run, StatusModel& status, FtpClient& retrie
   });
 }
 
+bool FtpRetrieval::Stopped() const { return run_.operations.StopRequested(); }
+
 FtpRetrieval::~FtpRetrieval() {
   for (const auto& connection : connections_) QObject::disconnect(connection);
 }
@@ -71,7 +73,7 @@ bool FtpRetrieval::RetrieveFtp(const QString& address, QString* retrieved_name) 
   failure_ = 0;
   failure_text_.clear();
   failure_reason_.clear();
-  run_.StopRequested = false;
+  OperationScope operation(run_.operations);
   Parse(address);
   error_text_.clear();
   BusyPointer pointer;
@@ -130,7 +132,7 @@ bool FtpRetrieval::SessionReusable() const {
 
 void FtpRetrieval::Resume() {
   idle_close_.stop();
-  run_.FtpTransferActive = true;
+  run_.operations.Current().SetFtpTransferOpen(true);
   active_ = true;
   retrieval_client_.SetTimeout(timeout_seconds_);
   ShowRetrieving();
@@ -152,10 +154,10 @@ void FtpRetrieval::Connect() {
   if (retrieval_client_.State() != FtpClient::kDisconnected) retrieval_client_.Cancel();
   WaitUntil([this] {
     const bool closed = retrieval_client_.State() == FtpClient::kDisconnected;
-    return run_.StopRequested || (!retrieval_client_.Busy() && closed);
+    return Stopped() || (!retrieval_client_.Busy() && closed);
   });
-  if (run_.StopRequested) return;
-  run_.FtpTransferActive = true;
+  if (Stopped()) return;
+  run_.operations.Current().SetFtpTransferOpen(true);
   active_ = true;
   retrieval_client_.SetTimeout(timeout_seconds_);
   retrieval_client_.Connect(parsed_.host);
@@ -163,13 +165,13 @@ void FtpRetrieval::Connect() {
 
 void FtpRetrieval::Await() {
   WaitUntil([this] {
-    return failure_ != 0 || !run_.FtpTransferActive || run_.StopRequested;
+    return failure_ != 0 || !run_.operations.Current().FtpTransferOpen() || Stopped();
   });
 }
 
 void FtpRetrieval::WaitForEnd(const QString& local_path, bool reused) {
   Await();
-  if (reused && !run_.StopRequested && SessionLostBy(failure_) &&
+  if (reused && !Stopped() && SessionLostBy(failure_) &&
       !QFile::exists(local_path)) {
     failure_ = 0;
     error_text_.clear();
@@ -179,11 +181,11 @@ void FtpRetrieval::WaitForEnd(const QString& local_path, bool reused) {
   // A session that fell back to its start without an error has still not
   // delivered the file.
   const bool delivered = QFile::exists(local_path);
-  if (failure_ == 0 && !run_.StopRequested && delivered) return;
+  if (failure_ == 0 && !Stopped() && delivered) return;
   // Ending the session first makes the client remove what it had written.
   if (!Idle(retrieval_client_)) retrieval_client_.Cancel();
   if (QFile::exists(local_path)) QFile::remove(local_path);
-  if (!run_.StopRequested) {
+  if (!Stopped()) {
     // The reason of the failure, not the last cheerful reply before it.
     QString why = error_text_;
     if (why.isEmpty()) why = retrieval_client_.LastReplyText();
@@ -197,7 +199,7 @@ void FtpRetrieval::WaitForEnd(const QString& local_path, bool reused) {
 
 void FtpRetrieval::Close() {
   // A session that delivered its file waits for the next one.
-  const bool keep = failure_ == 0 && !run_.StopRequested && binary_ &&
+  const bool keep = failure_ == 0 && !Stopped() && binary_ &&
                     retrieval_client_.ProtocolState() == FtpClient::kTransaction;
   if (keep) {
     idle_close_.start();
@@ -224,7 +226,7 @@ void FtpRetrieval::OnProtocolStateChanged() {
   } else if (state == FtpClient::kTransaction) {
     retrieval_client_.SetTransferType(FtpClient::kTypeBinary);
   } else if (state == FtpClient::kBase) {
-    run_.FtpTransferActive = false;
+    run_.operations.Current().SetFtpTransferOpen(false);
   }
 }
 
@@ -239,7 +241,7 @@ void FtpRetrieval::OnData(const FtpTransferData& data) {
   if (!active_) return;
   switch (data.state) {
     case FtpTransferData::kBegun:
-      run_.FtpTransferActive = true;
+      run_.operations.Current().SetFtpTransferOpen(true);
       break;
     case FtpTransferData::kDataArrived: {
       const int percent = ShowTransferProgress(status_, data.transferred, data.total);
@@ -249,7 +251,7 @@ void FtpRetrieval::OnData(const FtpTransferData& data) {
       break;
     }
     case FtpTransferData::kEnded:
-      run_.FtpTransferActive = false;
+      run_.operations.Current().SetFtpTransferOpen(false);
       break;
     default:
       break;

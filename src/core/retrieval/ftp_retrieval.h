@@ -48,6 +48,7 @@ class FtpRetrieval {
   const FtpAddress& Parsed() const { return parsed_; }
 
  private:
+  bool Stopped() const;
   void Parse(const QString& address);
   // The password of a named login without one in the address; false (with the
   // reason shown) when there is none.

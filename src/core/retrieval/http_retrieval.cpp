@@ -46,7 +46,7 @@ bool HttpRetrieval::RetrieveHttp(const QString& address, QString* retrieved_name
   BusyPointer pointer;
   reason_.clear();
   failure_text_.clear();
-  run_.StopRequested = false;
+  OperationScope operation(run_.operations);
 
   // An address that names a directory has no file name to store it under.
   if (address.endsWith(u'/') || address.endsWith(u'\\')) {
@@ -66,7 +66,7 @@ bool HttpRetrieval::RetrieveHttp(const QString& address, QString* retrieved_name
                                                 : Fetch(address, path);
   if (!stored) {
     failure_text_ = FailureText(address, reason_);
-    if (!run_.StopRequested) status_.SetStatus(1, failure_text_);
+    if (!run_.operations.StopRequested()) status_.SetStatus(1, failure_text_);
   } else {
     status_.SetStatus(1, kDone);
   }
@@ -95,7 +95,7 @@ bool HttpRetrieval::Fetch(const QString& address, const QString& path) {
   QTimer stop_watch;
   stop_watch.setInterval(kStopPollMs);
   QObject::connect(&stop_watch, &QTimer::timeout, &transfer_, [this] {
-    if (run_.StopRequested && transfer_.StillExecuting()) transfer_.Cancel();
+    if (run_.operations.StopRequested() && transfer_.StillExecuting()) transfer_.Cancel();
   });
   stop_watch.start();
   const bool stored = transfer_.OpenToFile(url, path);
@@ -105,7 +105,7 @@ bool HttpRetrieval::Fetch(const QString& address, const QString& path) {
   const bool whole = announced == 0 || QFileInfo(path).size() == announced;
   if (!stored) reason_ = transfer_.LastError();
   else if (!whole) reason_ = QStringLiteral("the connection closed before the whole file came");
-  const bool kept = stored && whole && !run_.StopRequested;
+  const bool kept = stored && whole && !run_.operations.StopRequested();
   if (stored && !kept) QFile::remove(path);  // ours: it was just given its name
   return kept;
 }

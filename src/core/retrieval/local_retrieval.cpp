@@ -24,7 +24,7 @@ LocalRetrieval::LocalRetrieval(RunState& run, StatusModel& status) : run_(run), 
 
 bool LocalRetrieval::RetrieveLocal(const QString& address, QString* retrieved_name) {
   BusyPointer pointer;
-  run_.StopRequested = false;
+  OperationScope operation(run_.operations);
   failure_text_.clear();
   failure_reason_.clear();
   // The file read for an address is "/" followed by what comes after "file:///".
@@ -40,7 +40,7 @@ bool LocalRetrieval::RetrieveLocal(const QString& address, QString* retrieved_na
   if (!reason.isEmpty()) {
     failure_reason_ = reason;
     failure_text_ = kErrorRetrievingFtpFile + source + QStringLiteral(" (") + reason + u')';
-    if (!run_.StopRequested) status_.SetStatus(1, failure_text_);
+    if (!run_.operations.StopRequested()) status_.SetStatus(1, failure_text_);
     return true;
   }
   status_.SetStatus(1, kDone);
@@ -68,7 +68,7 @@ QString LocalRetrieval::Copy(const QString& source_path, const QString& target_p
     copied += block.size();
     ShowTransferProgress(status_, copied, total);
     YieldToEvents();
-    if (run_.StopRequested) reason = QStringLiteral("stopped");
+    if (run_.operations.StopRequested()) reason = QStringLiteral("stopped");
   }
   part.close();
   if (reason.isEmpty() && part.error() != QFileDevice::NoError) reason = part.errorString();

@@ -60,9 +60,9 @@ void ParallelRetrieval::Run(const QStringList& addresses, const Finished& finish
   parts_.status.SetStatus(1, kDownloadingFile);
   Schedule();
   WaitUntil([this] {
-    return parts_.run.StopRequested || (pending_.isEmpty() && running_.empty());
+    return parts_.run.operations.StopRequested() || (pending_.isEmpty() && running_.empty());
   });
-  if (parts_.run.StopRequested) StopAll();
+  if (parts_.run.operations.StopRequested()) StopAll();
   pending_.clear();
   reserved_.clear();
   parts_.status.SetProgressLine(QString());
@@ -73,7 +73,7 @@ void ParallelRetrieval::Run(const QStringList& addresses, const Finished& finish
 void ParallelRetrieval::Schedule() {
   schedule_posted_ = false;
   for (auto it = pending_.begin(); it != pending_.end() && int(running_.size()) < connections_;) {
-    if (parts_.run.StopRequested) return;
+    if (parts_.run.operations.StopRequested()) return;
     const Pending item = *it;
     // Taken off first: a one-at-a-time item may let the event loop run.
     it = pending_.erase(it);

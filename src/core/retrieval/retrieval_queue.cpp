@@ -32,7 +32,7 @@ void RetrievalQueue::RetrieveSelected() {
   RunState& run = parts_.run;
   RowList& rows = parts_.workspace.elements_list;
   SetElementsEnabled(false);
-  run.StopRequested = false;
+  OperationScope operation(run.operations);
   BusyScope busy(parts_.buttons);
   const int count = rows.Count();
   batch_count_ = rows.SelectedCount();
@@ -42,7 +42,7 @@ void RetrievalQueue::RetrieveSelected() {
   QString last_failure;
   for (int i = 0; i < count; ++i) {
     if (!rows.Selected(i)) continue;
-    if (run.StopRequested) break;
+    if (run.operations.StopRequested()) break;
     QString text = rows.Text(i);
     rows.SetSelected(i, false);
     ++batch_index_;
@@ -60,12 +60,13 @@ void RetrievalQueue::RetrieveSelected() {
   batch_index_ = 0;
   batch_count_ = 0;
   SetElementsEnabled(true);
-  if (!run.StopRequested && retrieved + failed > 1)
+  if (!run.operations.StopRequested() && retrieved + failed > 1)
     parts_.status.SetStatus(1, BatchSummary(retrieved, failed, last_failure));
 }
 
 RetrievalOutcome RetrievalQueue::RetrieveItem(QString& text) {
   RunState& run = parts_.run;
+  OperationScope operation(run.operations);
   RetrievalOutcome outcome;
   SetAddressEnabled(false);
   parts_.status.SetStatus(1, kDownloadingFile);
@@ -99,7 +100,7 @@ RetrievalOutcome RetrievalQueue::RetrieveItem(QString& text) {
     parts_.status.SetStatus(1, outcome.reason);
   }
   progress_.End();
-  if (run.StopRequested) {
+  if (run.operations.StopRequested()) {
     outcome.kind = RetrievalOutcome::Kind::Stopped;
   } else if (!failed) {
     outcome.kind = RetrievalOutcome::Kind::Done;
@@ -139,7 +140,7 @@ void RetrievalQueue::RetrieveSelectedAtOnce(int connections) {
 void RetrievalQueue::RetrieveAtOnce(const QStringList& addresses, int connections,
                                     const ParallelRetrieval::Finished& each) {
   RunState& run = parts_.run;
-  run.StopRequested = false;
+  OperationScope operation(run.operations);
   BusyScope busy(parts_.buttons);
   SetAddressEnabled(false);
   int retrieved = 0;
@@ -159,7 +160,7 @@ void RetrievalQueue::RetrieveAtOnce(const QStringList& addresses, int connection
     if (each) each(outcome);
   });
   parts_.status.SetStatus(2, QString());
-  if (!run.StopRequested) {
+  if (!run.operations.StopRequested()) {
     if (retrieved + failed > 1) {
       parts_.status.SetStatus(1, BatchSummary(retrieved, failed, last_failure));
     } else if (retrieved == 1) {

@@ -46,7 +46,8 @@ QString FileTypeCatalogue::GetWantedType(const QString& text) const {
     if (dot < 0) return QString();
     // A stop request cuts the search for the last dot short, as the scan that
     // asks is about to end anyway; the whole name is then looked at.
-    if (!run_state_.StopRequested) candidate = TrimSpaces(UpperEachChar(candidate.mid(dot)));
+    if (!run_state_.operations.StopRequested())
+      candidate = TrimSpaces(UpperEachChar(candidate.mid(dot)));
   }
   const qsizetype first_dot = candidate.indexOf('.');
   if (first_dot >= 0) candidate = candidate.mid(first_dot + 1);

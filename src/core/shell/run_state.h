@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "core/shell/operations.h"
 #include "core/shell/user_settings.h"
 
 namespace kelvane {
@@ -10,11 +11,10 @@ namespace kelvane {
 // top-level object and handed to every component by reference.
 struct RunState {
   UserSettings settings;
-  bool StopRequested = false;  // the user stopped the running operation
+  Operations operations;  // the running operation, its stop
   QString CurrentAddress;
   QString PageSource;
   bool KeepSplitter = false;
-  bool FtpTransferActive = false;
   bool LargePreviewOpen = false;
   bool FindAll = false;
 };

@@ -46,7 +46,7 @@ void ShellController::LayoutPass() {
   input.frame = host_->FrameMargins();
   input.view_mode = run_.settings.view;
   input.keep_splitter = run_.KeepSplitter;
-  input.ftp_transfer_active = run_.FtpTransferActive;
+  input.ftp_transfer_active = run_.operations.Current().FtpTransferOpen();
   input.progress_line_shown = !status_.ProgressLine().isEmpty();
   input.tray_setting = store_.Read(kKeyTray, kDefaultTray);
   input.tray_available = host_->TrayAvailable();

@@ -24,12 +24,12 @@ bool ShellController::CloseRequest() {
       return false;
     quit_when_idle_ = true;
     commands_.StopAction();
-    run_.StopRequested = true;
+    run_.operations.RequestStop();
     idle_watch_.start();
     return false;
   }
   closing_ = true;
-  run_.StopRequested = true;
+  run_.operations.EndSession();
   commands_.StopAction();
   ticker_.Stop();
   if (host_ != nullptr) host_->CloseToolWindows();

@@ -162,7 +162,7 @@ TEST_F(ListingParserTest, SortsListingLines) {
     EXPECT_EQ(Elements(), c.elements);
     EXPECT_EQ(Queued(), c.queued);
     EXPECT_TRUE(parser_.ListingBuffer().isEmpty());
-    EXPECT_FALSE(run_.FtpTransferActive);
+    EXPECT_FALSE(run_.operations.Current().FtpTransferOpen());
   }
 }
 
@@ -234,17 +234,17 @@ TEST_F(ListingParserTest, FailedListingDropsItsCutLastLine) {
           FtpTransferData::kFailed);
   EXPECT_EQ(Elements(), QStringList({"ftp://host/pub/a.txt TXT"}));
   EXPECT_TRUE(parser_.ListingBuffer().isEmpty());
-  EXPECT_FALSE(run_.FtpTransferActive);
+  EXPECT_FALSE(run_.operations.Current().FtpTransferOpen());
 }
 
 TEST_F(ListingParserTest, NothingHappensAfterAStopOrWithoutADirectory) {
   Data(FtpTransferData::kBegun);
-  run_.StopRequested = true;
+  run_.operations.RequestStop();
   Data(FtpTransferData::kDataArrived, "-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 a.txt\n");
   Data(FtpTransferData::kEnded);
   EXPECT_TRUE(parser_.ListingBuffer().isEmpty());
-  EXPECT_TRUE(run_.FtpTransferActive);  // the end went unseen
-  run_.StopRequested = false;
+  EXPECT_TRUE(run_.operations.Current().FtpTransferOpen());  // the end went unseen
+  run_.operations = Operations();
 
   parser_.SetCurrentFtpDir("");
   Listing({"-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 a.txt\n"

@@ -101,7 +101,7 @@ TEST_F(ConnectorTest, StopDuringASlowPageCancelsEverythingAndScansNothing) {
   stopper.start(5);
   Enter(kPage);
 
-  EXPECT_TRUE(run_.StopRequested);
+  EXPECT_TRUE(run_.operations.StopRequested());
   EXPECT_TRUE(workspace_.elements_list.Count() == 0);
   EXPECT_EQ(shell_.Status().Status(1), "Cancelled");
   EXPECT_GE(transfer_.cancels, 1);
@@ -195,7 +195,7 @@ TEST_F(ConnectorTest, FtpAddressesGoToTheCrawlerOnlyWithTheElementsAlone) {
     const int asked_before = int(prompter_.AskedBoxes().size());
     workspace_.elements_list.Append("left over");
     run_.settings.view = ViewMode(c.view_mode);
-    QTimer::singleShot(10, &view_, [this] { run_.StopRequested = true; });
+    QTimer::singleShot(10, &view_, [this] { run_.operations.RequestStop(); });
     Enter(QString::fromLatin1(c.typed));
     EXPECT_EQ(crawled, c.crawled ? QStringList{c.crawled} : QStringList{});
     EXPECT_EQ(browser_.asked,

@@ -98,7 +98,7 @@ TEST_F(PageScanTest, EdgeCasesOfThePageText) {
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(c.name);
     workspace_.elements_list.Clear();
-    run_.StopRequested = false;
+    OperationScope operation(run_.operations);  // each case a connect of its own
     run_.PageSource = QString::fromUtf8(c.source);
     run_.CurrentAddress = "file:///page";  // already read: no fetch
     box_.SetText(QString::fromLatin1(c.page_address));
@@ -221,7 +221,7 @@ TEST_F(PageScanTest, StopInTheMiddleOfAPassEndsItAtTheNextMatch) {
   });
   stopper.start(0);
   scan_->ScanDocument();
-  EXPECT_TRUE(run_.StopRequested);
+  EXPECT_TRUE(run_.operations.StopRequested());
   EXPECT_LT(workspace_.elements_list.Count(), 100);
   // The passes not yet begun only show their status; no "Done" after a stop.
   const QStringList log = TakeStatusLog();

@@ -43,7 +43,7 @@ TEST_F(EmailSaveTest, PageLinksGiveExactlyTheExpectedLines) {
       "<a href=\"mailto:<x@y.z>\">markup only</a>\n"               // nothing left of it
       "<a href=\"mailto:nobody\">n</a> <a href=\"mailto:x@localhost\">l</a>\n"
       "<a href=\"mailto:  j\xc3\xbcrgen@example.de \">j</a></p>\n");
-  run_.StopRequested = true;  // a stop that ended a crawl just before
+  run_.operations.RequestStop();  // a stop that ended a crawl just before
   const QString path = PathOf("mail.txt");
   dialogs_.QueuePath(path);
 
@@ -112,7 +112,7 @@ TEST_F(EmailSaveTest, FileErrorsSayWhyAndAreNoSuccess) {
 TEST_F(EmailSaveTest, StopDuringTheSaveEndsTheLoopAndKeepsWhatWasWritten) {
   run_.PageSource = "<a href=\"mailto:a@b.c\">a</a> <a href=\"mailto:d@e.f\">d</a>";
   QObject::connect(&status_, &StatusModel::StatusChanged, [this](int panel, const QString& text) {
-    if (panel == 2 && text == "1") run_.StopRequested = true;  // the window is closed
+    if (panel == 2 && text == "1") run_.operations.RequestStop();  // the window is closed
   });
   const QString path = PathOf("stopped.txt");
   dialogs_.QueuePath(path);

@@ -125,7 +125,7 @@ TEST_F(DownloadedFilesTest, AFileThatCannotGoIsReportedAndTheWalkGoesOn) {
 }
 
 TEST_F(DownloadedFilesTest, DeletionWorksRightAfterAStop) {
-  run_.StopRequested = true;
+  run_.operations.RequestStop();
   Select({0});
   prompter_.QueueAnswer(Answer::Yes);
   files_.DeleteCommand();

@@ -68,7 +68,7 @@ TEST_F(Catalogue, WantedTypeOfNamesAndDottedTypes) {
 
 TEST_F(Catalogue, AStopRequestLooksAtTheWholeName) {
   Loaded("txt\t1\ngz\t1\n");
-  run_state_.StopRequested = true;
+  run_state_.operations.RequestStop();
   EXPECT_EQ(catalogue_.GetWantedType("readme.txt"), "txt");
   EXPECT_EQ(catalogue_.GetWantedType("archive.tar.gz"), "");
   EXPECT_EQ(catalogue_.GetWantedType(".gz"), "gz");

@@ -252,7 +252,7 @@ TEST_F(ShellControllerTest, ClosingWhileWorkingAsksOnceToStopAndQuit) {
     EXPECT_FALSE(shell_.CloseRequest());
     ASSERT_FALSE(prompter_.AskedBoxes().isEmpty());
     EXPECT_EQ(prompter_.AskedBoxes().last().text, question);
-    EXPECT_FALSE(run_.StopRequested);
+    EXPECT_FALSE(run_.operations.StopRequested());
     set_working(false);
   }
   EXPECT_EQ(prompter_.AskedBoxes().size(), 3);
@@ -262,7 +262,7 @@ TEST_F(ShellControllerTest, ClosingWhileWorkingAsksOnceToStopAndQuit) {
   busy.emplace(shell_.Buttons());  // a retrieval
   prompter_.QueueAnswer(Prompter::Answer::Yes);
   EXPECT_FALSE(shell_.CloseRequest());
-  EXPECT_TRUE(run_.StopRequested);
+  EXPECT_TRUE(run_.operations.StopRequested());
   EXPECT_FALSE(shell_.CloseRequest());  // a second click waits without asking again
   EXPECT_EQ(prompter_.AskedBoxes().size(), 4);
   YieldToEvents();

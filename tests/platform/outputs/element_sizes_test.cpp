@@ -223,15 +223,23 @@ TEST_F(ElementSizesTest, EmptyListMakesNoRequestAndLeavesTheStatus) {
 TEST_F(ElementSizesTest, StopInTheMiddleKeepsWhatWasDone) {
   AddRows({"/a.gif", "/silent", "/c.gif"});
   // The user presses Stop while the second request hangs.
-  QObject::connect(&http_, &HttpClient::StateChanged, [this] {
-    if (rows_.Size(0) >= 0 && !http_.IsIdle()) {
-      QTimer::singleShot(50, [this] { run_.StopRequested = true; });
-    }
-  });
+  const QMetaObject::Connection stopper =
+      QObject::connect(&http_, &HttpClient::StateChanged, [this] {
+        if (rows_.Size(0) >= 0 && !http_.IsIdle()) {
+          QTimer::singleShot(50, [this] { run_.operations.RequestStop(); });
+        }
+      });
   sizes_.GetSizes();
   EXPECT_EQ(Texts(), Annotated({{"/a.gif", " (300 Kbytes)"}, {"/silent", ""}, {"/c.gif", ""}}));
   EXPECT_EQ(status_.Status(2), "0.3k total");
   ExpectCheckEnded();
+
+  // The stop ended that check alone: the next one asked for runs to its end.
+  QObject::disconnect(stopper);
+  rows_.Clear();
+  AddRows({"/a.gif"});
+  sizes_.GetSizes();
+  EXPECT_EQ(Texts(), Annotated({{"/a.gif", " (300 Kbytes)"}}));
 }
 
 // Answers that arrive early wait for the rows above them: with several
@@ -322,11 +330,11 @@ TEST_F(ElementSizesTest, AfterConnectRunsOnlyWhenSizesAreShownAndNoStopCame) {
 
   after_connect();  // ShowSize absent: off
   settings.Set(kKeyShowSize, "1");
-  run_.StopRequested = true;
+  run_.operations.RequestStop();
   after_connect();
   EXPECT_EQ(Texts(), Annotated({{"/a.gif", ""}}));
 
-  run_.StopRequested = false;
+  OperationScope next_connect(run_.operations);
   after_connect();
   EXPECT_EQ(Texts(), Annotated({{"/a.gif", " (300 Kbytes)"}}));
 }

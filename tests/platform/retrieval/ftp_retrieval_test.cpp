@@ -57,7 +57,7 @@ class FtpRetrievalTest : public ::testing::Test {
     QObject::connect(&rig_.retrieval_client, &FtpClient::DataEvent,
                      [this, file](const FtpTransferData& d) {
                        if (d.state == FtpTransferData::kDataArrived &&
-                           rig_.ftp.Parsed().file == file && !rig_.run.StopRequested) {
+                           rig_.ftp.Parsed().file == file && !rig_.run.operations.StopRequested()) {
                          rig_.Stop();
                        }
                      });

@@ -167,7 +167,7 @@ TEST_P(ParallelRetrievalTest, StopDuringABatchLeavesNoPartialFile) {
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     const QStringList staged = QDir(rig_.dest.path()).entryList({"*.part"}, QDir::Files);
-    if (staged.size() == 4 && !rig_.run.StopRequested) {
+    if (staged.size() == 4 && !rig_.run.operations.StopRequested()) {
       staged_at_stop = staged;
       rig_.Stop();
     }

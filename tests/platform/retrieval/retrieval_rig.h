@@ -30,7 +30,7 @@ struct RetrievalRig {
     run.settings.destination = dest.path() + u'/';
     run.settings.email = QStringLiteral("me@example.com");
     // A transfer that hangs ends the test instead of the run.
-    QTimer::singleShot(30000, &transfer, [this] { run.StopRequested = true; });
+    QTimer::singleShot(30000, &transfer, [this] { run.operations.RequestStop(); });
   }
 
   QStringList StoredNames() const {
@@ -50,7 +50,7 @@ struct RetrievalRig {
   // retrieval must end the transfer itself.
   void Stop() {
     status.SetStatus(1, QStringLiteral("Cancelled"));
-    run.StopRequested = true;
+    run.operations.RequestStop();
   }
 
   QTemporaryDir dest;

@@ -18,6 +18,9 @@ Script keys:
   close_after_retr  after this many files of a session, close the connection
                   when the next command comes, as a server that ended the idle
                   session between files
+  close_after_transfer  close the connection right after the reply that ends
+                  a whole transfer ("226"), as a server that ends each session
+                  with its one file
 
 Prints "READY <port>".
 """
@@ -85,7 +88,7 @@ class Session:
         send(self.conn, after)
         if verb == "RETR":
             self.files += 1
-        return True
+        return not self.script.get("close_after_transfer")
 
     def handle(self, line):
         verb = line.split(" ", 1)[0].upper()

@@ -361,8 +361,9 @@ void FtpEngine::OnControlStateChanged(QAbstractSocket::SocketState socket_state)
 void FtpEngine::OnControlError(QAbstractSocket::SocketError error) {
   if (step_ == Step::kQuit || step_ == Step::kIdle) return;
   if (error == QAbstractSocket::RemoteHostClosedError) {
-    // Closing while nothing runs is the server's right; mid-command it is a failure.
-    if (step_ != Step::kReady) {
+    // Closing while nothing runs is the server's right; mid-command it is a
+    // failure, unless only the data of a confirmed transfer are still to come.
+    if (step_ != Step::kReady && !OnlyDataOutstanding()) {
       const QString how = transfer_.kind == TransferKind::kRetrieve && transfer_.begun
                               ? QStringLiteral("Connection closed after ") + TransferredText()
                               : QStringLiteral("Connection closed by server");
@@ -374,6 +375,21 @@ void FtpEngine::OnControlError(QAbstractSocket::SocketError error) {
 }
 
 void FtpEngine::OnControlDisconnected() {
+  // A server that closes right after "226" may do so before its data
+  // connection has delivered the last bytes: the file is finished first.
+  if (OnlyDataOutstanding()) {
+    control_closed_ = true;
+    return;
+  }
+  EndSession();
+}
+
+bool FtpEngine::OnlyDataOutstanding() const {
+  return transfer_.kind != TransferKind::kNone && transfer_.reply_ended && data_open_;
+}
+
+void FtpEngine::EndSession() {
+  control_closed_ = false;
   AbortTransfer();
   reader_.Clear();
   SetStep(Step::kIdle);
@@ -677,7 +693,11 @@ void FtpEngine::FinishTransferIfDone() {
   const QString listing = transfer_.whole_listing;
   PostData(FtpTransferData::kEnded, listing);
   transfer_ = Transfer();
-  BecomeReady();
+  if (control_closed_) {
+    EndSession();
+  } else {
+    BecomeReady();
+  }
 }
 
 // Ends the data connection without a word from it: what it still emits
@@ -711,7 +731,7 @@ void FtpEngine::Fail(int number, const QString& description, bool drop) {
 void FtpEngine::Drop() {
   timer_.stop();
   control_.abort();
-  if (control_.state() == QAbstractSocket::UnconnectedState) OnControlDisconnected();
+  if (control_closed_ || control_.state() == QAbstractSocket::UnconnectedState) EndSession();
 }
 
 }  // namespace kelvane

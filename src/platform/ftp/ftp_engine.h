@@ -156,6 +156,9 @@ class FtpEngine : public FtpClient {
   // `drop` is set, the connection as well.
   void Fail(int number, const QString& description, bool drop);
   void Drop();
+  // The server confirmed the transfer and its data are still coming in.
+  bool OnlyDataOutstanding() const;
+  void EndSession();
 
   QTcpSocket control_;
   QTcpSocket data_;
@@ -168,6 +171,7 @@ class FtpEngine : public FtpClient {
   QByteArray chunk_;             // read buffer of the data connection
   bool progress_posted_ = false; // a progress event waits in the queue
   bool data_activity_ = false;   // data arrived since the timer last fired
+  bool control_closed_ = false;  // the server has closed: the session ends with the transfer
   int posted_events_ = 0;        // events posted and not yet delivered
 
   int remote_port_ = 21;

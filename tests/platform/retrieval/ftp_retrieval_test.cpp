@@ -190,6 +190,25 @@ TEST_F(FtpRetrievalTest, FailuresSayWhatHappenedAndNeverShowThePassword) {
   EXPECT_FALSE(rig_.status.Status(1).contains("hidden"));
 }
 
+// Some servers end the session with the reply that confirms the file, before
+// their data connection has delivered its last bytes.
+TEST_F(FtpRetrievalTest, AServerThatClosesRightAfterConfirmingKeepsTheWholeFile) {
+  FtpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.StartScripted(R"({
+    "replies": {"USER": "331 Password please.", "PASS": "230 Logged in.", "TYPE": "200 OK.",
+                "SIZE": "213 4000",
+                "RETR": ["150 Opening BINARY mode data connection.", "226 Transfer complete."]},
+    "data": {"RETR": ")" + QByteArray(4000, 'x') + R"("}, "close_after_transfer": true})",
+                                   &error))
+      << error.toStdString();
+  QString text = QString("ftp://u:p@127.0.0.1:%1/a.bin").arg(server.Port());
+  rig_.last = rig_.queue.RetrieveItem(text);
+  EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Done) << rig_.last.reason.toStdString();
+  EXPECT_EQ(rig_.StoredNames(), QStringList{"a.bin"});
+  EXPECT_EQ(rig_.Stored("a.bin"), QByteArray(4000, 'x'));
+}
+
 TEST_F(FtpRetrievalTest, StopInTheMiddleLeavesNoPartialFile) {
   StopDuring("huge.iso");
   QString text = Address("/pub/huge.iso");

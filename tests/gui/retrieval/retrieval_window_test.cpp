@@ -28,7 +28,6 @@
 #include "platform/http/network_transfer_control.h"
 #include "support/failure_cases.h"
 #include "support/http_test_server.h"
-#include "support/qt_gtest_print.h"
 
 namespace kelvane::testing {
 namespace {

@@ -274,6 +274,7 @@ TEST_F(KelvaneCliTest, GetFailsWithTheReasonOfEachFailure) {
   FailingServers servers;
   QString error;
   ASSERT_TRUE(servers.Start(&error)) << error.toStdString();
+  // How long kelvane-cli waits for the head of a web answer and for an FTP reply.
   constexpr int kTimeLimitSeconds = 30;
   struct Run {
     const FailureCase* failure;

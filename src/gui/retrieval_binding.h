@@ -39,6 +39,7 @@ class RetrievalBinding : public QObject {
 
   RetrievalQueue& Queue() { return queue_; }
   PreviewState& Preview() { return preview_; }
+  FtpRetrieval& Ftp() { return ftp_; }
   // The FTP sessions of the retrieval, which the size check shares.
   FtpSessionPool& FtpSessions() { return ftp_sessions_; }
   ImageView* Thumbnail() const { return thumbnail_; }

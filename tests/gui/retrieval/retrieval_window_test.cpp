@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWindow>
+#include <optional>
 
 #include "core/shell/event_wait.h"
 #include "core/shell/settings_keys.h"
@@ -24,6 +26,7 @@
 #include "gui/twip_units.h"
 #include "platform/ftp/ftp_engine.h"
 #include "platform/http/network_transfer_control.h"
+#include "support/failure_cases.h"
 #include "support/http_test_server.h"
 
 namespace kelvane::testing {
@@ -158,6 +161,44 @@ TEST_F(RetrievalWindowTest, SeveralAtOnceAreListedAndPreviewedAsTheyEnd) {
   EXPECT_TRUE(shell_->Status().Status(1).startsWith("3 retrieved, 1 failed"))
       << shell_->Status().Status(1).toStdString();
   EXPECT_EQ(shell_->Status().ProgressLine(), QString());
+}
+
+// Each failure leaves on the status line which file failed and why, in the
+// words the server or the system gave.
+TEST_F(RetrievalWindowTest, EachFailureShowsItsReasonOnTheStatusLine) {
+  FailingServers servers;
+  QString error;
+  ASSERT_TRUE(servers.Start(&error)) << error.toStdString();
+  constexpr int kTimeLimitSeconds = 1;
+  transfer_.SetLimits({kTimeLimitSeconds * 1000, kTimeLimitSeconds * 1000});
+  binding_->Ftp().SetTimeoutSeconds(kTimeLimitSeconds);
+  auto* status_line = Find<QLabel>("statbarPanel1");
+  ASSERT_NE(status_line, nullptr);
+
+  for (const FailureCase& failure : kFailureCases) {
+    SCOPED_TRACE(failure.name);
+    const QString address = servers.Address(failure.source);
+    workspace_.elements_list.Clear();
+    workspace_.elements_list.Append(address);
+    workspace_.elements_list.Flush();
+    YieldToEvents();
+    SelectInView(window_->ElementsView(), {0});
+    {
+      std::optional<FileSizeLimit> limit;
+      if (NeedsFileSizeLimit(failure.source)) limit.emplace();
+      Trigger("menuRetrieveSelected");
+    }
+    YieldToEvents();
+
+    const QString reason = ExpectedReason(failure, kTimeLimitSeconds, dest_.path());
+    const QString expected = IsFtp(failure.source)
+                                 ? "Error retrieving file : " + reason
+                                 : "Error retrieving file : " + address + " (" + reason + ")";
+    EXPECT_EQ(status_line->text().toStdString(), expected.toStdString());
+    EXPECT_EQ(workspace_.elements_list.SelectedRows(), QList<int>{0});  // kept to try again
+    EXPECT_TRUE(QDir(dest_.path()).isEmpty());
+  }
+  EXPECT_EQ(window_->FilesView()->model()->rowCount(), 0);
 }
 
 TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometry) {

@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QProcess>
+#include <memory>
+#include <vector>
 
 #include "platform/cli/cli_fixture.h"
+#include "support/failure_cases.h"
 #include "support/file_bytes.h"
 #include "support/ftp_test_server.h"
 #include "support/http_test_server.h"
@@ -261,6 +264,49 @@ TEST_F(KelvaneCliTest, GetStoresUniqueNamesAndReportsFailure) {
     EXPECT_EQ(FileBytes(dest + "/data_copy1.bin").size(), 7);
     EXPECT_TRUE(result.err.contains(missing + ": Error retrieving file (HTTP 404"))
         << result.err.toStdString();
+  }
+}
+
+// Each failure ends the run with status 1 and one line on standard error: the
+// item and why, in the words the server or the system gave. The cases run at
+// once, so the two that wait for the program's own time limit cost it once.
+TEST_F(KelvaneCliTest, GetFailsWithTheReasonOfEachFailure) {
+  FailingServers servers;
+  QString error;
+  ASSERT_TRUE(servers.Start(&error)) << error.toStdString();
+  // How long kelvane-cli waits for the head of a web answer and for an FTP reply.
+  constexpr int kTimeLimitSeconds = 30;
+  struct Run {
+    const FailureCase* failure;
+    QString address;
+    QString dest;
+    std::unique_ptr<QProcess> process;
+  };
+  std::vector<Run> runs;
+  for (const FailureCase& failure : kFailureCases) {
+    Run run{&failure, servers.Address(failure.source), dest_.filePath(failure.name),
+            std::make_unique<QProcess>()};
+    const QString config = config_.filePath(failure.name);
+    ASSERT_TRUE(QDir().mkpath(config) && QDir().mkpath(run.dest));
+    run.process->setProcessEnvironment(CliEnvironment(config, home_.path()));
+    if (NeedsFileSizeLimit(failure.source))
+      run.process->setChildProcessModifier(LimitFileSizeOfChild);
+    run.process->start(CliBinary(), {"get", run.address, "--dest", run.dest, "-q"});
+    ASSERT_TRUE(run.process->waitForStarted());
+    runs.push_back(std::move(run));
+  }
+  for (Run& run : runs) {
+    SCOPED_TRACE(run.failure->name);
+    ASSERT_TRUE(run.process->waitForFinished(2 * kTimeLimitSeconds * 1000));
+    EXPECT_EQ(run.process->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.process->exitCode(), 1);
+    const QString reason = ExpectedReason(*run.failure, kTimeLimitSeconds, run.dest);
+    const QString why = IsFtp(run.failure->source) ? "Error retrieving file : " + reason
+                                                   : "Error retrieving file (" + reason + ")";
+    EXPECT_EQ(QString::fromUtf8(run.process->readAllStandardError()),
+              "kelvane-cli: " + run.address + ": " + why + "\n");
+    EXPECT_TRUE(run.process->readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(QDir(run.dest).isEmpty());
   }
 }
 

@@ -244,7 +244,7 @@ TEST_F(ListingParserTest, NothingHappensAfterAStopOrWithoutADirectory) {
   Data(FtpTransferData::kEnded);
   EXPECT_TRUE(parser_.ListingBuffer().isEmpty());
   EXPECT_TRUE(run_.operations.Current().FtpTransferOpen());  // the end went unseen
-  run_.operations = Operations();
+  OperationScope next_crawl(run_.operations);
 
   parser_.SetCurrentFtpDir("");
   Listing({"-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 a.txt\n"

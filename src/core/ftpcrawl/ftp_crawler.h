@@ -33,6 +33,11 @@ struct CrawlContext {
   Prompter& prompter;
   FtpClient& crawl_client;  // the crawling client
   ListingParser::WantedType wanted_type;
+  // When given, the connections of each crawl are asked for as it starts (the
+  // setting may change between crawls), and the extra clients are made by
+  // `make_client`; otherwise SetConnections decides.
+  std::function<int()> connections = nullptr;
+  std::function<std::unique_ptr<FtpClient>()> make_client = nullptr;
 };
 
 // Lists a whole FTP site, breadth first from its top directory, into the

@@ -13,7 +13,7 @@ void ElementListEvents::DoubleClick() {
   if (RefusedWhileBusy()) return;
   if (rows_.CurrentRow() < 0 || rows_.Count() == 0) return;
   BusyScope busy(shell_.Buttons());
-  if (retrieve_) retrieve_(rows_.Text(rows_.CurrentRow()));
+  retrieve_(rows_.Text(rows_.CurrentRow()));
 }
 
 bool ElementListEvents::RefusedWhileBusy() {

@@ -14,10 +14,9 @@ enum class ListKey { Other, RetrieveSelected, SelectAll };
 // What the elements list does on the user's clicks and keys.
 class ElementListEvents {
  public:
-  ElementListEvents(ShellController& shell, RowList& rows) : shell_(shell), rows_(rows) {}
-
-  // The retrieval of one element by its row text.
-  void SetRetrieveItem(std::function<void(QString)> retrieve) { retrieve_ = std::move(retrieve); }
+  // `retrieve` is the retrieval of one element by its row text.
+  ElementListEvents(ShellController& shell, RowList& rows, std::function<void(QString)> retrieve)
+      : shell_(shell), rows_(rows), retrieve_(std::move(retrieve)) {}
 
   void Click();
   void DoubleClick();

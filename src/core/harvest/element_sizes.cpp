@@ -33,7 +33,13 @@ ElementSizes::~ElementSizes() = default;
 
 void ElementSizes::SetConnections(int connections, HttpClientMaker make_client) {
   connections_ = make_client ? qMax(1, connections) : 1;
+  connections_source_ = nullptr;
   make_client_ = std::move(make_client);
+}
+
+void ElementSizes::SetConnections(std::function<int()> connections, HttpClientMaker make_client) {
+  SetConnections(1, std::move(make_client));
+  connections_source_ = std::move(connections);
 }
 
 std::function<void()> ElementSizes::AfterConnectHook(const SettingsStore& settings) {
@@ -69,6 +75,7 @@ void ElementSizes::PrepareRequests() {
 }
 
 void ElementSizes::GetSizes() {
+  if (connections_source_ && make_client_) connections_ = qMax(1, connections_source_());
   BusyScope busy(buttons_);
   const int count = rows_.Count();
   if (count == 0) return;

@@ -50,6 +50,9 @@ class ElementSizes : public QObject {
   // Up to `connections` requests at once: `http` and clients that
   // `make_client` makes. Without it, one request at a time.
   void SetConnections(int connections, HttpClientMaker make_client);
+  // As above, with the number asked for at the start of each check: the
+  // setting may change between checks.
+  void SetConnections(std::function<int()> connections, HttpClientMaker make_client);
 
   // Where the sizes of ftp:// rows come from: the crawl's listings. A row the
   // listings gave no size for is counted as unknown.
@@ -108,6 +111,7 @@ class ElementSizes : public QObject {
   RowList& rows_;
   HttpClient& http_;
   int connections_ = 1;
+  std::function<int()> connections_source_;
   HttpClientMaker make_client_;
   ListedSize listed_size_;
   FtpSessionPool* ftp_sessions_ = nullptr;

@@ -30,6 +30,7 @@
 #include "core/harvest/page_fetch.h"
 #include "core/harvest/page_scan.h"
 #include "core/lists/row_list.h"
+#include "core/net/ftp_session_pool.h"
 #include "core/setup/setup_state.h"
 #include "core/setup/type_icons.h"
 #include "core/shell/shell_controller.h"
@@ -99,7 +100,13 @@ struct Harness {
   NetworkHttpClient http;
   FtpEngine crawl_client;
   FtpEngine retrieval_client;
-  ElementSizes sizes{run, shell.Buttons(), shell.Status(), workspace.elements_list, http};
+  FtpSessionPool ftp_sessions{[] { return std::make_unique<FtpEngine>(); }};
+  ElementSizes sizes{run,
+                     shell.Buttons(),
+                     shell.Status(),
+                     workspace.elements_list,
+                     http,
+                     {nullptr, ftp_sessions, workspace.ftp_credentials}};
   AddressBox box;
   HarvestView view;
   HeadlessBrowser headless;

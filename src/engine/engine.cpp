@@ -28,7 +28,11 @@ Engine::Engine(const EngineFace& face)
                            },
                            [this] { return Connections(); }, MakeFtpClient}),
       ftp_sessions(MakeFtpClient),
-      sizes(shell.Run(), shell.Buttons(), shell.Status(), workspace.elements_list, http),
+      sizes(shell.Run(), shell.Buttons(), shell.Status(), workspace.elements_list, http,
+            ElementSizes::FtpSizes{[this](const QString& address) {
+                                     return crawler.Parser().ListedSize(address);
+                                   },
+                                   ftp_sessions, workspace.ftp_credentials}),
       connector(Connector::Context{shell, elements, address_box, view, scan, fetch, face.browser,
                                    http, crawler, sizes, retrieval_client}),
       http_retrieval(shell.Run(), shell.Status(), transfer),
@@ -46,9 +50,6 @@ Engine::Engine(const EngineFace& face)
   scan.SetYieldInterval(PageScan::kProgramYieldMilliseconds);
   sizes.SetConnections([this] { return Connections(); },
                        [] { return std::make_unique<NetworkHttpClient>(); });
-  sizes.SetListedSizes(
-      [this](const QString& address) { return crawler.Parser().ListedSize(address); });
-  sizes.SetFtpSessions(&ftp_sessions, &workspace.ftp_credentials);
   connector.AttachCommands();
 }
 

@@ -17,6 +17,7 @@
 #include "core/harvest/page_fetch.h"
 #include "core/harvest/page_scan.h"
 #include "core/net/ftp_client.h"
+#include "core/net/ftp_session_pool.h"
 #include "core/net/http_client.h"
 #include "core/net/transfer_control.h"
 #include "core/setup/setup_state.h"
@@ -192,7 +193,13 @@ class HarvestFixture : public ::testing::Test {
   ScriptedFtpClient crawl_client_;
   ScriptedFtpClient retrieval_client_;
   std::unique_ptr<FtpCrawler> crawler_;
-  ElementSizes sizes_{run_, shell_.Buttons(), shell_.Status(), workspace_.elements_list, http_};
+  FtpSessionPool ftp_sessions_{[] { return std::make_unique<ScriptedFtpClient>(); }};
+  ElementSizes sizes_{run_,
+                      shell_.Buttons(),
+                      shell_.Status(),
+                      workspace_.elements_list,
+                      http_,
+                      {nullptr, ftp_sessions_, workspace_.ftp_credentials}};
   std::unique_ptr<Connector> connector_;
   QStringList status_log_;
 };

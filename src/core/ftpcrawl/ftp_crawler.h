@@ -59,10 +59,6 @@ class FtpCrawler : public QObject {
 
   // Done, stopped, or failed with why the site was not (wholly) listed.
   OperationResult CrawlFtpSite(const QString& address);
-  // CrawlFtpSite as a function, for the connect step.
-  std::function<OperationResult(const QString&)> CrawlEntry() {
-    return [this](const QString& address) { return CrawlFtpSite(address); };
-  }
 
   FtpClient& CrawlClient() { return ctx_.crawl_client; }
   // False lists with LIST even where the server offers MLSD (to compare the two).

@@ -61,6 +61,8 @@ class FtpCrawler : public QObject {
   OperationResult CrawlFtpSite(const QString& address);
 
   FtpClient& CrawlClient() { return ctx_.crawl_client; }
+  // The control connections the last crawl listed with at most.
+  int Connections() const { return connections_; }
   // False lists with LIST even where the server offers MLSD (to compare the two).
   void SetMachineListingAllowed(bool allowed) { machine_listing_allowed_ = allowed; }
   // How long a silent server is waited for at each step (30 seconds).

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -219,6 +220,8 @@ TEST_F(HarvestGuiTest, TheElementsListShowsAndTakesTheRowsSelection) {
   EXPECT_EQ(batches, 1);
 
   // A double-click retrieves its row into the destination.
+  ASSERT_TRUE(QDir().mkpath(home_.filePath("dest")));
+  run_.settings.destination = home_.filePath("dest") + '/';
   QFile one(home_.filePath("one.gif"));
   ASSERT_TRUE(one.open(QIODevice::WriteOnly));
   one.write("GIF89a");
@@ -236,6 +239,7 @@ TEST_F(HarvestGuiTest, TheElementsListShowsAndTakesTheRowsSelection) {
   QApplication::sendEvent(view->viewport(), &twice);
   ASSERT_EQ(retrieved.Count(), 1);
   EXPECT_EQ(retrieved.Text(0), "one.gif");
+  EXPECT_TRUE(QFile::exists(home_.filePath("dest/one.gif")));
 }
 
 }  // namespace

@@ -44,8 +44,7 @@ Engine::Engine(const EngineFace& face)
       queue(RetrievalQueue::Parts{shell.Run(), shell.Status(), shell.Buttons(), shell.Prompts(),
                                   workspace, http_retrieval, ftp_retrieval, preview, &parallel,
                                   [this] { return Connections(); }}),
-      list_events(shell, workspace.elements_list,
-                  [this](QString text) { queue.RetrieveItem(text); }),
+      list_events(shell, workspace.elements_list, queue),
       connections_override_(face.connections_override) {
   scan.SetYieldInterval(PageScan::kProgramYieldMilliseconds);
   sizes.SetConnections([this] { return Connections(); },

@@ -5,9 +5,9 @@
 #include <optional>
 #include <QUrl>
 
+#include "core/ftpcrawl/ftp_crawler.h"
 #include "core/harvest/address_box.h"
 #include "core/harvest/browser.h"
-#include "core/ftpcrawl/ftp_crawler.h"
 #include "core/harvest/element_list.h"
 #include "core/harvest/element_sizes.h"
 #include "core/harvest/harvest_texts.h"

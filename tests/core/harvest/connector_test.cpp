@@ -4,6 +4,10 @@
 #include "core/harvest/harvest_fixture.h"
 #include "core/harvest/harvest_texts.h"
 #include "core/lists/row_list.h"
+#include "core/retrieval/ftp_retrieval.h"
+#include "core/retrieval/http_retrieval.h"
+#include "core/retrieval/preview_state.h"
+#include "core/retrieval/retrieval_queue.h"
 #include "core/shell/event_wait.h"
 
 namespace kelvane::testing {
@@ -257,11 +261,18 @@ TEST(AddressHistory, AnAddressInsideAnEntryIsNotAddedAgain) {
 }
 
 TEST_F(ConnectorTest, TheListsOwnClicksAndKeys) {
+  run_.settings.destination = dir_.path() + '/';
+  HttpRetrieval http(run_, shell_.Status(), transfer_);
+  FtpRetrieval ftp(run_, shell_.Status(), retrieval_client_, workspace_.ftp_credentials);
+  PreviewState preview(run_, store_);
+  RetrievalQueue queue({run_, shell_.Status(), shell_.Buttons(), prompter_, workspace_, http, ftp,
+                        preview});
+  ElementListEvents events(shell_, workspace_.elements_list, queue);
   QStringList retrieved;
-  ElementListEvents events(shell_, workspace_.elements_list, [&](const QString& text) {
-    retrieved << text;
+  transfer_.on_file = [&](const QString& address) {
+    retrieved << address;
     EXPECT_FALSE(shell_.Buttons().ButtonEnabled(ToolbarButton::Connect));  // busy meanwhile
-  });
+  };
   int batches = 0;
   shell_.Command().SetHandler(Commands::Operation::RetrieveSelected, [&] { ++batches; });
   RowList& rows = workspace_.elements_list;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "core/ftpcrawl/ftp_crawler.h"
@@ -53,7 +54,11 @@ class ScriptedTransfer : public TransferControl {
  public:
   QString OpenText(const QUrl& url) override;
   QString GetChunk(int max_chars) override;
-  bool OpenToFile(const QUrl&, const QString&) override { return false; }
+  // Stores nothing: `on_file` hears of each address asked for.
+  bool OpenToFile(const QUrl& url, const QString&) override {
+    if (on_file) on_file(url.toString());
+    return false;
+  }
   bool StillExecuting() const override { return executing_; }
   void Cancel() override;
   QString LastError() const override { return last_error_; }
@@ -64,6 +69,7 @@ class ScriptedTransfer : public TransferControl {
   QStringList failing;
   QStringList slow;
   QStringList opened;
+  std::function<void(const QString&)> on_file;
   int cancels = 0;
 
  private:

@@ -5,11 +5,14 @@
 
 #include <QFile>
 
+#include "core/ftpcrawl/ftp_credentials.h"
 #include "core/harvest/element_sizes.h"
 #include "core/lists/row_list.h"
+#include "core/net/ftp_session_pool.h"
 #include "core/shell/command_state.h"
 #include "core/shell/run_state.h"
 #include "core/shell/status_model.h"
+#include "platform/ftp/ftp_engine.h"
 #include "platform/http/network_http_client.h"
 
 namespace {
@@ -31,7 +34,10 @@ void BM_SizeCheck(benchmark::State& state) {
   kelvane::StatusModel status;
   kelvane::RowList rows;
   kelvane::NetworkHttpClient http;
-  kelvane::ElementSizes sizes(run, buttons, status, rows, http);
+  kelvane::FtpSessionPool ftp_sessions([] { return std::make_unique<kelvane::FtpEngine>(); });
+  kelvane::FtpCredentials credentials;
+  kelvane::ElementSizes sizes(run, buttons, status, rows, http,
+                              {nullptr, ftp_sessions, credentials});
   const int connections = qMax(1, qEnvironmentVariableIntValue("KELVANE_BENCH_CONNECTIONS"));
   sizes.SetConnections(connections,
                        [] { return std::make_unique<kelvane::NetworkHttpClient>(); });

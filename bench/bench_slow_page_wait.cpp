@@ -20,19 +20,23 @@
 #include <QWebEngineView>
 #include <memory>
 
+#include "core/ftpcrawl/ftp_crawler.h"
 #include "core/harvest/address_box.h"
 #include "core/harvest/connector.h"
 #include "core/harvest/element_list.h"
+#include "core/harvest/element_sizes.h"
 #include "core/harvest/harvest_view.h"
 #include "core/harvest/headless_browser.h"
 #include "core/harvest/page_fetch.h"
 #include "core/harvest/page_scan.h"
 #include "core/lists/row_list.h"
+#include "core/net/ftp_session_pool.h"
 #include "core/setup/setup_state.h"
 #include "core/setup/type_icons.h"
 #include "core/shell/shell_controller.h"
 #include "core/shell/workspace.h"
 #include "gui/web_engine_browser.h"
+#include "platform/ftp/ftp_engine.h"
 #include "platform/http/network_http_client.h"
 #include "platform/http/network_transfer_control.h"
 
@@ -94,6 +98,15 @@ struct Harness {
   ElementList elements{workspace.elements_list, icons, shell.Status()};
   NetworkTransferControl transfer;
   NetworkHttpClient http;
+  FtpEngine crawl_client;
+  FtpEngine retrieval_client;
+  FtpSessionPool ftp_sessions{[] { return std::make_unique<FtpEngine>(); }};
+  ElementSizes sizes{run,
+                     shell.Buttons(),
+                     shell.Status(),
+                     workspace.elements_list,
+                     http,
+                     {nullptr, ftp_sessions, workspace.ftp_credentials}};
   AddressBox box;
   HarvestView view;
   HeadlessBrowser headless;
@@ -102,6 +115,7 @@ struct Harness {
   PageFetch fetch{run, transfer};
   std::unique_ptr<SetupStateOwner> setup;
   std::unique_ptr<PageScan> scan;
+  std::unique_ptr<FtpCrawler> crawler;
   std::unique_ptr<Connector> connector;
 
   explicit Harness(bool with_window) {
@@ -117,8 +131,11 @@ struct Harness {
       web = std::make_unique<WebEngineBrowser>(web_view.get());
     }
     Browser& browser = web ? static_cast<Browser&>(*web) : headless;
-    connector = std::make_unique<Connector>(
-        Connector::Context{shell, elements, box, view, *scan, fetch, browser, &http});
+    crawler = std::make_unique<FtpCrawler>(
+        CrawlContext{run, shell.Status(), shell.Buttons(), workspace, elements, prompter,
+                     crawl_client, [this](const QString& name) { return setup->GetWantedType(name); }});
+    connector = std::make_unique<Connector>(Connector::Context{
+        shell, elements, box, view, *scan, fetch, browser, http, *crawler, sizes, retrieval_client});
     connector->AttachCommands();
     run.settings.view = with_window ? ViewMode::Horizontal : ViewMode::ElementsOnly;
     shell.Ticker().Start();

@@ -1,35 +1,23 @@
 #include "gui/harvest_parts.h"
 
 #include "core/harvest/recent_addresses.h"
-#include "core/setup/setup_state.h"
 #include "core/shell/shell_controller.h"
-#include "core/shell/workspace.h"
+#include "engine/engine.h"
 #include "gui/frm_main.h"
 #include "gui/harvest_binding.h"
 
 namespace kelvane {
 
-HarvestParts::HarvestParts(FrmMain& window, ShellController& shell, Workspace& workspace,
-                           ElementList& elements, SetupStateOwner& setup_state,
-                           TransferControl& transfer, HttpClient& http)
-    : elements(elements),
-      fetch(shell.Run(), transfer),
-      scan(PageScan::Context{
-          shell.Run(), shell.Status(), elements, view, fetch, address_box,
-          [&setup_state](const QString& type) { return setup_state.GetWantedType(type); }}),
-      browser(window.Browser()),
-      connector(
-          Connector::Context{shell, elements, address_box, view, scan, fetch, browser, &http}),
-      list_events(shell, workspace.elements_list),
-      binding(
-          new HarvestBinding(window, HarvestBinding::Parts{shell, connector, address_box, view,
-                                                           list_events, workspace.elements_list})),
-      shell_(shell) {
-  scan.SetYieldInterval(PageScan::kProgramYieldMilliseconds);
-  connector.AttachCommands();
-  RestoreRecentAddresses(shell.Store(), address_box);
-  shell.SetExtraSave(
-      [this, &shell] { StoreRecentAddresses(shell.Store(), address_box.Entries()); });
+HarvestParts::HarvestParts(FrmMain& window, Engine& engine)
+    : binding(new HarvestBinding(
+          window, HarvestBinding::Parts{engine.shell, engine.connector, engine.address_box,
+                                        engine.view, engine.list_events,
+                                        engine.workspace.elements_list})),
+      shell_(engine.shell) {
+  AddressBox& address_box = engine.address_box;
+  RestoreRecentAddresses(shell_.Store(), address_box);
+  shell_.SetExtraSave(
+      [this, &address_box] { StoreRecentAddresses(shell_.Store(), address_box.Entries()); });
 }
 
 HarvestParts::~HarvestParts() { shell_.SetExtraSave({}); }

@@ -5,14 +5,13 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "core/ftpcrawl/ftp_crawler.h"
-#include "core/harvest/element_list.h"
 #include "core/setup/setup_controller.h"
 #include "core/setup/setup_state.h"
 #include "core/shell/run_state.h"
 #include "core/shell/setup_load_steps.h"
 #include "core/shell/shell_controller.h"
 #include "core/shell/workspace.h"
+#include "engine/engine.h"
 #include "gui/crawler_binding.h"
 #include "gui/frm_main.h"
 #include "gui/frm_setup_opener.h"
@@ -21,11 +20,9 @@
 #include "gui/list_menu_binding.h"
 #include "gui/outputs_binding.h"
 #include "gui/retrieval_binding.h"
+#include "gui/web_engine_browser.h"
 #include "platform/desktop_open.h"
 #include "platform/desktop_type_icons.h"
-#include "platform/ftp/ftp_engine.h"
-#include "platform/http/network_http_client.h"
-#include "platform/http/network_transfer_control.h"
 #include "platform/ini_settings_store.h"
 #include "platform/instance_channel.h"
 #include "platform/single_instance.h"
@@ -40,26 +37,6 @@ constexpr int kMostEndingTries = 20;
 void ShowListsIn(FrmMain& window, Workspace& workspace) {
   window.ElementsView()->setModel(&workspace.elements_list);
   window.FilesView()->setModel(&workspace.files_list);
-}
-
-// The hooks through which the operations call one another.
-void ConnectOperations(HarvestParts& harvest, FtpCrawler& crawler, OutputsBinding& outputs,
-                       RetrievalBinding& retrieval, FtpClient& retrieval_client,
-                       FtpClient& crawl_client, const SettingsStore& store) {
-  Connector& connector = harvest.connector;
-  // The number of connections is read at each crawl: Setup may have changed it.
-  connector.SetCrawler([&crawler, &store, crawl = crawler.CrawlEntry()](const QString& address) {
-    crawler.SetConnections(ConnectionsPerServer(store),
-                           [] { return std::make_unique<FtpEngine>(); });
-    return crawl(address);
-  });
-  connector.SetFtpClients(&retrieval_client, &crawl_client);
-  connector.SetSizeCheck(outputs.SizeCheckHook());
-  outputs.Sizes().SetListedSizes(
-      [&crawler](const QString& address) { return crawler.Parser().ListedSize(address); });
-  outputs.SetOpenAddress([&connector](const QString&) { connector.OpenAddress(); });
-  harvest.list_events.SetRetrieveItem(
-      [retrieve = retrieval.RetrieveItem()](QString text) { retrieve(text); });
 }
 
 }  // namespace
@@ -80,7 +57,6 @@ int RunKelvane(const QString& start_address) {
   InstanceChannel channel(guard.ChannelPath());
   channel.Listen();
 
-  Workspace workspace;
   SetupStateOwner setup_state(run);
   InstallSetupLoad(setup_state, run, store);
   SetupLoadSteps setup(run, store);
@@ -88,27 +64,15 @@ int RunKelvane(const QString& start_address) {
   shell.SetSetupHook(&setup);
 
   DesktopTypeIcons type_icons;
-  ElementList elements(workspace.elements_list, type_icons, shell.Status());
-  FtpEngine crawl_client;  // the crawler's FTP client
-  FtpCrawler crawler(CrawlContext{run, shell.Status(), shell.Buttons(), workspace, elements,
-                                  prompter, crawl_client,
-                                  [&setup_state](const QString& name) {
-                                    return setup_state.GetWantedType(name);
-                                  }});
-  NetworkTransferControl transfer_control;
-  NetworkHttpClient http_client;
-  FtpEngine retrieval_client;  // the retrieval's FTP client
-
   FrmMain window(shell);
+  WebEngineBrowser browser(window.Browser());
+  Engine engine(EngineFace{shell, browser, type_icons, setup_state});
+  Workspace& workspace = engine.workspace;
   ShowListsIn(window, workspace);
-  HarvestParts harvest(window, shell, workspace, elements, setup_state, transfer_control,
-                       http_client);
-  OutputsBinding outputs(window, shell, workspace, http_client);
-  BindCrawler(window, crawler, workspace);
-  RetrievalBinding retrieval(window, shell, workspace, transfer_control, retrieval_client);
-  ConnectOperations(harvest, crawler, outputs, retrieval, retrieval_client, crawl_client,
-                    shell.Store());
-  outputs.Sizes().SetFtpSessions(&retrieval.FtpSessions(), &workspace.ftp_credentials);
+  HarvestParts harvest(window, engine);
+  OutputsBinding outputs(window, engine);
+  BindCrawler(window, engine.crawler, workspace);
+  RetrievalBinding retrieval(window, engine);
   ListMenus list_menus(workspace.elements_list, workspace.files_list, shell.Status(),
                        shell.Command(), opener, prompter);
   ListMenuBinding list_menu_binding(list_menus, shell, *window.ElementsView(),

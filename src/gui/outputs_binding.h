@@ -1,9 +1,5 @@
 #pragma once
 
-#include <QString>
-#include <functional>
-
-#include "core/harvest/element_sizes.h"
 #include "core/outputs/email_save.h"
 #include "core/outputs/finder.h"
 #include "core/outputs/list_export.h"
@@ -11,26 +7,17 @@
 
 namespace kelvane {
 
+class Engine;
 class FrmMain;
-class HttpClient;
 class ShellController;
-struct Workspace;
 
-// The size check, Save Email Addresses, Export, Open File and Find, built
-// over the run's objects and attached to the window's commands.
+// Save Email Addresses, Export, Open File and Find, built over the engine's
+// lists and attached to the window's commands. Open File opens the chosen
+// page through the engine's connect step.
 class OutputsBinding {
  public:
-  OutputsBinding(FrmMain& window, ShellController& shell, Workspace& workspace,
-                 HttpClient& http_client);
+  OutputsBinding(FrmMain& window, Engine& engine);
 
-  // What the connect step calls after a connect: the size check when the page
-  // sizes are to be shown.
-  std::function<void()> SizeCheckHook();
-  // Open File hands the local page's address to this (the connect step's
-  // OpenAddress), after setting it as the current address.
-  void SetOpenAddress(std::function<void(const QString&)> open_address);
-
-  ElementSizes& Sizes() { return sizes_; }
   Finder& Find() { return finder_; }
 
  private:
@@ -39,7 +26,6 @@ class OutputsBinding {
   FrmMain& window_;
   ShellController& shell_;
   GuiFileDialogs dialogs_;
-  ElementSizes sizes_;
   EmailSave email_;
   ListExport export_;
   LocalOpen open_;

@@ -7,40 +7,28 @@
 #include <QListView>
 #include <QVBoxLayout>
 
-#include "core/net/ftp_client.h"
-#include "core/net/transfer_control.h"
-#include "core/setup/setup_controller.h"
 #include "core/shell/shell_controller.h"
-#include "core/shell/workspace.h"
+#include "engine/engine.h"
 #include "gui/frm_main.h"
 #include "gui/frm_max_prev.h"
 #include "gui/image_view.h"
 #include "gui/list_selection_sync.h"
-#include "platform/ftp/ftp_engine.h"
-#include "platform/http/network_transfer_control.h"
 
 namespace kelvane {
 
-RetrievalBinding::RetrievalBinding(FrmMain& window, ShellController& shell, Workspace& workspace,
-                                   TransferControl& transfer, FtpClient& retrieval_client)
+RetrievalBinding::RetrievalBinding(FrmMain& window, Engine& engine)
     : window_(window),
-      shell_(shell),
-      workspace_(workspace),
-      http_(shell.Run(), shell.Status(), transfer),
-      ftp_(shell.Run(), shell.Status(), retrieval_client, workspace.ftp_credentials),
-      preview_(shell.Run(), shell.Store()),
-      ftp_sessions_([] { return std::make_unique<FtpEngine>(); }),
-      parallel_({shell.Run(), shell.Status(), workspace.ftp_credentials, ftp_sessions_,
-                 [] { return std::make_unique<NetworkTransferControl>(); }}),
-      queue_({shell.Run(), shell.Status(), shell.Buttons(), shell.Prompts(), workspace, http_,
-              ftp_, preview_, &parallel_,
-              [&shell] { return ConnectionsPerServer(shell.Store()); }}),
-      files_(shell.Run(), shell.Status(), workspace, shell.Prompts(), shell.Opener(), preview_) {
+      shell_(engine.shell),
+      workspace_(engine.workspace),
+      preview_(engine.preview),
+      queue_(engine.queue),
+      files_(shell_.Run(), shell_.Status(), workspace_, shell_.Prompts(), shell_.Opener(),
+             preview_) {
   BindCommands();
   BindLists();
   BindThumbnail();
   // A login row whose password neither the crawl nor ~/.netrc knows: a password box.
-  workspace.ftp_credentials.SetAsker([this](const QString& user_at_host) -> std::optional<QString> {
+  workspace_.ftp_credentials.SetAsker([this](const QString& user_at_host) -> std::optional<QString> {
     bool accepted = false;
     const QString password = QInputDialog::getText(
         &window_, QStringLiteral("Kelvane!"), QStringLiteral("Password for ") + user_at_host,
@@ -48,10 +36,6 @@ RetrievalBinding::RetrievalBinding(FrmMain& window, ShellController& shell, Work
     if (!accepted) return std::nullopt;
     return password;
   });
-}
-
-std::function<void(QString&)> RetrievalBinding::RetrieveItem() {
-  return [this](QString& text) { queue_.RetrieveItem(text); };
 }
 
 void RetrievalBinding::BindCommands() {

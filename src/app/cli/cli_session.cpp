@@ -63,29 +63,22 @@ bool IsFtpSite(const QString& address) {
 }  // namespace
 
 CliSession::CliSession(const CliOptions& options)
-    : options_(options),
-      shell_(run_, store_, prompter_, guard_, opener_),
-      elements_(workspace_.elements_list, icons_, shell_.Status()) {
+    : options_(options), shell_(run_, store_, prompter_, guard_, opener_) {
   progress_ = std::make_unique<CliProgress>(shell_.Status(), !options_.quiet);
   prompter_.SetBeforePrint([this] { progress_->ClearLine(); });
-  workspace_.ftp_credentials.SetAsker([this](const QString& user_at_host) {
-    progress_->ClearLine();
-    return AskPasswordOnTerminal(user_at_host);
-  });
-  ConnectProgress();
 }
 
 void CliSession::ConnectProgress() {
   if (!progress_->Active()) return;
   CliProgress* progress = progress_.get();
-  QObject::connect(&transfer_, &TransferControl::Progress, progress,
+  QObject::connect(&engine_->transfer, &TransferControl::Progress, progress,
                    [progress](qint64 received, qint64 total) {
                      progress->TransferProgress(received, total);
                    });
   // A finished bar says nothing: what follows (the page scan, "Done") shows instead.
-  QObject::connect(&transfer_, &TransferControl::StateChanged, progress,
+  QObject::connect(&engine_->transfer, &TransferControl::StateChanged, progress,
                    [progress] { progress->ShowStatus(); });
-  QObject::connect(&retrieval_client_, &FtpClient::DataEvent, progress,
+  QObject::connect(&engine_->retrieval_client, &FtpClient::DataEvent, progress,
                    [progress](const FtpTransferData& data) {
                      if (data.state == FtpTransferData::kDataArrived)
                        progress->TransferProgress(data.transferred, data.total);
@@ -134,23 +127,13 @@ bool CliSession::Prepare() {
     return false;
   }
   setup_state_ = std::make_unique<SetupStateOwner>(run_, CataloguePath());
-  auto wanted = [this](const QString& name) { return setup_state_->GetWantedType(name); };
-
-  fetch_ = std::make_unique<PageFetch>(run_, transfer_);
-  scan_ = std::make_unique<PageScan>(PageScan::Context{run_, shell_.Status(), elements_, view_,
-                                                       *fetch_, address_box_, wanted});
-  scan_->SetYieldInterval(PageScan::kProgramYieldMilliseconds);
-  connector_ = std::make_unique<Connector>(Connector::Context{
-      shell_, elements_, address_box_, view_, *scan_, *fetch_, browser_, &http_});
-  crawler_ =
-      std::make_unique<FtpCrawler>(CrawlContext{run_, shell_.Status(), shell_.Buttons(), workspace_,
-                                                elements_, prompter_, crawl_client_, wanted});
-  crawler_->SetConnections(
-      options_.connections > 0 ? options_.connections : ConnectionsPerServer(store_),
-      [] { return std::make_unique<FtpEngine>(); });
-  connector_->SetCrawler(crawler_->CrawlEntry());
-  connector_->SetFtpClients(&retrieval_client_, &crawl_client_);
-  connector_->AttachCommands();
+  engine_ = std::make_unique<Engine>(
+      EngineFace{shell_, browser_, icons_, *setup_state_, options_.connections});
+  engine_->workspace.ftp_credentials.SetAsker([this](const QString& user_at_host) {
+    progress_->ClearLine();
+    return AskPasswordOnTerminal(user_at_host);
+  });
+  ConnectProgress();
   shell_.Ticker().Start();
   return true;
 }
@@ -172,16 +155,16 @@ int CliSession::StoppedOr(int status) const {
 
 bool CliSession::Harvest() {
   const QString address = options_.addresses.first();
-  address_box_.SetText(address);
+  engine_->address_box.SetText(address);
   run_.CurrentAddress = address;
   if (IsFtpSite(address)) {
-    progress_->BeginCrawl(workspace_.listed_directories, workspace_.crawl_queue);
+    progress_->BeginCrawl(engine_->workspace.listed_directories, engine_->workspace.crawl_queue);
   } else if (IsLocalPage(address)) {
     progress_->ShowStatus();
   } else {
     progress_->BeginTransfer(address);
   }
-  const OperationResult opened = connector_->OpenAddress();
+  const OperationResult opened = engine_->connector.OpenAddress();
   if (!opened.IsFailed()) return true;
   Report(QStringLiteral("%1: %2").arg(AddressWithoutPassword(address), opened.reason));
   return false;
@@ -189,19 +172,12 @@ bool CliSession::Harvest() {
 
 int CliSession::List() {
   bool ok = Harvest();
-  RowList& rows = workspace_.elements_list;
+  RowList& rows = engine_->workspace.elements_list;
   QString total_line;  // "123k total" after a size check
   const bool check_sizes = ok && options_.sizes && !run_.operations.StopRequested();
   if (check_sizes && rows.Count() > 0) {
     progress_->ShowStatus();
-    ElementSizes sizes(run_, shell_.Buttons(), shell_.Status(), rows, http_);
-    const int connections =
-        options_.connections > 0 ? options_.connections : ConnectionsPerServer(store_);
-    sizes.SetConnections(connections, [] { return std::make_unique<NetworkHttpClient>(); });
-    sizes.SetListedSizes(
-        [this](const QString& address) { return crawler_->Parser().ListedSize(address); });
-    FtpSessionPool ftp_sessions([] { return std::make_unique<FtpEngine>(); });
-    sizes.SetFtpSessions(&ftp_sessions, &workspace_.ftp_credentials);
+    ElementSizes& sizes = engine_->sizes;
     sizes.GetSizes();
     for (const ElementSizes::UnknownSize& unknown : sizes.UnknownSizes())
       Report(QStringLiteral("%1: size unknown: %2").arg(unknown.address, unknown.reason));
@@ -257,17 +233,8 @@ int CliSession::Get() {
   bool ok = true;
   const QStringList addresses = AddressesToGet(&ok);
   if (!ok) return kExitUsage;
-  HttpRetrieval http(run_, shell_.Status(), transfer_);
-  FtpRetrieval ftp(run_, shell_.Status(), retrieval_client_, workspace_.ftp_credentials);
-  PreviewState preview(run_, store_);
-  FtpSessionPool ftp_sessions([] { return std::make_unique<FtpEngine>(); });
-  ParallelRetrieval parallel(ParallelRetrieval::Parts{
-      run_, shell_.Status(), workspace_.ftp_credentials, ftp_sessions,
-      [] { return std::make_unique<NetworkTransferControl>(); }});
-  RetrievalQueue queue(RetrievalQueue::Parts{run_, shell_.Status(), shell_.Buttons(), prompter_,
-                                              workspace_, http, ftp, preview, &parallel});
-  const int connections =
-      options_.connections > 0 ? options_.connections : ConnectionsPerServer(store_);
+  RetrievalQueue& queue = engine_->queue;
+  const int connections = engine_->Connections();
   if (connections > 1 && addresses.size() > 1) return GetAtOnce(queue, addresses, connections);
   bool all_done = true;
   for (const QString& address : addresses) {

@@ -99,6 +99,7 @@ void FtpCrawler::WaitWhileBusy() {
 
 OperationResult FtpCrawler::CrawlFtpSite(const QString& address) {
   RunState& run = ctx_.run;
+  if (ctx_.connections) SetConnections(ctx_.connections(), ctx_.make_client);
   crawling_ = true;
   reached_listing_ = false;
   last_error_.clear();

@@ -33,6 +33,11 @@ struct CrawlContext {
   Prompter& prompter;
   FtpClient& crawl_client;  // the crawling client
   ListingParser::WantedType wanted_type;
+  // When given, the connections of each crawl are asked for as it starts (the
+  // setting may change between crawls), and the extra clients are made by
+  // `make_client`; otherwise SetConnections decides.
+  std::function<int()> connections = nullptr;
+  std::function<std::unique_ptr<FtpClient>()> make_client = nullptr;
 };
 
 // Lists a whole FTP site, breadth first from its top directory, into the
@@ -54,12 +59,10 @@ class FtpCrawler : public QObject {
 
   // Done, stopped, or failed with why the site was not (wholly) listed.
   OperationResult CrawlFtpSite(const QString& address);
-  // CrawlFtpSite as a function, for the connect step.
-  std::function<OperationResult(const QString&)> CrawlEntry() {
-    return [this](const QString& address) { return CrawlFtpSite(address); };
-  }
 
   FtpClient& CrawlClient() { return ctx_.crawl_client; }
+  // The control connections the last crawl listed with at most.
+  int Connections() const { return connections_; }
   // False lists with LIST even where the server offers MLSD (to compare the two).
   void SetMachineListingAllowed(bool allowed) { machine_listing_allowed_ = allowed; }
   // How long a silent server is waited for at each step (30 seconds).

@@ -5,9 +5,11 @@
 #include <optional>
 #include <QUrl>
 
+#include "core/ftpcrawl/ftp_crawler.h"
 #include "core/harvest/address_box.h"
 #include "core/harvest/browser.h"
 #include "core/harvest/element_list.h"
+#include "core/harvest/element_sizes.h"
 #include "core/harvest/harvest_texts.h"
 #include "core/harvest/harvest_view.h"
 #include "core/harvest/page_fetch.h"
@@ -73,9 +75,9 @@ void Connector::ConnectStep() {
   } else {
     run.CurrentAddress = c_.address_box.Text();
     const OperationResult opened = OpenAddress();
-    if (!opened.IsFailed() && !run.operations.StopRequested() && get_sizes_ &&
+    if (!opened.IsFailed() && !run.operations.StopRequested() &&
         c_.shell.Store().Read(kKeyShowSize, kDefaultShowSize) == QLatin1String("1"))
-      get_sizes_();
+      c_.sizes.GetSizes();
   }
   run.KeepSplitter = true;
   c_.shell.SplitterDrop();
@@ -120,7 +122,7 @@ OperationResult Connector::OpenAddress() {
   if (address.isEmpty()) {
   } else if (StartsWithFolded(address, u"FTP://")) {
     c_.address_box.AddToHistory(address);  // remembered like a page's address
-    if (crawl_) result = crawl_(address);
+    result = c_.crawler.CrawlFtpSite(address);
   } else if (address.startsWith(kLocalPrefix)) {
     result = OpenLocalFile(address);
   } else {
@@ -216,10 +218,11 @@ void Connector::StopAction() {
 }
 
 void Connector::CancelClients() {
-  if (c_.http != nullptr && !c_.http->IsIdle()) c_.http->Cancel();
-  if (retrieval_client_ != nullptr && !FtpIdle(*retrieval_client_)) retrieval_client_->Cancel();
-  if (crawl_client_ != nullptr && !FtpIdle(*crawl_client_)) crawl_client_->Cancel();
-  if (crawl_client_ != nullptr && !FtpIdle(*crawl_client_)) crawl_client_->EndConnection();
+  if (!c_.http.IsIdle()) c_.http.Cancel();
+  if (!FtpIdle(c_.retrieval_client)) c_.retrieval_client.Cancel();
+  FtpClient& crawl_client = c_.crawler.CrawlClient();
+  if (!FtpIdle(crawl_client)) crawl_client.Cancel();
+  if (!FtpIdle(crawl_client)) crawl_client.EndConnection();
 }
 
 void Connector::BeforeNavigate(const QString& address) {

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
 
 #include "core/shell/operation_result.h"
 
@@ -11,7 +10,9 @@ namespace kelvane {
 class AddressBox;
 class Browser;
 class ElementList;
+class ElementSizes;
 class FtpClient;
+class FtpCrawler;
 class HarvestView;
 class HttpClient;
 class PageFetch;
@@ -33,19 +34,13 @@ class Connector : public QObject {
     PageScan& scan;
     PageFetch& fetch;
     Browser& browser;
-    HttpClient* http = nullptr;
+    HttpClient& http;  // the size check's client, cancelled by Stop
+    FtpCrawler& crawler;  // an ftp:// address is crawled; Stop cancels its client
+    ElementSizes& sizes;  // run after a connect when the page sizes are to be shown
+    FtpClient& retrieval_client;  // cancelled by Stop
   };
 
   explicit Connector(Context context, QObject* parent = nullptr);
-
-  // Hooks that other components plug in.
-  void SetCrawler(std::function<OperationResult(QString)> crawl) { crawl_ = std::move(crawl); }
-  void SetSizeCheck(std::function<void()> get_sizes) { get_sizes_ = std::move(get_sizes); }
-  // Either may be null while the component that owns it is not there.
-  void SetFtpClients(FtpClient* retrieval_client, FtpClient* crawl_client) {
-    retrieval_client_ = retrieval_client;
-    crawl_client_ = crawl_client;
-  }
 
   // Connect, Stop, Previous and Next in the commands; the transfer control's
   // state as the shell's close probe.
@@ -79,11 +74,7 @@ class Connector : public QObject {
   void CancelClients();
 
   Context c_;
-  FtpClient* retrieval_client_ = nullptr;
-  FtpClient* crawl_client_ = nullptr;
-  std::function<OperationResult(QString)> crawl_;
   OperationResult last_scan_;  // the scan that the browser's navigate-complete ran
-  std::function<void()> get_sizes_;
   bool browser_events_on_ = false;
   bool scan_suppressed_ = false;
   bool navigation_done_ = false;

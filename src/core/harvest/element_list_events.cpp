@@ -2,6 +2,7 @@
 
 #include "core/harvest/harvest_texts.h"
 #include "core/lists/row_list.h"
+#include "core/retrieval/retrieval_queue.h"
 #include "core/shell/shell_controller.h"
 #include "core/shell/shell_texts.h"
 
@@ -13,7 +14,8 @@ void ElementListEvents::DoubleClick() {
   if (RefusedWhileBusy()) return;
   if (rows_.CurrentRow() < 0 || rows_.Count() == 0) return;
   BusyScope busy(shell_.Buttons());
-  if (retrieve_) retrieve_(rows_.Text(rows_.CurrentRow()));
+  QString text = rows_.Text(rows_.CurrentRow());
+  queue_.RetrieveItem(text);
 }
 
 bool ElementListEvents::RefusedWhileBusy() {

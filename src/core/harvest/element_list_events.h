@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 namespace kelvane {
 
+class RetrievalQueue;
 class RowList;
 class ShellController;
 
@@ -14,10 +14,9 @@ enum class ListKey { Other, RetrieveSelected, SelectAll };
 // What the elements list does on the user's clicks and keys.
 class ElementListEvents {
  public:
-  ElementListEvents(ShellController& shell, RowList& rows) : shell_(shell), rows_(rows) {}
-
-  // The retrieval of one element by its row text.
-  void SetRetrieveItem(std::function<void(QString)> retrieve) { retrieve_ = std::move(retrieve); }
+  // A double-click retrieves its row through `queue`.
+  ElementListEvents(ShellController& shell, RowList& rows, RetrievalQueue& queue)
+      : shell_(shell), rows_(rows), queue_(queue) {}
 
   void Click();
   void DoubleClick();
@@ -30,7 +29,7 @@ class ElementListEvents {
 
   ShellController& shell_;
   RowList& rows_;
-  std::function<void(QString)> retrieve_;
+  RetrievalQueue& queue_;
 };
 
 }  // namespace kelvane

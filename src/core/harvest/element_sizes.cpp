@@ -26,8 +26,14 @@ constexpr int kFtpTimeoutSeconds = 30;
 }  // namespace
 
 ElementSizes::ElementSizes(RunState& run, CommandState& buttons, StatusModel& status, RowList& rows,
-                           HttpClient& http, QObject* parent)
-    : QObject(parent), run_(run), buttons_(buttons), status_(status), rows_(rows), http_(http) {}
+                           HttpClient& http, FtpSizes ftp, QObject* parent)
+    : QObject(parent),
+      run_(run),
+      buttons_(buttons),
+      status_(status),
+      rows_(rows),
+      http_(http),
+      ftp_(std::move(ftp)) {}
 
 ElementSizes::~ElementSizes() = default;
 
@@ -35,7 +41,13 @@ bool ElementSizes::Stopped() const { return run_.operations.StopRequested(); }
 
 void ElementSizes::SetConnections(int connections, HttpClientMaker make_client) {
   connections_ = make_client ? qMax(1, connections) : 1;
+  connections_source_ = nullptr;
   make_client_ = std::move(make_client);
+}
+
+void ElementSizes::SetConnections(std::function<int()> connections, HttpClientMaker make_client) {
+  SetConnections(1, std::move(make_client));
+  connections_source_ = std::move(connections);
 }
 
 std::function<void()> ElementSizes::AfterConnectHook(const SettingsStore& settings) {
@@ -72,6 +84,7 @@ void ElementSizes::PrepareRequests() {
 
 void ElementSizes::GetSizes() {
   OperationScope operation(run_.operations);
+  if (connections_source_ && make_client_) connections_ = qMax(1, connections_source_());
   BusyScope busy(buttons_);
   const int count = rows_.Count();
   if (count == 0) return;
@@ -83,7 +96,7 @@ void ElementSizes::GetSizes() {
   shown_rows_ = 0;
   total_ = 0;
   ftp_waiting_.clear();
-  if (ftp_sessions_ != nullptr) ftp_sessions_->SetLimitPerServer(connections_);
+  ftp_.sessions.SetLimitPerServer(connections_);
   {
     BusyPointer pointer;
     size_probe_on_ = true;
@@ -108,7 +121,7 @@ void ElementSizes::AskNext(SizeRequest& request) {
     // FTP rows wait for a session of their server.
     if (address.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive)) {
       const Answer listed = ListedAnswer(address);
-      if (listed.failure.isEmpty() || ftp_sessions_ == nullptr) {
+      if (listed.failure.isEmpty()) {
         arrived_.insert(row, listed);
       } else {
         ftp_waiting_.append(row);
@@ -126,13 +139,13 @@ void ElementSizes::AskFtpSizes() {
     const int row = *it;
     QString problem;
     const std::optional<FtpItem> item =
-        ReadFtpItem(rows_.Text(row), run_.settings.email, *ftp_credentials_, &problem);
+        ReadFtpItem(rows_.Text(row), run_.settings.email, ftp_.credentials, &problem);
     if (!item) {
       arrived_.insert(row, Answer{true, 0, problem});
       it = ftp_waiting_.erase(it);
       continue;
     }
-    FtpSession* session = ftp_sessions_->Borrow(item->login);
+    FtpSession* session = ftp_.sessions.Borrow(item->login);
     if (session == nullptr) {  // the server's sessions are all at work
       ++it;
       continue;
@@ -160,11 +173,11 @@ void ElementSizes::OnFtpSize(FtpSizeRequest* request, qint64 bytes, const QStrin
   const int row = ended->Row();
   ended.release()->deleteLater();  // inside its own signal
   if (failure.isEmpty() || session.Ready()) {
-    ftp_sessions_->GiveBack(&session);
-  } else if (refused && ftp_sessions_->DropRefused(&session)) {
+    ftp_.sessions.GiveBack(&session);
+  } else if (refused && ftp_.sessions.DropRefused(&session)) {
     ftp_waiting_.prepend(row);  // waits for a session the server does accept
   } else {
-    ftp_sessions_->Drop(&session);
+    ftp_.sessions.Drop(&session);
   }
   if (!ftp_waiting_.contains(row)) arrived_.insert(row, Answer{true, bytes, failure});
   ShowAnswers();
@@ -176,14 +189,14 @@ void ElementSizes::OnFtpSize(FtpSizeRequest* request, qint64 bytes, const QStrin
 void ElementSizes::CancelFtpSizes() {
   for (auto& request : ftp_requests_) {
     request->Cancel();
-    ftp_sessions_->Drop(&request->Session());
+    ftp_.sessions.Drop(&request->Session());
   }
   ftp_requests_.clear();
   ftp_waiting_.clear();
 }
 
 ElementSizes::Answer ElementSizes::ListedAnswer(const QString& address) const {
-  const qint64 bytes = listed_size_ ? listed_size_(address) : -1;
+  const qint64 bytes = ftp_.listed_size ? ftp_.listed_size(address) : -1;
   if (bytes >= 0) return Answer{true, bytes, QString()};
   return Answer{true, 0, QStringLiteral("the FTP listing gave no size")};
 }

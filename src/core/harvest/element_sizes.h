@@ -43,24 +43,25 @@ class ElementSizes : public QObject {
     QString reason;
   };
 
+  // Where the sizes of ftp:// rows come from: the crawl's listings first; a
+  // row they gave no size for is asked with SIZE over the sessions of
+  // `sessions`, at most the connections at once per server.
+  struct FtpSizes {
+    ListedSize listed_size;  // none: every ftp:// row is asked
+    FtpSessionPool& sessions;
+    FtpCredentials& credentials;
+  };
+
   ElementSizes(RunState& run, CommandState& buttons, StatusModel& status, RowList& rows,
-               HttpClient& http, QObject* parent = nullptr);
+               HttpClient& http, FtpSizes ftp, QObject* parent = nullptr);
   ~ElementSizes() override;
 
   // Up to `connections` requests at once: `http` and clients that
   // `make_client` makes. Without it, one request at a time.
   void SetConnections(int connections, HttpClientMaker make_client);
-
-  // Where the sizes of ftp:// rows come from: the crawl's listings. A row the
-  // listings gave no size for is counted as unknown.
-  void SetListedSizes(ListedSize listed_size) { listed_size_ = std::move(listed_size); }
-  // Where the sizes of other ftp:// rows come from: SIZE over the sessions of
-  // `sessions`, at most the connections at once per server. Without it such a
-  // row is counted as unknown.
-  void SetFtpSessions(FtpSessionPool* sessions, FtpCredentials* credentials) {
-    ftp_sessions_ = sessions;
-    ftp_credentials_ = credentials;
-  }
+  // As above, with the number asked for at the start of each check: the
+  // setting may change between checks.
+  void SetConnections(std::function<int()> connections, HttpClientMaker make_client);
 
   void GetSizes();
 
@@ -109,10 +110,9 @@ class ElementSizes : public QObject {
   RowList& rows_;
   HttpClient& http_;
   int connections_ = 1;
+  std::function<int()> connections_source_;
   HttpClientMaker make_client_;
-  ListedSize listed_size_;
-  FtpSessionPool* ftp_sessions_ = nullptr;
-  FtpCredentials* ftp_credentials_ = nullptr;
+  FtpSizes ftp_;
   QList<int> ftp_waiting_;  // FTP rows whose size is still to ask, top to bottom
   std::vector<std::unique_ptr<FtpSizeRequest>> ftp_requests_;
   std::vector<std::unique_ptr<HttpClient>> extra_clients_;

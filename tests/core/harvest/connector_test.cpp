@@ -4,6 +4,10 @@
 #include "core/harvest/harvest_fixture.h"
 #include "core/harvest/harvest_texts.h"
 #include "core/lists/row_list.h"
+#include "core/retrieval/ftp_retrieval.h"
+#include "core/retrieval/http_retrieval.h"
+#include "core/retrieval/preview_state.h"
+#include "core/retrieval/retrieval_queue.h"
 #include "core/shell/event_wait.h"
 
 namespace kelvane::testing {
@@ -168,29 +172,25 @@ TEST_F(ConnectorTest, AnEmptyBoxAsksForAnAddress) {
 struct AddressCase {
   const char* typed;
   quint8 view_mode;
-  const char* crawled;    // nullptr: no crawl
+  const char* crawled;    // the server the crawl connected to; nullptr: no crawl
   const char* navigated;  // nullptr: no navigation
   bool refused;
 };
 
 TEST_F(ConnectorTest, FtpAddressesGoToTheCrawlerOnlyWithTheElementsAlone) {
   const AddressCase cases[] = {
-      {"ftp.host.example", 0, "ftp://ftp.host.example", nullptr, false},
-      {"FTP.HOST.EXAMPLE", 0, "ftp://FTP.HOST.EXAMPLE", nullptr, false},
-      {"Ftp://host.example/pub", 0, "Ftp://host.example/pub", nullptr, false},
+      {"ftp.host.example", 0, "ftp.host.example:21", nullptr, false},
+      {"FTP.HOST.EXAMPLE", 0, "FTP.HOST.EXAMPLE:21", nullptr, false},
+      {"Ftp://host.example:2121/pub", 0, "host.example:2121", nullptr, false},
       {"ftp.host.example", 2, nullptr, nullptr, true},
       {"ftphost.example", 0, nullptr, "ftphost.example", false},
       {"FILE:///tmp/a.html", 0, nullptr, "FILE:///tmp/a.html", false},
   };
   browser_.hang = true;
-  QStringList crawled;
-  connector_->SetCrawler([&](const QString& address) {
-    crawled << address;
-    return OperationResult::Done(address);
-  });
+  const QStringList& crawled = crawl_client_.connected;
   for (const AddressCase& c : cases) {
     SCOPED_TRACE(c.typed);
-    crawled.clear();
+    crawl_client_.connected.clear();
     browser_.asked.clear();
     const int asked_before = int(prompter_.AskedBoxes().size());
     workspace_.elements_list.Append("left over");
@@ -216,13 +216,12 @@ TEST_F(ConnectorTest, FtpAddressesGoToTheCrawlerOnlyWithTheElementsAlone) {
 
 TEST_F(ConnectorTest, TheSizeCheckRunsAfterAConnectWhenSizesAreOn) {
   transfer_.pages[kPage] = kSource;
-  int checks = 0;
-  connector_->SetSizeCheck([&] { ++checks; });
   Enter(kPage);
-  EXPECT_EQ(checks, 0);
+  EXPECT_TRUE(http_.asked.isEmpty());
   store_.Set("ShowSize", "1");
   Enter(kPage);
-  EXPECT_EQ(checks, 1);
+  EXPECT_EQ(http_.asked, RowTexts());
+  EXPECT_EQ(sizes_.UnknownSizes().size(), RowTexts().size());
 }
 
 TEST_F(ConnectorTest, TheFocusLeavingTheBoxTakesItsText) {
@@ -262,12 +261,18 @@ TEST(AddressHistory, AnAddressInsideAnEntryIsNotAddedAgain) {
 }
 
 TEST_F(ConnectorTest, TheListsOwnClicksAndKeys) {
-  ElementListEvents events(shell_, workspace_.elements_list);
+  run_.settings.destination = dir_.path() + '/';
+  HttpRetrieval http(run_, shell_.Status(), transfer_);
+  FtpRetrieval ftp(run_, shell_.Status(), retrieval_client_, workspace_.ftp_credentials);
+  PreviewState preview(run_, store_);
+  RetrievalQueue queue({run_, shell_.Status(), shell_.Buttons(), prompter_, workspace_, http, ftp,
+                        preview});
+  ElementListEvents events(shell_, workspace_.elements_list, queue);
   QStringList retrieved;
-  events.SetRetrieveItem([&](const QString& text) {
-    retrieved << text;
+  transfer_.on_file = [&](const QString& address) {
+    retrieved << address;
     EXPECT_FALSE(shell_.Buttons().ButtonEnabled(ToolbarButton::Connect));  // busy meanwhile
-  });
+  };
   int batches = 0;
   shell_.Command().SetHandler(Commands::Operation::RetrieveSelected, [&] { ++batches; });
   RowList& rows = workspace_.elements_list;

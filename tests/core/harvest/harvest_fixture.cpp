@@ -68,6 +68,26 @@ void ScriptedTransfer::Cancel() {
   executing_ = false;
 }
 
+void ScriptedFtpClient::Connect(const QString& host, int port) {
+  port_ = port;
+  connected << host + u':' + QString::number(port);
+  emit Error(kErrorConnectionClosed, QStringLiteral("no server here"));
+}
+
+void ScriptedHttpClient::StartGet(const QUrl& url) {
+  asked << url.toString();
+  open_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (!open_) return;
+    HttpData failed;
+    failed.state = HttpData::kFailed;
+    failed.reason = QStringLiteral("no server here");
+    emit DataEvent(failed);
+    open_ = false;
+    emit StateChanged();
+  });
+}
+
 void HarvestFixture::SetUp() {
   ASSERT_TRUE(dir_.isValid());
   const QString catalogue = dir_.filePath("Filetypes.lst");
@@ -80,8 +100,12 @@ void HarvestFixture::SetUp() {
   scan_ = std::make_unique<PageScan>(PageScan::Context{
       run_, shell_.Status(), elements_, view_, fetch_, box_,
       [this](const QString& type) { return setup_->GetWantedType(type); }});
-  connector_ = std::make_unique<Connector>(Connector::Context{
-      shell_, elements_, box_, view_, *scan_, fetch_, browser_, nullptr});
+  crawler_ = std::make_unique<FtpCrawler>(
+      CrawlContext{run_, shell_.Status(), shell_.Buttons(), workspace_, elements_, prompter_,
+                   crawl_client_, [this](const QString& name) { return setup_->GetWantedType(name); }});
+  connector_ = std::make_unique<Connector>(
+      Connector::Context{shell_, elements_, box_, view_, *scan_, fetch_, browser_, http_,
+                         *crawler_, sizes_, retrieval_client_});
   connector_->AttachCommands();
   run_.settings.view = ViewMode::Vertical;
   shell_.Ticker().Start();

@@ -5,15 +5,21 @@
 #include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
+#include "core/ftpcrawl/ftp_crawler.h"
 #include "core/harvest/address_box.h"
 #include "core/harvest/browser.h"
 #include "core/harvest/connector.h"
 #include "core/harvest/element_list.h"
+#include "core/harvest/element_sizes.h"
 #include "core/harvest/harvest_view.h"
 #include "core/harvest/page_fetch.h"
 #include "core/harvest/page_scan.h"
+#include "core/net/ftp_client.h"
+#include "core/net/ftp_session_pool.h"
+#include "core/net/http_client.h"
 #include "core/net/transfer_control.h"
 #include "core/setup/setup_state.h"
 #include "core/setup/type_icons.h"
@@ -48,7 +54,11 @@ class ScriptedTransfer : public TransferControl {
  public:
   QString OpenText(const QUrl& url) override;
   QString GetChunk(int max_chars) override;
-  bool OpenToFile(const QUrl&, const QString&) override { return false; }
+  // Stores nothing: `on_file` hears of each address asked for.
+  bool OpenToFile(const QUrl& url, const QString&) override {
+    if (on_file) on_file(url.toString());
+    return false;
+  }
   bool StillExecuting() const override { return executing_; }
   void Cancel() override;
   QString LastError() const override { return last_error_; }
@@ -59,6 +69,7 @@ class ScriptedTransfer : public TransferControl {
   QStringList failing;
   QStringList slow;
   QStringList opened;
+  std::function<void(const QString&)> on_file;
   int cancels = 0;
 
  private:
@@ -68,6 +79,71 @@ class ScriptedTransfer : public TransferControl {
   QString text_;
   qsizetype pos_ = 0;
   QUrl final_url_;
+};
+
+// An FTP client that reaches no server: it records the hosts it is asked to
+// connect to and fails each connection at once.
+class ScriptedFtpClient : public FtpClient {
+ public:
+  int RemotePort() const override { return port_; }
+  void SetRemotePort(int port) override { port_ = port; }
+  void Connect(const QString& host) override { Connect(host, port_); }
+  void Connect(const QString& host, int port) override;
+  int State() const override { return kDisconnected; }
+  QString StateText() const override { return QStringLiteral("Disconnected"); }
+  int ProtocolState() const override { return kBase; }
+  QString ProtocolStateText() const override { return QStringLiteral("Base"); }
+  bool Busy() const override { return false; }
+  void Cancel() override { ++cancels; }
+  void EndConnection() override {}
+  QString UserName() const override { return {}; }
+  void SetUserName(const QString&) override {}
+  QString Password() const override { return {}; }
+  void SetPassword(const QString&) override {}
+  void LogIn(const QString&, const QString&) override {}
+  void SetTransferType(int) override {}
+  void GetFile(const QString&, const QString&) override {}
+  void ListDirectory(const QString&) override {}
+  void ListMachineDirectory() override {}
+  void ChangeDirectory(const QString&) override {}
+  void ListDirectoryIn(const QString&, bool) override {}
+  void AskFeatures() override {}
+  bool MachineListingOffered() const override { return false; }
+  void AskFileSize(const QString&) override {}
+  qint64 LastFileSize() const override { return -1; }
+  void GoToParentDirectory() override {}
+  void AskCurrentDirectory() override {}
+  QString LastReplyText() const override { return {}; }
+  int NotificationMode() const override { return 0; }
+  void SetNotificationMode(int) override {}
+  bool ListingToBuffer() const override { return false; }
+  void SetListingToBuffer(bool) override {}
+  int Timeout() const override { return 0; }
+  void SetTimeout(int) override {}
+
+  QStringList connected;  // "host:port"
+  int cancels = 0;
+
+ private:
+  int port_ = 21;
+};
+
+// An HTTP client that reaches no server: it records each address asked for
+// and fails the request from the event loop.
+class ScriptedHttpClient : public HttpClient {
+ public:
+  void StartGet(const QUrl& url) override;
+  void Cancel() override { open_ = false; }
+  State CurrentState() const override { return open_ ? State::Connected : State::Disconnected; }
+  ProtocolState CurrentProtocolState() const override {
+    return open_ ? ProtocolState::Transaction : ProtocolState::Base;
+  }
+  void SetProxy(bool, const QString&, int) override {}
+
+  QStringList asked;
+
+ private:
+  bool open_ = false;
 };
 
 class NullIcons : public TypeIcons {
@@ -119,6 +195,17 @@ class HarvestFixture : public ::testing::Test {
   std::unique_ptr<SetupStateOwner> setup_;
   std::unique_ptr<PageScan> scan_;
   ScriptedBrowser browser_;
+  ScriptedHttpClient http_;
+  ScriptedFtpClient crawl_client_;
+  ScriptedFtpClient retrieval_client_;
+  std::unique_ptr<FtpCrawler> crawler_;
+  FtpSessionPool ftp_sessions_{[] { return std::make_unique<ScriptedFtpClient>(); }};
+  ElementSizes sizes_{run_,
+                      shell_.Buttons(),
+                      shell_.Status(),
+                      workspace_.elements_list,
+                      http_,
+                      {nullptr, ftp_sessions_, workspace_.ftp_credentials}};
   std::unique_ptr<Connector> connector_;
   QStringList status_log_;
 };

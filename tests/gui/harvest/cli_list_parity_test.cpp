@@ -11,9 +11,7 @@
 #include "core/shell/workspace.h"
 #include "gui/gui_fixture.h"
 #include "gui/harvest_parts.h"
-#include "platform/desktop_type_icons.h"
-#include "platform/http/network_http_client.h"
-#include "platform/http/network_transfer_control.h"
+#include "gui/window_engine.h"
 #include "support/cli_run.h"
 #include "support/file_bytes.h"
 #include "support/http_test_server.h"
@@ -48,21 +46,20 @@ class CliListParityTest : public GuiFixture {
     SeedUsedBefore();
     Seed("EnableBrowser", "3");
     ASSERT_TRUE(Start());
-    setup_state_ = std::make_unique<SetupStateOwner>(run_);
-    elements_ = std::make_unique<ElementList>(workspace_.elements_list, icons_, shell_->Status());
-    harvest_ = std::make_unique<HarvestParts>(*window_, *shell_, workspace_, *elements_,
-                                              *setup_state_, transfer_, http_);
+    built_ = std::make_unique<WindowEngine>(*shell_, *window_);
+    engine_ = &built_->engine;
+    harvest_ = std::make_unique<HarvestParts>(*window_, *engine_);
   }
   void TearDown() override {
     harvest_.reset();
-    elements_.reset();
+    built_.reset();
     GuiFixture::TearDown();
   }
 
   // Enters the address in the window's box and waits for the connect step.
   bool Enter(const QString& address) {
     int ended = 0;
-    QObject::connect(&harvest_->connector, &Connector::ConnectStepEnded, window_.get(),
+    QObject::connect(&engine_->connector, &Connector::ConnectStepEnded, window_.get(),
                      [&ended] { ++ended; });
     QLineEdit* edit = window_->AddressBox()->lineEdit();
     edit->setText(address);
@@ -75,14 +72,14 @@ class CliListParityTest : public GuiFixture {
   void ExportFromWindow(const QString& path) {
     ScriptedFileDialogs dialogs;
     dialogs.QueuePath(path);
-    ListExport(run_, workspace_.elements_list, prompter_, dialogs).menuExport();
+    ListExport(run_, engine_->workspace.elements_list, prompter_, dialogs).menuExport();
   }
 
   // Harvests `address` in the window and with kelvane-cli; both lists and
   // both export files must agree.
   void ExpectSameAsCli(const QString& address) {
     ASSERT_TRUE(Enter(address));
-    const RowList& rows = workspace_.elements_list;
+    const RowList& rows = engine_->workspace.elements_list;
     ASSERT_GE(rows.Count(), 4) << "too little harvested to compare";
     const QString window_export = home_.filePath("window-export.txt");
     ExportFromWindow(window_export);
@@ -101,12 +98,8 @@ class CliListParityTest : public GuiFixture {
     EXPECT_EQ(listed.out.split('\n', Qt::SkipEmptyParts), window_rows);
   }
 
-  Workspace workspace_;
-  DesktopTypeIcons icons_;
-  NetworkTransferControl transfer_;
-  NetworkHttpClient http_;
-  std::unique_ptr<SetupStateOwner> setup_state_;
-  std::unique_ptr<ElementList> elements_;
+  std::unique_ptr<WindowEngine> built_;
+  Engine* engine_ = nullptr;
   std::unique_ptr<HarvestParts> harvest_;
 };
 

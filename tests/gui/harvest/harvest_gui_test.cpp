@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,9 +18,7 @@
 #include "core/shell/workspace.h"
 #include "gui/gui_fixture.h"
 #include "gui/harvest_parts.h"
-#include "platform/desktop_type_icons.h"
-#include "platform/http/network_http_client.h"
-#include "platform/http/network_transfer_control.h"
+#include "gui/window_engine.h"
 #include "support/http_test_server.h"
 #include "support/qt_gtest_print.h"
 
@@ -36,7 +35,7 @@ class HarvestGuiTest : public GuiFixture {
   }
   void TearDown() override {
     harvest_.reset();
-    elements_.reset();
+    built_.reset();
     GuiFixture::TearDown();
   }
 
@@ -44,10 +43,9 @@ class HarvestGuiTest : public GuiFixture {
     SeedUsedBefore();
     Seed("EnableBrowser", view_mode);
     ASSERT_TRUE(Start());
-    setup_state_ = std::make_unique<SetupStateOwner>(run_);
-    elements_ = std::make_unique<ElementList>(workspace_.elements_list, icons_, shell_->Status());
-    harvest_ = std::make_unique<HarvestParts>(*window_, *shell_, workspace_, *elements_,
-                                              *setup_state_, transfer_, http_);
+    built_ = std::make_unique<WindowEngine>(*shell_, *window_);
+    engine_ = &built_->engine;
+    harvest_ = std::make_unique<HarvestParts>(*window_, *engine_);
   }
   void StartServer() {
     QString error;
@@ -67,24 +65,20 @@ class HarvestGuiTest : public GuiFixture {
   }
   bool WaitForConnect() {
     int ended = 0;
-    QObject::connect(&harvest_->connector, &Connector::ConnectStepEnded, window_.get(),
+    QObject::connect(&engine_->connector, &Connector::ConnectStepEnded, window_.get(),
                      [&ended] { ++ended; });
     return WaitFor([&ended] { return ended > 0; });
   }
   QStringList RowTexts() const {
     QStringList texts;
-    for (int row = 0; row < workspace_.elements_list.Count(); ++row)
-      texts << workspace_.elements_list.Text(row);
+    for (int row = 0; row < engine_->workspace.elements_list.Count(); ++row)
+      texts << engine_->workspace.elements_list.Text(row);
     return texts;
   }
   QString Status1() const { return shell_->Status().Status(1); }
 
-  Workspace workspace_;
-  DesktopTypeIcons icons_;
-  NetworkTransferControl transfer_;
-  NetworkHttpClient http_;
-  std::unique_ptr<SetupStateOwner> setup_state_;
-  std::unique_ptr<ElementList> elements_;
+  std::unique_ptr<WindowEngine> built_;
+  Engine* engine_ = nullptr;
   std::unique_ptr<HarvestParts> harvest_;
   HttpTestServer server_;
 };
@@ -116,8 +110,8 @@ TEST_F(HarvestGuiTest, AWebPageOpenedInTheBrowserFillsTheList) {
 
   // A link followed inside the browser adds its page's elements to the same list.
   window_->Browser()->page()->runJavaScript("document.getElementById('next').click();");
-  ASSERT_TRUE(WaitFor([this] { return workspace_.elements_list.Count() == 4; }));
-  EXPECT_EQ(workspace_.elements_list.Text(3), base + "b.gif");
+  ASSERT_TRUE(WaitFor([this] { return engine_->workspace.elements_list.Count() == 4; }));
+  EXPECT_EQ(engine_->workspace.elements_list.Text(3), base + "b.gif");
   EXPECT_EQ(window_->AddressBox()->currentText(), base + "next.html");
   EXPECT_EQ(window_->AddressBox()->count(), 2);
   EXPECT_EQ(shell_->Status().HeaderText(StatusModel::Header::Elements), "  Elements (4)");
@@ -161,15 +155,15 @@ TEST_F(HarvestGuiTest, StopDuringASlowPageCancelsAndScansNothing) {
 
   EXPECT_TRUE(busy_meanwhile);
   EXPECT_EQ(Status1(), "Cancelled");
-  EXPECT_EQ(workspace_.elements_list.Count(), 0);
-  EXPECT_FALSE(transfer_.StillExecuting());
+  EXPECT_EQ(engine_->workspace.elements_list.Count(), 0);
+  EXPECT_FALSE(engine_->transfer.StillExecuting());
   EXPECT_TRUE(shell_->Buttons().ButtonEnabled(ToolbarButton::Connect));
   EXPECT_EQ(shell_->Status().ProgressValue(), 0);
 }
 
 TEST_F(HarvestGuiTest, AnFtpAddressWithTheBrowserShownIsRefusedAndTheListKept) {
   StartHarvest("2");
-  workspace_.elements_list.Append("http://h/found.gif");
+  engine_->workspace.elements_list.Append("http://h/found.gif");
   ASSERT_TRUE(Enter("ftp.example.org"));
   ASSERT_FALSE(prompter_.AskedBoxes().isEmpty());
   EXPECT_EQ(prompter_.AskedBoxes().last().kind, ScriptedPrompter::Kind::Critical);
@@ -203,41 +197,49 @@ TEST_F(HarvestGuiTest, TheElementsListShowsAndTakesTheRowsSelection) {
   file.write("<a href='one.gif'>1</a> <a href='two.gif'>2</a> <a href='three.zip'>3</a> end");
   file.close();
   ASSERT_TRUE(Enter("file://" + page_path));
-  ASSERT_EQ(workspace_.elements_list.Count(), 3);
+  ASSERT_EQ(engine_->workspace.elements_list.Count(), 3);
   QListView* view = window_->ElementsView();
   EXPECT_TRUE(view->uniformItemSizes());
 
   Key(view, Qt::Key_A, Qt::ControlModifier);
-  EXPECT_EQ(workspace_.elements_list.SelectedCount(), 3);
+  EXPECT_EQ(engine_->workspace.elements_list.SelectedCount(), 3);
   EXPECT_EQ(view->selectionModel()->selectedRows().size(), 3);
 
   // A hovered link in the browser selects its row alone, in the view too.
-  emit harvest_->browser.StatusTextChange("file://" + home_.filePath("two.gif"));
-  EXPECT_EQ(workspace_.elements_list.SelectedRows(), QList<int>{1});
+  emit built_->browser.StatusTextChange("file://" + home_.filePath("two.gif"));
+  EXPECT_EQ(engine_->workspace.elements_list.SelectedRows(), QList<int>{1});
   ASSERT_EQ(view->selectionModel()->selectedRows().size(), 1);
   EXPECT_EQ(view->selectionModel()->selectedRows()[0].row(), 1);
 
-  view->selectionModel()->select(workspace_.elements_list.index(2), QItemSelectionModel::Select);
-  EXPECT_EQ(workspace_.elements_list.SelectedRows(), (QList<int>{1, 2}));
+  view->selectionModel()->select(engine_->workspace.elements_list.index(2), QItemSelectionModel::Select);
+  EXPECT_EQ(engine_->workspace.elements_list.SelectedRows(), (QList<int>{1, 2}));
 
   int batches = 0;
   shell_->Command().SetHandler(Commands::Operation::RetrieveSelected, [&] { ++batches; });
   Key(view, Qt::Key_F2);
   EXPECT_EQ(batches, 1);
 
-  QStringList retrieved;
-  harvest_->list_events.SetRetrieveItem([&](const QString& text) { retrieved << text; });
-  view->setCurrentIndex(workspace_.elements_list.index(0));
+  // A double-click retrieves its row into the destination.
+  ASSERT_TRUE(QDir().mkpath(home_.filePath("dest")));
+  run_.settings.destination = home_.filePath("dest") + '/';
+  QFile one(home_.filePath("one.gif"));
+  ASSERT_TRUE(one.open(QIODevice::WriteOnly));
+  one.write("GIF89a");
+  one.close();
+  const RowList& retrieved = engine_->workspace.files_list;
+  view->setCurrentIndex(engine_->workspace.elements_list.index(0));
   std::optional<BusyScope> busy(std::in_place, shell_->Buttons());
-  const QPoint at = view->visualRect(workspace_.elements_list.index(0)).center();
+  const QPoint at = view->visualRect(engine_->workspace.elements_list.index(0)).center();
   QMouseEvent twice(QEvent::MouseButtonDblClick, at, view->viewport()->mapToGlobal(at),
                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(view->viewport(), &twice);
   EXPECT_EQ(Status1(), "Please wait or stop current transaction.");
-  EXPECT_TRUE(retrieved.isEmpty());
+  EXPECT_EQ(retrieved.Count(), 0);
   busy.reset();
   QApplication::sendEvent(view->viewport(), &twice);
-  EXPECT_EQ(retrieved, QStringList{"file://" + home_.filePath("one.gif")});
+  ASSERT_EQ(retrieved.Count(), 1);
+  EXPECT_EQ(retrieved.Text(0), "one.gif");
+  EXPECT_TRUE(QFile::exists(home_.filePath("dest/one.gif")));
 }
 
 }  // namespace

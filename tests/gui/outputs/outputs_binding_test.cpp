@@ -8,7 +8,7 @@
 #include "core/shell/workspace.h"
 #include "gui/gui_fixture.h"
 #include "gui/twip_units.h"
-#include "platform/http/network_http_client.h"
+#include "gui/window_engine.h"
 #include "support/qt_gtest_print.h"
 
 namespace kelvane::testing {
@@ -20,9 +20,9 @@ TEST_F(OutputsBindingTest, FindFromTheMenuAndFindNextSelectOnFromTheLastSearch) 
   SeedUsedBefore();
   Seed(QString(kKeyLastFind), "gif");
   ASSERT_TRUE(Start());
-  Workspace workspace;
-  NetworkHttpClient http_client;
-  OutputsBinding outputs(*window_, *shell_, workspace, http_client);
+  WindowEngine built(*shell_, *window_);
+  Workspace& workspace = built.engine.workspace;
+  OutputsBinding outputs(*window_, built.engine);
   for (const char* text : {"http://h/a.gif", "http://h/b.html", "http://h/c.GIF"}) {
     workspace.elements_list.Append(QString::fromLatin1(text));
   }

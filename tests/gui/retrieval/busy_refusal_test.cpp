@@ -17,10 +17,7 @@
 #include "gui/harvest_parts.h"
 #include "gui/outputs_binding.h"
 #include "gui/retrieval_binding.h"
-#include "platform/desktop_type_icons.h"
-#include "platform/ftp/ftp_engine.h"
-#include "platform/http/network_http_client.h"
-#include "platform/http/network_transfer_control.h"
+#include "gui/window_engine.h"
 #include "support/http_test_server.h"
 
 namespace kelvane::testing {
@@ -39,24 +36,20 @@ class BusyRefusalTest : public GuiFixture {
     SeedUsedBefore();
     Seed("DestDir", dest_.path() + u'/');
     ASSERT_TRUE(Start());
-    window_->ElementsView()->setModel(&workspace_.elements_list);
-    window_->FilesView()->setModel(&workspace_.files_list);
-    setup_state_ = std::make_unique<SetupStateOwner>(run_);
-    elements_ = std::make_unique<ElementList>(workspace_.elements_list, icons_, shell_->Status());
-    harvest_ = std::make_unique<HarvestParts>(*window_, *shell_, workspace_, *elements_,
-                                              *setup_state_, transfer_, http_);
-    retrieval_ = std::make_unique<RetrievalBinding>(*window_, *shell_, workspace_, transfer_,
-                                                    retrieval_client_);
-    outputs_ = std::make_unique<OutputsBinding>(*window_, *shell_, workspace_, http_);
-    harvest_->list_events.SetRetrieveItem(
-        [retrieve = retrieval_->RetrieveItem()](QString text) { retrieve(text); });
+    built_ = std::make_unique<WindowEngine>(*shell_, *window_);
+    engine_ = &built_->engine;
+    window_->ElementsView()->setModel(&engine_->workspace.elements_list);
+    window_->FilesView()->setModel(&engine_->workspace.files_list);
+    harvest_ = std::make_unique<HarvestParts>(*window_, *engine_);
+    retrieval_ = std::make_unique<RetrievalBinding>(*window_, *engine_);
+    outputs_ = std::make_unique<OutputsBinding>(*window_, *engine_);
   }
   void TearDown() override {
     if (window_) window_->close();
     outputs_.reset();
     retrieval_.reset();
     harvest_.reset();
-    elements_.reset();
+    built_.reset();
     GuiFixture::TearDown();
   }
 
@@ -74,24 +67,19 @@ class BusyRefusalTest : public GuiFixture {
 
   HttpTestServer server_;
   QTemporaryDir dest_;
-  Workspace workspace_;
-  DesktopTypeIcons icons_;
-  std::unique_ptr<SetupStateOwner> setup_state_;
-  std::unique_ptr<ElementList> elements_;
+  std::unique_ptr<WindowEngine> built_;
+  Engine* engine_ = nullptr;
   std::unique_ptr<HarvestParts> harvest_;
-  NetworkTransferControl transfer_;
-  NetworkHttpClient http_;
-  FtpEngine retrieval_client_;
   std::unique_ptr<RetrievalBinding> retrieval_;
   std::unique_ptr<OutputsBinding> outputs_;
 };
 
 TEST_F(BusyRefusalTest, NothingStartsInsideTheSizeCheck) {
   // The first row's size request is never answered, so the check waits on it.
-  workspace_.elements_list.Append(server_.Url("/silent").toString());
-  workspace_.elements_list.Append(server_.Url("/a.gif").toString());
-  workspace_.elements_list.Flush();
-  workspace_.elements_list.SetSelected(1, true);
+  engine_->workspace.elements_list.Append(server_.Url("/silent").toString());
+  engine_->workspace.elements_list.Append(server_.Url("/a.gif").toString());
+  engine_->workspace.elements_list.Flush();
+  engine_->workspace.elements_list.SetSelected(1, true);
   QListView* list = window_->ElementsView();
 
   struct Way {
@@ -127,20 +115,20 @@ TEST_F(BusyRefusalTest, NothingStartsInsideTheSizeCheck) {
       YieldToEvents();
       const QString status = shell_->Status().Status(1);
       EXPECT_TRUE(status.isEmpty() || status == kWait) << way.name << ": " << status.toStdString();
-      EXPECT_EQ(workspace_.files_list.Count(), 0) << way.name;
-      EXPECT_FALSE(transfer_.StillExecuting()) << way.name;
-      EXPECT_TRUE(outputs_->Sizes().SizeProbeOn()) << way.name;
+      EXPECT_EQ(engine_->workspace.files_list.Count(), 0) << way.name;
+      EXPECT_FALSE(engine_->transfer.StillExecuting()) << way.name;
+      EXPECT_TRUE(engine_->sizes.SizeProbeOn()) << way.name;
       stop_lit_throughout &= shell_->Buttons().ButtonEnabled(ToolbarButton::Stop);
     }
     shell_->Command().StopAction();
   });
-  outputs_->Sizes().GetSizes();
+  engine_->sizes.GetSizes();
 
   EXPECT_TRUE(stop_lit_throughout);
-  EXPECT_EQ(workspace_.elements_list.Count(), 2);  // no connect cleared the list
+  EXPECT_EQ(engine_->workspace.elements_list.Count(), 2);  // no connect cleared the list
   EXPECT_TRUE(prompter_.AskedTexts().isEmpty());  // no input box, no file dialog
-  EXPECT_EQ(workspace_.files_list.Count(), 0);
-  EXPECT_FALSE(transfer_.StillExecuting());
+  EXPECT_EQ(engine_->workspace.files_list.Count(), 0);
+  EXPECT_FALSE(engine_->transfer.StillExecuting());
   EXPECT_TRUE(QDir(dest_.path()).isEmpty());
   EXPECT_TRUE(shell_->Buttons().ButtonEnabled(ToolbarButton::Connect));
   EXPECT_FALSE(shell_->Buttons().ButtonEnabled(ToolbarButton::Stop));

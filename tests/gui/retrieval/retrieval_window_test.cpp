@@ -24,8 +24,7 @@
 #include "gui/image_view.h"
 #include "gui/retrieval_binding.h"
 #include "gui/twip_units.h"
-#include "platform/ftp/ftp_engine.h"
-#include "platform/http/network_transfer_control.h"
+#include "gui/window_engine.h"
 #include "support/failure_cases.h"
 #include "support/http_test_server.h"
 
@@ -55,14 +54,16 @@ class RetrievalWindowTest : public GuiFixture {
     SeedUsedBefore();
     Seed("DestDir", dest_.path() + u'/');
     ASSERT_TRUE(Start());
-    window_->ElementsView()->setModel(&workspace_.elements_list);
-    window_->FilesView()->setModel(&workspace_.files_list);
-    binding_ = std::make_unique<RetrievalBinding>(*window_, *shell_, workspace_, transfer_,
-                                                  retrieval_client_);
+    built_ = std::make_unique<WindowEngine>(*shell_, *window_);
+    engine_ = &built_->engine;
+    window_->ElementsView()->setModel(&engine_->workspace.elements_list);
+    window_->FilesView()->setModel(&engine_->workspace.files_list);
+    binding_ = std::make_unique<RetrievalBinding>(*window_, *engine_);
   }
   void TearDown() override {
     if (window_) window_->close();
     binding_.reset();
+    built_.reset();
     GuiFixture::TearDown();
   }
 
@@ -84,23 +85,22 @@ class RetrievalWindowTest : public GuiFixture {
 
   HttpTestServer server_;
   QTemporaryDir dest_;
-  Workspace workspace_;
-  NetworkTransferControl transfer_;
-  FtpEngine retrieval_client_;
+  std::unique_ptr<WindowEngine> built_;
+  Engine* engine_ = nullptr;
   std::unique_ptr<RetrievalBinding> binding_;
 };
 
 TEST_F(RetrievalWindowTest, SelectedRowsAreRetrievedListedAndPreviewed) {
   shell_->Store().Write(kKeyConnections, "1");  // one at a time, top to bottom
   for (const char* path : {"/red.png", "/green.png", "/index.html", "/blue.png"}) {
-    workspace_.elements_list.Append(Address(path));
+    engine_->workspace.elements_list.Append(Address(path));
   }
-  workspace_.elements_list.Flush();
+  engine_->workspace.elements_list.Flush();
   SelectInView(window_->ElementsView(), {0, 1, 3});
-  ASSERT_EQ(workspace_.elements_list.SelectedRows(), (QList<int>{0, 1, 3}));
+  ASSERT_EQ(engine_->workspace.elements_list.SelectedRows(), (QList<int>{0, 1, 3}));
 
   bool list_disabled_during = false;
-  QObject::connect(&transfer_, &TransferControl::Progress, [&] {
+  QObject::connect(&engine_->transfer, &TransferControl::Progress, [&] {
     list_disabled_during = list_disabled_during || !window_->ElementsView()->isEnabled();
   });
   Trigger("menuRetrieveSelected");
@@ -129,9 +129,9 @@ TEST_F(RetrievalWindowTest, SelectedRowsAreRetrievedListedAndPreviewed) {
 TEST_F(RetrievalWindowTest, SeveralAtOnceAreListedAndPreviewedAsTheyEnd) {
   shell_->Store().Write(kKeyConnections, "4");
   for (const char* path : {"/red.png", "/status/404", "/green.png", "/blue.png"}) {
-    workspace_.elements_list.Append(Address(path));
+    engine_->workspace.elements_list.Append(Address(path));
   }
-  workspace_.elements_list.Flush();
+  engine_->workspace.elements_list.Flush();
   SelectInView(window_->ElementsView(), {0, 1, 2, 3});
   QStringList batch_lines;
   QObject::connect(&shell_->Status(), &StatusModel::ProgressLineChanged, [&](const QString& line) {
@@ -148,7 +148,7 @@ TEST_F(RetrievalWindowTest, SeveralAtOnceAreListedAndPreviewedAsTheyEnd) {
   EXPECT_TRUE(batch_lines.last().contains(" of 4 done")) << batch_lines.last().toStdString();
   EXPECT_TRUE(window_->ElementsView()->isEnabled());
   EXPECT_TRUE(window_->AddressBox()->isEnabled());
-  EXPECT_EQ(workspace_.elements_list.SelectedRows(), QList<int>{1});  // the failed row
+  EXPECT_EQ(engine_->workspace.elements_list.SelectedRows(), QList<int>{1});  // the failed row
   EXPECT_EQ(QDir(dest_.path()).entryList(QDir::Files, QDir::Name),
             (QStringList{"blue.png", "green.png", "red.png"}));
   QAbstractItemModel* files = window_->FilesView()->model();
@@ -170,17 +170,17 @@ TEST_F(RetrievalWindowTest, EachFailureShowsItsReasonOnTheStatusLine) {
   QString error;
   ASSERT_TRUE(servers.Start(&error)) << error.toStdString();
   constexpr int kTimeLimitSeconds = 1;
-  transfer_.SetLimits({kTimeLimitSeconds * 1000, kTimeLimitSeconds * 1000});
-  binding_->Ftp().SetTimeoutSeconds(kTimeLimitSeconds);
+  engine_->transfer.SetLimits({kTimeLimitSeconds * 1000, kTimeLimitSeconds * 1000});
+  engine_->ftp_retrieval.SetTimeoutSeconds(kTimeLimitSeconds);
   auto* status_line = Find<QLabel>("statbarPanel1");
   ASSERT_NE(status_line, nullptr);
 
   for (const FailureCase& failure : kFailureCases) {
     SCOPED_TRACE(failure.name);
     const QString address = servers.Address(failure.source);
-    workspace_.elements_list.Clear();
-    workspace_.elements_list.Append(address);
-    workspace_.elements_list.Flush();
+    engine_->workspace.elements_list.Clear();
+    engine_->workspace.elements_list.Append(address);
+    engine_->workspace.elements_list.Flush();
     YieldToEvents();
     SelectInView(window_->ElementsView(), {0});
     {
@@ -195,7 +195,7 @@ TEST_F(RetrievalWindowTest, EachFailureShowsItsReasonOnTheStatusLine) {
                                  ? "Error retrieving file : " + reason
                                  : "Error retrieving file : " + address + " (" + reason + ")";
     EXPECT_EQ(status_line->text().toStdString(), expected.toStdString());
-    EXPECT_EQ(workspace_.elements_list.SelectedRows(), QList<int>{0});  // kept to try again
+    EXPECT_EQ(engine_->workspace.elements_list.SelectedRows(), QList<int>{0});  // kept to try again
     EXPECT_TRUE(QDir(dest_.path()).isEmpty());
   }
   EXPECT_EQ(window_->FilesView()->model()->rowCount(), 0);
@@ -203,9 +203,9 @@ TEST_F(RetrievalWindowTest, EachFailureShowsItsReasonOnTheStatusLine) {
 
 TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometry) {
   QString text = Address("/red.png");
-  binding_->RetrieveItem()(text);
+  engine_->queue.RetrieveItem(text);
   text = Address("/green.png");
-  binding_->RetrieveItem()(text);
+  engine_->queue.RetrieveItem(text);
   ASSERT_TRUE(run_.settings.preview_on);
 
   Trigger("menuLarge");
@@ -241,7 +241,7 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometr
 TEST_F(RetrievalWindowTest, TheLargeWindowFitsScrollsAtItsOwnSizeAndEscapeClosesIt) {
   server_.WriteFile("big.png", Png(Qt::yellow, QSize(2000, 1500)));
   QString text = Address("/big.png");
-  binding_->RetrieveItem()(text);
+  engine_->queue.RetrieveItem(text);
   Trigger("menuLarge");
   auto* large = Find<FrmMaxPrev>("frmMaxPrev");
   ASSERT_NE(large, nullptr);
@@ -272,7 +272,7 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFitsScrollsAtItsOwnSizeAndEscapeCloses
 
 TEST_F(RetrievalWindowTest, PreviewOffEmptiesTheThumbnailAndTheDeleteKeyDeletesTheFile) {
   QString text = Address("/red.png");
-  binding_->RetrieveItem()(text);
+  engine_->queue.RetrieveItem(text);
   ImageView* thumbnail = Find<ImageView>("preview_picture_view");
   EXPECT_TRUE(thumbnail->HasImage());
 

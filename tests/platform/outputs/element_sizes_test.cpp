@@ -118,7 +118,9 @@ class ElementSizesTest : public ::testing::Test {
   StatusModel status_;
   RowList rows_;
   NetworkHttpClient http_;
-  ElementSizes sizes_{run_, buttons_, status_, rows_, http_};
+  FtpSessionPool sessions_{[] { return std::make_unique<FtpEngine>(); }};
+  FtpCredentials credentials_;
+  ElementSizes sizes_{run_, buttons_, status_, rows_, http_, {nullptr, sessions_, credentials_}};
   int state_changes_ = 0;
   std::vector<int> selections_;
 };
@@ -288,10 +290,7 @@ TEST_F(ElementSizesTest, FtpRowsFromElsewhereAskSizeOverSessions) {
   AddRows({"/a.gif"});
   rows_.Append(site + "none.zip");
   rows_.Append(site + "one.zip");
-  FtpSessionPool sessions([] { return std::make_unique<FtpEngine>(); });
-  FtpCredentials credentials;
   run_.settings.email = QStringLiteral("me@example.com");
-  sizes_.SetFtpSessions(&sessions, &credentials);
   sizes_.SetConnections(2, [] { return std::make_unique<NetworkHttpClient>(); });
 
   sizes_.GetSizes();
@@ -304,7 +303,7 @@ TEST_F(ElementSizesTest, FtpRowsFromElsewhereAskSizeOverSessions) {
   EXPECT_EQ(sizes_.UnknownSizes()[0].address, site + "none.zip");
   EXPECT_TRUE(sizes_.UnknownSizes()[0].reason.contains("550"))
       << sizes_.UnknownSizes()[0].reason.toStdString();
-  const int open = sessions.OpenToServer(FtpLogin{"127.0.0.1", ftp.Port()});
+  const int open = sessions_.OpenToServer(FtpLogin{"127.0.0.1", ftp.Port()});
   EXPECT_GE(open, 1);
   EXPECT_LE(open, 2);
 }

@@ -1,0 +1,59 @@
+#include "engine/engine.h"
+
+#include <memory>
+
+#include "core/setup/setup_controller.h"
+#include "core/setup/setup_state.h"
+#include "core/shell/shell_controller.h"
+
+namespace kelvane {
+namespace {
+
+std::unique_ptr<FtpClient> MakeFtpClient() { return std::make_unique<FtpEngine>(); }
+
+}  // namespace
+
+Engine::Engine(const EngineFace& face)
+    : shell(face.shell),
+      elements(workspace.elements_list, face.type_icons, shell.Status()),
+      fetch(shell.Run(), transfer),
+      scan(PageScan::Context{shell.Run(), shell.Status(), elements, view, fetch, address_box,
+                             [&setup_state = face.setup_state](const QString& type) {
+                               return setup_state.GetWantedType(type);
+                             }}),
+      crawler(CrawlContext{shell.Run(), shell.Status(), shell.Buttons(), workspace, elements,
+                           shell.Prompts(), crawl_client,
+                           [&setup_state = face.setup_state](const QString& name) {
+                             return setup_state.GetWantedType(name);
+                           },
+                           [this] { return Connections(); }, MakeFtpClient}),
+      ftp_sessions(MakeFtpClient),
+      sizes(shell.Run(), shell.Buttons(), shell.Status(), workspace.elements_list, http,
+            ElementSizes::FtpSizes{[this](const QString& address) {
+                                     return crawler.Parser().ListedSize(address);
+                                   },
+                                   ftp_sessions, workspace.ftp_credentials}),
+      connector(Connector::Context{shell, elements, address_box, view, scan, fetch, face.browser,
+                                   http, crawler, sizes, retrieval_client}),
+      http_retrieval(shell.Run(), shell.Status(), transfer),
+      ftp_retrieval(shell.Run(), shell.Status(), retrieval_client, workspace.ftp_credentials),
+      preview(shell.Run(), shell.Store()),
+      parallel(ParallelRetrieval::Parts{shell.Run(), shell.Status(), workspace.ftp_credentials,
+                                        ftp_sessions,
+                                        [] { return std::make_unique<NetworkTransferControl>(); }}),
+      queue(RetrievalQueue::Parts{shell.Run(), shell.Status(), shell.Buttons(), shell.Prompts(),
+                                  workspace, http_retrieval, ftp_retrieval, preview, &parallel,
+                                  [this] { return Connections(); }}),
+      list_events(shell, workspace.elements_list, queue),
+      connections_override_(face.connections_override) {
+  scan.SetYieldInterval(PageScan::kProgramYieldMilliseconds);
+  sizes.SetConnections([this] { return Connections(); },
+                       [] { return std::make_unique<NetworkHttpClient>(); });
+  connector.AttachCommands();
+}
+
+int Engine::Connections() const {
+  return connections_override_ > 0 ? connections_override_ : ConnectionsPerServer(shell.Store());
+}
+
+}  // namespace kelvane

@@ -1,0 +1,128 @@
+#include "engine/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "core/harvest/headless_browser.h"
+#include "core/lists/row_list.h"
+#include "core/setup/setup_state.h"
+#include "core/setup/type_icons.h"
+#include "core/shell/instance_guard.h"
+#include "core/shell/settings_keys.h"
+#include "core/shell/shell_controller.h"
+#include "core/shell/shell_opener.h"
+#include "support/memory_settings_store.h"
+#include "support/qt_gtest_print.h"
+#include "support/scripted_prompter.h"
+
+namespace kelvane::testing {
+namespace {
+
+class NoIcons : public TypeIcons {
+ public:
+  QString GetDefaultIcon(const QString&) override { return {}; }
+  QIcon ExtractTypeIcon(const QString&) override { return {}; }
+};
+
+class AnyInstance : public InstanceGuard {
+ public:
+  bool TryClaim() override { return true; }
+};
+
+class NoOpener : public ShellOpener {
+ public:
+  bool Open(const QString&) override { return true; }
+};
+
+// An engine as a face builds it, over a settings store in memory.
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    run_.settings.view = ViewMode::ElementsOnly;
+  }
+
+  // Two local files, both selected in the elements list, and a destination
+  // of their own.
+  void SelectTwoFiles(Engine& engine) {
+    static int batch = 0;
+    const QString dest = dir_.filePath(QStringLiteral("dest%1").arg(++batch));
+    ASSERT_TRUE(QDir().mkpath(dest));
+    run_.settings.destination = dest + u'/';
+    RowList& rows = engine.workspace.elements_list;
+    rows.Clear();
+    for (const char* name : {"a.gif", "b.gif"}) {
+      QFile file(dir_.filePath(name));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("GIF89a");
+      file.close();
+      rows.Append("file://" + file.fileName());
+      rows.SetSelected(rows.Count() - 1, true);
+    }
+  }
+
+  QTemporaryDir dir_;
+  RunState run_;
+  MemorySettingsStore store_;
+  ScriptedPrompter prompter_;
+  AnyInstance guard_;
+  NoOpener opener_;
+  ShellController shell_{run_, store_, prompter_, guard_, opener_};
+  HeadlessBrowser browser_;
+  NoIcons icons_;
+  SetupStateOwner setup_state_{run_, QString()};
+};
+
+// The window reads "Connections per server" anew for each crawl, size check
+// and batch (Setup may have changed it meanwhile); kelvane-cli's override
+// holds for all of them.
+TEST_F(EngineTest, EachOperationTakesTheConnectionsAsTheyStandWhenItStarts) {
+  struct Step {
+    const char* setting;
+    int expected;
+  };
+  struct Face {
+    int override_count;
+    std::vector<Step> steps;
+  };
+  const Face faces[] = {{0, {{"2", 2}, {"5", 5}, {"1", 1}}}, {3, {{"5", 3}, {"1", 3}}}};
+  // Nothing listens on port 1 of the loopback: the crawl fails at once.
+  const QString no_site = QStringLiteral("ftp://127.0.0.1:1/");
+  for (const Face& face : faces) {
+    Engine engine(EngineFace{shell_, browser_, icons_, setup_state_, face.override_count});
+    for (const Step& step : face.steps) {
+      SCOPED_TRACE(QStringLiteral("override %1, setting %2")
+                       .arg(face.override_count)
+                       .arg(step.setting)
+                       .toStdString());
+      store_.Set(QString(kKeyConnections), QString::fromLatin1(step.setting));
+      EXPECT_EQ(engine.Connections(), step.expected);
+
+      run_.CurrentAddress = no_site;
+      EXPECT_TRUE(engine.connector.OpenAddress().IsFailed());
+      EXPECT_EQ(engine.crawler.Connections(), step.expected);
+
+      engine.workspace.elements_list.Clear();
+      engine.workspace.elements_list.Append("mailto:someone@example.org");
+      engine.sizes.GetSizes();
+      EXPECT_EQ(engine.ftp_sessions.LimitPerServer(), step.expected);
+
+      SelectTwoFiles(engine);
+      engine.workspace.files_list.Clear();
+      engine.queue.RetrieveSelected();
+      EXPECT_EQ(engine.workspace.files_list.Count(), 2);
+      // One connection retrieves row by row, without the parallel retrieval.
+      if (step.expected > 1) {
+        EXPECT_EQ(engine.parallel.Connections(), step.expected);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelvane::testing

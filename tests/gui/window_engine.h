@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/setup/setup_state.h"
+#include "core/shell/shell_controller.h"
+#include "engine/engine.h"
+#include "gui/frm_main.h"
+#include "gui/web_engine_browser.h"
+#include "platform/desktop_type_icons.h"
+
+namespace kelvane::testing {
+
+// The engine over a test's main window, built as the program builds it.
+struct WindowEngine {
+  WindowEngine(ShellController& shell, FrmMain& window)
+      : setup_state(shell.Run()),
+        browser(window.Browser()),
+        engine(EngineFace{shell, browser, icons, setup_state}) {}
+
+  SetupStateOwner setup_state;
+  DesktopTypeIcons icons;
+  WebEngineBrowser browser;
+  Engine engine;
+};
+
+}  // namespace kelvane::testing

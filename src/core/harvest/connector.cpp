@@ -19,6 +19,7 @@
 #include "core/net/ftp_client.h"
 #include "core/net/http_client.h"
 #include "core/net/transfer_control.h"
+#include "core/setup/setup_controller.h"
 #include "core/shell/event_wait.h"
 #include "core/shell/settings_keys.h"
 #include "core/shell/shell_controller.h"
@@ -75,8 +76,7 @@ void Connector::ConnectStep() {
   } else {
     run.CurrentAddress = c_.address_box.Text();
     const OperationResult opened = OpenAddress();
-    if (!opened.IsFailed() && !run.operations.StopRequested() &&
-        c_.shell.Store().Read(kKeyShowSize, kDefaultShowSize) == QLatin1String("1"))
+    if (!opened.IsFailed() && !run.operations.StopRequested() && ShowPageSizes(c_.shell.Store()))
       c_.sizes.GetSizes();
   }
   run.KeepSplitter = true;

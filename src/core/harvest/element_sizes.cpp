@@ -10,7 +10,6 @@
 #include "core/net/ftp_session_pool.h"
 #include "core/net/http_client.h"
 #include "core/retrieval/ftp_item.h"
-#include "core/setup/setup_controller.h"
 #include "core/shell/busy_pointer.h"
 #include "core/shell/command_state.h"
 #include "core/shell/event_wait.h"
@@ -50,11 +49,6 @@ void ElementSizes::SetConnections(std::function<int()> connections, HttpClientMa
   connections_source_ = std::move(connections);
 }
 
-std::function<void()> ElementSizes::AfterConnectHook(const SettingsStore& settings) {
-  return [this, &settings] {
-    if (!Stopped() && ShowPageSizes(settings)) GetSizes();
-  };
-}
 
 QString ElementSizes::DoneText(int unknown) {
   if (unknown == 0) return QStringLiteral("Done.");

@@ -19,7 +19,6 @@ class FtpSessionPool;
 class FtpSizeRequest;
 class HttpClient;
 class RowList;
-class SettingsStore;
 class SizeRequest;
 class StatusModel;
 struct RunState;
@@ -72,10 +71,6 @@ class ElementSizes : public QObject {
   // The status line at the end of a check: "Done.", or with `unknown` sizes
   // that could not be had, "Done. 12 sizes unknown".
   static QString DoneText(int unknown);
-
-  // What the connect step calls once a connect has ended: the check, when the
-  // page sizes are to be shown (setting ShowSize) and no stop was asked for.
-  std::function<void()> AfterConnectHook(const SettingsStore& settings);
 
   bool SizeProbeOn() const { return size_probe_on_; }
 

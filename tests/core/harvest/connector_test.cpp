@@ -214,11 +214,14 @@ TEST_F(ConnectorTest, FtpAddressesGoToTheCrawlerOnlyWithTheElementsAlone) {
   }
 }
 
-TEST_F(ConnectorTest, TheSizeCheckRunsAfterAConnectWhenSizesAreOn) {
+TEST_F(ConnectorTest, TheSizeCheckRunsAfterAConnectWhenSizesAreOnAndNoStopCame) {
   transfer_.pages[kPage] = kSource;
   Enter(kPage);
   EXPECT_TRUE(http_.asked.isEmpty());
   store_.Set("ShowSize", "1");
+  QTimer::singleShot(0, &view_, [this] { shell_.Command().StopAction(); });
+  Enter(kPage);
+  EXPECT_TRUE(http_.asked.isEmpty());
   Enter(kPage);
   EXPECT_EQ(http_.asked, RowTexts());
   EXPECT_EQ(sizes_.UnknownSizes().size(), RowTexts().size());

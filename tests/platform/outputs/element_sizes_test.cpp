@@ -10,13 +10,11 @@
 #include "core/net/ftp_session_pool.h"
 #include "core/shell/command_state.h"
 #include "core/shell/run_state.h"
-#include "core/shell/settings_keys.h"
 #include "core/shell/status_model.h"
 #include "platform/ftp/ftp_engine.h"
 #include "platform/http/network_http_client.h"
 #include "support/ftp_test_server.h"
 #include "support/http_test_server.h"
-#include "support/memory_settings_store.h"
 #include "support/qt_gtest_print.h"
 
 namespace kelvane {
@@ -24,7 +22,6 @@ namespace {
 
 using testing::HttpTestProxy;
 using testing::HttpTestServer;
-using testing::MemorySettingsStore;
 
 constexpr qint64 kFiveGiB = 5LL << 30;
 
@@ -320,22 +317,6 @@ TEST_F(ElementSizesTest, RequestsGoThroughTheProxyWhenOneIsSet) {
   EXPECT_TRUE(proxy.Forwarded("/b.gif"));
   EXPECT_TRUE(proxy.Forwarded("/chunked/300"));
   ExpectCheckEnded();
-}
-
-TEST_F(ElementSizesTest, AfterConnectRunsOnlyWhenSizesAreShownAndNoStopCame) {
-  MemorySettingsStore settings;
-  AddRows({"/a.gif"});
-  const std::function<void()> after_connect = sizes_.AfterConnectHook(settings);
-
-  after_connect();  // ShowSize absent: off
-  settings.Set(kKeyShowSize, "1");
-  run_.operations.RequestStop();
-  after_connect();
-  EXPECT_EQ(Texts(), Annotated({{"/a.gif", ""}}));
-
-  OperationScope next_connect(run_.operations);
-  after_connect();
-  EXPECT_EQ(Texts(), Annotated({{"/a.gif", " (300 Kbytes)"}}));
 }
 
 }  // namespace

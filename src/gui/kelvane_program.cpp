@@ -16,7 +16,7 @@
 #include "gui/frm_main.h"
 #include "gui/frm_setup_opener.h"
 #include "gui/gui_prompter.h"
-#include "gui/harvest_parts.h"
+#include "gui/harvest_window_binding.h"
 #include "gui/list_menu_binding.h"
 #include "gui/outputs_binding.h"
 #include "gui/retrieval_binding.h"
@@ -69,7 +69,7 @@ int RunKelvane(const QString& start_address) {
   Engine engine(EngineFace{shell, browser, type_icons, setup_state});
   Workspace& workspace = engine.workspace;
   ShowListsIn(window, workspace);
-  HarvestParts harvest(window, engine);
+  HarvestWindowBinding harvest(window, engine);
   OutputsBinding outputs(window, engine);
   BindCrawler(window, engine.crawler, workspace);
   RetrievalBinding retrieval(window, engine);

@@ -10,7 +10,7 @@
 #include "core/shell/event_wait.h"
 #include "core/shell/workspace.h"
 #include "gui/gui_fixture.h"
-#include "gui/harvest_parts.h"
+#include "gui/harvest_window_binding.h"
 #include "gui/window_engine.h"
 #include "support/cli_run.h"
 #include "support/file_bytes.h"
@@ -48,7 +48,7 @@ class CliListParityTest : public GuiFixture {
     ASSERT_TRUE(Start());
     built_ = std::make_unique<WindowEngine>(*shell_, *window_);
     engine_ = &built_->engine;
-    harvest_ = std::make_unique<HarvestParts>(*window_, *engine_);
+    harvest_ = std::make_unique<HarvestWindowBinding>(*window_, *engine_);
   }
   void TearDown() override {
     harvest_.reset();
@@ -100,7 +100,7 @@ class CliListParityTest : public GuiFixture {
 
   std::unique_ptr<WindowEngine> built_;
   Engine* engine_ = nullptr;
-  std::unique_ptr<HarvestParts> harvest_;
+  std::unique_ptr<HarvestWindowBinding> harvest_;
 };
 
 TEST_F(CliListParityTest, LocalPageListsAsTheWindowExports) {

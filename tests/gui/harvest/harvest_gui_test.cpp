@@ -17,7 +17,7 @@
 #include "core/shell/event_wait.h"
 #include "core/shell/workspace.h"
 #include "gui/gui_fixture.h"
-#include "gui/harvest_parts.h"
+#include "gui/harvest_window_binding.h"
 #include "gui/window_engine.h"
 #include "support/http_test_server.h"
 #include "support/qt_gtest_print.h"
@@ -45,7 +45,7 @@ class HarvestGuiTest : public GuiFixture {
     ASSERT_TRUE(Start());
     built_ = std::make_unique<WindowEngine>(*shell_, *window_);
     engine_ = &built_->engine;
-    harvest_ = std::make_unique<HarvestParts>(*window_, *engine_);
+    harvest_ = std::make_unique<HarvestWindowBinding>(*window_, *engine_);
   }
   void StartServer() {
     QString error;
@@ -79,7 +79,7 @@ class HarvestGuiTest : public GuiFixture {
 
   std::unique_ptr<WindowEngine> built_;
   Engine* engine_ = nullptr;
-  std::unique_ptr<HarvestParts> harvest_;
+  std::unique_ptr<HarvestWindowBinding> harvest_;
   HttpTestServer server_;
 };
 

@@ -14,7 +14,7 @@
 #include "core/shell/event_wait.h"
 #include "core/shell/workspace.h"
 #include "gui/gui_fixture.h"
-#include "gui/harvest_parts.h"
+#include "gui/harvest_window_binding.h"
 #include "gui/outputs_binding.h"
 #include "gui/retrieval_binding.h"
 #include "gui/window_engine.h"
@@ -40,7 +40,7 @@ class BusyRefusalTest : public GuiFixture {
     engine_ = &built_->engine;
     window_->ElementsView()->setModel(&engine_->workspace.elements_list);
     window_->FilesView()->setModel(&engine_->workspace.files_list);
-    harvest_ = std::make_unique<HarvestParts>(*window_, *engine_);
+    harvest_ = std::make_unique<HarvestWindowBinding>(*window_, *engine_);
     retrieval_ = std::make_unique<RetrievalBinding>(*window_, *engine_);
     outputs_ = std::make_unique<OutputsBinding>(*window_, *engine_);
   }
@@ -69,7 +69,7 @@ class BusyRefusalTest : public GuiFixture {
   QTemporaryDir dest_;
   std::unique_ptr<WindowEngine> built_;
   Engine* engine_ = nullptr;
-  std::unique_ptr<HarvestParts> harvest_;
+  std::unique_ptr<HarvestWindowBinding> harvest_;
   std::unique_ptr<RetrievalBinding> retrieval_;
   std::unique_ptr<OutputsBinding> outputs_;
 };

@@ -10,12 +10,12 @@ class ShellController;
 // The page harvest over the main window: the engine's address box, connect
 // step and elements list bound to the window's widgets, and the recent
 // addresses kept between runs.
-class HarvestParts {
+class HarvestWindowBinding {
  public:
-  HarvestParts(FrmMain& window, Engine& engine);
-  ~HarvestParts();
-  HarvestParts(const HarvestParts&) = delete;
-  HarvestParts& operator=(const HarvestParts&) = delete;
+  HarvestWindowBinding(FrmMain& window, Engine& engine);
+  ~HarvestWindowBinding();
+  HarvestWindowBinding(const HarvestWindowBinding&) = delete;
+  HarvestWindowBinding& operator=(const HarvestWindowBinding&) = delete;
 
   HarvestBinding* binding;  // owned by the window
 

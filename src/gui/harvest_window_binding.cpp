@@ -1,4 +1,4 @@
-#include "gui/harvest_parts.h"
+#include "gui/harvest_window_binding.h"
 
 #include "core/harvest/recent_addresses.h"
 #include "core/shell/shell_controller.h"
@@ -8,7 +8,7 @@
 
 namespace kelvane {
 
-HarvestParts::HarvestParts(FrmMain& window, Engine& engine)
+HarvestWindowBinding::HarvestWindowBinding(FrmMain& window, Engine& engine)
     : binding(new HarvestBinding(
           window, HarvestBinding::Parts{engine.shell, engine.connector, engine.address_box,
                                         engine.view, engine.list_events,
@@ -20,6 +20,6 @@ HarvestParts::HarvestParts(FrmMain& window, Engine& engine)
       [this, &address_box] { StoreRecentAddresses(shell_.Store(), address_box.Entries()); });
 }
 
-HarvestParts::~HarvestParts() { shell_.SetExtraSave({}); }
+HarvestWindowBinding::~HarvestWindowBinding() { shell_.SetExtraSave({}); }
 
 }  // namespace kelvane

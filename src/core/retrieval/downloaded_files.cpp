@@ -33,8 +33,8 @@ void DownloadedFiles::RowClicked() {
   const int row = workspace_.files_list.CurrentRow();
   if (row < 0) return;
   preview_.ShowListed(workspace_.files_list.Text(row), PathOf(row));
-  // An FTP error stays readable after the click.
-  if (!status_.Status(1).startsWith(kErrorPrefix)) status_.SetStatus(1, kDone);
+  // Why the last retrieval failed stays readable after the click.
+  if (!status_.FailureShown()) status_.SetStatus(1, kDone);
 }
 
 void DownloadedFiles::RowDoubleClicked() {

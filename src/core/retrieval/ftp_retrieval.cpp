@@ -190,7 +190,7 @@ void FtpRetrieval::WaitForEnd(const QString& local_path, bool reused) {
     QString why = error_text_;
     if (why.isEmpty()) why = retrieval_client_.LastReplyText();
     if (why.isEmpty()) why = QStringLiteral("the server ended the session without the file");
-    ShowStatus(kErrorRetrievingFtpFile + why);
+    ShowFailure(kErrorRetrievingFtpFile + why);
     failure_text_ = kErrorRetrievingFtpFile + why;
     failure_reason_ = why;
   }
@@ -260,7 +260,7 @@ void FtpRetrieval::OnData(const FtpTransferData& data) {
 
 void FtpRetrieval::OnError(int number, const QString& description) {
   if (!active_) return;
-  ShowStatus(kErrorPrefix + description);
+  ShowFailure(kErrorPrefix + description);
   // A server's refusal keeps its code: "550 No such file".
   error_text_ = number > 0 ? QString::number(number) + u' ' + description : description;
   failure_ = number != 0 ? number : -1;
@@ -270,12 +270,17 @@ void FtpRetrieval::Fail(const QString& text, const QString& reason) {
   failure_ = -1;
   failure_text_ = text;
   failure_reason_ = reason;
-  ShowStatus(text);
+  ShowFailure(text);
 }
 
 void FtpRetrieval::ShowStatus(const QString& text) {
   retrieving_shown_ = false;
   status_.SetStatus(1, text);
+}
+
+void FtpRetrieval::ShowFailure(const QString& text) {
+  retrieving_shown_ = false;
+  status_.SetFailure(text);
 }
 
 void FtpRetrieval::ShowRetrieving() {

@@ -72,6 +72,7 @@ class FtpRetrieval {
   void Fail(const QString& text, const QString& reason);
   // The status line; Close turns a "Retrieving File" left there into "Done.".
   void ShowStatus(const QString& text);
+  void ShowFailure(const QString& text);
   void ShowRetrieving();
 
   RunState& run_;

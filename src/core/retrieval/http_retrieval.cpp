@@ -53,7 +53,7 @@ bool HttpRetrieval::RetrieveHttp(const QString& address, QString* retrieved_name
     retrieved_name->clear();
     reason_ = QStringLiteral("no file name in the address");
     failure_text_ = FailureText(address, reason_);
-    status_.SetStatus(1, failure_text_);
+    status_.SetFailure(failure_text_);
     return true;
   }
   const QString dir = run_.settings.destination;
@@ -66,7 +66,7 @@ bool HttpRetrieval::RetrieveHttp(const QString& address, QString* retrieved_name
                                                 : Fetch(address, path);
   if (!stored) {
     failure_text_ = FailureText(address, reason_);
-    if (!run_.operations.StopRequested()) status_.SetStatus(1, failure_text_);
+    if (!run_.operations.StopRequested()) status_.SetFailure(failure_text_);
   } else {
     status_.SetStatus(1, kDone);
   }

@@ -40,7 +40,7 @@ bool LocalRetrieval::RetrieveLocal(const QString& address, QString* retrieved_na
   if (!reason.isEmpty()) {
     failure_reason_ = reason;
     failure_text_ = kErrorRetrievingFtpFile + source + QStringLiteral(" (") + reason + u')';
-    if (!run_.operations.StopRequested()) status_.SetStatus(1, failure_text_);
+    if (!run_.operations.StopRequested()) status_.SetFailure(failure_text_);
     return true;
   }
   status_.SetStatus(1, kDone);

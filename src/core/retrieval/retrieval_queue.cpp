@@ -61,7 +61,7 @@ void RetrievalQueue::RetrieveSelected() {
   batch_count_ = 0;
   SetElementsEnabled(true);
   if (!run.operations.StopRequested() && retrieved + failed > 1)
-    parts_.status.SetStatus(1, BatchSummary(retrieved, failed, last_failure));
+    ShowBatchSummary(retrieved, failed, last_failure);
 }
 
 RetrievalOutcome RetrievalQueue::RetrieveItem(QString& text) {
@@ -97,7 +97,7 @@ RetrievalOutcome RetrievalQueue::RetrieveItem(QString& text) {
     // Nothing this program can fetch: say so rather than leave "Downloading" up.
     outcome.reason = kCannotRetrieve + text;
     outcome.cause = QStringLiteral("not a web or FTP address");
-    parts_.status.SetStatus(1, outcome.reason);
+    parts_.status.SetFailure(outcome.reason);
   }
   progress_.End();
   if (run.operations.StopRequested()) {
@@ -155,14 +155,14 @@ void RetrievalQueue::RetrieveAtOnce(const QStringList& addresses, int connection
     } else if (outcome.kind == RetrievalOutcome::Kind::Failed) {
       ++failed;
       last_failure = outcome.reason;
-      parts_.status.SetStatus(1, outcome.reason);
+      parts_.status.SetFailure(outcome.reason);
     }
     if (each) each(outcome);
   });
   parts_.status.SetStatus(2, QString());
   if (!run.operations.StopRequested()) {
     if (retrieved + failed > 1) {
-      parts_.status.SetStatus(1, BatchSummary(retrieved, failed, last_failure));
+      ShowBatchSummary(retrieved, failed, last_failure);
     } else if (retrieved == 1) {
       parts_.status.SetStatus(1, kDone);
     }
@@ -182,6 +182,15 @@ void RetrievalQueue::RetrieveManually() {
   if (address.isEmpty()) return;
   BusyScope busy(parts_.buttons);
   RetrieveItem(address);
+}
+
+void RetrievalQueue::ShowBatchSummary(int retrieved, int failed, const QString& last_failure) {
+  const QString summary = BatchSummary(retrieved, failed, last_failure);
+  if (failed > 0) {
+    parts_.status.SetFailure(summary);
+  } else {
+    parts_.status.SetStatus(1, summary);
+  }
 }
 
 QString RetrievalQueue::BatchSummary(int retrieved, int failed, const QString& last_failure) {

@@ -72,6 +72,7 @@ class RetrievalQueue : public QObject {
   static Scheme Recognise(const QString& text);
   static void CutSizeAnnotation(QString& text);
   static QString BatchSummary(int retrieved, int failed, const QString& last_failure);
+  void ShowBatchSummary(int retrieved, int failed, const QString& last_failure);
   void SetElementsEnabled(bool enabled);
   void SetAddressEnabled(bool enabled);
   void RetrieveSelectedAtOnce(int connections);

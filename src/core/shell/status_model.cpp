@@ -16,8 +16,14 @@ QString StatusModel::Status(int panel) const {
 
 void StatusModel::SetStatus(int panel, const QString& text) {
   if (panel < 1 || panel > 2) return;
+  if (panel == 1) failure_shown_ = false;
   panels_[panel - 1] = text;
   emit StatusChanged(panel, text);
+}
+
+void StatusModel::SetFailure(const QString& text) {
+  SetStatus(1, text);
+  failure_shown_ = true;
 }
 
 QString StatusModel::HeaderText(Header header) const { return headers_[int(header)]; }

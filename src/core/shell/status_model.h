@@ -19,6 +19,11 @@ class StatusModel : public QObject {
   // Panel 1 is the main status line, panel 2 the detail of the running operation.
   QString Status(int panel) const;
   void SetStatus(int panel, const QString& text);
+  // Why something failed, on the main status line: it stays there for the
+  // user to read until another status replaces it, never covered by a "Done"
+  // that only acknowledges a click.
+  void SetFailure(const QString& text);
+  bool FailureShown() const { return failure_shown_; }
 
   QString HeaderText(Header header) const;
   void SetHeaderText(Header header, const QString& text);
@@ -46,6 +51,7 @@ class StatusModel : public QObject {
 
  private:
   std::array<QString, 2> panels_;
+  bool failure_shown_ = false;
   std::array<QString, 3> headers_;
   int progress_value_ = 0;
   int progress_maximum_ = 100;

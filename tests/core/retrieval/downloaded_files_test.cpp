@@ -142,13 +142,13 @@ TEST_F(DownloadedFilesTest, AnyKeyWithASelectionClearsThePreviewsWithoutOneNothi
   EXPECT_EQ(Rows().size(), 4);
 }
 
-TEST_F(DownloadedFilesTest, ClickPreviewsTheFileAndKeepsAnFtpError) {
+TEST_F(DownloadedFilesTest, ClickPreviewsTheFileAndKeepsAFailure) {
   files_.RowClicked();  // no current row
   EXPECT_EQ(preview_.ThumbnailFile(), run_.settings.destination + "d.gif");
 
   run_.LargePreviewOpen = true;
   workspace_.files_list.SetCurrentRow(1);
-  status_.SetStatus(1, "ERROR : 550 No such file");
+  status_.SetFailure("ERROR : 550 No such file");
   files_.RowClicked();
   EXPECT_EQ(preview_.ThumbnailFile(), run_.settings.destination + "b.gif");
   EXPECT_EQ(preview_.LargeFile(), run_.settings.destination + "b.gif");

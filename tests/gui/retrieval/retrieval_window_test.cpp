@@ -158,9 +158,12 @@ TEST_F(RetrievalWindowTest, SeveralAtOnceAreListedAndPreviewedAsTheyEnd) {
     listed << dest_.filePath(files->index(row, 0).data().toString());
   previewed.removeDuplicates();
   EXPECT_EQ(previewed, listed);
-  EXPECT_TRUE(shell_->Status().Status(1).startsWith("3 retrieved, 1 failed"))
-      << shell_->Status().Status(1).toStdString();
+  const QString summary = shell_->Status().Status(1);
+  EXPECT_TRUE(summary.startsWith("3 retrieved, 1 failed")) << summary.toStdString();
   EXPECT_EQ(shell_->Status().ProgressLine(), QString());
+
+  ClickFile(0);  // looking at a file does not cover why another failed
+  EXPECT_EQ(shell_->Status().Status(1), summary);
 }
 
 // Each failure leaves on the status line which file failed and why, in the

@@ -42,7 +42,8 @@ inline constexpr FailureCase kFailureCases[] = {
     {"silent_ftp", FailingSource::SilentFtp, "Timed out waiting for the server"},
     {"http_file_too_large", FailingSource::HttpFileTooLarge,
      "cannot write %2/1048576.part: File too large"},
-    {"ftp_file_too_large", FailingSource::FtpFileTooLarge, "%2/large.bin.part: File too large"},
+    {"ftp_file_too_large", FailingSource::FtpFileTooLarge,
+     "Cannot write %2/large.bin.part: File too large"},
 };
 
 inline bool IsFtp(FailingSource source) {

@@ -19,6 +19,11 @@ constexpr int kQuitGraceMs = 2000;
 constexpr qsizetype kChunkSize = 256 * 1024;
 constexpr qsizetype kLongestReplyLine = 64 * 1024;
 
+// The file the retrieval could not open, write or finish, and why.
+QString CannotWrite(const StagedFile& file) {
+  return QStringLiteral("Cannot write %1").arg(file.ErrorString());
+}
+
 QString SocketStateText(int state) {
   switch (state) {
     case FtpClient::kConnecting: return QStringLiteral("Connecting");
@@ -309,8 +314,7 @@ void FtpEngine::GetFile(const QString& remote_path, const QString& local_path) {
   if (!StartCommand("RETR", true) || !CheckArgument(remote_path, true)) return;
   auto file = std::make_unique<StagedFile>(local_path);
   if (local_path.isEmpty() || !file->Open()) {
-    PostError(kErrorLocalFile,
-              QStringLiteral("Cannot write %1").arg(file->ErrorString()));
+    PostError(kErrorLocalFile, CannotWrite(*file));
     PostData(FtpTransferData::kFailed);
     return;
   }
@@ -625,7 +629,7 @@ void FtpEngine::OnDataReadyRead() {
     if (transfer_.kind == TransferKind::kRetrieve) {
       if (!transfer_.file->Write(chunk_.constData(), size)) {
         // The server's final reply is still to come: only a new session is clean.
-        Fail(kErrorLocalFile, transfer_.file->ErrorString(), true);
+        Fail(kErrorLocalFile, CannotWrite(*transfer_.file), true);
         return;
       }
       if (notification_mode_ == 1) PostProgress();
@@ -687,7 +691,7 @@ void FtpEngine::FinishTransferIfDone() {
     return;
   }
   if (transfer_.file && !transfer_.file->Commit()) {
-    Fail(kErrorLocalFile, transfer_.file->ErrorString(), false);
+    Fail(kErrorLocalFile, CannotWrite(*transfer_.file), false);
     return;
   }
   const QString listing = transfer_.whole_listing;

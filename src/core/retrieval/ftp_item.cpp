@@ -33,14 +33,15 @@ std::optional<FtpItem> ReadFtpItem(const QString& address, const QString& anonym
   if (parsed.user != QLatin1String("anonymous") && !login.contains(u':')) {
     const auto password =
         credentials.FindPassword(parsed.user, parsed.host, quint16(port), problem);
-    if (!password) {
-      *problem = kErrorRetrievingFtpFile + *problem;
-      return std::nullopt;
-    }
+    if (!password) return std::nullopt;
     parsed.password = *password;
   }
   item.login = FtpLogin{parsed.host, port, parsed.user, parsed.password};
   return item;
+}
+
+QString FtpItemFailureText(const QString& problem) {
+  return problem == kInvalidUrl ? problem : kErrorRetrievingFtpFile + problem;
 }
 
 }  // namespace kelvane

@@ -25,5 +25,7 @@ struct FtpItem {
 // nullopt with why.
 std::optional<FtpItem> ReadFtpItem(const QString& address, const QString& anonymous_password,
                                    FtpCredentials& credentials, QString* problem);
+// The status line for a row ReadFtpItem refused with `problem`.
+QString FtpItemFailureText(const QString& problem);
 
 }  // namespace kelvane

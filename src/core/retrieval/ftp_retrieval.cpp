@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "core/ftpcrawl/ftp_credentials.h"
+#include "core/retrieval/ftp_item.h"
 #include "core/retrieval/local_name.h"
 #include "core/net/ftp_client.h"
 #include "core/net/ftp_session_pool.h"
@@ -20,13 +20,6 @@ namespace {
 constexpr int kDefaultPort = 21;
 constexpr int kConnectSteps = 31;
 constexpr int kIdleSessionMs = 30000;
-
-// Rows write a TAB in a name as "%09", so that a row's two fields stay two.
-QString NameOfRow(const QString& text) {
-  if (!text.contains(QLatin1String("%09"))) return text;
-  QString name = text;
-  return name.replace(QLatin1String("%09"), QStringLiteral("\t"));
-}
 
 bool Idle(const FtpClient& client) {
   return client.State() == FtpClient::kDisconnected &&
@@ -74,54 +67,30 @@ bool FtpRetrieval::RetrieveFtp(const QString& address, QString* retrieved_name) 
   failure_text_.clear();
   failure_reason_.clear();
   OperationScope operation(run_.operations);
-  Parse(address);
   error_text_.clear();
   BusyPointer pointer;
   status_.SetStatus(2, QString());
 
-  // An address that names a directory has no file to fetch; "." and ".." would
-  // name the destination or its parent instead of a file in it.
-  const bool no_file = parsed_.file.isEmpty() || parsed_.file == QLatin1String(".") ||
-                       parsed_.file == QLatin1String("..");
-  // A file of the same name from elsewhere stays; this one gets the next free name.
-  QString local_name = parsed_.file;
-  const QString& dir = run_.settings.destination;
-  while (!no_file && PathTaken(dir + local_name)) local_name = NextCopyName(local_name);
-  *retrieved_name = local_name;
-  local_path_ = dir + local_name;
-  if (address.isEmpty() || !IsUsableHost(parsed_.host) || no_file) {
-    Fail(kInvalidUrl, kInvalidUrl);
-  } else if (FindPassword(address)) {
+  QString problem;
+  const std::optional<FtpItem> item =
+      ReadFtpItem(address, run_.settings.email, credentials_, &problem);
+  if (!item) {
+    Fail(FtpItemFailureText(problem), problem);
+  } else {
+    parsed_ = item->parsed;
+    remote_path_ = item->remote_path;
+    // A file of the same name from elsewhere stays; this one gets the next free name.
+    QString local_name = parsed_.file;
+    const QString& dir = run_.settings.destination;
+    while (PathTaken(dir + local_name)) local_name = NextCopyName(local_name);
+    *retrieved_name = local_name;
+    local_path_ = dir + local_name;
     const bool reused = SessionReusable();
     reused ? Resume() : Connect();
     WaitForEnd(local_path_, reused);
   }
   Close();
   return failure_ != 0;
-}
-
-void FtpRetrieval::Parse(const QString& address) {
-  parsed_ = ParseFtpAddress(address, run_.settings.email);
-  parsed_.file = NameOfRow(parsed_.file);
-  parsed_.path = NameOfRow(parsed_.path);
-  remote_path_ = parsed_.path + parsed_.file;
-}
-
-bool FtpRetrieval::FindPassword(const QString& address) {
-  // A crawled row names its login as "user@host" and leaves the password to
-  // the memory of the crawl, the netrc file or the user.
-  const QString login = address.mid(6).section(u'/', 0, 0).section(u'@', 0, -2);
-  if (parsed_.user == QLatin1String("anonymous") || login.contains(u':')) return true;
-  const int port = parsed_.port == -1 ? kDefaultPort : parsed_.port;
-  QString problem;
-  const auto password = credentials_.FindPassword(parsed_.user, parsed_.host, quint16(port),
-                                                  &problem);
-  if (password) {
-    parsed_.password = *password;
-    return true;
-  }
-  Fail(kErrorRetrievingFtpFile + problem, problem);
-  return false;
 }
 
 bool FtpRetrieval::SessionReusable() const {

@@ -44,15 +44,11 @@ class FtpRetrieval {
   // How long a silent server is waited for (30 seconds, as a crawl waits).
   void SetTimeoutSeconds(int seconds) { timeout_seconds_ = seconds; }
 
-  // The parts of the address last parsed.
+  // The parts of the last address retrieved.
   const FtpAddress& Parsed() const { return parsed_; }
 
  private:
   bool Stopped() const;
-  void Parse(const QString& address);
-  // The password of a named login without one in the address; false (with the
-  // reason shown) when there is none.
-  bool FindPassword(const QString& address);
   void Connect();
   // True when the session of the last file is still logged in to the same
   // server with the same login, idle and in binary type.

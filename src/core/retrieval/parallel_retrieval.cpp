@@ -143,7 +143,7 @@ bool ParallelRetrieval::StartFtp(const Pending& item) {
       ReadFtpItem(item.address, parts_.run.settings.email, parts_.credentials, &problem);
   if (!ftp) {
     Report(RetrievalOutcome{RetrievalOutcome::Kind::Failed, item.index, item.address, QString(),
-                            problem, QString()});
+                            FtpItemFailureText(problem), problem});
     return true;
   }
   FtpSession* session = parts_.ftp_sessions.Borrow(ftp->login);

@@ -4,40 +4,21 @@
 
 #include <QDir>
 #include <QFile>
-#include <QIcon>
 #include <QTemporaryDir>
 #include <vector>
 
 #include "core/harvest/headless_browser.h"
 #include "core/lists/row_list.h"
 #include "core/setup/setup_state.h"
-#include "core/setup/type_icons.h"
-#include "core/shell/instance_guard.h"
 #include "core/shell/settings_keys.h"
 #include "core/shell/shell_controller.h"
-#include "core/shell/shell_opener.h"
 #include "support/memory_settings_store.h"
 #include "support/qt_gtest_print.h"
+#include "support/quiet_shell_parts.h"
 #include "support/scripted_prompter.h"
 
 namespace kelvane::testing {
 namespace {
-
-class NoIcons : public TypeIcons {
- public:
-  QString GetDefaultIcon(const QString&) override { return {}; }
-  QIcon ExtractTypeIcon(const QString&) override { return {}; }
-};
-
-class AnyInstance : public InstanceGuard {
- public:
-  bool TryClaim() override { return true; }
-};
-
-class NoOpener : public ShellOpener {
- public:
-  bool Open(const QString&) override { return true; }
-};
 
 // An engine as a face builds it, over a settings store in memory.
 class EngineTest : public ::testing::Test {
@@ -70,11 +51,11 @@ class EngineTest : public ::testing::Test {
   RunState run_;
   MemorySettingsStore store_;
   ScriptedPrompter prompter_;
-  AnyInstance guard_;
+  NoGuard guard_;
   NoOpener opener_;
   ShellController shell_{run_, store_, prompter_, guard_, opener_};
   HeadlessBrowser browser_;
-  NoIcons icons_;
+  NullIcons icons_;
   SetupStateOwner setup_state_{run_, QString()};
 };
 

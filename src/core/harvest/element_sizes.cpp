@@ -39,16 +39,13 @@ ElementSizes::~ElementSizes() = default;
 bool ElementSizes::Stopped() const { return run_.operations.StopRequested(); }
 
 void ElementSizes::SetConnections(int connections, HttpClientMaker make_client) {
-  connections_ = make_client ? qMax(1, connections) : 1;
-  connections_source_ = nullptr;
-  make_client_ = std::move(make_client);
+  SetConnections([connections] { return connections; }, std::move(make_client));
 }
 
 void ElementSizes::SetConnections(std::function<int()> connections, HttpClientMaker make_client) {
-  SetConnections(1, std::move(make_client));
-  connections_source_ = std::move(connections);
+  connections_wanted_ = std::move(connections);
+  make_client_ = std::move(make_client);
 }
-
 
 QString ElementSizes::DoneText(int unknown) {
   if (unknown == 0) return QStringLiteral("Done.");
@@ -78,7 +75,7 @@ void ElementSizes::PrepareRequests() {
 
 void ElementSizes::GetSizes() {
   OperationScope operation(run_.operations);
-  if (connections_source_ && make_client_) connections_ = qMax(1, connections_source_());
+  connections_ = make_client_ ? qMax(1, connections_wanted_()) : 1;
   BusyScope busy(buttons_);
   const int count = rows_.Count();
   if (count == 0) return;

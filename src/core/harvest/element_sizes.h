@@ -104,8 +104,8 @@ class ElementSizes : public QObject {
   StatusModel& status_;
   RowList& rows_;
   HttpClient& http_;
-  int connections_ = 1;
-  std::function<int()> connections_source_;
+  int connections_ = 1;  // of the check that runs
+  std::function<int()> connections_wanted_ = [] { return 1; };
   HttpClientMaker make_client_;
   FtpSizes ftp_;
   QList<int> ftp_waiting_;  // FTP rows whose size is still to ask, top to bottom

@@ -22,11 +22,11 @@
 #include "core/net/http_client.h"
 #include "core/net/transfer_control.h"
 #include "core/setup/setup_state.h"
-#include "core/setup/type_icons.h"
 #include "core/shell/shell_controller.h"
 #include "core/shell/workspace.h"
 #include "support/memory_settings_store.h"
 #include "support/qt_gtest_print.h"
+#include "support/quiet_shell_parts.h"
 #include "support/scripted_prompter.h"
 
 namespace kelvane::testing {
@@ -144,22 +144,6 @@ class ScriptedHttpClient : public HttpClient {
 
  private:
   bool open_ = false;
-};
-
-class NullIcons : public TypeIcons {
- public:
-  QString GetDefaultIcon(const QString&) override { return {}; }
-  QIcon ExtractTypeIcon(const QString&) override { return {}; }
-};
-
-class NoGuard : public InstanceGuard {
- public:
-  bool TryClaim() override { return true; }
-};
-
-class NoOpener : public ShellOpener {
- public:
-  bool Open(const QString&) override { return true; }
 };
 
 // The harvest's core with the real page scan, catalogue and list, a scripted

@@ -32,13 +32,12 @@ int main(int argc, char* argv[]) {
   kelvane::TerminationSignals termination;
   QObject::connect(&termination, &kelvane::TerminationSignals::SignalReceived, &app,
                    [&session] { session.Stop(); });
-  int status = kelvane::kExitDone;
   QTimer::singleShot(0, &app, [&] {
-    status = session.Run();
-    if (termination.Received() != 0)
-      status = kelvane::TerminationSignals::ExitStatus(termination.Received());
-    QCoreApplication::exit(status);
+    session.Start([&termination](int status) {
+      if (termination.Received() != 0)
+        status = kelvane::TerminationSignals::ExitStatus(termination.Received());
+      QCoreApplication::exit(status);
+    });
   });
-  QCoreApplication::exec();
-  return status;
+  return QCoreApplication::exec();
 }

@@ -140,13 +140,20 @@ bool CliSession::Prepare() {
 
 void CliSession::Stop() { shell_.Command().StopAction(); }
 
-int CliSession::Run() {
-  // The whole command is one operation: Ctrl+C stops whatever part of it runs.
-  OperationScope command(run_.operations);
-  if (!Prepare()) return kExitFailed;
+void CliSession::Start(Ended ended) {
+  ended_ = std::move(ended);
+  command_.emplace(run_.operations);
+  if (!Prepare()) return End(kExitFailed);
   if (options_.command == QLatin1String("list")) return List();
   if (options_.command == QLatin1String("get")) return Get();
-  return Emails();
+  Emails();
+}
+
+void CliSession::End(int status) {
+  const int final_status = StoppedOr(status);
+  command_.reset();
+  QMetaObject::invokeMethod(
+      &shell_, [this, final_status] { if (ended_) ended_(final_status); }, Qt::QueuedConnection);
 }
 
 int CliSession::StoppedOr(int status) const {
@@ -170,7 +177,7 @@ bool CliSession::Harvest() {
   return false;
 }
 
-int CliSession::List() {
+void CliSession::List() {
   bool ok = Harvest();
   RowList& rows = engine_->workspace.elements_list;
   QString total_line;  // "123k total" after a size check
@@ -196,7 +203,7 @@ int CliSession::List() {
     PrintRows(rows);
     if (!total_line.isEmpty() && !run_.operations.StopRequested()) PrintLine(total_line);
   }
-  return StoppedOr(ok ? kExitDone : kExitFailed);
+  End(ok ? kExitDone : kExitFailed);
 }
 
 QStringList CliSession::AddressesToGet(bool* ok) {
@@ -229,13 +236,14 @@ QStringList CliSession::AddressesToGet(bool* ok) {
   return addresses;
 }
 
-int CliSession::Get() {
+void CliSession::Get() {
   bool ok = true;
   const QStringList addresses = AddressesToGet(&ok);
-  if (!ok) return kExitUsage;
+  if (!ok) return End(kExitUsage);
   RetrievalQueue& queue = engine_->queue;
   const int connections = engine_->Connections();
-  if (connections > 1 && addresses.size() > 1) return GetAtOnce(queue, addresses, connections);
+  if (connections > 1 && addresses.size() > 1)
+    return End(GetAtOnce(queue, addresses, connections));
   bool all_done = true;
   for (const QString& address : addresses) {
     shell_.Status().SetStatus(1, QString());
@@ -246,7 +254,7 @@ int CliSession::Get() {
     outcome.address = address;
     all_done &= ReportRetrieval(outcome);
   }
-  return StoppedOr(all_done ? kExitDone : kExitFailed);
+  End(all_done ? kExitDone : kExitFailed);
 }
 
 // The stored path on standard output, or the item and why it failed on
@@ -277,9 +285,9 @@ int CliSession::GetAtOnce(RetrievalQueue& queue, const QStringList& addresses, i
   return StoppedOr(all_done ? kExitDone : kExitFailed);
 }
 
-int CliSession::Emails() {
+void CliSession::Emails() {
   const bool ok = Harvest();
-  if (!ok || run_.operations.StopRequested()) return StoppedOr(kExitFailed);
+  if (!ok || run_.operations.StopRequested()) return End(kExitFailed);
   progress_->ClearLine();
   // Ctrl+C reaches the session through the event loop, which runs between links.
   const QString source = run_.PageSource;
@@ -295,7 +303,7 @@ int CliSession::Emails() {
       since_yield.restart();
     }
   }
-  return StoppedOr(kExitDone);
+  End(kExitDone);
 }
 
 }  // namespace kelvane

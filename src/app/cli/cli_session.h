@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/cli/cli_interfaces.h"
 #include "app/cli/cli_options.h"
@@ -28,8 +30,10 @@ class CliSession {
  public:
   explicit CliSession(const CliOptions& options);
 
-  // Runs the command; the exit status.
-  int Run();
+  using Ended = std::function<void(int status)>;
+  // Starts the command and returns; `ended` hears its exit status once it has
+  // ended, from the event loop.
+  void Start(Ended ended);
   // Ctrl+C: the Stop command.
   void Stop();
 
@@ -37,10 +41,12 @@ class CliSession {
   // Applies the settings and options; false with a message on bad usage.
   bool Prepare();
   QString CataloguePath();
-  int List();
-  int Get();
+  // Each command ends by calling End with its exit status.
+  void List();
+  void Get();
   int GetAtOnce(RetrievalQueue& queue, const QStringList& addresses, int connections);
-  int Emails();
+  void Emails();
+  void End(int status);
   // Opens the one address like the connect step; false when it failed.
   bool Harvest();
   QStringList AddressesToGet(bool* ok);
@@ -51,6 +57,9 @@ class CliSession {
   void Report(const QString& text);
 
   CliOptions options_;
+  Ended ended_;
+  // The whole command is one operation: a stop reaches whatever part of it runs.
+  std::optional<OperationScope> command_;
   QTemporaryDir scratch_;
   RunState run_;
   IniSettingsStore store_;

@@ -14,6 +14,7 @@
 #include "core/shell/status_model.h"
 #include "platform/ftp/ftp_engine.h"
 #include "platform/http/network_http_client.h"
+#include "support/run_operation.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void BM_SizeCheck(benchmark::State& state) {
     rows.Clear();
     for (const QString& address : addresses) rows.Append(address);
     state.ResumeTiming();
-    sizes.GetSizes();
+    kelvane::bench::RunToEnd(sizes);
   }
   // The last row's annotation and the total show that every request counted.
   state.SetLabel((rows.ShownText(rows.Count() - 1) + "; " + status.Status(2)).toStdString());

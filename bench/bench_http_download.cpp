@@ -4,6 +4,7 @@
 // address that never answers: its CPU time is what an idle wait costs.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
@@ -41,7 +42,12 @@ void BM_HttpWaitOnSilentServer(benchmark::State& state) {
   kelvane::NetworkTransferControl control;
   for (auto _ : state) {
     QTimer::singleShot(2000, &control, [&control] { control.Cancel(); });
-    control.OpenText(url);
+    bool ended = false;
+    const QMetaObject::Connection heard = QObject::connect(
+        &control, &kelvane::TransferControl::TextFinished, [&ended] { ended = true; });
+    control.StartText(url);
+    while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(heard);
   }
 }
 BENCHMARK(BM_HttpWaitOnSilentServer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

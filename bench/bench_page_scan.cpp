@@ -19,6 +19,7 @@
 #include "core/harvest/page_scan.h"
 #include "core/lists/list_file.h"
 #include "core/lists/row_list.h"
+#include "support/run_operation.h"
 #include "core/setup/setup_state.h"
 #include "core/setup/type_icons.h"
 #include "core/shell/run_state.h"
@@ -111,18 +112,18 @@ void ScanPage(benchmark::State& state) {
     ElementList elements(*list, icons, status);
     PageScan scan(PageScan::Context{run, status, elements, view, fetch, box,
                                     [&setup](const QString& t) { return setup.GetWantedType(t); }});
-    scan.SetYieldInterval(int(state.range(0)));
+    scan.SetSliceMilliseconds(int(state.range(0)));
     run.PageSource = page;
     run.CurrentAddress = QStringLiteral("file:///bench/index.html");
     state.ResumeTiming();
-    scan.ScanDocument();
+    kelvane::bench::RunToEnd(scan);
     listed = list->Count();
   }
   state.SetBytesProcessed(state.iterations() * page.size());
   state.counters["rows"] = double(listed);
   state.counters["page_MiB"] = double(page.size()) / (1024 * 1024);
 }
-// 0: the event loop runs after every match; 1: at most once a millisecond.
+// 0: a slice per match; 1: slices of a millisecond.
 BENCHMARK(ScanPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "platform/ftp/ftp_engine.h"
 #include "platform/http/network_http_client.h"
 #include "platform/http/network_transfer_control.h"
+#include "support/run_operation.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ void ConnectToLatePage(benchmark::State& state, bool with_window) {
     double window_start = 0;
     QTimer::singleShot(500, [&] { window_start = ProcessCpuMs(); });
     QTimer::singleShot(2500, [&] { wait_ms += ProcessCpuMs() - window_start; });
-    h.connector->OpenAddress();
+    if (h.connector->OpenAddress()) kelvane::bench::WaitForEnd(h.connector->Opening());
     connect_ms += ProcessCpuMs() - before;
   }
   if (h.workspace.elements_list.Count() != 2) {

@@ -46,7 +46,7 @@ Engine::Engine(const EngineFace& face)
                                   [this] { return Connections(); }}),
       list_events(shell, workspace.elements_list, queue),
       connections_override_(face.connections_override) {
-  scan.SetYieldInterval(PageScan::kProgramYieldMilliseconds);
+  scan.SetSliceMilliseconds(PageScan::kProgramSliceMilliseconds);
   sizes.SetConnections([this] { return Connections(); },
                        [] { return std::make_unique<NetworkHttpClient>(); });
   connector.AttachCommands();

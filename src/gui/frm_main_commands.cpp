@@ -191,10 +191,10 @@ void FrmMain::BuildStatusBar() {
   statusBar()->addWidget(statProgress_, 3);
   statusBar()->addWidget(statPanel2_, 1);
   statProgress_->hide();
-  connect(&shell_.Status(), &StatusModel::ProgressLineChanged, this, [this](const QString& line) {
-    statProgress_->setText(line);
-    statProgress_->setVisible(!line.isEmpty());
-  });
+  connect(&shell_.Status(), &StatusModel::ProgressLineChanged, this,
+          [this](const QString& line) { statProgress_->setText(line); });
+  connect(&shell_.Status(), &StatusModel::ProgressLineShownChanged, statProgress_,
+          &QLabel::setVisible);
 }
 
 void FrmMain::BuildTray() {

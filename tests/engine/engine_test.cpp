@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 #include <vector>
 
 #include "core/harvest/headless_browser.h"
@@ -16,6 +17,7 @@
 #include "support/qt_gtest_print.h"
 #include "support/quiet_shell_parts.h"
 #include "support/scripted_prompter.h"
+#include "support/wait_for.h"
 
 namespace kelvane::testing {
 namespace {
@@ -85,12 +87,24 @@ TEST_F(EngineTest, EachOperationTakesTheConnectionsAsTheyStandWhenItStarts) {
       EXPECT_EQ(engine.Connections(), step.expected);
 
       run_.CurrentAddress = no_site;
-      EXPECT_TRUE(engine.connector.OpenAddress().IsFailed());
+      std::optional<OperationResult> opened;
+      QObject::connect(
+          &engine.connector.Opening(), &AddressOpen::Finished, &engine.connector,
+          [&opened](const OperationResult& result) { opened = result; },
+          Qt::SingleShotConnection);
+      ASSERT_TRUE(engine.connector.OpenAddress());
+      testing::WaitFor([&] { return opened.has_value(); }, "the open");
+      EXPECT_TRUE(opened && opened->IsFailed());
       EXPECT_EQ(engine.crawler.Connections(), step.expected);
 
       engine.workspace.elements_list.Clear();
       engine.workspace.elements_list.Append("mailto:someone@example.org");
-      engine.sizes.GetSizes();
+      bool checked = false;
+      QObject::connect(
+          &engine.sizes, &ElementSizes::Finished, &engine.connector, [&checked] { checked = true; },
+          Qt::SingleShotConnection);
+      ASSERT_TRUE(engine.sizes.Start());
+      testing::WaitFor([&] { return checked; }, "the size check");
       EXPECT_EQ(engine.ftp_sessions.LimitPerServer(), step.expected);
 
       SelectTwoFiles(engine);

@@ -1,15 +1,14 @@
 #include "app/cli/cli_session.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
 
+#include "core/harvest/address_kind.h"
 #include "core/lists/row_list.h"
 #include "core/lists/size_texts.h"
-#include "core/outputs/email_save.h"
 #include "core/outputs/list_export.h"
 #include "app/cli/terminal_password.h"
 #include "core/net/ftp_session_pool.h"
@@ -18,7 +17,6 @@
 #include "core/setup/setup_controller.h"
 #include "core/shell/address_secret.h"
 #include "core/shell/commands.h"
-#include "core/shell/event_wait.h"
 #include "core/shell/settings_keys.h"
 #include "core/shell/setup_load_steps.h"
 #include "core/shell/status_model.h"
@@ -50,14 +48,6 @@ void PrintRows(const RowList& rows) {
 bool IsWebAddress(const QString& address) {
   return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
          address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-}
-
-bool IsLocalPage(const QString& address) { return address.startsWith(QLatin1String("file:///")); }
-
-// What the connect step crawls rather than fetches.
-bool IsFtpSite(const QString& address) {
-  return address.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive) ||
-         address.startsWith(QLatin1String("ftp."), Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -160,32 +150,51 @@ int CliSession::StoppedOr(int status) const {
   return run_.operations.StopRequested() ? kExitStopped : status;
 }
 
-bool CliSession::Harvest() {
+void CliSession::Harvest(std::function<void(bool)> opened) {
   const QString address = options_.addresses.first();
   engine_->address_box.SetText(address);
   run_.CurrentAddress = address;
-  if (IsFtpSite(address)) {
+  const AddressKind kind = Classify(AddressToOpen(address));
+  if (kind == AddressKind::Ftp) {
     progress_->BeginCrawl(engine_->workspace.listed_directories, engine_->workspace.crawl_queue);
-  } else if (IsLocalPage(address)) {
+  } else if (kind == AddressKind::LocalFile) {
     progress_->ShowStatus();
   } else {
     progress_->BeginTransfer(address);
   }
-  const OperationResult opened = engine_->connector.OpenAddress();
-  if (!opened.IsFailed()) return true;
-  Report(QStringLiteral("%1: %2").arg(AddressWithoutPassword(address), opened.reason));
-  return false;
+  AddressOpen& open = engine_->connector.Opening();
+  const QMetaObject::Connection heard = QObject::connect(
+      &open, &AddressOpen::Finished, &shell_,
+      [this, address, opened = std::move(opened)](const OperationResult& result) {
+        if (result.IsFailed())
+          Report(QStringLiteral("%1: %2").arg(AddressWithoutPassword(address), result.reason));
+        opened(!result.IsFailed());
+      },
+      Qt::SingleShotConnection);
+  if (engine_->connector.OpenAddress()) return;
+  QObject::disconnect(heard);
+  Report(QStringLiteral("%1: another operation runs").arg(AddressWithoutPassword(address)));
+  End(kExitFailed);
 }
 
 void CliSession::List() {
-  bool ok = Harvest();
+  Harvest([this](bool ok) {
+    const bool check_sizes = ok && options_.sizes && !run_.operations.StopRequested();
+    if (!check_sizes || engine_->workspace.elements_list.Count() == 0)
+      return PrintList(ok, false);
+    progress_->ShowStatus();
+    QObject::connect(
+        &engine_->sizes, &ElementSizes::Finished, &shell_,
+        [this, ok](const OperationResult&) { PrintList(ok, true); }, Qt::SingleShotConnection);
+    engine_->sizes.Start();
+  });
+}
+
+void CliSession::PrintList(bool ok, bool sized) {
   RowList& rows = engine_->workspace.elements_list;
   QString total_line;  // "123k total" after a size check
-  const bool check_sizes = ok && options_.sizes && !run_.operations.StopRequested();
-  if (check_sizes && rows.Count() > 0) {
-    progress_->ShowStatus();
-    ElementSizes& sizes = engine_->sizes;
-    sizes.GetSizes();
+  if (sized) {
+    const ElementSizes& sizes = engine_->sizes;
     for (const ElementSizes::UnknownSize& unknown : sizes.UnknownSizes())
       Report(QStringLiteral("%1: size unknown: %2").arg(unknown.address, unknown.reason));
     if (!sizes.UnknownSizes().isEmpty()) ok = false;
@@ -286,24 +295,21 @@ int CliSession::GetAtOnce(RetrievalQueue& queue, const QStringList& addresses, i
 }
 
 void CliSession::Emails() {
-  const bool ok = Harvest();
-  if (!ok || run_.operations.StopRequested()) return End(kExitFailed);
-  progress_->ClearLine();
-  // Ctrl+C reaches the session through the event loop, which runs between links.
-  const QString source = run_.PageSource;
-  PageEmails emails(source);
-  QElapsedTimer since_yield;
-  since_yield.start();
-  while (!run_.operations.StopRequested()) {
-    const std::optional<QString> address = emails.Next();
-    if (!address) break;
-    if (!address->isEmpty()) PrintLine(*address);
-    if (since_yield.elapsed() >= 1) {
-      YieldToEvents();
-      since_yield.restart();
-    }
-  }
-  End(kExitDone);
+  Harvest([this](bool ok) {
+    if (!ok || run_.operations.StopRequested()) return End(kExitFailed);
+    progress_->ClearLine();
+    // Ctrl+C reaches the session through the event loop, which runs between slices.
+    email_walk_ = std::make_unique<EmailWalk>(run_.operations);
+    email_walk_->SetSource(run_.PageSource);
+    email_walk_->SetTaker([](const QString& address) {
+      PrintLine(address);
+      return QString();
+    });
+    QObject::connect(
+        email_walk_.get(), &EmailWalk::Finished, &shell_,
+        [this](const OperationResult&) { End(kExitDone); }, Qt::SingleShotConnection);
+    email_walk_->Start();
+  });
 }
 
 }  // namespace kelvane

@@ -9,6 +9,7 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_progress.h"
 #include "core/harvest/headless_browser.h"
+#include "core/outputs/email_walk.h"
 #include "core/retrieval/retrieval_queue.h"
 #include "core/setup/setup_state.h"
 #include "core/shell/run_state.h"
@@ -47,8 +48,10 @@ class CliSession {
   int GetAtOnce(RetrievalQueue& queue, const QStringList& addresses, int connections);
   void Emails();
   void End(int status);
-  // Opens the one address like the connect step; false when it failed.
-  bool Harvest();
+  // Opens the one address like the connect step; `opened` hears false when it failed.
+  void Harvest(std::function<void(bool)> opened);
+  // The list after the harvest and the size check when one ran.
+  void PrintList(bool ok, bool sized);
   QStringList AddressesToGet(bool* ok);
   // Feeds the progress line with the bytes of transfers and retrievals.
   void ConnectProgress();
@@ -73,6 +76,7 @@ class CliSession {
   HeadlessBrowser browser_;
   // Built once the settings and options are applied.
   std::unique_ptr<Engine> engine_;
+  std::unique_ptr<EmailWalk> email_walk_;
 };
 
 }  // namespace kelvane

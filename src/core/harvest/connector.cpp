@@ -1,48 +1,24 @@
 #include "core/harvest/connector.h"
 
-#include <QFile>
-#include <QStringDecoder>
-#include <optional>
-#include <QUrl>
-
 #include "core/ftpcrawl/ftp_crawler.h"
 #include "core/harvest/address_box.h"
+#include "core/harvest/address_kind.h"
 #include "core/harvest/browser.h"
 #include "core/harvest/element_list.h"
 #include "core/harvest/element_sizes.h"
 #include "core/harvest/harvest_texts.h"
-#include "core/harvest/harvest_view.h"
 #include "core/harvest/page_fetch.h"
 #include "core/harvest/page_scan.h"
-#include "core/harvest/text_search.h"
 #include "core/lists/row_list.h"
 #include "core/net/ftp_client.h"
 #include "core/net/http_client.h"
 #include "core/net/transfer_control.h"
-#include "core/setup/setup_controller.h"
-#include "core/shell/event_wait.h"
-#include "core/shell/settings_keys.h"
 #include "core/shell/shell_controller.h"
-#include "core/shell/wait_clock.h"
 
 namespace kelvane {
 namespace {
 
-constexpr int kWaitLimitSeconds = 30;
-constexpr qint64 kReadBlock = 1 << 20;
-const QString kLocalPrefix = QStringLiteral("file:///");
 const QString kNoAddress = QStringLiteral("http:///");
-
-bool ListShownIn(ViewMode view) { return view != ViewMode::BrowserOnly; }
-bool BrowserShownIn(ViewMode view) { return view != ViewMode::ElementsOnly; }
-
-// "http://" or "ftp:/" names no server: nothing would ever answer.
-bool LacksServer(const QString& address) {
-  const QUrl url(address);
-  const QString scheme = url.scheme().toLower();
-  const bool needs_server = scheme == u"http" || scheme == u"https" || scheme == u"ftp";
-  return needs_server && url.host().isEmpty();
-}
 
 bool FtpIdle(const FtpClient& client) {
   return client.State() == FtpClient::kDisconnected &&
@@ -51,10 +27,17 @@ bool FtpIdle(const FtpClient& client) {
 
 }  // namespace
 
-Connector::Connector(Context context, QObject* parent) : QObject(parent), c_(context) {
+Connector::Connector(Context context, QObject* parent)
+    : QObject(parent),
+      c_(context),
+      open_(AddressOpen::Parts{c_.shell, c_.elements, c_.address_box, c_.view, c_.scan,
+                               c_.browser, c_.crawler}),
+      connect_step_(c_.shell, c_.address_box, open_, c_.sizes) {
   connect(&c_.browser, &Browser::BeforeNavigate, this, &Connector::BeforeNavigate);
   connect(&c_.browser, &Browser::NavigateComplete, this, &Connector::NavigateComplete);
   connect(&c_.browser, &Browser::StatusTextChange, this, &Connector::StatusTextChange);
+  connect(&open_, &AddressOpen::Opening, this, &Connector::OnOpening);
+  connect(&connect_step_, &kelvane::ConnectStep::Finished, this, &Connector::ConnectStepEnded);
 }
 
 void Connector::AttachCommands() {
@@ -67,144 +50,27 @@ void Connector::AttachCommands() {
   c_.shell.SetTransferBusyProbe([&transfer] { return transfer.StillExecuting(); });
 }
 
-void Connector::ConnectStep() {
+// A page scan of a link followed in the browser ends before an open begins.
+bool Connector::Idle() const {
+  return !connect_step_.Running() && !open_.Running() && !c_.scan.Running() &&
+         !c_.sizes.Running();
+}
+
+bool Connector::ConnectStep() {
   // Connect is disabled while a connect runs; Enter in the box is refused alike.
-  if (connecting_) return;
-  RunState& run = c_.shell.Run();
-  if (c_.address_box.Text().isEmpty()) {
-    c_.shell.Prompts().Message(kEnterWebAddress);
-  } else {
-    run.CurrentAddress = c_.address_box.Text();
-    const OperationResult opened = OpenAddress();
-    if (!opened.IsFailed() && !run.operations.StopRequested() && ShowPageSizes(c_.shell.Store()))
-      c_.sizes.GetSizes();
-  }
-  run.KeepSplitter = true;
-  c_.shell.SplitterDrop();
-  emit ConnectStepEnded();
+  if (!Idle()) return false;
+  return connect_step_.Start();
 }
 
 void Connector::AddressFocusLost() { c_.shell.Run().CurrentAddress = c_.address_box.Text(); }
 
-OperationResult Connector::OpenAddress() {
-  RunState& run = c_.shell.Run();
-  StatusModel& status = c_.shell.Status();
-  if (StartsWithFolded(run.CurrentAddress, u"FTP.")) run.CurrentAddress.prepend(u"ftp://");
-  const QString address = run.CurrentAddress;
-  // Refused before the list is cleared: the user keeps what was found.
-  if (LacksServer(address)) {
-    status.SetStatus(1, kNotAnAddress.arg(address));
-    return OperationResult::Failure(address, kNotAnAddress.arg(address));
-  }
-  if (StartsWithFolded(address, u"FTP://") && run.settings.view != ViewMode::ElementsOnly) {
-    c_.shell.Prompts().Critical(kFtpNeedsElementsOnly + kFtpBrowserOffKey);
-    return OperationResult::Failure(address, kFtpNeedsElementsOnly);
-  }
-  connecting_ = true;
-  OperationScope operation(run.operations);
+bool Connector::OpenAddress() { return Idle() && open_.Start(); }
+
+void Connector::OnOpening() {
   browser_events_on_ = true;
   scan_suppressed_ = true;
   navigation_done_ = false;
-
-  status.SetProgressMaximum(31);
-  status.SetProgress(0);
-  c_.view.SetBusyPointer(true);
-  std::optional<BusyScope> busy(std::in_place, c_.shell.Buttons());
-  c_.elements.Rows().Clear();
-  c_.elements.UpdateCountHeader();
-  if (ListShownIn(run.settings.view)) {
-    c_.elements.Rows().SetRedraw(false);
-    c_.view.SetListShown(false);
-  }
-  if (BrowserShownIn(run.settings.view)) c_.view.SetBrowserShown(false);
-
-  OperationResult result = OperationResult::Done(address);
-  if (address.isEmpty()) {
-  } else if (StartsWithFolded(address, u"FTP://")) {
-    c_.address_box.AddToHistory(address);  // remembered like a page's address
-    result = c_.crawler.CrawlFtpSite(address);
-  } else if (address.startsWith(kLocalPrefix)) {
-    result = OpenLocalFile(address);
-  } else {
-    result = OpenWebPage(address);
-  }
-
-  if (ListShownIn(run.settings.view)) {
-    c_.elements.Rows().SetRedraw(true);
-    c_.view.SetListShown(true);
-  }
-  if (BrowserShownIn(run.settings.view)) c_.view.SetBrowserShown(true);
-  status.SetProgress(0);
-  busy.reset();
-  c_.elements.UpdateCountHeader();
-  c_.view.SetBusyPointer(false);
-  connecting_ = false;
-  if (run.operations.StopRequested()) return OperationResult::Stopped(address);
-  return result;
-}
-
-// The file is "/" followed by what comes after "file:///". Read and decoded
-// in blocks, so that Stop is seen while a large file comes in and the bytes
-// are never held whole beside the text; a file past the page limit (a pipe or
-// a device may never end) is not scanned.
-OperationResult Connector::OpenLocalFile(const QString& address) {
-  RunState& run = c_.shell.Run();
-  StatusModel& status = c_.shell.Status();
-  const QString path = QLatin1Char('/') + address.mid(kLocalPrefix.size());
-  run.PageSource.clear();
-  const auto failure = [&](const QString& status_text, const QString& reason) {
-    status.SetStatus(1, status_text);
-    return OperationResult::Failure(address, reason);
-  };
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return failure(kCannotReadPage.arg(path, file.errorString()), file.errorString());
-  const qint64 limit = PageLimitBytes(run);
-  const QString too_large = kPageTooLarge.arg(run.settings.page_limit_mib);
-  if (file.size() > limit) return failure(too_large, too_large);
-  QString text;
-  // A page has at most as many characters as bytes.
-  if (file.size() > 0) text.reserve(file.size());
-  std::optional<QStringDecoder> decoder;
-  qint64 read = 0;
-  while (!run.operations.StopRequested()) {
-    const QByteArray block = file.read(kReadBlock);
-    if (block.isEmpty()) break;
-    read += block.size();
-    if (read > limit) return failure(too_large, too_large);
-    // The page's byte-order mark or meta tag lies in its first block.
-    if (!decoder) {
-      decoder = QStringDecoder::decoderForHtml(block);
-      if (!decoder->isValid()) decoder = QStringDecoder(QStringDecoder::Utf8);
-    }
-    text += decoder->decode(block);
-    YieldToEvents();
-  }
-  if (file.error() != QFileDevice::NoError)
-    return failure(kCannotReadPage.arg(path, file.errorString()), file.errorString());
-  run.PageSource = std::move(text);
-  return c_.scan.ScanDocument();
-}
-
-OperationResult Connector::OpenWebPage(const QString& address) {
-  RunState& run = c_.shell.Run();
-  StatusModel& status = c_.shell.Status();
-  last_scan_ = OperationResult::Done(address);
-  c_.browser.Navigate(address);
-  // The page is scanned inside this wait, by the browser's navigate-complete event.
-  const WaitClock clock;
-  WaitUntil([&] {
-    if (clock.Over(kWaitLimitSeconds) || navigation_done_ || run.operations.StopRequested())
-      return true;
-    status.SetProgress(clock.Seconds());
-    return false;
-  });
-  if (run.operations.StopRequested()) return OperationResult::Stopped(address);
-  if (navigation_done_) return last_scan_;
-  c_.browser.Stop();
-  const QString no_answer = kNoAnswer.arg(address).arg(kWaitLimitSeconds);
-  status.SetStatus(1, no_answer);
-  return OperationResult::Failure(address, no_answer);
+  stopped_since_open_ = false;
 }
 
 void Connector::StopAction() {
@@ -215,6 +81,12 @@ void Connector::StopAction() {
   c_.shell.Status().SetStatus(1, kCancelled);
   c_.shell.Status().SetProgress(0);
   c_.shell.Run().operations.RequestStop();
+  stopped_since_open_ = true;
+  // Each ends soon with Finished (stopped); one that does not run ignores it.
+  connect_step_.Stop();
+  open_.Stop();
+  c_.scan.Stop();
+  c_.sizes.Stop();
 }
 
 void Connector::CancelClients() {
@@ -236,12 +108,19 @@ void Connector::NavigateComplete(const QString& address) {
   c_.shell.Status().SetStatus(1, kConnected);
   c_.shell.Run().CurrentAddress = address;
   c_.address_box.SetText(address);
-  if (!scan_suppressed_) last_scan_ = c_.scan.ScanDocument();
   navigation_done_ = true;
+  // While an open reads or scans a page of its own, the browser's page waits
+  // for the next one; a scan that runs is not begun again.
+  const bool open_waits = open_.WaitsForBrowser();
+  if (open_.Running() && !open_waits) return;
+  const bool scanning = !scan_suppressed_ && !stopped_since_open_ && c_.scan.Start();
+  if (open_waits) open_.PageLoaded(scanning);
 }
 
+// The browser's status text is the address of a hovered link, or a word of
+// its own that names no row.
 void Connector::StatusTextChange(const QString& text) {
-  if (text.isEmpty() || text == kDone) return;
+  if (Classify(text) == AddressKind::Unknown) return;
   RowList& rows = c_.elements.Rows();
   const int row = rows.Find(text);
   if (row < 0) return;

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include "core/harvest/address_open.h"
+#include "core/harvest/connect_step.h"
 #include "core/shell/operation_result.h"
 
 namespace kelvane {
@@ -46,12 +48,16 @@ class Connector : public QObject {
   // state as the shell's close probe.
   void AttachCommands();
 
-  // Enter in the address box (also a pick from its list, and Connect).
-  void ConnectStep();
+  // Enter in the address box (also a pick from its list, and Connect): starts
+  // the connect step and returns; ConnectStepEnded follows. Refused while an
+  // open or a page scan runs.
+  bool ConnectStep();
   void AddressFocusLost();
-  // How opening the address ended; an address refused before anything was
-  // touched is a failure too.
-  OperationResult OpenAddress();
+  // Starts opening the run's current address without the rest of the connect
+  // step; Opening().Finished says how it ended. False, and nothing starts,
+  // while an open or a page scan runs.
+  bool OpenAddress();
+  AddressOpen& Opening() { return open_; }
   void StopAction();
 
   // The browser's events.
@@ -62,23 +68,25 @@ class Connector : public QObject {
   bool BrowserEventsOn() const { return browser_events_on_; }
   bool ScanSuppressed() const { return scan_suppressed_; }
   bool NavigationDone() const { return navigation_done_; }
-  bool Connecting() const { return connecting_; }
+  bool Connecting() const { return open_.Running(); }
 
  signals:
   // The connect step of the address box has run to its end.
-  void ConnectStepEnded();
+  void ConnectStepEnded(const OperationResult& result);
 
  private:
-  OperationResult OpenLocalFile(const QString& address);
-  OperationResult OpenWebPage(const QString& address);
+  void OnOpening();
+  bool Idle() const;
   void CancelClients();
 
   Context c_;
-  OperationResult last_scan_;  // the scan that the browser's navigate-complete ran
+  AddressOpen open_;
+  kelvane::ConnectStep connect_step_;
   bool browser_events_on_ = false;
   bool scan_suppressed_ = false;
   bool navigation_done_ = false;
-  bool connecting_ = false;
+  // A stop came after the last open began: pages the browser still reaches are not scanned.
+  bool stopped_since_open_ = false;
 };
 
 }  // namespace kelvane

@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "core/harvest/address_kind.h"
 #include "core/harvest/ftp_size_request.h"
 #include "core/harvest/size_request.h"
 #include "core/harvest/url_toolkit.h"
@@ -12,7 +13,6 @@
 #include "core/retrieval/ftp_item.h"
 #include "core/shell/busy_pointer.h"
 #include "core/shell/command_state.h"
-#include "core/shell/event_wait.h"
 #include "core/shell/run_state.h"
 #include "core/shell/status_model.h"
 
@@ -26,7 +26,7 @@ constexpr int kFtpTimeoutSeconds = 30;
 
 ElementSizes::ElementSizes(RunState& run, CommandState& buttons, StatusModel& status, RowList& rows,
                            HttpClient& http, FtpSizes ftp, QObject* parent)
-    : QObject(parent),
+    : Operation(run.operations, parent),
       run_(run),
       buttons_(buttons),
       status_(status),
@@ -35,8 +35,6 @@ ElementSizes::ElementSizes(RunState& run, CommandState& buttons, StatusModel& st
       ftp_(std::move(ftp)) {}
 
 ElementSizes::~ElementSizes() = default;
-
-bool ElementSizes::Stopped() const { return run_.operations.StopRequested(); }
 
 void ElementSizes::SetConnections(int connections, HttpClientMaker make_client) {
   SetConnections([connections] { return connections; }, std::move(make_client));
@@ -73,12 +71,15 @@ void ElementSizes::PrepareRequests() {
                                run_.settings.proxy_port);
 }
 
-void ElementSizes::GetSizes() {
-  OperationScope operation(run_.operations);
+void ElementSizes::Begin() {
   connections_ = make_client_ ? qMax(1, connections_wanted_()) : 1;
-  BusyScope busy(buttons_);
-  const int count = rows_.Count();
-  if (count == 0) return;
+  count_ = rows_.Count();
+  if (count_ == 0) {
+    // Greyed and back at once, as the commands show it.
+    BusyScope busy(buttons_);
+    return Finish(OperationResult::Done());
+  }
+  busy_.emplace(buttons_);
   PrepareRequests();
   status_.SetStatus(1, QStringLiteral("Getting Size of Files"));
   unknown_.clear();
@@ -88,15 +89,15 @@ void ElementSizes::GetSizes() {
   total_ = 0;
   ftp_waiting_.clear();
   ftp_.sessions.SetLimitPerServer(connections_);
-  {
-    BusyPointer pointer;
-    size_probe_on_ = true;
-    for (int used = 0; used < connections_; ++used) AskNext(*requests_[used]);
-    AskFtpSizes();
-    ShowAnswers();
-    WaitUntil([this, count] { return shown_rows_ >= count || Stopped(); });
-  }
-  Finish();
+  pointer_.emplace();
+  size_probe_on_ = true;
+  for (int used = 0; used < connections_ && size_probe_on_; ++used) AskNext(*requests_[used]);
+  if (size_probe_on_) AskFtpSizes();
+  if (size_probe_on_) ShowAnswers();
+}
+
+void ElementSizes::Halt() {
+  if (size_probe_on_) EndCheck();
 }
 
 void ElementSizes::AskNext(SizeRequest& request) {
@@ -104,13 +105,14 @@ void ElementSizes::AskNext(SizeRequest& request) {
     const int row = next_row_++;
     const QString address = rows_.Text(row);
     // An e-mail address names no document: there is nothing to ask for.
-    if (IsMailtoAddress(address)) {
+    const AddressKind kind = Classify(address);
+    if (kind == AddressKind::Mail) {
       arrived_.insert(row, Answer{});
       continue;
     }
     // An FTP site is not asked again when its listing told the size; other
     // FTP rows wait for a session of their server.
-    if (address.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive)) {
+    if (kind == AddressKind::Ftp) {
       const Answer listed = ListedAnswer(address);
       if (listed.failure.isEmpty()) {
         arrived_.insert(row, listed);
@@ -208,13 +210,16 @@ void ElementSizes::OnFinished(SizeRequest& request, int row, qint64 bytes,
 }
 
 void ElementSizes::ShowAnswers() {
-  while (!Stopped()) {
+  if (!size_probe_on_) return;
+  if (Stopped()) return EndCheck();
+  while (true) {
     const auto answer = arrived_.constFind(shown_rows_);
-    if (answer == arrived_.constEnd()) return;
+    if (answer == arrived_.constEnd()) break;
     ShowAnswer(shown_rows_, *answer);
     arrived_.erase(answer);
     ++shown_rows_;
   }
+  if (shown_rows_ >= count_) EndCheck();
 }
 
 void ElementSizes::ShowAnswer(int row, const Answer& answer) {
@@ -230,16 +235,19 @@ void ElementSizes::ShowAnswer(int row, const Answer& answer) {
   status_.SetStatus(2, SizeTotalText(total_));
 }
 
-void ElementSizes::Finish() {
+void ElementSizes::EndCheck() {
+  size_probe_on_ = false;
+  pointer_.reset();
   // A stop leaves requests open; they must not run on unseen.
   for (auto& request : requests_) request->Cancel();
   CancelFtpSizes();
-  size_probe_on_ = false;
   arrived_.clear();
   status_.SetStatus(1, DoneText(int(unknown_.size())));
   rows_.DeselectAll();
   rows_.SetSelected(0, true);
   rows_.SetCurrentRow(0);
+  busy_.reset();
+  Finish(Stopped() ? OperationResult::Stopped() : OperationResult::Done());
 }
 
 }  // namespace kelvane

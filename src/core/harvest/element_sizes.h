@@ -7,9 +7,13 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/lists/size_texts.h"
+#include "core/shell/busy_pointer.h"
+#include "core/shell/command_state.h"
+#include "core/shell/operation.h"
 
 namespace kelvane {
 
@@ -28,8 +32,9 @@ struct RunState;
 // SetConnections); the rows are still taken top to bottom, each selected in
 // turn as its answer is shown, so the list and the running total change in
 // the same order as with one request at a time. A size that can't be had
-// leaves the row without one and is counted, with its reason.
-class ElementSizes : public QObject {
+// leaves the row without one and is counted, with its reason. Start returns
+// at once; Finished follows when every row is answered or the check stopped.
+class ElementSizes : public Operation {
   Q_OBJECT
 
  public:
@@ -62,8 +67,6 @@ class ElementSizes : public QObject {
   // setting may change between checks.
   void SetConnections(std::function<int()> connections, HttpClientMaker make_client);
 
-  void GetSizes();
-
   // The rows of the last check whose size could not be had.
   const QList<UnknownSize>& UnknownSizes() const { return unknown_; }
   // The sum of the sizes found, as the running total counts it.
@@ -74,8 +77,11 @@ class ElementSizes : public QObject {
 
   bool SizeProbeOn() const { return size_probe_on_; }
 
+ protected:
+  void Begin() override;
+  void Halt() override;
+
  private:
-  bool Stopped() const;
   struct Answer {
     bool asked = false;  // false: the row names nothing to ask for
     qint64 bytes = 0;
@@ -97,7 +103,7 @@ class ElementSizes : public QObject {
   // Shows the answers that have arrived, in row order.
   void ShowAnswers();
   void ShowAnswer(int row, const Answer& answer);
-  void Finish();
+  void EndCheck();
 
   RunState& run_;
   CommandState& buttons_;
@@ -113,6 +119,9 @@ class ElementSizes : public QObject {
   std::vector<std::unique_ptr<HttpClient>> extra_clients_;
   std::vector<std::unique_ptr<SizeRequest>> requests_;
 
+  std::optional<BusyScope> busy_;
+  std::optional<BusyPointer> pointer_;
+  int count_ = 0;               // rows of the check that runs
   QHash<int, Answer> arrived_;  // answers waiting for the rows above them
   int next_row_ = 0;            // the next row to ask for
   int shown_rows_ = 0;          // rows whose answer is shown

@@ -4,62 +4,53 @@
 
 #include "core/harvest/harvest_texts.h"
 #include "core/net/transfer_control.h"
-#include "core/shell/event_wait.h"
 #include "core/shell/run_state.h"
 
 namespace kelvane {
 
 qint64 PageLimitBytes(const RunState& run) { return qint64(run.settings.page_limit_mib) << 20; }
 
-PageFetch::PageFetch(RunState& run, TransferControl& transfer) : run_(run), transfer_(transfer) {
-  failure_ = QObject::connect(&transfer_, &TransferControl::StateChanged, &transfer_,
-                              [this](int state) {
-                                if (fetching_ && state == TransferControl::kStateFailed)
-                                  failed_ = true;
-                              });
-  // The same transfer control also retrieves files: only a page fetch is limited.
-  progress_ = QObject::connect(&transfer_, &TransferControl::Progress, &transfer_,
-                               [this](qint64 received, qint64) {
-                                 if (!fetching_ || received <= PageLimitBytes(run_)) return;
-                                 too_large_ = true;
-                                 transfer_.Cancel();
-                               });
+PageFetch::PageFetch(RunState& run, TransferControl& transfer, QObject* parent)
+    : Operation(run.operations, parent), run_(run), transfer_(transfer) {
+  // The same transfer control also retrieves files: only a running fetch listens.
+  connect(&transfer_, &TransferControl::Progress, this,
+          [this](qint64 received, qint64) { OnProgress(received); });
+  connect(&transfer_, &TransferControl::TextFinished, this, &PageFetch::OnTextFinished);
 }
 
-PageFetch::~PageFetch() {
-  QObject::disconnect(failure_);
-  QObject::disconnect(progress_);
-}
-
-FetchedPage PageFetch::FetchPage(const QString& address) {
-  FetchedPage page{QString(), address, OperationResult::Done(address)};
-  if (transfer_.StillExecuting()) transfer_.Cancel();
-  YieldToEvents();
-  failed_ = false;
+void PageFetch::Begin() {
+  page_ = FetchedPage{QString(), address_, OperationResult::Done(address_)};
   too_large_ = false;
-  fetching_ = true;
-  page.source = transfer_.OpenText(QUrl(address));
-  while (!failed_ && !too_large_ && !run_.operations.StopRequested()) {
-    const QString chunk = transfer_.GetChunk(1024);
-    if (chunk.isEmpty()) break;
-    page.source += chunk;
-  }
-  fetching_ = false;
+  if (Stopped()) return Finish(OperationResult::Stopped(address_));
+  transfer_.StartText(QUrl(address_));
+}
+
+void PageFetch::Halt() { transfer_.Cancel(); }
+
+void PageFetch::OnProgress(qint64 received) {
+  if (!Running() || too_large_ || received <= PageLimitBytes(run_)) return;
+  too_large_ = true;
+  transfer_.Cancel();
+}
+
+void PageFetch::OnTextFinished(bool complete) {
+  if (!Running()) return;
   if (too_large_) {
-    page.source.clear();
-    page.too_large = true;
-    page.result =
-        OperationResult::Failure(address, kPageTooLarge.arg(run_.settings.page_limit_mib));
-  } else if (failed_) {
-    page.result = OperationResult::Failure(address, transfer_.LastError());
-  } else if (run_.operations.StopRequested()) {
-    page.result = OperationResult::Stopped(address);
-  } else if (const QUrl answered = transfer_.FinalUrl();
-             !answered.isEmpty() && answered != QUrl(address)) {
+    page_.too_large = true;
+    page_.result =
+        OperationResult::Failure(address_, kPageTooLarge.arg(run_.settings.page_limit_mib));
+  } else if (Stopped()) {
+    page_.result = OperationResult::Stopped(address_);
+  } else if (!complete) {
+    page_.result = OperationResult::Failure(address_, transfer_.LastError());
+  } else {
+    page_.source = transfer_.TakeText();
     // Compared as addresses: an unredirected fetch keeps the address as it was written.
-    page.final_address = answered.toString();
+    if (const QUrl answered = transfer_.FinalUrl();
+        !answered.isEmpty() && answered != QUrl(address_))
+      page_.final_address = answered.toString();
   }
-  return page;
+  Finish(page_.result);
 }
 
 }  // namespace kelvane

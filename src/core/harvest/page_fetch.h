@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QMetaObject>
 #include <QString>
 
+#include "core/shell/operation.h"
 #include "core/shell/operation_result.h"
 
 namespace kelvane {
@@ -20,27 +20,34 @@ struct FetchedPage {
   bool too_large = false;  // failed because the page passed the run's page limit
 };
 
-// Fetches the source of a web page through the transfer control.
-class PageFetch {
- public:
-  PageFetch(RunState& run, TransferControl& transfer);
-  ~PageFetch();
-  PageFetch(const PageFetch&) = delete;
-  PageFetch& operator=(const PageFetch&) = delete;
+// Fetches the source of a web page through the transfer control: Start
+// returns at once, and Finished follows when the page has arrived, failed or
+// was stopped; Page() then holds it. A page larger than the run's page limit
+// is a failure and gives nothing: its reading ends as it passes the limit.
+class PageFetch : public Operation {
+  Q_OBJECT
 
-  // A stop ends the fetch early. A page larger than the run's page limit is
-  // a failure and gives nothing: its reading ends as it passes the limit.
-  FetchedPage FetchPage(const QString& address);
+ public:
+  PageFetch(RunState& run, TransferControl& transfer, QObject* parent = nullptr);
+
+  void SetAddress(const QString& address) { address_ = address; }
+  const FetchedPage& Page() const { return page_; }
+  FetchedPage TakePage() { return std::move(page_); }
 
   TransferControl& Transfer() { return transfer_; }
 
+ protected:
+  void Begin() override;
+  void Halt() override;
+
  private:
+  void OnProgress(qint64 received);
+  void OnTextFinished(bool complete);
+
   RunState& run_;
   TransferControl& transfer_;
-  QMetaObject::Connection failure_;
-  QMetaObject::Connection progress_;
-  bool fetching_ = false;
-  bool failed_ = false;
+  QString address_;
+  FetchedPage page_;
   bool too_large_ = false;
 };
 

@@ -8,9 +8,8 @@
 namespace kelvane {
 
 // The transfer control: fetches one address at a time, either as text (the page
-// source) or into a file (a retrieval). Both opens wait for the end of the
-// transfer while the event loop runs, so the window stays live and Cancel, called
-// from an event handler inside the wait, ends the request at once.
+// source) or into a file (a retrieval). A start returns at once and the end is
+// signalled from the event loop; Cancel ends the open request at once.
 class TransferControl : public QObject {
   Q_OBJECT
 
@@ -21,13 +20,12 @@ class TransferControl : public QObject {
 
   using QObject::QObject;
 
-  // Fetches `url` and returns its document decoded as text; empty when the
-  // transfer failed or was cancelled. What is not handed back here comes from
-  // GetChunk.
-  virtual QString OpenText(const QUrl& url) = 0;
-  // The next piece, at most `max_chars` characters, of the document that
-  // OpenText opened; empty when nothing is left.
-  virtual QString GetChunk(int max_chars) = 0;
+  // Fetches `url` as text without waiting: TextFinished follows from the
+  // event loop, and TakeText then hands over the decoded document.
+  virtual void StartText(const QUrl& url) = 0;
+  // The document of the last StartText that completed; empty after a failure
+  // or a Cancel, and after it was taken.
+  virtual QString TakeText() = 0;
 
   // Streams the body of `url` into a new file at `path`, staged under a
   // temporary name until complete; an existing file there is never replaced.
@@ -62,6 +60,9 @@ class TransferControl : public QObject {
   // The end of a StartToFile: true when the whole body was stored, false on a
   // failure (LastError says why) or a Cancel.
   void FileFinished(bool stored);
+  // The end of a StartText: true when the whole document arrived (TakeText
+  // has it), false on a failure (LastError says why) or a Cancel.
+  void TextFinished(bool complete);
 };
 
 }  // namespace kelvane

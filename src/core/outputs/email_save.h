@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <memory>
 
-#include "core/outputs/page_emails.h"
-
+#include "core/outputs/email_walk.h"
 #include "core/shell/operation_result.h"
 
 namespace kelvane {
@@ -11,24 +12,39 @@ namespace kelvane {
 class FileDialogs;
 class Prompter;
 class StatusModel;
+class TextFileWriter;
 struct RunState;
 
 // Save Email Addresses: every address the current page links to, one a line,
-// into a file the user chooses.
-class EmailSave {
+// into a file the user chooses. The writing runs on the event loop; a second
+// save while one runs is refused.
+class EmailSave : public QObject {
+  Q_OBJECT
+
  public:
-  EmailSave(RunState& run, StatusModel& status, Prompter& prompter, FileDialogs& dialogs);
+  EmailSave(RunState& run, StatusModel& status, Prompter& prompter, FileDialogs& dialogs,
+            QObject* parent = nullptr);
+  ~EmailSave() override;
 
   void menuSave();
+  bool Saving() const { return walk_.Running(); }
+
+ signals:
+  // The save has ended (also when no file was chosen).
+  void Saved(const OperationResult& result);
 
  private:
-  // Writes the page's addresses, counting them in `count`; a failure says why.
-  OperationResult WriteAddresses(const QString& path, int* count);
+  void Written(const OperationResult& result);
+  void SayDone(const OperationResult& result);
 
   RunState& run_;
   StatusModel& status_;
   Prompter& prompter_;
   FileDialogs& dialogs_;
+  EmailWalk walk_;
+  std::unique_ptr<TextFileWriter> file_;
+  QString path_;
+  int count_ = 0;
 };
 
 }  // namespace kelvane

@@ -16,12 +16,7 @@ ShellController::ShellController(RunState& run, SettingsStore& store, Prompter& 
       commands_(*this) {
   // Until the stored view is restored the window shows the elements only.
   run_.settings.view = ViewMode::ElementsOnly;
-  connect(&status_, &StatusModel::ProgressLineChanged, this, [this](const QString& line) {
-    if (line.isEmpty() != progress_line_empty_) {
-      progress_line_empty_ = line.isEmpty();
-      LayoutPass();
-    }
-  });
+  connect(&status_, &StatusModel::ProgressLineShownChanged, this, [this] { LayoutPass(); });
   idle_watch_.setInterval(200);
   connect(&idle_watch_, &QTimer::timeout, this, &ShellController::CloseWhenIdle);
   connect(&buttons_, &CommandState::Changed, this, &ShellController::CloseWhenIdle,
@@ -47,7 +42,7 @@ void ShellController::LayoutPass() {
   input.view_mode = run_.settings.view;
   input.keep_splitter = run_.KeepSplitter;
   input.ftp_transfer_active = run_.operations.Current().FtpTransferOpen();
-  input.progress_line_shown = !status_.ProgressLine().isEmpty();
+  input.progress_line_shown = status_.ProgressLineShown();
   input.tray_setting = store_.Read(kKeyTray, kDefaultTray);
   input.tray_available = host_->TrayAvailable();
 

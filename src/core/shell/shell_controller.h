@@ -118,7 +118,6 @@ class ShellController : public QObject {
   bool in_layout_ = false;
   bool closing_ = false;
   bool quit_when_idle_ = false;
-  bool progress_line_empty_ = true;
   WindowShowState last_show_state_ = WindowShowState::Normal;
   QTimer idle_watch_;  // a page load ends without a signal of the shell's own
   bool shut_down_ = false;

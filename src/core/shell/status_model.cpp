@@ -48,6 +48,10 @@ void StatusModel::SetProgressLine(const QString& line) {
   if (line == progress_line_) return;
   progress_line_ = line;
   emit ProgressLineChanged(line);
+  // An empty line is no line: the window gives its place back.
+  if (progress_line_shown_ == !line.isEmpty()) return;
+  progress_line_shown_ = !line.isEmpty();
+  emit ProgressLineShownChanged(progress_line_shown_);
 }
 
 void StatusModel::SetProgressVisible(bool visible) {

@@ -39,6 +39,8 @@ class StatusModel : public QObject {
   // the batch. Empty when no retrieval runs.
   QString ProgressLine() const { return progress_line_; }
   void SetProgressLine(const QString& line);
+  // Whether the progress line takes its place in the window: while a line is set.
+  bool ProgressLineShown() const { return progress_line_shown_; }
   // A transfer reports how far it has come (total 0: not announced).
   void ReportTransfer(qint64 done, qint64 total) { emit TransferAdvanced(done, total); }
 
@@ -47,6 +49,7 @@ class StatusModel : public QObject {
   void HeaderChanged(kelvane::StatusModel::Header header, const QString& text);
   void ProgressChanged();
   void ProgressLineChanged(const QString& line);
+  void ProgressLineShownChanged(bool shown);
   void TransferAdvanced(qint64 done, qint64 total);
 
  private:
@@ -57,6 +60,7 @@ class StatusModel : public QObject {
   int progress_maximum_ = 100;
   bool progress_visible_ = true;
   QString progress_line_;
+  bool progress_line_shown_ = false;
 };
 
 }  // namespace kelvane

@@ -1,6 +1,7 @@
 #include "platform/http/network_transfer_control.h"
 
 #include <QNetworkProxyQuery>
+#include <utility>
 
 #include "core/shell/event_wait.h"
 #include "platform/http/charset_decoding.h"
@@ -36,28 +37,12 @@ void NetworkTransferControl::SetExtraCaCertificates(const QList<QSslCertificate>
   extra_cas_ = certificates;
 }
 
-QString NetworkTransferControl::OpenText(const QUrl& url) {
+void NetworkTransferControl::StartText(const QUrl& url) {
   text_.clear();
-  text_pos_ = 0;
-  const auto job = Start(url, nullptr);
-  Wait(job);
-  QString text;
-  if (job->outcome == Outcome::Complete) text = DecodeDocument(&job->pieces, job->content_type);
-  job->pieces.clear();
-  // The whole document is known here, so it is handed back at once; a nested
-  // open that replaced this one keeps its own document for GetChunk.
-  if (job == job_) {
-    text_ = text;
-    text_pos_ = text_.size();
-  }
-  return text;
+  Start(url, nullptr, true);
 }
 
-QString NetworkTransferControl::GetChunk(int max_chars) {
-  const QString piece = text_.mid(text_pos_, max_chars);
-  text_pos_ += piece.size();
-  return piece;
-}
+QString NetworkTransferControl::TakeText() { return std::exchange(text_, QString()); }
 
 bool NetworkTransferControl::OpenToFile(const QUrl& url, const QString& path) {
   auto file = std::make_unique<StagedFile>(path);
@@ -205,7 +190,9 @@ void NetworkTransferControl::End(const std::shared_ptr<Job>& job, Outcome outcom
     job->exchange->deleteLater();
     job->exchange = nullptr;
   }
-  if (outcome != Outcome::Complete) job->pieces.clear();
+  if (!job->file && outcome == Outcome::Complete && job == job_)
+    text_ = DecodeDocument(&job->pieces, job->content_type);
+  job->pieces.clear();
   if (job->file && outcome != Outcome::Complete) job->file->Discard();
   if (job == job_) {
     error_ = error;
@@ -215,9 +202,18 @@ void NetworkTransferControl::End(const std::shared_ptr<Job>& job, Outcome outcom
   if (outcome == Outcome::Complete) emit StateChanged(kStateComplete);
   if (job->announce_end) {
     // From the event loop, as the interface promises: a handler may start the next transfer.
-    const bool stored = outcome == Outcome::Complete;
-    QMetaObject::invokeMethod(this, [this, stored] { emit FileFinished(stored); },
-                              Qt::QueuedConnection);
+    const bool complete = outcome == Outcome::Complete;
+    const bool to_file = job->file != nullptr;
+    QMetaObject::invokeMethod(
+        this,
+        [this, job, complete, to_file] {
+          if (to_file) {
+            emit FileFinished(complete);
+          } else if (job == job_) {  // a text fetch replaced by a newer one is not heard of
+            emit TextFinished(complete);
+          }
+        },
+        Qt::QueuedConnection);
   }
 }
 

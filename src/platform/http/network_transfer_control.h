@@ -31,8 +31,8 @@ class NetworkTransferControl : public TransferControl {
   // Shorter limits for tests.
   void SetLimits(HttpExchange::Limits limits) { limits_ = limits; }
 
-  QString OpenText(const QUrl& url) override;
-  QString GetChunk(int max_chars) override;
+  void StartText(const QUrl& url) override;
+  QString TakeText() override;
   bool OpenToFile(const QUrl& url, const QString& path) override;
   void StartToFile(const QUrl& url, const QString& path) override;
   bool StillExecuting() const override;
@@ -55,7 +55,7 @@ class NetworkTransferControl : public TransferControl {
     QByteArray content_type;
     qint64 received = 0;
     qint64 total = 0;
-    bool announce_end = false;  // started by StartToFile: its end is signalled
+    bool announce_end = false;  // started by StartText or StartToFile: its end is signalled
   };
 
   std::shared_ptr<Job> Start(const QUrl& url, std::unique_ptr<StagedFile> file,
@@ -72,8 +72,7 @@ class NetworkTransferControl : public TransferControl {
   QList<QSslCertificate> extra_cas_;
   HttpExchange::Limits limits_;
   std::shared_ptr<Job> job_;
-  QString text_;
-  qsizetype text_pos_ = 0;
+  QString text_;  // the document of the last completed StartText
   QString error_;
   QUrl final_url_;
 };

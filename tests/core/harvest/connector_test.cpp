@@ -1,4 +1,5 @@
 #include <QTimer>
+#include <functional>
 
 #include "core/harvest/element_list_events.h"
 #include "core/harvest/harvest_fixture.h"
@@ -8,7 +9,7 @@
 #include "core/retrieval/http_retrieval.h"
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_queue.h"
-#include "core/shell/event_wait.h"
+#include "support/wait_for.h"
 
 namespace kelvane::testing {
 namespace {
@@ -76,6 +77,8 @@ TEST_F(ConnectorTest, ALinkFollowedInTheBrowserAppendsWithoutClearing) {
   transfer_.pages["http://host/dir/next.html"] = "<a href='c.zip'>c</a> <a href='A.GIF'>a</a> end";
   Enter(kPage);
   browser_.Follow("http://host/dir/next.html");
+  ASSERT_TRUE(scan_->Running());
+  WaitForEnd(*scan_, "the scan of the followed page");
 
   EXPECT_EQ(RowTexts(), (QStringList{"http://host/dir/a.gif", "http://host/dir/b.jpg",
                                      "http://host/dir/c.zip"}));
@@ -103,7 +106,7 @@ TEST_F(ConnectorTest, StopDuringASlowPageCancelsEverythingAndScansNothing) {
     shell_.Command().StopAction();
   });
   stopper.start(5);
-  Enter(kPage);
+  EXPECT_TRUE(Enter(kPage).IsStopped());
 
   EXPECT_TRUE(run_.operations.StopRequested());
   EXPECT_TRUE(workspace_.elements_list.Count() == 0);
@@ -113,17 +116,19 @@ TEST_F(ConnectorTest, StopDuringASlowPageCancelsEverythingAndScansNothing) {
   EXPECT_FALSE(TakeStatusLog().contains("Done"));
   EXPECT_TRUE(shell_.Buttons().ButtonEnabled(ToolbarButton::Connect));  // busy ended
 
-  // A page the browser reaches after the stop is fetched but not scanned.
+  // A page the browser reaches after the stop is not scanned.
   transfer_.slow.clear();
+  const qsizetype fetches = transfer_.opened.size();
   browser_.Follow(kPage);
-  EXPECT_EQ(transfer_.opened.last(), kPage);
+  EXPECT_FALSE(scan_->Running());
+  EXPECT_EQ(transfer_.opened.size(), fetches);
   EXPECT_EQ(workspace_.elements_list.Count(), 0);
 }
 
 TEST_F(ConnectorTest, StopWhileTheBrowserHangsEndsTheWait) {
   browser_.hang = true;
   QTimer::singleShot(50, &view_, [this] { shell_.Command().StopAction(); });
-  Enter(kPage);
+  EXPECT_TRUE(Enter(kPage).IsStopped());
   EXPECT_EQ(shell_.Status().Status(1), "Cancelled");
   EXPECT_TRUE(transfer_.opened.isEmpty());
 }
@@ -131,7 +136,8 @@ TEST_F(ConnectorTest, StopWhileTheBrowserHangsEndsTheWait) {
 TEST_F(ConnectorTest, AFailedFetchEndsTheConnectWithoutDone) {
   transfer_.failing << kPage;
   run_.CurrentAddress = kPage;
-  const OperationResult opened = connector_->OpenAddress();
+  ASSERT_TRUE(connector_->OpenAddress());
+  const OperationResult opened = WaitForEnd(connector_->Opening(), "the open");
   EXPECT_TRUE(opened.IsFailed());
   EXPECT_EQ(opened.reason, "Not Found");
   EXPECT_EQ(workspace_.elements_list.Count(), 0);
@@ -184,7 +190,7 @@ TEST_F(ConnectorTest, FtpAddressesGoToTheCrawlerOnlyWithTheElementsAlone) {
       {"Ftp://host.example:2121/pub", 0, "host.example:2121", nullptr, false},
       {"ftp.host.example", 2, nullptr, nullptr, true},
       {"ftphost.example", 0, nullptr, "ftphost.example", false},
-      {"FILE:///tmp/a.html", 0, nullptr, "FILE:///tmp/a.html", false},
+      {"FILE:///tmp/no-such-page.html", 0, nullptr, nullptr, false},  // read from disk
   };
   browser_.hang = true;
   const QStringList& crawled = crawl_client_.connected;
@@ -195,10 +201,13 @@ TEST_F(ConnectorTest, FtpAddressesGoToTheCrawlerOnlyWithTheElementsAlone) {
     const int asked_before = int(prompter_.AskedBoxes().size());
     workspace_.elements_list.Append("left over");
     run_.settings.view = ViewMode(c.view_mode);
-    QTimer::singleShot(10, &view_, [this] { run_.operations.RequestStop(); });
+    QTimer stopper;  // ends with the case: a case that ends first is not stopped later
+    stopper.setSingleShot(true);
+    QObject::connect(&stopper, &QTimer::timeout, &view_, [this] { shell_.Command().StopAction(); });
+    stopper.start(10);
     Enter(QString::fromLatin1(c.typed));
     EXPECT_EQ(crawled, c.crawled ? QStringList{c.crawled} : QStringList{});
-    EXPECT_EQ(browser_.asked,
+    EXPECT_EQ(browser_.asked.filter("navigate"),
               c.navigated ? QStringList{QString("navigate ") + c.navigated} : QStringList{});
     EXPECT_EQ(prompter_.AskedBoxes().size() > asked_before, c.refused);
     if (c.refused) {
@@ -225,6 +234,93 @@ TEST_F(ConnectorTest, TheSizeCheckRunsAfterAConnectWhenSizesAreOnAndNoStopCame) 
   Enter(kPage);
   EXPECT_EQ(http_.asked, RowTexts());
   EXPECT_EQ(sizes_.UnknownSizes().size(), RowTexts().size());
+}
+
+// A page of `links` links to gif files, `filler` bytes of text after each.
+QByteArray LargePage(int links, int filler) {
+  QByteArray page;
+  for (int i = 0; i < links; ++i)
+    page += "<a href='f" + QByteArray::number(i) + ".gif'>x</a> " + QByteArray(filler, 'x') + "\n";
+  return page;
+}
+
+// Each long part of a connect: it is stopped while it runs, and a second
+// start meanwhile is refused and changes nothing.
+TEST_F(ConnectorTest, EachPartOfAConnectStopsAndRefusesASecondStart) {
+  const QString local = WritePage("large.html", LargePage(200, 64 * 1024));  // about 13 MiB
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    QString address;
+    std::function<bool()> under_way;  // the part to stop runs
+  };
+  const Case cases[] = {
+      {"web page, the browser loading",
+       [this] { browser_.hang = true; }, kPage,
+       [this] { return browser_.busy; }},
+      {"web page, the page arriving",
+       [this] { transfer_.slow << kPage; }, kPage,
+       [this] { return transfer_.StillExecuting(); }},
+      {"local file, read in blocks", [] {}, local,
+       [this] { return connector_->Connecting() && !scan_->Running(); }},
+      {"size check",
+       [this] {
+         store_.Set("ShowSize", "1");
+         http_.hang = true;
+       },
+       kPage, [this] { return sizes_.Running(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    browser_.hang = false;
+    transfer_.slow.clear();
+    transfer_.pages[kPage] = kSource;
+    store_.Set("ShowSize", "0");
+    http_.hang = false;
+    c.arrange();
+    const QStringList rows_before = RowTexts();
+    bool refused = false;
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, &view_, [&] {
+      if (!c.under_way()) return;
+      stopper.stop();
+      box_.SetText("http://other.example/");
+      refused = !connector_->ConnectStep() && !connector_->OpenAddress() &&
+                (!sizes_.Running() || !sizes_.Start());
+      shell_.Command().StopAction();
+    });
+    stopper.start(0);
+    EXPECT_TRUE(Enter(c.address).IsStopped());
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(connector_->Connecting());
+    EXPECT_FALSE(sizes_.Running());
+    EXPECT_FALSE(scan_->Running());
+    EXPECT_TRUE(shell_.Buttons().ButtonEnabled(ToolbarButton::Connect));  // busy ended
+    EXPECT_TRUE(view_.ListShown());
+    EXPECT_FALSE(view_.BusyPointer());
+    EXPECT_FALSE(browser_.asked.contains("navigate http://other.example/"));
+    EXPECT_NE(run_.CurrentAddress, "http://other.example/");
+  }
+}
+
+TEST_F(ConnectorTest, AStopWhileALocalFileIsReadScansNothing) {
+  const QString local = WritePage("large.html", LargePage(200, 64 * 1024));
+  QTimer stopper;
+  QObject::connect(&stopper, &QTimer::timeout, &view_, [&] {
+    if (!connector_->Connecting()) return;
+    stopper.stop();
+    shell_.Command().StopAction();
+  });
+  stopper.start(0);
+  EXPECT_TRUE(Enter(local).IsStopped());
+  EXPECT_EQ(workspace_.elements_list.Count(), 0);
+  EXPECT_TRUE(run_.PageSource.isEmpty());
+  EXPECT_EQ(shell_.Status().Status(1), "Cancelled");
+  EXPECT_TRUE(box_.Entries().isEmpty());
+
+  // Read whole, the same file gives every link.
+  EXPECT_TRUE(Enter(local).IsDone());
+  EXPECT_EQ(workspace_.elements_list.Count(), 200);
 }
 
 TEST_F(ConnectorTest, TheFocusLeavingTheBoxTakesItsText) {

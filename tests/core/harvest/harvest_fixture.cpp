@@ -2,10 +2,11 @@
 
 #include <QFile>
 #include <QTimer>
+#include <optional>
 
 #include "core/lists/list_file.h"
 #include "core/lists/row_list.h"
-#include "core/shell/event_wait.h"
+#include "support/wait_for.h"
 
 namespace kelvane::testing {
 
@@ -31,41 +32,38 @@ void ScriptedBrowser::Follow(const QString& address) {
   emit NavigateComplete(address);
 }
 
-QString ScriptedTransfer::OpenText(const QUrl& url) {
+void ScriptedTransfer::StartText(const QUrl& url) {
   opened << url.toString();
   const QString address = redirects.value(url.toString(), url.toString());
   final_url_ = QUrl(address);
   text_.clear();
-  pos_ = 0;
-  cancelled_ = false;
   last_error_.clear();
   executing_ = true;
-  if (slow.contains(address)) WaitUntil([this] { return cancelled_; });
-  executing_ = false;
-  if (cancelled_) return {};
-  if (failing.contains(address) || !pages.contains(address)) {
-    last_error_ = QStringLiteral("Not Found");
-    emit StateChanged(kStateFailed);
-    return {};
-  }
-  // Half now, the rest through GetChunk, as the real control may do.
-  const QString& page = pages[address];
-  text_ = page;
-  pos_ = page.size() / 2;
-  emit StateChanged(kStateComplete);
-  return page.left(pos_);
-}
-
-QString ScriptedTransfer::GetChunk(int max_chars) {
-  const QString chunk = text_.mid(pos_, max_chars);
-  pos_ += chunk.size();
-  return chunk;
+  const int fetch = ++fetch_;
+  if (slow.contains(address)) return;
+  QTimer::singleShot(0, this, [this, fetch, address] {
+    if (fetch != fetch_ || !executing_) return;
+    executing_ = false;
+    if (failing.contains(address) || !pages.contains(address)) {
+      last_error_ = QStringLiteral("Not Found");
+      emit StateChanged(kStateFailed);
+      emit TextFinished(false);
+      return;
+    }
+    text_ = pages[address];
+    emit StateChanged(kStateComplete);
+    emit TextFinished(true);
+  });
 }
 
 void ScriptedTransfer::Cancel() {
   ++cancels;
-  cancelled_ = true;
+  if (!executing_) return;
   executing_ = false;
+  const int fetch = fetch_;
+  QTimer::singleShot(0, this, [this, fetch] {
+    if (fetch == fetch_) emit TextFinished(false);
+  });
 }
 
 void ScriptedFtpClient::Connect(const QString& host, int port) {
@@ -77,6 +75,7 @@ void ScriptedFtpClient::Connect(const QString& host, int port) {
 void ScriptedHttpClient::StartGet(const QUrl& url) {
   asked << url.toString();
   open_ = true;
+  if (hang) return;
   QTimer::singleShot(0, this, [this] {
     if (!open_) return;
     HttpData failed;
@@ -122,9 +121,30 @@ QString HarvestFixture::WritePage(const QString& name, const QByteArray& source)
   return "file://" + file.fileName();
 }
 
-void HarvestFixture::Enter(const QString& address) {
+OperationResult HarvestFixture::Enter(const QString& address) {
   box_.SetText(address);
-  connector_->ConnectStep();
+  std::optional<OperationResult> ended;
+  const QMetaObject::Connection heard =
+      QObject::connect(connector_.get(), &Connector::ConnectStepEnded, &view_,
+                       [&ended](const OperationResult& result) { ended = result; });
+  if (connector_->ConnectStep()) WaitFor([&] { return ended.has_value(); }, "the connect step");
+  QObject::disconnect(heard);
+  return ended.value_or(OperationResult::Failure(address, "refused"));
+}
+
+OperationResult HarvestFixture::WaitForEnd(Operation& operation, const QString& what) {
+  std::optional<OperationResult> ended;
+  const QMetaObject::Connection heard =
+      QObject::connect(&operation, &Operation::Finished, &view_,
+                       [&ended](const OperationResult& result) { ended = result; });
+  WaitFor([&] { return ended.has_value(); }, what);
+  QObject::disconnect(heard);
+  return ended.value_or(OperationResult::Failure(QString(), "did not end"));
+}
+
+OperationResult HarvestFixture::Scan() {
+  if (!scan_->Start()) return OperationResult::Failure(QString(), "refused");
+  return WaitForEnd(*scan_, "the page scan");
 }
 
 QStringList HarvestFixture::RowTexts() const {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "core/ftpcrawl/ftp_crawler.h"
 #include "core/harvest/address_box.h"
@@ -48,12 +49,12 @@ class ScriptedBrowser : public Browser {
   QStringList asked;
 };
 
-// Pages by address, served whole; a page marked slow keeps OpenText waiting
-// until Cancel.
+// Pages by address, served whole from the event loop; a page marked slow
+// never arrives, and its fetch ends only with Cancel.
 class ScriptedTransfer : public TransferControl {
  public:
-  QString OpenText(const QUrl& url) override;
-  QString GetChunk(int max_chars) override;
+  void StartText(const QUrl& url) override;
+  QString TakeText() override { return std::exchange(text_, QString()); }
   // Stores nothing: `on_file` hears of each address asked for.
   bool OpenToFile(const QUrl& url, const QString&) override {
     if (on_file) on_file(url.toString());
@@ -73,11 +74,12 @@ class ScriptedTransfer : public TransferControl {
   int cancels = 0;
 
  private:
+  void EndText(bool complete);
+
   bool executing_ = false;
-  bool cancelled_ = false;
+  int fetch_ = 0;  // counts the fetches: a late end of an earlier one is dropped
   QString last_error_;
   QString text_;
-  qsizetype pos_ = 0;
   QUrl final_url_;
 };
 
@@ -141,6 +143,7 @@ class ScriptedHttpClient : public HttpClient {
   void SetProxy(bool, const QString&, int) override {}
 
   QStringList asked;
+  bool hang = false;  // requests never answer; only Cancel ends them
 
  private:
   bool open_ = false;
@@ -155,8 +158,12 @@ class HarvestFixture : public ::testing::Test {
 
   // Writes a page into the temporary folder; returns its "file:///" address.
   QString WritePage(const QString& name, const QByteArray& source);
-  // Enter with this text in the address box.
-  void Enter(const QString& address);
+  // Enter with this text in the address box, waiting for the connect step to end.
+  OperationResult Enter(const QString& address);
+  // Starts the page scan and waits for its end.
+  OperationResult Scan();
+  // Waits for the end of a started operation.
+  OperationResult WaitForEnd(Operation& operation, const QString& what);
   QStringList RowTexts() const;
   QStringList RowTypes() const;
   // Every first-panel status text since the last call.

@@ -5,7 +5,6 @@
 #include "core/harvest/harvest_texts.h"
 #include "core/harvest/pass_values.h"
 #include "core/lists/row_list.h"
-#include "core/shell/event_wait.h"
 
 namespace kelvane::testing {
 namespace {
@@ -103,7 +102,7 @@ TEST_F(PageScanTest, EdgeCasesOfThePageText) {
     run_.CurrentAddress = "file:///page";  // already read: no fetch
     box_.SetText(QString::fromLatin1(c.page_address));
     TakeStatusLog();
-    scan_->ScanDocument();
+    Scan();
     EXPECT_EQ(RowTexts(), c.rows);
     EXPECT_EQ(TakeStatusLog().last(), "Done");
   }
@@ -115,7 +114,7 @@ TEST_F(PageScanTest, AnEmailLinkIsListedWithTheMailType) {
   run_.PageSource = "<a href='mailto:me@mail.example'>me</a> end";
   run_.CurrentAddress = "file:///page";
   box_.SetText("http://h/d/p.html");
-  scan_->ScanDocument();
+  Scan();
   EXPECT_EQ(RowTypes(), QStringList{".MAIL"});
 }
 
@@ -160,10 +159,41 @@ TEST_F(PageScanTest, ALongPageOfManyReferencesIsScannedWhole) {
   run_.PageSource = page;
   run_.CurrentAddress = "file:///page";
   box_.SetText("http://h/d/p.html");
-  scan_->SetYieldInterval(1);
-  scan_->ScanDocument();
+  scan_->SetSliceMilliseconds(1);
+  Scan();
   ASSERT_EQ(workspace_.elements_list.Count(), 20000);
   EXPECT_EQ(workspace_.elements_list.Text(19999), "http://h/d/f19999.gif");
+}
+
+// A large page is scanned in slices: the event loop runs between them (a
+// timer fires), nothing else scans meanwhile, and the rows are those a scan
+// in one go gives, in the same order.
+TEST_F(PageScanTest, ALargePageIsScannedInSlicesWithTheEventLoopFree) {
+  QString page;
+  for (int i = 0; i < 30000; ++i)
+    page += QStringLiteral("<a href='f%1.gif'>x</a> <img src='i%1.jpg'> <p>=</p>\n").arg(i);
+  run_.PageSource = page;
+  run_.CurrentAddress = "file:///page";
+  box_.SetText("http://h/d/p.html");
+  scan_->SetSliceMilliseconds(PageScan::kProgramSliceMilliseconds);
+  int ticks = 0;
+  int refused_starts = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    ++ticks;
+    if (scan_->Running() && !scan_->Start()) ++refused_starts;
+  });
+  ticker.start(0);
+  EXPECT_TRUE(Scan().IsDone());
+  ticker.stop();
+  EXPECT_GT(ticks, 1);
+  EXPECT_GT(refused_starts, 0);
+  ASSERT_EQ(workspace_.elements_list.Count(), 60000);
+  QStringList expected;
+  for (int i = 0; i < 30000; ++i) expected << QStringLiteral("http://h/d/f%1.gif").arg(i);
+  for (int i = 0; i < 30000; ++i) expected << QStringLiteral("http://h/d/i%1.jpg").arg(i);
+  EXPECT_EQ(RowTexts(), expected);
+  EXPECT_EQ(TakeStatusLog().last(), "Done");
 }
 
 // The rows of the innermost values: `unit` repeated, then `last`.
@@ -198,9 +228,9 @@ TEST_F(PageScanTest, HostilePagesAreScannedToTheEnd) {
     run_.PageSource = c.page;
     run_.CurrentAddress = "file:///page";
     box_.SetText("http://h/d/p.html");
-    scan_->SetYieldInterval(PageScan::kProgramYieldMilliseconds);
+    scan_->SetSliceMilliseconds(PageScan::kProgramSliceMilliseconds);
     TakeStatusLog();
-    scan_->ScanDocument();
+    Scan();
     EXPECT_EQ(RowTexts(), c.rows);
     EXPECT_EQ(TakeStatusLog().last(), "Done");
   }
@@ -214,19 +244,24 @@ TEST_F(PageScanTest, StopInTheMiddleOfAPassEndsItAtTheNextMatch) {
   box_.SetText("http://h/d/p.html");
   // Stop arrives from the event loop, which the scan lets run after each match.
   int added = 0;
+  bool refused = false;
   QTimer stopper;
   QObject::connect(&stopper, &QTimer::timeout, [&] {
     added = workspace_.elements_list.Count();
-    if (added >= 3) shell_.Command().StopAction();
+    if (added < 3 || !scan_->Running()) return;
+    refused = !scan_->Start();  // a second scan never starts inside the first
+    shell_.Command().StopAction();
   });
   stopper.start(0);
-  scan_->ScanDocument();
+  EXPECT_TRUE(Scan().IsStopped());
+  EXPECT_TRUE(refused);
   EXPECT_TRUE(run_.operations.StopRequested());
   EXPECT_LT(workspace_.elements_list.Count(), 100);
-  // The passes not yet begun only show their status; no "Done" after a stop.
+  // The passes not yet begun do not run; no "Done" after a stop.
   const QStringList log = TakeStatusLog();
-  EXPECT_TRUE(log.contains("Cancelled"));
-  EXPECT_EQ(log.last(), "Looking for Images/Frames/Subpages");
+  EXPECT_EQ(log.last(), "Cancelled");
+  EXPECT_FALSE(log.contains("Done"));
+  EXPECT_TRUE(workspace_.elements_list.Redraw());
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "core/outputs/email_save.h"
+#include "core/outputs/page_emails.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "core/shell/run_state.h"
@@ -11,6 +13,7 @@
 #include "support/qt_gtest_print.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/scripted_prompter.h"
+#include "support/wait_for.h"
 
 namespace kelvane {
 namespace {
@@ -23,6 +26,15 @@ using testing::ScriptedPrompter;
 class EmailSaveTest : public ::testing::Test {
  protected:
   QString PathOf(const QString& name) const { return dir_.filePath(name); }
+  // Save Email Addresses, waiting for the save to end.
+  void Save() {
+    bool ended = false;
+    const QMetaObject::Connection heard = QObject::connect(
+        &save_, &EmailSave::Saved, [&ended](const OperationResult&) { ended = true; });
+    save_.menuSave();
+    testing::WaitFor([&] { return ended; }, "the save");
+    QObject::disconnect(heard);
+  }
 
   QTemporaryDir dir_;
   RunState run_;
@@ -47,7 +59,7 @@ TEST_F(EmailSaveTest, PageLinksGiveExactlyTheExpectedLines) {
   const QString path = PathOf("mail.txt");
   dialogs_.QueuePath(path);
 
-  save_.menuSave();
+  Save();
 
   EXPECT_EQ(FileBytes(path),
             QByteArray("Alice.Smith@Example.COM\r\n"
@@ -74,7 +86,7 @@ TEST_F(EmailSaveTest, PageWithoutLinksGivesAnEmptyFileAndZero) {
   old.close();
   dialogs_.QueuePath(path);
 
-  save_.menuSave();
+  Save();
 
   EXPECT_EQ(FileBytes(path), QByteArray());
   EXPECT_EQ(prompter_.AskedTexts(), QStringList{"0 Email Addresses Saved."});
@@ -83,7 +95,7 @@ TEST_F(EmailSaveTest, PageWithoutLinksGivesAnEmptyFileAndZero) {
 TEST_F(EmailSaveTest, CancelledDialogWritesNothingAndSaysDone) {
   run_.PageSource = "<a href=\"mailto:a@b.c\">a</a>";
   status_.SetStatus(2, "detail");
-  save_.menuSave();
+  Save();
   EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
   EXPECT_TRUE(QDir(dir_.path()).isEmpty());
   EXPECT_EQ(status_.Status(1), "Done");
@@ -99,7 +111,7 @@ TEST_F(EmailSaveTest, FileErrorsSayWhyAndAreNoSuccess) {
     SCOPED_TRACE(path.toStdString());
     prompter_ = ScriptedPrompter();
     dialogs_.QueuePath(path);
-    save_.menuSave();
+    Save();
     ASSERT_EQ(prompter_.AskedBoxes().size(), 1);
     EXPECT_EQ(prompter_.AskedBoxes().at(0).kind, ScriptedPrompter::Kind::Critical);
     const QString text = prompter_.AskedBoxes().at(0).text;
@@ -116,9 +128,37 @@ TEST_F(EmailSaveTest, StopDuringTheSaveEndsTheLoopAndKeepsWhatWasWritten) {
   });
   const QString path = PathOf("stopped.txt");
   dialogs_.QueuePath(path);
-  save_.menuSave();
+  Save();
   EXPECT_EQ(FileBytes(path), QByteArray("a@b.c\r\n"));
   EXPECT_EQ(prompter_.AskedTexts(), QStringList{"1 Email Addresses Saved."});
+}
+
+// A long page is saved a slice at a time: the event loop runs meanwhile, and
+// a second save asked for then is refused without a dialog.
+TEST_F(EmailSaveTest, ALongSaveLeavesTheLoopFreeAndRefusesASecondSave) {
+  QString page;
+  QByteArray expected;
+  for (int i = 0; i < 20000; ++i) {
+    page += QStringLiteral("<a href=\"mailto:user%1@example.org\">u</a>\n").arg(i);
+    expected += "user" + QByteArray::number(i) + "@example.org\r\n";
+  }
+  run_.PageSource = page;
+  const QString path = PathOf("many.txt");
+  dialogs_.QueuePath(path);
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    if (!save_.Saving()) return;
+    ++ticks;
+    save_.menuSave();
+  });
+  ticker.start(0);
+  Save();
+  ticker.stop();
+  EXPECT_GT(ticks, 0);
+  EXPECT_EQ(dialogs_.Shown().size(), 1);
+  EXPECT_EQ(FileBytes(path), expected);
+  EXPECT_EQ(prompter_.AskedTexts(), QStringList{"20000 Email Addresses Saved."});
 }
 
 TEST(EmailFromLinkTest, CandidateRules) {

@@ -1,5 +1,8 @@
 // The whole page scan, eight passes, on any page already read: every row
 // comes from a value after an "=" and names an address.
+#include <QCoreApplication>
+#include <QEventLoop>
+
 #include "core/harvest/address_box.h"
 #include "core/harvest/element_list.h"
 #include "core/harvest/harvest_view.h"
@@ -48,8 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AddressBox box;
   box.SetText(QStringLiteral("http://host.example/dir/page.html"));
   PageScan scan(PageScan::Context{run, status, elements, view, fetch, box, WantedType});
-  scan.SetYieldInterval(PageScan::kProgramYieldMilliseconds);
-  scan.ScanDocument();
+  scan.SetSliceMilliseconds(PageScan::kProgramSliceMilliseconds);
+  bool ended = false;
+  QObject::connect(&scan, &PageScan::Finished, [&ended] { ended = true; });
+  FUZZ_CHECK(scan.Start());
+  // The scan ends by itself: no deadline but its own end.
+  while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
   FUZZ_CHECK(rows.Count() <= page.count(u'='));
   for (int row = 0; row < rows.Count(); ++row) FUZZ_CHECK(!rows.Text(row).isEmpty());

@@ -60,7 +60,7 @@ class CliListParityTest : public GuiFixture {
   bool Enter(const QString& address) {
     int ended = 0;
     QObject::connect(&engine_->connector, &Connector::ConnectStepEnded, window_.get(),
-                     [&ended] { ++ended; });
+                     [&ended] { ++ended; }, Qt::SingleShotConnection);
     QLineEdit* edit = window_->AddressBox()->lineEdit();
     edit->setText(address);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);

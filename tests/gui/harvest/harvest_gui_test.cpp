@@ -66,7 +66,7 @@ class HarvestGuiTest : public GuiFixture {
   bool WaitForConnect() {
     int ended = 0;
     QObject::connect(&engine_->connector, &Connector::ConnectStepEnded, window_.get(),
-                     [&ended] { ++ended; });
+                     [&ended] { ++ended; }, Qt::SingleShotConnection);
     return WaitFor([&ended] { return ended > 0; });
   }
   QStringList RowTexts() const {

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/http/network_transfer_control.h"
+#include "support/fetch_text.h"
 #include "support/http_test_server.h"
 
 namespace kelvane {
 namespace {
+
+using testing::FetchText;
 
 QProcessEnvironment Env(std::initializer_list<std::pair<const char*, const char*>> values) {
   QProcessEnvironment env;
@@ -81,7 +84,7 @@ TEST(TransferControlProxy, UsesTheProxyTheEnvironmentNames) {
     ScopedEnv http_proxy("http_proxy", "http://127.0.0.1:" + QByteArray::number(proxy.Port()));
     ScopedEnv no_proxy("no_proxy", "");
     NetworkTransferControl control;
-    EXPECT_EQ(control.OpenText(server.Url("/page.html")), QStringLiteral("<html>through</html>"));
+    EXPECT_EQ(FetchText(control, server.Url("/page.html")), QStringLiteral("<html>through</html>"));
     EXPECT_TRUE(proxy.Forwarded(QStringLiteral("/page.html")));
     QTemporaryDir dir;
     EXPECT_TRUE(control.OpenToFile(server.Url("/chunked/70000"), dir.filePath("x")));
@@ -92,7 +95,7 @@ TEST(TransferControlProxy, UsesTheProxyTheEnvironmentNames) {
     ScopedEnv http_proxy("http_proxy", "http://127.0.0.1:" + QByteArray::number(proxy.Port()));
     ScopedEnv no_proxy("no_proxy", "127.0.0.1");
     NetworkTransferControl control;
-    EXPECT_FALSE(control.OpenText(server.Url("/page.html?direct")).isEmpty());
+    EXPECT_FALSE(FetchText(control, server.Url("/page.html?direct")).isEmpty());
     EXPECT_FALSE(proxy.Forwarded(QStringLiteral("/page.html?direct"), 300));
   }
 }

@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "support/hostile_responses.h"
+#include "support/fetch_text.h"
 #include "support/http_test_server.h"
+#include "support/wait_for.h"
 
 namespace kelvane {
 namespace {
 
+using testing::FetchText;
 using testing::FileBytes;
 using testing::HostileResponse;
 using testing::kHostileResponses;
@@ -78,9 +81,9 @@ TEST_F(TransferControlTest, OpenTextDecodesByHeaderThenMetaThenUtf8ThenLatin1) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    const QString text = control_.OpenText(Url(c.path));
+    const QString text = FetchText(control_, Url(c.path));
     EXPECT_TRUE(text.contains(c.expected)) << text.toStdString();
-    EXPECT_TRUE(control_.GetChunk(1024).isEmpty());
+    EXPECT_TRUE(control_.TakeText().isEmpty());  // handed over once
     EXPECT_FALSE(control_.StillExecuting());
     EXPECT_TRUE(control_.LastError().isEmpty());
   }
@@ -95,11 +98,11 @@ TEST_F(TransferControlTest, RedirectsAreFollowedUpToTwentyWithOneRequestPerHop) 
     int requests;
   } cases[] = {{15, true, 16}, {20, true, 21}, {21, false, 21}};
   NetworkTransferControl counter;
-  const auto requests_so_far = [&] { return counter.OpenText(Url("/requests")).toInt(); };
+  const auto requests_so_far = [&] { return FetchText(counter, Url("/requests")).toInt(); };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hops);
     const int before = requests_so_far();
-    const QString text = control_.OpenText(Url(QStringLiteral("/redirect/%1/page.html").arg(c.hops)));
+    const QString text = FetchText(control_, Url(QStringLiteral("/redirect/%1/page.html").arg(c.hops)));
     EXPECT_EQ(text.contains(QStringLiteral(u"€ ü")), c.followed);
     EXPECT_EQ(control_.LastError(),
               c.followed ? QString() : QStringLiteral("more than 20 redirects"));
@@ -114,7 +117,7 @@ TEST_F(TransferControlTest, MalformedOrHostileResponsesFailWithTheirReason) {
       QList<HostileResponse>{{"/status/500", "HTTP 500 Internal Server Error"}};
   for (const HostileResponse& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_TRUE(control_.OpenText(Url(c.path)).isEmpty());
+    EXPECT_TRUE(FetchText(control_, Url(c.path)).isEmpty());
     EXPECT_EQ(control_.LastError(), QLatin1String(c.reason));
     EXPECT_FALSE(control_.OpenToFile(Url(c.path), Target("x.bin")));
     EXPECT_EQ(control_.LastError(), QLatin1String(c.reason));
@@ -125,7 +128,7 @@ TEST_F(TransferControlTest, MalformedOrHostileResponsesFailWithTheirReason) {
 TEST_F(TransferControlTest, AHeaderThatNeverEndsTimesOut) {
   control_.SetLimits({.head_timeout_ms = 1000, .inactivity_timeout_ms = 60000});
   // A byte a second: never idle, never done.
-  EXPECT_TRUE(control_.OpenText(Url("/hostile/slow-header")).isEmpty());
+  EXPECT_TRUE(FetchText(control_, Url("/hostile/slow-header")).isEmpty());
   EXPECT_EQ(control_.LastError(),
             QStringLiteral("the server's answer did not end its header within 1 s"));
 }
@@ -140,7 +143,7 @@ TEST_F(TransferControlTest, FailuresAreReportedAsStateElevenInBothModes) {
   for (const QString& address : cases) {
     SCOPED_TRACE(address.toStdString());
     states_.clear();
-    EXPECT_TRUE(control_.OpenText(QUrl(address)).isEmpty());
+    EXPECT_TRUE(FetchText(control_, QUrl(address)).isEmpty());
     EXPECT_FALSE(control_.LastError().isEmpty());
     EXPECT_FALSE(control_.OpenToFile(QUrl(address), Target("pic.gif")));
     EXPECT_FALSE(QFile::exists(Target("pic.gif")));
@@ -206,15 +209,22 @@ TEST_F(TransferControlTest, CancelEndsAWaitOnASilentServer) {
     EXPECT_TRUE(control_.StillExecuting());
     control_.Cancel();
   });
-  EXPECT_TRUE(control_.OpenText(Url("/silent")).isEmpty());
+  EXPECT_TRUE(FetchText(control_, Url("/silent")).isEmpty());
   EXPECT_FALSE(control_.StillExecuting());
 }
 
-TEST_F(TransferControlTest, ANestedOpenCancelsTheOuterOne) {
-  QString inner;
-  QTimer::singleShot(200, &control_, [&] { inner = control_.OpenText(Url("/page.html")); });
-  EXPECT_TRUE(control_.OpenText(Url("/silent")).isEmpty());
-  EXPECT_TRUE(inner.contains(QStringLiteral(u"€ ü")));
+// A fetch started while another one waits replaces it: only the new one's end
+// is heard, with its own document.
+TEST_F(TransferControlTest, ANewFetchReplacesTheOneUnderWay) {
+  std::vector<bool> ends;
+  QObject::connect(&control_, &TransferControl::TextFinished,
+                   [&ends](bool complete) { ends.push_back(complete); });
+  control_.StartText(Url("/silent"));
+  QTimer::singleShot(200, &control_, [this] { control_.StartText(Url("/page.html")); });
+  testing::WaitFor([&] { return !ends.empty(); }, "the second fetch");
+  testing::DrainEvents();
+  EXPECT_EQ(ends, std::vector<bool>{true});
+  EXPECT_TRUE(control_.TakeText().contains(QStringLiteral(u"€ ü")));
 }
 
 TEST(TransferControlTls, TrustsOnlyTheCertificatesItIsGiven) {
@@ -226,13 +236,13 @@ TEST(TransferControlTls, TrustsOnlyTheCertificatesItIsGiven) {
   NetworkTransferControl untrusting;
   std::vector<int> states;
   RecordStates(untrusting, &states);
-  EXPECT_TRUE(untrusting.OpenText(server.Url("/page.html")).isEmpty());
+  EXPECT_TRUE(FetchText(untrusting, server.Url("/page.html")).isEmpty());
   EXPECT_EQ(states, std::vector<int>{TransferControl::kStateFailed});
   EXPECT_FALSE(untrusting.LastError().isEmpty());
 
   NetworkTransferControl trusting;
   trusting.SetExtraCaCertificates(server.Certificates());
-  EXPECT_EQ(trusting.OpenText(server.Url("/page.html")), QStringLiteral("<html>secret</html>"));
+  EXPECT_EQ(FetchText(trusting, server.Url("/page.html")), QStringLiteral("<html>secret</html>"));
   QTemporaryDir dir;
   EXPECT_TRUE(trusting.OpenToFile(server.Url("/large/70000"), dir.filePath("x")));
   EXPECT_EQ(FileBytes(dir.filePath("x")), PatternBytes(70000));

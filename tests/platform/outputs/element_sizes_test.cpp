@@ -16,6 +16,7 @@
 #include "support/ftp_test_server.h"
 #include "support/http_test_server.h"
 #include "support/qt_gtest_print.h"
+#include "support/wait_for.h"
 
 namespace kelvane {
 namespace {
@@ -99,6 +100,15 @@ class ElementSizesTest : public ::testing::Test {
     for (const auto& [path, annotation] : rows) texts << Address(path) + annotation;
     return texts;
   }
+  // Starts the check and waits for its end.
+  void CheckSizes() {
+    bool ended = false;
+    const QMetaObject::Connection heard = QObject::connect(
+        &sizes_, &ElementSizes::Finished, [&ended](const OperationResult&) { ended = true; });
+    ASSERT_TRUE(sizes_.Start());
+    testing::WaitFor([&] { return ended; }, "the size check", 60000);
+    QObject::disconnect(heard);
+  }
   void ExpectCheckEnded() {
     EXPECT_EQ(status_.Status(1), "Done.");
     EXPECT_FALSE(buttons_.Busy());
@@ -130,7 +140,7 @@ TEST_F(ElementSizesTest, ThreeRowsGetTheirAnnotationsAndTheTotal) {
   QObject::connect(&http_, &HttpClient::StateChanged,
                    [this, &list_busy_seen] { list_busy_seen.push_back(buttons_.Busy()); });
 
-  sizes_.GetSizes();
+  CheckSizes();
 
   EXPECT_EQ(Texts(), Annotated({{"/a.gif", " (300 Kbytes)"},
                                 {"/b.gif", " (12k)"},
@@ -145,7 +155,7 @@ TEST_F(ElementSizesTest, AnEmailRowIsNeitherAskedForNorAnnotated) {
   rows_.Append("mailto:joe@example.org");
   AddRows({"/a.gif"});
   rows_.Append("MAILTO:Jo@example.org?subject=a.b");
-  sizes_.GetSizes();
+  CheckSizes();
   EXPECT_EQ(Texts(), QStringList({"mailto:joe@example.org", Address("/a.gif") + " (300 Kbytes)",
                                   "MAILTO:Jo@example.org?subject=a.b"}));
   EXPECT_EQ(status_.Status(2), "0.3k total");
@@ -154,7 +164,7 @@ TEST_F(ElementSizesTest, AnEmailRowIsNeitherAskedForNorAnnotated) {
 
 TEST_F(ElementSizesTest, SizesAtTheEdgesCountedOrAnnounced) {
   AddRows({"/h512.gif", "/h513.gif", "/chunked/5000", "/empty.gif", "/large/2000000"});
-  sizes_.GetSizes();
+  CheckSizes();
   EXPECT_EQ(Texts(), Annotated({{"/h512.gif", " (512 Kbytes)"},
                                 {"/h513.gif", " (1k)"},
                                 {"/chunked/5000", " (5k)"},  // no length: bytes counted
@@ -169,7 +179,7 @@ TEST_F(ElementSizesTest, SizesAtTheEdgesCountedOrAnnounced) {
 TEST_F(ElementSizesTest, SizesThatCannotBeHadLeaveTheRowBareAndAreCounted) {
   AddRows({"/status/404", "/a.gif"});
   rows_.Append("http://127.0.0.1:1/refused.gif");  // nothing listens there
-  sizes_.GetSizes();
+  CheckSizes();
   EXPECT_EQ(Texts(), (QStringList{Address("/status/404"), Address("/a.gif") + " (300 Kbytes)",
                                   "http://127.0.0.1:1/refused.gif"}));
   EXPECT_EQ(rows_.Size(0), -1);
@@ -188,7 +198,7 @@ TEST_F(ElementSizesTest, SizesThatCannotBeHadLeaveTheRowBareAndAreCounted) {
 TEST_F(ElementSizesTest, ASizeAnnouncedInTheHeadersNeedsNoBody) {
   // The server announces 5 KiB and never sends them: the headers are enough.
   AddRows({"/stalled/5120", "/redirect/1/stalled/6144", "/a.gif"});
-  sizes_.GetSizes();
+  CheckSizes();
   EXPECT_EQ(Texts(), Annotated({{"/stalled/5120", " (5k)"},
                                 {"/redirect/1/stalled/6144", " (6k)"},
                                 {"/a.gif", " (300 Kbytes)"}}));
@@ -200,7 +210,7 @@ TEST_F(ElementSizesTest, FiveGibibytesAnnouncedAreAnnotatedAndTheCheckGoesOn) {
   // The server announces 5 GiB and trickles; the check stops reading once
   // the size is known.
   AddRows({QStringLiteral("/slow/%1").arg(kFiveGiB), "/a.gif"});
-  sizes_.GetSizes();
+  CheckSizes();
   EXPECT_EQ(Texts(), Annotated({{QStringLiteral("/slow/%1").arg(kFiveGiB), " (5242880k)"},
                                 {"/a.gif", " (300 Kbytes)"}}));
   EXPECT_EQ(status_.Status(2), "5242880.3k total");
@@ -212,7 +222,7 @@ TEST_F(ElementSizesTest, EmptyListMakesNoRequestAndLeavesTheStatus) {
   std::vector<bool> busy_seen;
   QObject::connect(&buttons_, &CommandState::BrowserShownChanged,
                    [&busy_seen](bool shown) { busy_seen.push_back(!shown); });
-  sizes_.GetSizes();
+  CheckSizes();
   EXPECT_EQ(state_changes_, 0);
   EXPECT_EQ(status_.Status(1), "Connected.");
   EXPECT_EQ(status_.Status(2), "");
@@ -221,14 +231,21 @@ TEST_F(ElementSizesTest, EmptyListMakesNoRequestAndLeavesTheStatus) {
 
 TEST_F(ElementSizesTest, StopInTheMiddleKeepsWhatWasDone) {
   AddRows({"/a.gif", "/silent", "/c.gif"});
-  // The user presses Stop while the second request hangs.
+  // The user presses Stop while the second request hangs; a second start
+  // meanwhile is refused.
+  bool refused = false;
   const QMetaObject::Connection stopper =
-      QObject::connect(&http_, &HttpClient::StateChanged, [this] {
+      QObject::connect(&http_, &HttpClient::StateChanged, [this, &refused] {
         if (rows_.Size(0) >= 0 && !http_.IsIdle()) {
-          QTimer::singleShot(50, [this] { run_.operations.RequestStop(); });
+          QTimer::singleShot(50, [this, &refused] {
+            if (!sizes_.Running()) return;
+            refused = !sizes_.Start();
+            sizes_.Stop();
+          });
         }
       });
-  sizes_.GetSizes();
+  CheckSizes();
+  EXPECT_TRUE(refused);
   EXPECT_EQ(Texts(), Annotated({{"/a.gif", " (300 Kbytes)"}, {"/silent", ""}, {"/c.gif", ""}}));
   EXPECT_EQ(status_.Status(2), "0.3k total");
   ExpectCheckEnded();
@@ -237,7 +254,7 @@ TEST_F(ElementSizesTest, StopInTheMiddleKeepsWhatWasDone) {
   QObject::disconnect(stopper);
   rows_.Clear();
   AddRows({"/a.gif"});
-  sizes_.GetSizes();
+  CheckSizes();
   EXPECT_EQ(Texts(), Annotated({{"/a.gif", " (300 Kbytes)"}}));
 }
 
@@ -247,7 +264,7 @@ TEST_F(ElementSizesTest, SeveralConnectionsShowTheAnswersInRowOrder) {
   const QStringList paths = {"/late/400", "/a.gif", "/late/200", "/b.gif", "/c.gif", "/status/404",
                              "/h513.gif"};
   AddRows(paths);
-  sizes_.GetSizes();
+  CheckSizes();
   const QStringList one_at_a_time = Texts();
   const std::vector<int> selections_one_at_a_time = selections_;
   const QString total_one_at_a_time = status_.Status(2);
@@ -260,7 +277,7 @@ TEST_F(ElementSizesTest, SeveralConnectionsShowTheAnswersInRowOrder) {
   selections_.clear();
   AddRows(paths);
   sizes_.SetConnections(4, [] { return std::make_unique<NetworkHttpClient>(); });
-  sizes_.GetSizes();
+  CheckSizes();
   EXPECT_EQ(Texts(), one_at_a_time);
   EXPECT_EQ(selections_, selections_one_at_a_time);
   EXPECT_EQ(status_.Status(2), total_one_at_a_time);
@@ -290,7 +307,7 @@ TEST_F(ElementSizesTest, FtpRowsFromElsewhereAskSizeOverSessions) {
   run_.settings.email = QStringLiteral("me@example.com");
   sizes_.SetConnections(2, [] { return std::make_unique<NetworkHttpClient>(); });
 
-  sizes_.GetSizes();
+  CheckSizes();
 
   EXPECT_EQ(Texts(), (QStringList{site + "two.zip (2k)", Address("/a.gif") + " (300 Kbytes)",
                                   site + "none.zip", site + "one.zip (0 Kbytes)"}));
@@ -312,7 +329,7 @@ TEST_F(ElementSizesTest, RequestsGoThroughTheProxyWhenOneIsSet) {
   run_.settings.proxy_host = "127.0.0.1";
   run_.settings.proxy_port = proxy.Port();
   AddRows({"/b.gif", "/chunked/300"});
-  sizes_.GetSizes();
+  CheckSizes();
   EXPECT_EQ(Texts(), Annotated({{"/b.gif", " (12k)"}, {"/chunked/300", " (300 Kbytes)"}}));
   EXPECT_TRUE(proxy.Forwarded("/b.gif"));
   EXPECT_TRUE(proxy.Forwarded("/chunked/300"));

@@ -1,0 +1,21 @@
+#include "support/fetch_text.h"
+
+#include <QObject>
+#include <optional>
+
+#include "core/net/transfer_control.h"
+#include "support/wait_for.h"
+
+namespace kelvane::testing {
+
+QString FetchText(TransferControl& control, const QUrl& url, int limit_ms) {
+  std::optional<bool> complete;
+  const QMetaObject::Connection heard = QObject::connect(
+      &control, &TransferControl::TextFinished, [&complete](bool done) { complete = done; });
+  control.StartText(url);
+  WaitFor([&] { return complete.has_value(); }, "the text of " + url.toString(), limit_ms);
+  QObject::disconnect(heard);
+  return complete.value_or(false) ? control.TakeText() : QString();
+}
+
+}  // namespace kelvane::testing

@@ -49,9 +49,11 @@ class ShellController : public QObject {
   void SplashStep();
   void QuickHelpLoaded();  // the quick help window's load
 
-  // The close request: false when the close is refused. While an operation
+  // The close request: true once the settings are written. While an operation
   // runs the user is asked once; "Stop and quit" stops it and the window is
-  // closed when it has ended.
+  // closed when it has ended. With a window the close is put off to the next
+  // turn of the event loop (false now): the settings are written then, and the
+  // window is closed again (CloseLater).
   bool CloseRequest();
   // A crawl, a retrieval, a page load or a connect runs.
   bool Working() const;
@@ -96,6 +98,8 @@ class ShellController : public QObject {
   void RestoreGeometry();
   void AskFirstEmail();
   void CloseWhenIdle();
+  void StoreGeometry(bool maximized);
+  void StoreRunSettings();
 
   RunState& run_;
   SettingsStore& store_;

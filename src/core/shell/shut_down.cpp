@@ -1,5 +1,4 @@
 #include "core/shell/address_secret.h"
-#include "core/shell/event_wait.h"
 #include "core/shell/setting_forms.h"
 #include "core/shell/settings_keys.h"
 #include "core/shell/shell_controller.h"
@@ -34,7 +33,7 @@ bool ShellController::CloseRequest() {
   ticker_.Stop();
   if (host_ != nullptr) host_->CloseToolWindows();
   ShutDown();
-  return true;
+  return shut_down_;
 }
 
 void ShellController::CloseWhenIdle() {
@@ -44,20 +43,31 @@ void ShellController::CloseWhenIdle() {
 }
 
 void ShellController::ShutDown() {
-  if (host_ != nullptr) {
-    // A maximised window keeps its normal geometry aside; restoring it first
-    // would store the maximised size under a window manager that is slow to answer.
-    const bool maximized = host_->ShowState() == WindowShowState::Maximized;
-    if (host_->ShowState() == WindowShowState::Minimized) host_->ShowNormal();
-    host_->CloseSecondaryWindows();
-    YieldToEvents();
-    const TwipRect window = host_->OuterGeometry();
-    store_.Write(kKeyTop, NumberText(window.top));
-    store_.Write(kKeyLeft, NumberText(window.left));
-    store_.Write(kKeyWidth, NumberText(window.width));
-    store_.Write(kKeyHeight, NumberText(window.height));
-    store_.Write(kKeyMaximized, FlagText(maximized));
-  }
+  if (host_ == nullptr) return StoreRunSettings();
+  // A maximised window keeps its normal geometry aside; restoring it first
+  // would store the maximised size under a window manager that is slow to answer.
+  const bool maximized = host_->ShowState() == WindowShowState::Maximized;
+  if (host_->ShowState() == WindowShowState::Minimized) host_->ShowNormal();
+  host_->CloseSecondaryWindows();
+  // The secondary windows close, and a restored window takes its geometry, on
+  // the event loop: the geometry is read after that turn, then the window closes.
+  QTimer::singleShot(0, this, [this, maximized] {
+    StoreGeometry(maximized);
+    StoreRunSettings();
+    if (host_ != nullptr) host_->CloseLater();
+  });
+}
+
+void ShellController::StoreGeometry(bool maximized) {
+  const TwipRect window = host_->OuterGeometry();
+  store_.Write(kKeyTop, NumberText(window.top));
+  store_.Write(kKeyLeft, NumberText(window.left));
+  store_.Write(kKeyWidth, NumberText(window.width));
+  store_.Write(kKeyHeight, NumberText(window.height));
+  store_.Write(kKeyMaximized, FlagText(maximized));
+}
+
+void ShellController::StoreRunSettings() {
   store_.Write(kKeyProxyHost, run_.settings.proxy_host);
   store_.Write(kKeyProxyPort, QString::number(run_.settings.proxy_port));
   store_.Write(kKeyDestDir, run_.settings.destination);

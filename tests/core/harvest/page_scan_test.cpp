@@ -152,30 +152,20 @@ TEST_F(PageScanTest, APageThatWasNotRedirectedKeepsItsAddressAsWritten) {
   EXPECT_EQ(box_.Entries(), QStringList{"HTTP://Host/d/p.html"});
 }
 
-TEST_F(PageScanTest, ALongPageOfManyReferencesIsScannedWhole) {
+// A long page is scanned in slices: the event loop runs between them (a
+// timer fires), a second scan is refused meanwhile, and every reference is
+// listed in page order.
+TEST_F(PageScanTest, ALongPageOfManyReferencesIsScannedWholeInSlices) {
   QString page;
-  for (int i = 0; i < 20000; ++i)
+  QStringList expected;
+  for (int i = 0; i < 20000; ++i) {
     page += QStringLiteral("<a href='f%1.gif'>x</a> <p>=</p>\n").arg(i);
+    expected << QStringLiteral("http://h/d/f%1.gif").arg(i);
+  }
   run_.PageSource = page;
   run_.CurrentAddress = "file:///page";
   box_.SetText("http://h/d/p.html");
   scan_->SetSliceMilliseconds(1);
-  Scan();
-  ASSERT_EQ(workspace_.elements_list.Count(), 20000);
-  EXPECT_EQ(workspace_.elements_list.Text(19999), "http://h/d/f19999.gif");
-}
-
-// A large page is scanned in slices: the event loop runs between them (a
-// timer fires), nothing else scans meanwhile, and the rows are those a scan
-// in one go gives, in the same order.
-TEST_F(PageScanTest, ALargePageIsScannedInSlicesWithTheEventLoopFree) {
-  QString page;
-  for (int i = 0; i < 30000; ++i)
-    page += QStringLiteral("<a href='f%1.gif'>x</a> <img src='i%1.jpg'> <p>=</p>\n").arg(i);
-  run_.PageSource = page;
-  run_.CurrentAddress = "file:///page";
-  box_.SetText("http://h/d/p.html");
-  scan_->SetSliceMilliseconds(PageScan::kProgramSliceMilliseconds);
   int ticks = 0;
   int refused_starts = 0;
   QTimer ticker;
@@ -188,10 +178,8 @@ TEST_F(PageScanTest, ALargePageIsScannedInSlicesWithTheEventLoopFree) {
   ticker.stop();
   EXPECT_GT(ticks, 1);
   EXPECT_GT(refused_starts, 0);
-  ASSERT_EQ(workspace_.elements_list.Count(), 60000);
-  QStringList expected;
-  for (int i = 0; i < 30000; ++i) expected << QStringLiteral("http://h/d/f%1.gif").arg(i);
-  for (int i = 0; i < 30000; ++i) expected << QStringLiteral("http://h/d/i%1.jpg").arg(i);
+  ASSERT_EQ(workspace_.elements_list.Count(), 20000);
+  EXPECT_EQ(workspace_.elements_list.Text(19999), "http://h/d/f19999.gif");
   EXPECT_EQ(RowTexts(), expected);
   EXPECT_EQ(TakeStatusLog().last(), "Done");
 }

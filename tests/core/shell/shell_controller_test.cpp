@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 
 #include "core/shell/address_secret.h"
-#include "core/shell/event_wait.h"
 #include "core/shell/fake_window_host.h"
 #include "core/shell/settings_keys.h"
 #include "core/shell/setup_load_steps.h"
@@ -16,13 +15,26 @@
 #include "core/shell/shell_texts.h"
 #include "support/memory_settings_store.h"
 #include "support/scripted_prompter.h"
+#include "support/wait_for.h"
 
 namespace kelvane {
 namespace {
 
 using testing::FakeWindowHost;
 using testing::MemorySettingsStore;
+using testing::DrainEvents;
 using testing::ScriptedPrompter;
+using testing::WaitFor;
+
+// The close of a window: put off to the next turn of the event loop, the
+// window asks to be closed again, and that close goes through.
+bool CloseWindow(ShellController& shell, FakeWindowHost& host) {
+  const qsizetype asked_before = host.log.count("close later");
+  if (shell.CloseRequest()) return true;
+  WaitFor([&] { return host.log.count("close later") > asked_before; },
+          "the window's second close");
+  return shell.CloseRequest();
+}
 
 class Guard : public InstanceGuard {
  public:
@@ -66,6 +78,27 @@ class ShellControllerTest : public ::testing::Test {
   FakeWindowHost host_{shell_};
   SetupLoadSteps setup_{run_, store_};
 };
+
+// The progress line takes its place while a line is shown: the layout runs
+// when it comes and when it goes, not for each new line in between.
+TEST_F(ShellControllerTest, TheProgressLineTakesItsPlaceWhileShown) {
+  StoreUsedBefore();
+  shell_.StartUp();
+  int passes = 0;
+  QObject::connect(&shell_, &ShellController::LayoutChanged, [&passes] { ++passes; });
+  StatusModel& status = shell_.Status();
+  const struct {
+    const char* line;
+    bool shown;
+    int passes;
+  } steps[] = {{"a.bin  0 B", true, 1}, {"a.bin  50 B", true, 1}, {"", false, 2}, {"", false, 2}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.line);
+    status.SetProgressLine(QString::fromLatin1(step.line));
+    EXPECT_EQ(status.ProgressLineShown(), step.shown);
+    EXPECT_EQ(passes, step.passes);
+  }
+}
 
 TEST_F(ShellControllerTest, AFirstRunAsksUntilTheEmailAddressIsUsable) {
   prompter_.QueueInput("me@example");
@@ -265,11 +298,11 @@ TEST_F(ShellControllerTest, ClosingWhileWorkingAsksOnceToStopAndQuit) {
   EXPECT_TRUE(run_.operations.StopRequested());
   EXPECT_FALSE(shell_.CloseRequest());  // a second click waits without asking again
   EXPECT_EQ(prompter_.AskedBoxes().size(), 4);
-  YieldToEvents();
+  DrainEvents();
   EXPECT_FALSE(host_.log.contains("close later"));  // still unwinding
   busy.reset();  // the retrieval has ended
-  WaitUntil([&] { return host_.log.contains("close later"); });
-  EXPECT_TRUE(shell_.CloseRequest());
+  WaitFor([&] { return host_.log.contains("close later"); }, "the close once idle");
+  EXPECT_TRUE(CloseWindow(shell_, host_));
   EXPECT_FALSE(shell_.Ticker().Running());
   EXPECT_TRUE(store_.Has("Width"));
 }
@@ -293,12 +326,12 @@ TEST_F(ShellControllerTest, TheShutDownWritesTheNormalGeometryAndTheState) {
     run.CurrentAddress = "ftp://anna:s3cr@t@ftp.example.org/pub/";
     shell.ToggleElements();  // browser only
     run.settings.preview_on = false;
-    ASSERT_TRUE(shell.CloseRequest());
+    ASSERT_TRUE(CloseWindow(shell, host));
     SCOPED_TRACE(int(state));
     // A maximised window stays so: its normal geometry is at hand.
     const bool maximized = state == WindowShowState::Maximized;
     EXPECT_EQ(host.state, maximized ? WindowShowState::Maximized : WindowShowState::Normal);
-    EXPECT_EQ(host.log.filter("close").size(), 2);
+    EXPECT_EQ(host.log.filter("close").size(), 3);  // tools, secondary, then the window
     EXPECT_EQ(store.WrittenKeys(),
               (QStringList{"Top", "Left", "Width", "Height", "Maximized", "ProxyHost",
                            "ProxyPort", "DestDir", "EnableBrowser", "Preview", "IP"}));
@@ -340,7 +373,7 @@ TEST_F(ShellControllerTest, MaximisedThePanesFillTheWindowAndTheNextStartMaximis
   host_.state = WindowShowState::Maximized;
   shell_.LayoutPass();
 
-  ASSERT_TRUE(shell_.CloseRequest());
+  ASSERT_TRUE(CloseWindow(shell_, host_));
   EXPECT_EQ(store_.Value("Maximized"), "True");
   EXPECT_EQ(store_.Value("Width"), "8000");
 

@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include "core/shell/event_wait.h"
+#include "support/wait_for.h"
 
 namespace kelvane::testing {
 
@@ -47,9 +48,12 @@ bool GuiFixture::Start(int splash_ms) {
 }
 
 bool GuiFixture::Close() {
+  // A granted close writes the settings on the next turn and closes the window then.
   const bool closed = window_->close();
-  YieldToEvents();
-  return closed;
+  if (!closed && shell_->ShuttingDown())
+    WaitFor([this] { return !window_->isVisible(); }, "the window's close");
+  DrainEvents();
+  return closed || shell_->ShutDownDone();
 }
 
 QString GuiFixture::Stored(const QString& key) const { return store_->Read(key, "<absent>"); }

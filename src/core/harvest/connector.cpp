@@ -1,5 +1,7 @@
 #include "core/harvest/connector.h"
 
+#include <utility>
+
 #include "core/ftpcrawl/ftp_crawler.h"
 #include "core/harvest/address_box.h"
 #include "core/harvest/address_kind.h"
@@ -38,6 +40,9 @@ Connector::Connector(Context context, QObject* parent)
   connect(&c_.browser, &Browser::StatusTextChange, this, &Connector::StatusTextChange);
   connect(&open_, &AddressOpen::Opening, this, &Connector::OnOpening);
   connect(&connect_step_, &kelvane::ConnectStep::Finished, this, &Connector::ConnectStepEnded);
+  connect(&c_.scan, &PageScan::Finished, this, [this] {
+    if (std::exchange(connect_after_scan_, false)) connect_step_.Start();
+  });
 }
 
 void Connector::AttachCommands() {
@@ -58,7 +63,13 @@ bool Connector::Idle() const {
 
 bool Connector::ConnectStep() {
   // Connect is disabled while a connect runs; Enter in the box is refused alike.
-  if (!Idle()) return false;
+  if (connect_after_scan_ || connect_step_.Running() || open_.Running() || c_.sizes.Running())
+    return false;
+  if (c_.scan.Running()) {  // a link followed in the browser: its scan gives way
+    connect_after_scan_ = true;
+    c_.scan.Stop();
+    return true;
+  }
   return connect_step_.Start();
 }
 
@@ -82,6 +93,7 @@ void Connector::StopAction() {
   c_.shell.Status().SetProgress(0);
   c_.shell.Run().operations.RequestStop();
   stopped_since_open_ = true;
+  connect_after_scan_ = false;
   // Each ends soon with Finished (stopped); one that does not run ignores it.
   connect_step_.Stop();
   open_.Stop();

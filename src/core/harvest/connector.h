@@ -49,8 +49,9 @@ class Connector : public QObject {
   void AttachCommands();
 
   // Enter in the address box (also a pick from its list, and Connect): starts
-  // the connect step and returns; ConnectStepEnded follows. Refused while an
-  // open or a page scan runs.
+  // the connect step and returns; ConnectStepEnded follows. Refused while a
+  // connect or a size check runs; the scan of a link followed in the browser
+  // is stopped, and the connect starts when it has ended.
   bool ConnectStep();
   void AddressFocusLost();
   // Starts opening the run's current address without the rest of the connect
@@ -87,6 +88,7 @@ class Connector : public QObject {
   bool navigation_done_ = false;
   // A stop came after the last open began: pages the browser still reaches are not scanned.
   bool stopped_since_open_ = false;
+  bool connect_after_scan_ = false;
 };
 
 }  // namespace kelvane

@@ -60,6 +60,8 @@ class ShellController : public QObject {
   void ShutDown();
   void SaveSettings();
   bool ShutDownDone() const { return shut_down_; }
+  // A close was granted and the settings are being written (the window closes next).
+  bool ShuttingDown() const { return closing_ && !shut_down_; }
 
   // Layout and views.
   void LayoutPass();

@@ -88,6 +88,19 @@ TEST_F(ConnectorTest, ALinkFollowedInTheBrowserAppendsWithoutClearing) {
   EXPECT_EQ(shell_.Status().HeaderText(StatusModel::Header::Elements), "  Elements (3)");
 }
 
+TEST_F(ConnectorTest, AConnectWhileAFollowedLinkIsScannedStopsThatScanFirst) {
+  transfer_.pages[kPage] = kSource;
+  Enter(kPage);
+  transfer_.slow << "http://host/dir/slow.html";
+  browser_.Follow("http://host/dir/slow.html");
+  ASSERT_TRUE(scan_->Running());
+  EXPECT_TRUE(Enter(kPage).IsDone());
+  EXPECT_FALSE(scan_->Running());
+  EXPECT_EQ(RowTexts(), (QStringList{"http://host/dir/a.gif", "http://host/dir/b.jpg"}));
+  EXPECT_EQ(shell_.Status().Status(1), "Done");
+  EXPECT_EQ(run_.CurrentAddress, kPage);
+}
+
 TEST_F(ConnectorTest, BrowserEventsBeforeTheFirstConnectAreIgnored) {
   transfer_.pages[kPage] = kSource;
   browser_.Follow(kPage);

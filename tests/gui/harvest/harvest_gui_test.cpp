@@ -110,7 +110,9 @@ TEST_F(HarvestGuiTest, AWebPageOpenedInTheBrowserFillsTheList) {
 
   // A link followed inside the browser adds its page's elements to the same list.
   window_->Browser()->page()->runJavaScript("document.getElementById('next').click();");
-  ASSERT_TRUE(WaitFor([this] { return engine_->workspace.elements_list.Count() == 4; }));
+  ASSERT_TRUE(WaitFor([this] {
+    return engine_->workspace.elements_list.Count() == 4 && !engine_->scan.Running();
+  }));
   EXPECT_EQ(engine_->workspace.elements_list.Text(3), base + "b.gif");
   EXPECT_EQ(window_->AddressBox()->currentText(), base + "next.html");
   EXPECT_EQ(window_->AddressBox()->count(), 2);

@@ -6,7 +6,6 @@
 #include "core/harvest/address_kind.h"
 #include "core/harvest/ftp_size_request.h"
 #include "core/harvest/size_request.h"
-#include "core/harvest/url_toolkit.h"
 #include "core/lists/row_list.h"
 #include "core/net/ftp_session_pool.h"
 #include "core/net/http_client.h"

@@ -44,6 +44,19 @@ bool LacksServer(const QString& address) {
   return needs_server && url.host().isEmpty();
 }
 
+// Temporary, until the connect step is an operation itself: it starts the
+// crawl and waits for its end here. This goes when the connect step is an
+// operation that advances on the crawl's Finished.
+OperationResult CrawlAndWait(FtpCrawler& crawler, const QString& address) {
+  std::optional<OperationResult> result;
+  const QMetaObject::Connection finished = QObject::connect(
+      &crawler, &Operation::Finished, [&result](const OperationResult& end) { result = end; });
+  crawler.SetAddress(address);
+  if (crawler.Start()) WaitUntil([&result] { return result.has_value(); });
+  QObject::disconnect(finished);
+  return result.value_or(OperationResult::Failure(address, QStringLiteral("A crawl runs")));
+}
+
 bool FtpIdle(const FtpClient& client) {
   return client.State() == FtpClient::kDisconnected &&
          client.ProtocolState() == FtpClient::kBase;
@@ -122,7 +135,7 @@ OperationResult Connector::OpenAddress() {
   if (address.isEmpty()) {
   } else if (StartsWithFolded(address, u"FTP://")) {
     c_.address_box.AddToHistory(address);  // remembered like a page's address
-    result = c_.crawler.CrawlFtpSite(address);
+    result = CrawlAndWait(c_.crawler, address);
   } else if (address.startsWith(kLocalPrefix)) {
     result = OpenLocalFile(address);
   } else {

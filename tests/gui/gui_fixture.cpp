@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QSettings>
 
-#include "core/shell/event_wait.h"
+#include "support/wait_for.h"
 
 namespace kelvane::testing {
 
@@ -42,13 +42,13 @@ bool GuiFixture::Start(int splash_ms) {
   window_->SetSplashInterval(splash_ms);
   if (!window_->Load()) return false;
   window_->show();
-  YieldToEvents();
+  DrainEvents();
   return true;
 }
 
 bool GuiFixture::Close() {
   const bool closed = window_->close();
-  YieldToEvents();
+  DrainEvents();
   return closed;
 }
 

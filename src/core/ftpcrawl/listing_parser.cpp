@@ -103,7 +103,7 @@ void ListingParser::CommitListing(bool completed) {
     fingerprints_.insert(dir, fingerprint);
   }
   for (const Pending& file : files) {
-    elements_.AddElement(file.address, file.type);
+    elements_.AddElement(file.address, file.type, ElementOrigin::Crawl);
     if (file.size >= 0) listed_sizes_.insert(file.address, file.size);
   }
   if (!dirs.isEmpty() && DepthOf(dir) >= kDepthLimit) {

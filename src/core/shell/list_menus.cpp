@@ -19,13 +19,6 @@ const QString kOpenFolder = QStringLiteral("Open Containing &Folder");
 const QString kRetrieve = QStringLiteral("&Retrieve");
 const QString kRemove = QStringLiteral("Re&move from List");
 
-// A row of the elements list may carry a size annotation: " (12k)".
-QString WithoutSize(const QString& text) {
-  const qsizetype open = text.indexOf(QLatin1String(" ("));
-  if (open > 0 && text.endsWith(u')')) return text.left(open);
-  return text;
-}
-
 }  // namespace
 
 ListMenus::ListMenus(RowList& elements, RowList& files, StatusModel& status, Commands& commands,
@@ -50,7 +43,7 @@ QList<int> ListMenus::Rows(Which which, int row) const {
 
 QString ListMenus::Target(Which which, int row) const {
   const RowList& list = List(which);
-  if (which == Which::Elements) return WithoutSize(list.Text(row));
+  if (which == Which::Elements) return list.Text(row);
   return list.SecondText(row).isEmpty() ? list.Text(row) : list.SecondText(row);
 }
 

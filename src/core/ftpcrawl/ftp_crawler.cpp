@@ -21,9 +21,10 @@ const QString kAnonymous = QStringLiteral("anonymous");
 // Why a crawl ended early when the server gave no reason of its own.
 const QString kServerWentAway = QStringLiteral("Disconnected");
 const QString kNoGreeting = QStringLiteral("Timed out waiting for the server");
-// How often the seconds of a wait are shown, and an outer stop looked for
-// (the stop of the connect step comes as a flag, not as an event).
-constexpr int kTickMs = 250;
+// How often an outer stop is looked for (the connect step's stop comes as a
+// flag, not as an event), and, more often, the seconds of a wait shown.
+constexpr int kStopLookMs = 1000;
+constexpr int kWaitShowMs = 250;
 
 // The directory a "257" reply names: the text between its first two double
 // quotes; all after a lone quote; the whole reply without one.
@@ -50,7 +51,7 @@ FtpCrawler::FtpCrawler(CrawlContext context, QObject* parent)
     wait_limit_passed_ = true;
     ScheduleAdvance();
   });
-  ticker_.setInterval(kTickMs);
+  ticker_.setInterval(kStopLookMs);
   connect(&ticker_, &QTimer::timeout, this, &FtpCrawler::OnTick);
 
   FtpClient& crawl_client = ctx_.crawl_client;
@@ -140,11 +141,13 @@ void FtpCrawler::StartLimitedWait() {
   wait_clock_.start();
   wait_shown_ = true;
   wait_limit_.start(wait_limit_seconds_ * 1000);
+  ticker_.setInterval(kWaitShowMs);
 }
 
 void FtpCrawler::EndLimitedWait() {
   wait_shown_ = false;
   wait_limit_.stop();
+  ticker_.setInterval(kStopLookMs);
 }
 
 void FtpCrawler::OnTick() {

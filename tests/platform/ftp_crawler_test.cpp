@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "core/ftpcrawl/listing_line.h"
 #include "core/harvest/element_list.h"
@@ -530,6 +531,20 @@ TEST_P(FtpCrawlerConnectionsTest, StopInEachPhaseEndsStoppedAndLeavesNoConnectio
     EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
     ExpectCleanEnd();
   }
+}
+
+// The connect step's stop is a flag, with no event of any client behind it:
+// a crawl waiting for a silent server still ends long before its limit.
+TEST_F(FtpCrawlerTest, StopFlagEndsAWaitNoServerEventWouldEnd) {
+  QString error;
+  ASSERT_TRUE(server_.StartSilent(&error)) << error.toStdString();
+  QTimer::singleShot(300, [this] { run_.operations.RequestStop(); });
+  OperationScope operation(run_.operations);
+  crawler_.SetAddress(Address());
+  const OperationResult result = testing::RunToEnd(crawler_, "the stopped crawl", 5000);
+  EXPECT_TRUE(result.IsStopped()) << result.reason.toStdString();
+  EXPECT_EQ(OpenConnectionsTo(server_.Port()), 0);
+  ExpectCleanEnd();
 }
 
 TEST_P(FtpCrawlerConnectionsTest, SecondStartWhileACrawlRunsIsRefused) {

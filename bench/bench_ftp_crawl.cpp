@@ -20,6 +20,7 @@
 #include "core/setup/file_type_catalogue.h"
 #include "core/setup/type_icons.h"
 #include "core/shell/command_state.h"
+#include "core/shell/event_wait.h"
 #include "core/shell/prompter.h"
 #include "core/shell/run_state.h"
 #include "core/shell/wait_ticker.h"
@@ -81,6 +82,16 @@ struct CrawlRig {
                                   [this](const QString& name) {
                                     return catalogue.GetWantedType(name);
                                   }}};
+
+  // One crawl from its start to its end.
+  void Crawl(const QString& address) {
+    bool ended = false;
+    const QMetaObject::Connection end =
+        QObject::connect(&crawler, &Operation::Finished, [&ended] { ended = true; });
+    crawler.SetAddress(address);
+    if (crawler.Start()) WaitUntil([&ended] { return ended; });
+    QObject::disconnect(end);
+  }
 };
 
 void BM_CrawlSite(benchmark::State& state) {
@@ -94,7 +105,7 @@ void BM_CrawlSite(benchmark::State& state) {
   const QString address = QStringLiteral("ftp://127.0.0.1:%1/").arg(port);
   for (auto _ : state) {
     rig.workspace.elements_list.Clear();
-    rig.crawler.CrawlFtpSite(address);
+    rig.Crawl(address);
   }
   state.counters["rows"] = rig.workspace.elements_list.Count();
   state.counters["dirs"] = rig.workspace.listed_directories.Count();
@@ -130,7 +141,7 @@ void BM_CrawlStalledListing(benchmark::State& state) {
     stop.start(kStallMs);
   });
   const QString address = QStringLiteral("ftp://127.0.0.1:%1/").arg(port);
-  for (auto _ : state) rig.crawler.CrawlFtpSite(address);
+  for (auto _ : state) rig.Crawl(address);
   if (cpu_at_begin < 0) return state.SkipWithError("the listing never began");
   state.counters["stall_ms"] = double(stall_ms);
   state.counters["stall_cpu_ms"] = stall_cpu_ms;

@@ -84,7 +84,7 @@ void BM_AddMillionElements(benchmark::State& state) {
     QElapsedTimer timer;
     for (const QString& address : addresses) {
       timer.start();
-      elements.AddElement(address, type);
+      elements.AddElement(address, type, kelvane::ElementOrigin::Page);
       longest_ms = std::max(longest_ms, double(timer.nsecsElapsed()) / 1e6);
     }
     rows->Flush();

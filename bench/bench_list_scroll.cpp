@@ -69,7 +69,8 @@ struct Harness {
 
   Harness() {
     rows.SetRedraw(false);
-    for (int i = 0; i < kRows; ++i) elements.AddElement(Address(i), QLatin1String(kTypes[i % 8]));
+    for (int i = 0; i < kRows; ++i)
+      elements.AddElement(Address(i), QLatin1String(kTypes[i % 8]), ElementOrigin::Page);
     // As the main window binds the elements list.
     SetUpLongListView(view);
     view.setModel(&rows);
@@ -121,7 +122,7 @@ void BM_ScrollMillionRows(benchmark::State& state) {
       batches.Time(h.view, [&h, b] {
         for (int i = 0; i < kBatchRows; ++i) {
           const int n = kRows + b * kBatchRows + i;
-          h.elements.AddElement(Address(n), QLatin1String(kTypes[n % 8]));
+          h.elements.AddElement(Address(n), QLatin1String(kTypes[n % 8]), ElementOrigin::Page);
         }
         h.rows.Flush();
         QApplication::processEvents();

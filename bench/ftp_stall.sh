@@ -20,7 +20,7 @@ trap cleanup EXIT
 
 cat >"$work/script.json" <<'JSON'
 {"replies": {"USER": "331 Password please.", "PASS": "230 Logged in.", "CDUP": "250 Okay.",
-             "PWD": "257 \"/\" is the current directory."},
+             "PWD": "257 \"/\" is the current directory.", "CWD": "250 Okay."},
  "stall_data": true}
 JSON
 /usr/bin/python3 "$here/../tests/servers/ftp_script_server.py" --script "$work/script.json" \

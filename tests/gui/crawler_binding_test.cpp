@@ -11,6 +11,7 @@
 #include "gui/gui_fixture.h"
 #include "platform/ftp/ftp_engine.h"
 #include "support/ftp_test_server.h"
+#include "support/operation_run.h"
 
 namespace kelvane {
 namespace {
@@ -55,7 +56,8 @@ TEST_F(CrawlerBindingTest, DirectoryListsShowOnlyWhileACrawlRuns) {
                        shown_while_listing &= queue->isVisible() && done->isVisible();
                      }
                    });
-  crawler.CrawlFtpSite(QStringLiteral("ftp://127.0.0.1:%1/").arg(server.Port()));
+  crawler.SetAddress(QStringLiteral("ftp://127.0.0.1:%1/").arg(server.Port()));
+  EXPECT_TRUE(testing::RunToEnd(crawler, "the crawl").IsDone());
   EXPECT_TRUE(shown_while_listing);
   EXPECT_EQ(workspace.listed_directories.Count(), 3);
   EXPECT_FALSE(queue->isVisible() || done->isVisible());

@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QWebEngineView>
 
-#include "core/shell/event_wait.h"
+#include "support/wait_for.h"
 #include "core/shell/settings_keys.h"
 #include "gui/gui_fixture.h"
 #include "gui/splitter_bar.h"
@@ -161,7 +161,7 @@ TEST_F(FrmMainTest, TheWindowPlacesEveryPaneWhereTheLayoutSays) {
 
   // A window made too small grows back to the minimum.
   window_->resize(300, 300);
-  YieldToEvents();
+  DrainEvents();
   EXPECT_EQ(window_->size(), QSize(483, 458));
   check_panes("small");
 }
@@ -184,7 +184,7 @@ TEST_F(FrmMainTest, TheSplitterFollowsTheMouseAndStaysWhereDropped) {
   EXPECT_EQ(Find<QWidget>("splitter_bar")->y(), 280);
 
   window_->resize(620, 533);  // a resize puts it back at 45 %
-  YieldToEvents();
+  DrainEvents();
   EXPECT_EQ(shell_->Panes().splitter_bar.top, start_top);
 }
 

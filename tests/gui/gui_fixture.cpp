@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QSettings>
 
-#include "core/shell/event_wait.h"
 #include "support/wait_for.h"
 
 namespace kelvane::testing {
@@ -43,7 +42,7 @@ bool GuiFixture::Start(int splash_ms) {
   window_->SetSplashInterval(splash_ms);
   if (!window_->Load()) return false;
   window_->show();
-  YieldToEvents();
+  DrainEvents();
   return true;
 }
 

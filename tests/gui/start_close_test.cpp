@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QWebEngineView>
 
-#include "core/shell/event_wait.h"
+#include "support/wait_for.h"
 #include "gui/gui_fixture.h"
 #include "platform/instance_channel.h"
 
@@ -72,7 +72,7 @@ TEST_F(StartCloseTest, ClosingWhileThePageLoadsAsksAndKeepWorkingRefuses) {
   ASSERT_TRUE(Start());
   auto* browser = window_->Browser();
   browser->load(QUrl(QString("http://127.0.0.1:%1/").arg(silent.serverPort())));
-  WaitUntil([&] { return window_->BrowserBusy(); });
+  WaitFor([&] { return window_->BrowserBusy(); }, "window_->BrowserBusy()");
 
   prompter_.QueueAnswer(Prompter::Answer::No);
   EXPECT_FALSE(Close());
@@ -83,7 +83,7 @@ TEST_F(StartCloseTest, ClosingWhileThePageLoadsAsksAndKeepWorkingRefuses) {
   EXPECT_EQ(Stored("Width"), "<absent>");
 
   browser->stop();
-  WaitUntil([&] { return !window_->BrowserBusy(); });
+  WaitFor([&] { return !window_->BrowserBusy(); }, "!window_->BrowserBusy()");
   EXPECT_TRUE(Close());
   EXPECT_TRUE(run_.operations.StopRequested());
   EXPECT_NE(Stored("Width"), "<absent>");
@@ -95,14 +95,14 @@ TEST_F(StartCloseTest, StopAndQuitWhileThePageLoadsClosesOnceItHasStopped) {
   SeedUsedBefore();
   ASSERT_TRUE(Start());
   window_->Browser()->load(QUrl(QString("http://127.0.0.1:%1/").arg(silent.serverPort())));
-  WaitUntil([&] { return window_->BrowserBusy(); });
+  WaitFor([&] { return window_->BrowserBusy(); }, "window_->BrowserBusy()");
 
   prompter_.QueueAnswer(Prompter::Answer::Yes);
   EXPECT_FALSE(Close());  // the load stops first
   EXPECT_TRUE(window_->isVisible());
   // Stop's handler belongs to the connect step, which this fixture leaves out.
   window_->Browser()->stop();
-  WaitUntil([&] { return !window_->isVisible(); });
+  WaitFor([&] { return !window_->isVisible(); }, "!window_->isVisible()");
   EXPECT_EQ(prompter_.AskedBoxes().size(), 1);
   EXPECT_NE(Stored("Width"), "<absent>");
 }
@@ -119,7 +119,7 @@ TEST_F(StartCloseTest, TheShutDownWritesTheNormalGeometryFromAMaximisedWindow) {
   window_->AddressBox()->setEditText("ftp://anna:secret@127.0.0.1/pub/");
   run_.CurrentAddress = window_->AddressBox()->currentText();
   window_->showMaximized();
-  WaitUntil([&] { return window_->isMaximized(); });
+  WaitFor([&] { return window_->isMaximized(); }, "window_->isMaximized()");
   EXPECT_TRUE(Close());
 
   EXPECT_EQ(Stored("Width"), "7995");
@@ -143,7 +143,7 @@ TEST_F(StartCloseTest, TheShutDownWritesTheNormalGeometryFromAMinimisedWindow) {
   Seed("Top", "600");
   ASSERT_TRUE(Start());
   window_->showMinimized();
-  YieldToEvents();
+  DrainEvents();
   EXPECT_TRUE(Close());
   EXPECT_EQ(Stored("Width"), "7995");
   EXPECT_EQ(Stored("Height"), "7500");
@@ -157,7 +157,7 @@ TEST_F(StartCloseTest, TheNextStartComesBackWhereTheWindowWas) {
   window_->move(70, 50);
   window_->resize(640, 500);
   window_->findChild<QAction*>("menuVert")->trigger();
-  YieldToEvents();
+  DrainEvents();
   ASSERT_TRUE(Close());
   window_.reset();
 
@@ -174,7 +174,7 @@ TEST_F(StartCloseTest, WithoutATrayMinimisingNeverHidesTheWindow) {
   ASSERT_TRUE(Start());
   ASSERT_FALSE(window_->TrayAvailable());  // the offscreen desktop has none
   window_->showMinimized();
-  YieldToEvents();
+  DrainEvents();
   EXPECT_TRUE(window_->isVisible());
 }
 
@@ -201,17 +201,18 @@ TEST_F(StartCloseTest, ASecondStartHandsItsAddressToTheRunningWindow) {
   QObject::connect(&channel, &InstanceChannel::AddressReceived, shell_.get(),
                    &ShellController::AddressHandedOver, Qt::QueuedConnection);
   window_->showMinimized();
-  YieldToEvents();
+  DrainEvents();
 
   QProcess second;
   second.setProgram(QCoreApplication::applicationDirPath() + "/Kelvane");
   second.setArguments({"http://127.0.0.1:9/handed.html"});
   second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   second.start();
-  WaitUntil([&] { return second.state() == QProcess::NotRunning; });
+  WaitFor([&] { return second.state() == QProcess::NotRunning; },
+          "second.state() == QProcess::NotRunning");
   EXPECT_EQ(second.exitCode(), 0);
-  WaitUntil(
-      [&] { return window_->AddressBox()->currentText() == "http://127.0.0.1:9/handed.html"; });
+  WaitFor(
+      [&] { return window_->AddressBox()->currentText() == "http://127.0.0.1:9/handed.html"; }, "window_->AddressBox()->currentText() == \"http://127.0.0.1:9/handed.html\"");
   EXPECT_FALSE(window_->isMinimized());
   EXPECT_TRUE(window_->isVisible());
 }

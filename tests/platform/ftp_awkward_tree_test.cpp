@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <deque>
 
 #include "core/ftpcrawl/ftp_crawler.h"
@@ -23,6 +22,7 @@
 #include "platform/ftp/ftp_engine.h"
 #include "platform/retrieval/retrieval_rig.h"
 #include "support/ftp_test_server.h"
+#include "support/operation_run.h"
 #include "support/qt_gtest_print.h"
 #include "support/scripted_prompter.h"
 
@@ -163,16 +163,10 @@ struct CrawlRig {
       rows << workspace.elements_list.Text(row);
     return rows;
   }
-  // Crawls with a watchdog, so a crawl that never ends fails the test.
-  void Crawl(const QString& address, int limit_ms) {
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-      ADD_FAILURE() << "crawl did not end";
-      run.operations.RequestStop();
-    });
-    watchdog.start(limit_ms);
-    crawler.CrawlFtpSite(address);
+  // Crawls within `limit_ms`: a crawl that never ends fails the test.
+  OperationResult Crawl(const QString& address, int limit_ms) {
+    crawler.SetAddress(address);
+    return testing::RunToEnd(crawler, "the crawl of " + address, limit_ms);
   }
 };
 
@@ -255,7 +249,8 @@ TEST_P(FtpAwkwardTreeTest, CrawlGivesTheListingRulesRowsBreadthFirst) {
     wanted_types.LoadCatalogue();
     catalogue = &wanted_types;
     rig.run.settings.email = "user@example.org";
-    rig.Crawl(Prefix() + "/", 120000);
+    const OperationResult result = rig.Crawl(Prefix() + "/", 120000);
+    EXPECT_TRUE(result.IsDone()) << result.reason.toStdString();
     ExpectListingRulesRows(rig, connections);
     if (connections == 1) {
       one_connection_rows = rig.Rows();
@@ -395,9 +390,10 @@ TEST(FtpTruncatedListing, IsReportedAsAWarningNamingTheDirectory) {
   QString error;
   ASSERT_TRUE(server.StartPureFtpd(tree.path(), &error, 10)) << error.toStdString();
   CrawlRig rig([](const QString& n) { return Wanted(n) ? "ZIP" : ""; });
-  FtpCrawler& crawler = rig.crawler;
-  crawler.CrawlFtpSite(QStringLiteral("ftp://127.0.0.1:%1/").arg(server.Port()));
-  const QStringList warnings = crawler.Warnings();
+  const OperationResult result =
+      rig.Crawl(QStringLiteral("ftp://127.0.0.1:%1/").arg(server.Port()), 30000);
+  EXPECT_TRUE(result.IsDone()) << result.reason.toStdString();  // cut short is no failure
+  const QStringList warnings = rig.crawler.Warnings();
   ASSERT_EQ(warnings.size(), 1);
   EXPECT_TRUE(warnings.first().startsWith("/many/: listing cut short by the server (226"))
       << warnings.first().toStdString();

@@ -18,11 +18,12 @@
 #include "core/setup/type_icons.h"
 #include "core/shell/command_state.h"
 #include "core/shell/run_state.h"
-#include "core/shell/wait_ticker.h"
 #include "core/shell/status_model.h"
 #include "core/shell/workspace.h"
 #include "platform/ftp/ftp_engine.h"
 #include "support/ftp_test_server.h"
+#include "support/operation_run.h"
+#include "support/wait_for.h"
 #include "support/qt_gtest_print.h"
 #include "support/scripted_prompter.h"
 
@@ -79,6 +80,25 @@ void MakeTree(const QString& root) {
   }
 }
 
+// Connections of this machine to `port` that are still open: established, or
+// closed by the server and not yet by us (/proc/net/tcp, remote port in hex).
+int OpenConnectionsTo(quint16 port) {
+  int open = 0;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    QFile file(QString::fromLatin1(table));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      const QList<QByteArray> fields = line.simplified().split(' ');
+      if (fields.size() < 4) continue;
+      const bool to_port = fields[2].endsWith(':' + QByteArray::number(port, 16).toUpper()
+                                                        .rightJustified(4, '0'));
+      const bool open_state = fields[3] == "01" || fields[3] == "08";
+      if (to_port && open_state) ++open;
+    }
+  }
+  return open;
+}
+
 // "/pub/" and "/pub" name the same directory; "/" stays.
 QString WithoutEndSlash(const QString& dir) {
   return dir.size() > 1 && dir.endsWith('/') ? dir.chopped(1) : dir;
@@ -100,6 +120,7 @@ class FtpCrawlerTest : public ::testing::Test {
       if (panel == 1) panel1_ << t;
       if (panel == 2 && t.endsWith(" Left")) left_ << t;
       if (panel == 1 && t.startsWith("Processing ")) {
+        listing_dir_ = t.mid(11);
         display_enabled_while_listing_ |= buttons_.ButtonEnabled(ToolbarButton::Display);
         list_busy_while_listing_ &= buttons_.Busy();
         if (on_processing_) on_processing_(t.mid(11));
@@ -107,10 +128,11 @@ class FtpCrawlerTest : public ::testing::Test {
     });
     QObject::connect(&crawler_, &FtpCrawler::DirectoryListsShownChanged,
                      [this](bool shown) { lists_shown_ << shown; });
-    // What the client delivered, per directory, to check the rows' order against.
+    // What the client delivered, per directory, to check the rows' order
+    // against; one connection lists the directory last handed to it.
     QObject::connect(&crawl_client_, &FtpClient::DataEvent, [this](const FtpTransferData& data) {
       if (data.state == FtpTransferData::kDataArrived) {
-        listings_[WithoutEndSlash(crawler_.Parser().CurrentFtpDir())] += data.text;
+        listings_[WithoutEndSlash(listing_dir_)] += data.text;
       }
     });
   }
@@ -143,15 +165,8 @@ class FtpCrawlerTest : public ::testing::Test {
     OperationScope operation(run_.operations);
     BusyScope busy(buttons_);
     workspace_.elements_list.Clear();
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [this] {
-      ADD_FAILURE() << "crawl did not end";
-      crawl_client_.EndConnection();
-      run_.operations.RequestStop();
-    });
-    watchdog.start(30000);
-    return crawler_.CrawlFtpSite(address);
+    crawler_.SetAddress(address);
+    return testing::RunToEnd(crawler_, "the crawl of " + address);
   }
 
   QString Address(const QString& login = QString(), const QString& path = "/") const {
@@ -250,6 +265,7 @@ class FtpCrawlerTest : public ::testing::Test {
   QStringList left_;
   QList<bool> lists_shown_;
   QHash<QString, QString> listings_;
+  QString listing_dir_;
   bool display_enabled_while_listing_ = false;
   bool list_busy_while_listing_ = true;
   std::function<void(const QString&)> on_processing_;
@@ -421,20 +437,20 @@ TEST_P(FtpCrawlerConnectionsTest, DirectoryThatCannotBeListedCountsAsDoneAndTheC
 TEST_F(FtpCrawlerTest, ServerThatNeverGreetsIsGivenUpAtTheWaitLimit) {
   QString error;
   ASSERT_TRUE(server_.StartSilent(&error)) << error.toStdString();
-  // Two seconds instead of thirty; the ticker wakes the wait as the window's does.
+  // Two seconds instead of thirty.
   crawler_.SetWaitLimitSeconds(2);
-  WaitTicker ticker;
-  ticker.Start();
   int highest_progress = 0;
   QObject::connect(&status_, &StatusModel::ProgressChanged,
                    [&] { highest_progress = qMax(highest_progress, status_.ProgressValue()); });
-  Crawl(Address());
+  const OperationResult result = Crawl(Address());
   // The bar moves with the seconds and never passes the limit; the client's
   // own two-second timeout may end the wait before the bar shows the second.
   EXPECT_GE(highest_progress, 1);
   EXPECT_LE(highest_progress, 2);
   EXPECT_EQ(panel1_, QStringList({"Done"}));
   EXPECT_EQ(status_.Status(2), "Timed out waiting for the server");
+  EXPECT_TRUE(result.IsFailed());
+  EXPECT_EQ(result.reason, "Timed out waiting for the server");
   EXPECT_TRUE(Rows().isEmpty());
   EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
   ExpectCleanEnd();
@@ -446,12 +462,18 @@ TEST_P(FtpCrawlerConnectionsTest, ServerClosingMidCrawlKeepsTheRowsAndSaysDiscon
   on_processing_ = [this](const QString& dir) {
     if (dir != "/") server_.Stop();
   };
-  Crawl(Address());
+  const OperationResult result = Crawl(Address());
   const QString prefix = QStringLiteral("ftp://127.0.0.1:%1").arg(server_.Port());
   EXPECT_TRUE(Rows().contains(prefix + "/a.txt"));
   EXPECT_FALSE(Rows().contains(prefix + "/z/deep/deeper/last.zip"));
   EXPECT_EQ(prompter_.AskedTexts(), QStringList({"Error : Disconnect"}));
   EXPECT_GT(workspace_.crawl_queue.Count(), 0);
+  EXPECT_EQ(crawler_.UnlistedDirectories(), workspace_.crawl_queue.Count());
+  EXPECT_TRUE(result.IsFailed());
+  EXPECT_TRUE(result.reason.startsWith(
+      QStringLiteral("%1 directories not listed: ").arg(workspace_.crawl_queue.Count())))
+      << result.reason.toStdString();
+  EXPECT_EQ(result.reason, status_.Status(2));
   ExpectCleanEnd();
 }
 
@@ -466,7 +488,8 @@ TEST_P(FtpCrawlerConnectionsTest, StopInTheMiddleKeepsWhatWasFound) {
     status_.SetStatus(1, "Cancelled");
     run_.operations.RequestStop();
   };
-  Crawl(Address());
+  const OperationResult result = Crawl(Address());
+  EXPECT_TRUE(result.IsStopped());
   const QString prefix = QStringLiteral("ftp://127.0.0.1:%1").arg(server_.Port());
   EXPECT_TRUE(Rows().contains(prefix + "/a.txt"));
   EXPECT_LT(Rows().size(), ExpectedRows(prefix).size());
@@ -474,6 +497,70 @@ TEST_P(FtpCrawlerConnectionsTest, StopInTheMiddleKeepsWhatWasFound) {
   EXPECT_EQ(panel1_.mid(panel1_.size() - 2), QStringList({"Cancelled", "Done"}));
   EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
   ExpectCleanEnd();
+}
+
+// The crawl's own Stop, in the log-in and in the listing: it ends stopped,
+// with every connection to the server closed at once.
+TEST_P(FtpCrawlerConnectionsTest, StopInEachPhaseEndsStoppedAndLeavesNoConnection) {
+  QString error;
+  ASSERT_TRUE(server_.StartPyftpdlib(tree_.path(), &error)) << error.toStdString();
+  const struct {
+    const char* phase;
+    const char* status;  // the first-panel text at which Stop comes
+    int occurrence;
+  } cases[] = {
+      {"log-in", "Logging in to FTP Site", 1},
+      {"listing", "Processing /pub", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.phase);
+    ForgetEvents();
+    int seen = 0;
+    const QMetaObject::Connection stop = QObject::connect(
+        &status_, &StatusModel::StatusChanged, [&](int panel, const QString& text) {
+          if (panel == 1 && text == QLatin1String(c.status) && ++seen == c.occurrence)
+            crawler_.Stop();
+        });
+    const OperationResult result = Crawl(Address());
+    QObject::disconnect(stop);
+    EXPECT_EQ(seen, c.occurrence);
+    EXPECT_TRUE(result.IsStopped()) << result.reason.toStdString();
+    EXPECT_EQ(OpenConnectionsTo(server_.Port()), 0);
+    EXPECT_FALSE(crawl_client_.Busy());
+    EXPECT_LT(Rows().size(), ExpectedRows("").size());
+    EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
+    ExpectCleanEnd();
+  }
+}
+
+// The connect step's stop is a flag, with no event of any client behind it:
+// a crawl waiting for a silent server still ends long before its limit.
+TEST_F(FtpCrawlerTest, StopFlagEndsAWaitNoServerEventWouldEnd) {
+  QString error;
+  ASSERT_TRUE(server_.StartSilent(&error)) << error.toStdString();
+  QTimer::singleShot(300, [this] { run_.operations.RequestStop(); });
+  OperationScope operation(run_.operations);
+  crawler_.SetAddress(Address());
+  const OperationResult result = testing::RunToEnd(crawler_, "the stopped crawl", 5000);
+  EXPECT_TRUE(result.IsStopped()) << result.reason.toStdString();
+  EXPECT_EQ(OpenConnectionsTo(server_.Port()), 0);
+  ExpectCleanEnd();
+}
+
+TEST_P(FtpCrawlerConnectionsTest, SecondStartWhileACrawlRunsIsRefused) {
+  QString error;
+  ASSERT_TRUE(server_.StartPyftpdlib(tree_.path(), &error)) << error.toStdString();
+  int ends = 0;
+  QObject::connect(&crawler_, &Operation::Finished, [&ends] { ++ends; });
+  OperationScope operation(run_.operations);
+  crawler_.SetAddress(Address());
+  ASSERT_TRUE(crawler_.Start());
+  EXPECT_FALSE(crawler_.Start());
+  testing::WaitFor([&ends] { return ends > 0; }, "the crawl's end");
+  testing::DrainEvents();
+  EXPECT_EQ(ends, 1);
+  ExpectWholeTreeWithoutComplaint();
+  EXPECT_EQ(OpenConnectionsTo(server_.Port()), 0);
 }
 
 TEST_F(FtpCrawlerTest, DosStyleServerIsCrawledWhole) {

@@ -2,6 +2,8 @@
 // paired with the exact commands the client must send.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -297,6 +299,45 @@ TEST_F(FtpScriptFixture, BusyClearsOnlyAfterTheEventsAreDelivered) {
   second.Connect(FtpTestServer::Host(), server_.Port());
   ASSERT_TRUE(WaitForFtp([&] { return second.ProtocolState() == FtpClient::kAuthorization; }));
   EXPECT_EQ(server_.ReceivedCommands(), kLogIn + QStringList({"CDUP", "PWD", "QUIT"}));
+}
+
+// A caller that advances on BusyEnded alone, as the crawler does, hears it
+// once per command, also after one without an event of its own (an accepted
+// CDUP, FEAT), and then finds the client free and the command's events out.
+TEST_F(FtpScriptFixture, EveryCommandEndsWithOneBusyEnded) {
+  ASSERT_NO_FATAL_FAILURE(Start(R"({"replies": {"USER": "331 Password.", "PASS": "230 In.",
+                                                "CDUP": "250 Up.", "CWD": "550 No.",
+                                                "PWD": "257 \"/\" is current."}})"));
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogIn());
+  ASSERT_TRUE(WaitForFtp([&] { return !client_.Busy(); }, 20000, false));
+  int ends = 0;
+  bool busy_at_an_end = false;
+  qsizetype events_at_end = 0;
+  QObject::connect(&client_, &FtpClient::BusyEnded, [&] {
+    ++ends;
+    busy_at_an_end |= client_.Busy();
+    events_at_end = log_.events.size();
+  });
+  const struct {
+    const char* command;
+    std::function<void()> send;
+  } cases[] = {
+      {"CDUP accepted", [&] { client_.GoToParentDirectory(); }},
+      {"CWD refused", [&] { client_.ChangeDirectory("/x"); }},
+      {"PWD", [&] { client_.AskCurrentDirectory(); }},
+      {"FEAT", [&] { client_.AskFeatures(); }},
+      {"QUIT", [&] { client_.Cancel(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    ends = 0;
+    c.send();
+    ASSERT_TRUE(WaitForFtp([&] { return ends > 0; }, 20000, true));
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(busy_at_an_end);
+    EXPECT_EQ(events_at_end, log_.events.size());  // nothing of the command came after
+  }
+  EXPECT_EQ(client_.StateText(), "Disconnected");
 }
 
 // The crawler's setting (1, false) hands the listing out in pieces; the other

@@ -6,11 +6,13 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 
-#include "core/shell/event_wait.h"
+#include "support/wait_for.h"
 #include "support/qt_gtest_print.h"
 
 namespace kelvane {
 namespace {
+
+using testing::WaitFor;
 
 class InstanceChannelTest : public ::testing::Test {
  protected:
@@ -32,7 +34,7 @@ TEST_F(InstanceChannelTest, ASecondStartHandsOverItsAddressOrNothing) {
   ASSERT_TRUE(channel_.Listen());
   EXPECT_TRUE(InstanceChannel::HandOver(path_, "ftp://anna@127.0.0.1/pub/ä"));
   EXPECT_TRUE(InstanceChannel::HandOver(path_, QString()));
-  WaitUntil([&] { return received_.size() == 2; });
+  WaitFor([&] { return received_.size() == 2; }, "received_.size() == 2");
   EXPECT_EQ(received_, (QStringList{"ftp://anna@127.0.0.1/pub/ä", ""}));
 }
 
@@ -49,7 +51,7 @@ TEST_F(InstanceChannelTest, NoListenerMeansNoHandOverAndAStaleSocketIsReplaced) 
   }
   EXPECT_TRUE(channel_.Listen());
   EXPECT_TRUE(InstanceChannel::HandOver(path_, "x"));
-  WaitUntil([&] { return !received_.isEmpty(); });
+  WaitFor([&] { return !received_.isEmpty(); }, "!received_.isEmpty()");
 }
 
 // Whatever a local stranger sends, memory stays bounded: too long a message is dropped.
@@ -59,10 +61,11 @@ TEST_F(InstanceChannelTest, AnOverlongMessageIsDropped) {
   sender.connectToServer(path_);
   ASSERT_TRUE(sender.waitForConnected(3000));
   sender.write(QByteArray(InstanceChannel::kMaxMessage + 4096, 'a'));
-  WaitUntil([&] { return sender.state() == QLocalSocket::UnconnectedState || !received_.isEmpty(); });
+  WaitFor([&] { return sender.state() == QLocalSocket::UnconnectedState || !received_.isEmpty(); },
+          "sender.state() == QLocalSocket::UnconnectedState || !received_.isEmpty()");
   EXPECT_TRUE(received_.isEmpty());
   EXPECT_TRUE(InstanceChannel::HandOver(path_, "after"));
-  WaitUntil([&] { return !received_.isEmpty(); });
+  WaitFor([&] { return !received_.isEmpty(); }, "!received_.isEmpty()");
   EXPECT_EQ(received_, QStringList{"after"});
 }
 

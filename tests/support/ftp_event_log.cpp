@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "core/shell/event_wait.h"
+#include "support/wait_for.h"
 
 namespace kelvane::testing {
 
@@ -44,15 +44,10 @@ QStringList FtpEventLog::Starting(const QString& prefix) const {
 }
 
 bool WaitForFtp(const std::function<bool()>& done, int limit_ms, bool drain) {
-  bool expired = false;
-  QTimer limit;
-  limit.setSingleShot(true);
-  QObject::connect(&limit, &QTimer::timeout, [&expired] { expired = true; });
-  limit.start(limit_ms);
-  WaitUntil([&] { return expired || done(); });
+  RunEventsUntil(done, limit_ms);
   // Events the client posted before the condition came true go out now, so a
   // test sees them in its log.
-  if (drain) YieldToEvents();
+  if (drain) DrainEvents();
   return done();
 }
 

@@ -8,7 +8,7 @@
 #include <QTcpServer>
 #include <QTimer>
 
-#include "core/shell/event_wait.h"
+#include "support/wait_for.h"
 
 namespace kelvane::testing {
 namespace {
@@ -98,13 +98,7 @@ quint16 UnusedPort() {
 }
 
 bool WaitFor(const std::function<bool()>& done, int timeout_ms) {
-  bool timed_out = false;
-  QTimer timer;
-  timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, [&timed_out] { timed_out = true; });
-  timer.start(timeout_ms);
-  WaitUntil([&] { return timed_out || done(); });
-  return done();
+  return RunEventsUntil(done, timeout_ms);
 }
 
 }  // namespace kelvane::testing

@@ -1,16 +1,16 @@
 #include "core/ftpcrawl/ftp_crawler.h"
 
+#include <QScopedValueRollback>
+
 #include "core/ftpcrawl/ftp_address.h"
 #include "core/ftpcrawl/parallel_listing.h"
 #include "core/harvest/element_list.h"
 #include "core/net/ftp_client.h"
 #include "core/shell/command_state.h"
-#include "core/shell/event_wait.h"
 #include "core/shell/prompter.h"
 #include "core/shell/run_state.h"
 #include "core/shell/settings_keys.h"
 #include "core/shell/status_model.h"
-#include "core/shell/wait_clock.h"
 #include "core/shell/workspace.h"
 
 namespace kelvane {
@@ -21,6 +21,10 @@ const QString kAnonymous = QStringLiteral("anonymous");
 // Why a crawl ended early when the server gave no reason of its own.
 const QString kServerWentAway = QStringLiteral("Disconnected");
 const QString kNoGreeting = QStringLiteral("Timed out waiting for the server");
+// How often an outer stop is looked for (the connect step's stop comes as a
+// flag, not as an event), and, more often, the seconds of a wait shown.
+constexpr int kStopLookMs = 1000;
+constexpr int kWaitShowMs = 250;
 
 // The directory a "257" reply names: the text between its first two double
 // quotes; all after a lone quote; the whole reply without one.
@@ -35,80 +39,136 @@ QString DirectoryOfReply(const QString& reply) {
 }  // namespace
 
 FtpCrawler::FtpCrawler(CrawlContext context, QObject* parent)
-    : QObject(parent),
+    : Operation(context.run.operations, parent),
       ctx_(std::move(context)),
       queue_(ctx_.workspace.crawl_queue),
       parser_(ctx_.run, queue_, ctx_.elements, ctx_.wanted_type) {
-  FtpClient& crawl_client = ctx_.crawl_client;
-  connect(&crawl_client, &FtpClient::DataEvent, this, [this](const FtpTransferData& data) {
-    if (!listing_in_parallel_) parser_.OnDataEvent(data);
+  advance_timer_.setSingleShot(true);
+  advance_timer_.setInterval(0);
+  connect(&advance_timer_, &QTimer::timeout, this, &FtpCrawler::Advance);
+  wait_limit_.setSingleShot(true);
+  connect(&wait_limit_, &QTimer::timeout, this, [this] {
+    wait_limit_passed_ = true;
+    ScheduleAdvance();
   });
+  ticker_.setInterval(kStopLookMs);
+  connect(&ticker_, &QTimer::timeout, this, &FtpCrawler::OnTick);
+
+  FtpClient& crawl_client = ctx_.crawl_client;
   connect(&crawl_client, &FtpClient::Error, this, &FtpCrawler::OnError);
   connect(&crawl_client, &FtpClient::StateChanged, this, &FtpCrawler::OnStateChanged);
   connect(&crawl_client, &FtpClient::ProtocolStateChanged, this,
           &FtpCrawler::OnProtocolStateChanged);
   connect(&crawl_client, &FtpClient::DirectoryReply, this, &FtpCrawler::OnDirectoryReply);
+  connect(&crawl_client, &FtpClient::BusyEnded, this, &FtpCrawler::ScheduleAdvance);
 }
 
-// --- the client's events ----------------------------------------------------
+FtpCrawler::~FtpCrawler() = default;
 
 void FtpCrawler::SetConnections(int count, ClientFactory make_client) {
   connections_ = qBound(1, count, kMostConnections);
   make_client_ = std::move(make_client);
 }
 
+// --- the client's events ----------------------------------------------------
+
 void FtpCrawler::OnError(int, const QString& description) {
   // The parallel listing reads its connections' errors itself.
-  if (listing_in_parallel_) return;
-  ctx_.status.SetStatus(2, description);
-  last_error_ = description;
-  client_failed_ = true;
-  ctx_.run.operations.Current().SetFtpTransferOpen(false);
+  if (phase_ != Phase::kListing && phase_ != Phase::kClosingExtras) {
+    ctx_.status.SetStatus(2, description);
+    last_error_ = description;
+    client_failed_ = true;
+  }
+  ScheduleAdvance();
 }
 
-void FtpCrawler::OnStateChanged() { ctx_.status.SetStatus(2, ctx_.crawl_client.StateText()); }
+void FtpCrawler::OnStateChanged() {
+  ctx_.status.SetStatus(2, ctx_.crawl_client.StateText());
+  ScheduleAdvance();
+}
 
 void FtpCrawler::OnProtocolStateChanged() {
   ctx_.status.SetStatus(2, ctx_.crawl_client.ProtocolStateText());
+  ScheduleAdvance();
 }
 
 void FtpCrawler::OnDirectoryReply() {
   server_dir_ = DirectoryOfReply(ctx_.crawl_client.LastReplyText());
 }
 
-// --- waits ------------------------------------------------------------------
+// --- the steps --------------------------------------------------------------
+
+void FtpCrawler::ScheduleAdvance() {
+  if (phase_ != Phase::kIdle && !advance_timer_.isActive()) advance_timer_.start();
+}
 
 bool FtpCrawler::Connected() const { return ctx_.crawl_client.State() == FtpClient::kConnected; }
 
-bool FtpCrawler::Stopped() const { return ctx_.run.operations.StopRequested(); }
+bool FtpCrawler::ClientSettled() const { return !ctx_.crawl_client.Busy(); }
 
-void FtpCrawler::WaitLimited(const std::function<bool()>& done) {
-  const WaitClock clock;
-  WaitUntil([&] {
-    const int seconds = qMin(clock.Seconds(), wait_limit_seconds_);
-    if (ctx_.status.ProgressValue() != seconds) ctx_.status.SetProgress(seconds);
-    return done() || seconds >= wait_limit_seconds_ || client_failed_ || Stopped();
-  });
+void FtpCrawler::Advance() {
+  if (phase_ == Phase::kIdle) return;
+  const QScopedValueRollback advancing(advancing_, true);
+  if (Stopped() && !stopping_) StopWork();
+  switch (phase_) {
+    case Phase::kIdle: return;
+    case Phase::kConnecting: AfterGreeting(); return;
+    case Phase::kLoggingIn: AfterLogIn(); return;
+    case Phase::kAskingFeatures: AfterFeatures(); return;
+    case Phase::kGoingUp:
+      if (ClientSettled()) {
+        phase_ = Phase::kAskingDirectory;
+        ctx_.crawl_client.AskCurrentDirectory();
+        ScheduleAdvance();
+      }
+      return;
+    case Phase::kAskingDirectory: AfterClimbStep(); return;
+    case Phase::kAskingStartDirectory:
+      if (ClientSettled()) StartListing();
+      return;
+    case Phase::kListing: AdvanceListing(); return;
+    case Phase::kClosingExtras:
+      if (listing_->ExtrasClosed()) AfterListing();
+      return;
+    case Phase::kClosing:
+      if (ClientSettled() && ctx_.crawl_client.State() == FtpClient::kDisconnected) EndCrawl();
+      return;
+  }
 }
 
-void FtpCrawler::WaitWhileBusy() {
-  WaitUntil([this] { return !ctx_.crawl_client.Busy() || Stopped(); });
+void FtpCrawler::StartLimitedWait() {
+  wait_limit_passed_ = false;
+  wait_clock_.start();
+  wait_shown_ = true;
+  wait_limit_.start(wait_limit_seconds_ * 1000);
+  ticker_.setInterval(kWaitShowMs);
 }
 
-// --- the crawl --------------------------------------------------------------
+void FtpCrawler::EndLimitedWait() {
+  wait_shown_ = false;
+  wait_limit_.stop();
+  ticker_.setInterval(kStopLookMs);
+}
 
-OperationResult FtpCrawler::CrawlFtpSite(const QString& address) {
+void FtpCrawler::OnTick() {
+  if (Stopped() && !stopping_) ScheduleAdvance();
+  if (!wait_shown_) return;
+  const int seconds = qMin(int(wait_clock_.elapsed() / 1000), wait_limit_seconds_);
+  if (ctx_.status.ProgressValue() != seconds) ctx_.status.SetProgress(seconds);
+}
+
+void FtpCrawler::Begin() {
+  const QScopedValueRollback advancing(advancing_, true);
   RunState& run = ctx_.run;
   if (ctx_.connections) SetConnections(ctx_.connections(), ctx_.make_client);
-  crawling_ = true;
   reached_listing_ = false;
+  stopping_ = false;
   last_error_.clear();
   ctx_.elements.Rows().SetRedraw(true);
   ctx_.workspace.crawl_queue.SetRedraw(true);
   ctx_.workspace.listed_directories.SetRedraw(true);
   ShowDirectoryLists(true);
-  OperationScope operation(run.operations);
-  BusyScope busy(ctx_.buttons);
+  busy_.emplace(ctx_.buttons);
   ctx_.buttons.EnableButton(ToolbarButton::Display, false);
   client_failed_ = false;
   queue_.Clear();
@@ -117,25 +177,24 @@ OperationResult FtpCrawler::CrawlFtpSite(const QString& address) {
   parser_.Reset();
   unlisted_ = 0;
   warnings_.clear();
+  ticker_.start();
 
-  const FtpAddress parts = ParseFtpAddress(address, run.settings.email);
-  const int port = parts.port == -1 ? kDefaultPort : parts.port;
-  parser_.SetSite(parts.host, port, parts.user);
-  FtpAddress login = parts;
-  if (!FindPassword(address, &login)) return EndCrawl(address);
-
-  ctx_.crawl_client.SetListingToBuffer(false);
-  ctx_.crawl_client.SetNotificationMode(1);
-  ctx_.crawl_client.SetTimeout(wait_limit_seconds_);
-  // After a stop the user knows why the crawl ends: no box about the connection.
-  if (ConnectAndLogIn(parts.host, port, parts.user, login.password) && !Stopped()) {
-    ClimbToTop();
-    queue_.Add(server_dir_);
-    const bool parallel = connections_ > 1 && make_client_;
-    if (!Stopped() && parallel) ListDirectoriesInParallel(login, port);
-    if (!Stopped() && !parallel) ListDirectories();
+  const FtpAddress parts = ParseFtpAddress(address_, run.settings.email);
+  port_ = parts.port == -1 ? kDefaultPort : parts.port;
+  parser_.SetSite(parts.host, port_, parts.user);
+  login_ = parts;
+  phase_ = Phase::kConnecting;
+  if (!FindPassword(address_, &login_)) {
+    CloseCrawlClient();
+    return;
   }
-  return EndCrawl(address);
+  FtpClient& crawl_client = ctx_.crawl_client;
+  crawl_client.SetListingToBuffer(false);
+  crawl_client.SetNotificationMode(1);
+  crawl_client.SetTimeout(wait_limit_seconds_);
+  StartLimitedWait();
+  crawl_client.Connect(parts.host, port_);
+  ScheduleAdvance();
 }
 
 bool FtpCrawler::FindPassword(const QString& address, FtpAddress* login) {
@@ -156,120 +215,116 @@ bool FtpCrawler::FindPassword(const QString& address, FtpAddress* login) {
   return false;
 }
 
-bool FtpCrawler::ConnectAndLogIn(const QString& host, int port, const QString& user,
-                                 const QString& password) {
+// A server that took the connection but never greeted cannot take a log-in.
+void FtpCrawler::AfterGreeting() {
   FtpClient& crawl_client = ctx_.crawl_client;
-  crawl_client.Connect(host, port);
-  WaitLimited([&] { return crawl_client.ProtocolState() == FtpClient::kAuthorization; });
-  // A server that took the connection but never greeted cannot take a log-in.
-  if (!Connected() || crawl_client.ProtocolState() != FtpClient::kAuthorization ||
-      client_failed_ || Stopped()) {
-    if (last_error_.isEmpty() && !Stopped()) last_error_ = kNoGreeting;
-    return false;
+  const bool greeted = Connected() && crawl_client.ProtocolState() == FtpClient::kAuthorization;
+  const bool failed = client_failed_ || wait_limit_passed_ || (!greeted && ClientSettled());
+  if (!greeted && !failed) return;
+  EndLimitedWait();
+  if (!greeted || client_failed_) {
+    if (last_error_.isEmpty()) last_error_ = kNoGreeting;
+    CloseCrawlClient();
+    return;
   }
-
   ctx_.status.SetStatus(1, QStringLiteral("Logging in to FTP Site"));
   ctx_.status.SetProgress(0);
-  crawl_client.SetUserName(user);
-  crawl_client.SetPassword(password);
-  crawl_client.LogIn(user, password);
+  crawl_client.SetUserName(login_.user);
+  crawl_client.SetPassword(login_.password);
+  phase_ = Phase::kLoggingIn;
   client_failed_ = false;
-  WaitLimited([&] { return crawl_client.ProtocolState() == FtpClient::kTransaction; });
+  StartLimitedWait();
+  crawl_client.LogIn(login_.user, login_.password);
+  ScheduleAdvance();
+}
+
+// A refused log-in lists nothing: the server's reason stays in view.
+void FtpCrawler::AfterLogIn() {
+  if (!ClientSettled() && !wait_limit_passed_) return;
+  EndLimitedWait();
   ctx_.status.SetProgress(0);
-  WaitWhileBusy();
-  // A refused log-in lists nothing: the server's reason stays in view.
-  if (crawl_client.ProtocolState() != FtpClient::kTransaction) {
-    if (last_error_.isEmpty() && !Stopped()) last_error_ = kNoGreeting;
-    return false;
+  FtpClient& crawl_client = ctx_.crawl_client;
+  if (!ClientSettled() || crawl_client.ProtocolState() != FtpClient::kTransaction) {
+    if (last_error_.isEmpty()) last_error_ = kNoGreeting;
+    CloseCrawlClient();
+    return;
   }
   // MLSD gives exact names and types; a server without it is listed with LIST.
+  phase_ = Phase::kAskingFeatures;
   crawl_client.AskFeatures();
-  WaitWhileBusy();
+  ScheduleAdvance();
+}
+
+void FtpCrawler::AfterFeatures() {
+  if (!ClientSettled()) return;
+  FtpClient& crawl_client = ctx_.crawl_client;
   machine_listing_ = machine_listing_allowed_ && crawl_client.MachineListingOffered();
   parser_.SetFormat(machine_listing_ ? ListingFormat::kMachine : ListingFormat::kLong);
-  return crawl_client.ProtocolState() == FtpClient::kTransaction;
+  if (crawl_client.ProtocolState() != FtpClient::kTransaction) {
+    CloseCrawlClient();
+    return;
+  }
+  server_dir_.clear();
+  previous_dir_.clear();
+  if (client_failed_) {
+    AfterClimbStep();
+    return;
+  }
+  GoUp();
 }
 
-void FtpCrawler::ClimbToTop() {
-  server_dir_.clear();
-  QString previous;
-  bool reached_top = false;  // no higher directory
-  while (!reached_top && !client_failed_ && !Stopped()) {
-    ctx_.crawl_client.GoToParentDirectory();
-    WaitWhileBusy();
-    ctx_.crawl_client.AskCurrentDirectory();
-    WaitWhileBusy();
-    reached_top = server_dir_ == previous;
-    previous = server_dir_;
+// The climb: CDUP and PWD until the directory stops changing.
+void FtpCrawler::GoUp() {
+  phase_ = Phase::kGoingUp;
+  ctx_.crawl_client.GoToParentDirectory();
+  ScheduleAdvance();
+}
+
+void FtpCrawler::AfterClimbStep() {
+  if (!ClientSettled()) return;
+  const bool reached_top = server_dir_ == previous_dir_;  // no higher directory
+  previous_dir_ = server_dir_;
+  if (!reached_top && !client_failed_) {
+    GoUp();
+    return;
   }
   // A server that refuses the first climb still names the directory to start from.
-  if (server_dir_.isEmpty() && Connected() && !Stopped()) {
+  if (server_dir_.isEmpty() && Connected()) {
+    phase_ = Phase::kAskingStartDirectory;
     ctx_.crawl_client.AskCurrentDirectory();
-    WaitWhileBusy();
+    ScheduleAdvance();
+    return;
   }
-}
-
-void FtpCrawler::ListDirectories() {
-  reached_listing_ = true;
-  do {
-    if (!ListOneDirectory()) return;
-  } while (queue_.Count() > 0 && !Stopped() &&
-           ctx_.crawl_client.State() != FtpClient::kDisconnected);
-  // The server went away with directories still to list: that is no success.
-  if (queue_.Count() > 0 && !Stopped()) {
-    unlisted_ = queue_.Count();
-    ctx_.prompter.Message(QStringLiteral("Error : Disconnect"));
-  }
-}
-
-void FtpCrawler::NoteTruncatedListing(const QString& reply) {
-  if (reply.startsWith(u'2') && reply.contains(QLatin1String("truncated"), Qt::CaseInsensitive)) {
-    warnings_ << parser_.CurrentFtpDir() + QStringLiteral(": listing cut short by the server (") +
-                     reply + u')';
-  }
-}
-
-// False when the loop must end at once.
-bool FtpCrawler::ListOneDirectory() {
-  RunState& run = ctx_.run;
-  parser_.SetCurrentFtpDir(queue_.Front());
-  run.operations.Current().SetFtpTransferOpen(true);
-  if (!Connected()) {
-    unlisted_ = queue_.Count();
-    ctx_.prompter.Message(QStringLiteral("Error : Disconnect"));
-    return false;
-  }
-  WaitWhileBusy();
-  ctx_.status.SetStatus(1, QStringLiteral("Processing ") + parser_.CurrentFtpDir());
-  // A directory that cannot be entered (unreadable, gone) lists nothing: its
-  // refusal ends the wait through the error.
-  ctx_.crawl_client.ListDirectoryIn(parser_.CurrentFtpDir(), machine_listing_);
-  WaitUntil([&] { return !run.operations.Current().FtpTransferOpen() || Stopped(); });
-  NoteTruncatedListing(ctx_.crawl_client.LastReplyText());
-  if (Stopped()) return true;
-  // A listing the server's departure cut off is still to do: it counts as unlisted.
-  if (!Connected()) return true;
-  EndDirectory();
-  return true;
-}
-
-void FtpCrawler::EndDirectory() {
-  ctx_.workspace.listed_directories.Append(parser_.CurrentFtpDir());
-  queue_.PopFront();
-  ctx_.status.SetStatus(2, QString::number(queue_.Count()) + QStringLiteral(" Left"));
-  ctx_.elements.UpdateCountHeader();
+  StartListing();
 }
 
 // The crawling client lists beside the extra connections; every step runs
-// after the clients' events, and the wait between them sleeps in the event loop.
-void FtpCrawler::ListDirectoriesInParallel(const FtpAddress& login, int port) {
-  RunState& run = ctx_.run;
+// after the clients' events.
+void FtpCrawler::StartListing() {
+  queue_.Add(server_dir_);
   reached_listing_ = true;
-  listing_in_parallel_ = true;
-  run.operations.Current().SetFtpTransferOpen(true);
-  ParallelListing listing(queue_, machine_listing_);
-  listing.AddLoggedIn(ctx_.crawl_client);
-  OpenExtraConnections(listing, login, port);
+  phase_ = Phase::kListing;
+  ctx_.run.operations.Current().SetFtpTransferOpen(true);
+  listing_ = std::make_unique<ParallelListing>(queue_, machine_listing_);
+  listing_->AddLoggedIn(ctx_.crawl_client);
+  OpenExtraConnections(*listing_);
+  ScheduleAdvance();
+}
+
+void FtpCrawler::OpenExtraConnections(ParallelListing& listing) {
+  if (!make_client_) return;
+  for (int extra = 1; extra < connections_; ++extra) {
+    std::unique_ptr<FtpClient> client = make_client_();
+    client->SetListingToBuffer(false);
+    client->SetNotificationMode(1);
+    client->SetTimeout(wait_limit_seconds_);
+    connect(client.get(), &FtpClient::BusyEnded, this, &FtpCrawler::ScheduleAdvance);
+    connect(client.get(), &FtpClient::StateChanged, this, &FtpCrawler::ScheduleAdvance);
+    listing.AddExtra(std::move(client), login_.host, port_, login_.user, login_.password);
+  }
+}
+
+void FtpCrawler::AdvanceListing() {
   const auto started = [this](const QString& dir) {
     ctx_.status.SetStatus(1, QStringLiteral("Processing ") + dir);
   };
@@ -277,35 +332,32 @@ void FtpCrawler::ListDirectoriesInParallel(const FtpAddress& login, int port) {
   const auto take_front = [this](const CrawlConnection::Listing& listing) {
     TakeParallelListing(listing);
   };
-  ParallelListing::Progress progress = ParallelListing::Progress::kGoingOn;
-  WaitUntil([&] {
-    if (Stopped()) return true;
-    progress = listing.Step(take_front, started, stopped);
-    return progress != ParallelListing::Progress::kGoingOn;
-  });
+  listing_progress_ = listing_->Step(take_front, started, stopped);
+  // A stop raised while a listing was taken or handed out.
   if (Stopped()) {
-    listing.DropAll();
-  } else {
-    listing.CloseExtras();
-    WaitUntil([&] { return listing.ExtrasClosed() || Stopped(); });
+    if (!stopping_) StopWork();
+    return;
   }
-  listing_in_parallel_ = false;
-  // Every connection went away with directories still to list: no success.
-  if (progress == ParallelListing::Progress::kAllConnectionsLost && !Stopped()) {
-    unlisted_ = queue_.Count();
-    last_error_ = listing.LastError();
-    ctx_.prompter.Message(QStringLiteral("Error : Disconnect"));
-  }
+  if (listing_progress_ == ParallelListing::Progress::kGoingOn) return;
+  phase_ = Phase::kClosingExtras;
+  listing_->CloseExtras();
+  ScheduleAdvance();
 }
 
-void FtpCrawler::OpenExtraConnections(ParallelListing& listing, const FtpAddress& login,
-                                      int port) {
-  for (int extra = 1; extra < connections_; ++extra) {
-    std::unique_ptr<FtpClient> client = make_client_();
-    client->SetListingToBuffer(false);
-    client->SetNotificationMode(1);
-    client->SetTimeout(wait_limit_seconds_);
-    listing.AddExtra(std::move(client), login.host, port, login.user, login.password);
+void FtpCrawler::AfterListing() {
+  // Every connection went away with directories still to list: no success.
+  if (listing_progress_ == ParallelListing::Progress::kAllConnectionsLost) {
+    unlisted_ = queue_.Count();
+    if (!listing_->LastError().isEmpty()) last_error_ = listing_->LastError();
+    ctx_.prompter.Message(QStringLiteral("Error : Disconnect"));
+  }
+  CloseCrawlClient();
+}
+
+void FtpCrawler::NoteTruncatedListing(const QString& reply) {
+  if (reply.startsWith(u'2') && reply.contains(QLatin1String("truncated"), Qt::CaseInsensitive)) {
+    warnings_ << parser_.CurrentFtpDir() + QStringLiteral(": listing cut short by the server (") +
+                     reply + u')';
   }
 }
 
@@ -318,18 +370,57 @@ void FtpCrawler::TakeParallelListing(const CrawlConnection::Listing& listing) {
   EndDirectory();
 }
 
-OperationResult FtpCrawler::EndCrawl(const QString& address) {
-  RunState& run = ctx_.run;
+void FtpCrawler::EndDirectory() {
+  ctx_.workspace.listed_directories.Append(parser_.CurrentFtpDir());
+  queue_.PopFront();
+  ctx_.status.SetStatus(2, QString::number(queue_.Count()) + QStringLiteral(" Left"));
+  ctx_.elements.UpdateCountHeader();
+}
+
+// --- the end ----------------------------------------------------------------
+
+// A stop that comes while a step runs (from a handler of its status texts)
+// takes effect when the step has ended.
+void FtpCrawler::Halt() {
+  if (advancing_) {
+    ScheduleAdvance();
+  } else {
+    StopWork();
+  }
+}
+
+// Every connection is dropped at once; the crawl ends once the crawling
+// client has gone.
+void FtpCrawler::StopWork() {
+  if (stopping_ || phase_ == Phase::kIdle) return;
+  stopping_ = true;
+  EndLimitedWait();
+  if (listing_) listing_->DropAll();
+  FtpClient& crawl_client = ctx_.crawl_client;
+  if (!(crawl_client.State() == FtpClient::kDisconnected &&
+        crawl_client.ProtocolState() == FtpClient::kBase))
+    crawl_client.EndConnection();
+  phase_ = Phase::kClosing;
+  ScheduleAdvance();
+}
+
+void FtpCrawler::CloseCrawlClient() {
+  phase_ = Phase::kClosing;
   FtpClient& crawl_client = ctx_.crawl_client;
   if (!(crawl_client.State() == FtpClient::kDisconnected &&
         crawl_client.ProtocolState() == FtpClient::kBase))
     crawl_client.Cancel();
-  WaitUntil([&] {
-    return !crawl_client.Busy() &&
-           (crawl_client.State() == FtpClient::kDisconnected || Stopped());
-  });
+  ScheduleAdvance();
+}
+
+void FtpCrawler::EndCrawl() {
+  phase_ = Phase::kIdle;
+  advance_timer_.stop();
+  ticker_.stop();
+  EndLimitedWait();
+  listing_.reset();
   // No transfer runs any more, also when a stop kept the listing's end unseen.
-  run.operations.Current().SetFtpTransferOpen(false);
+  ctx_.run.operations.Current().SetFtpTransferOpen(false);
 
   ShowDirectoryLists(false);
   ctx_.workspace.crawl_queue.SetRedraw(false);
@@ -340,8 +431,9 @@ OperationResult FtpCrawler::EndCrawl(const QString& address) {
   ctx_.status.SetStatus(1, QStringLiteral("Done"));
   // A crawl that never got to list keeps the reason in view.
   // One whose server went away keeps how much is missing.
-  QString reason = reached_listing_ || Stopped() ? QString() : last_error_;
-  if (unlisted_ > 0 && !Stopped()) {
+  const bool stopped = Stopped();
+  QString reason = reached_listing_ || stopped ? QString() : last_error_;
+  if (unlisted_ > 0 && !stopped) {
     reason = QStringLiteral("%1 directories not listed: %2")
                  .arg(unlisted_)
                  .arg(last_error_.isEmpty() ? kServerWentAway : last_error_);
@@ -349,10 +441,14 @@ OperationResult FtpCrawler::EndCrawl(const QString& address) {
   ctx_.status.SetStatus(2, reason);
   ShowWarnings();
   ctx_.buttons.EnableButton(ToolbarButton::Display, true);
-  crawling_ = false;
-  if (Stopped()) return OperationResult::Stopped(address);
-  if (!reason.isEmpty()) return OperationResult::Failure(address, reason);
-  return OperationResult::Done(address);
+  busy_.reset();
+  if (stopped) {
+    Finish(OperationResult::Stopped(address_));
+  } else if (!reason.isEmpty()) {
+    Finish(OperationResult::Failure(address_, reason));
+  } else {
+    Finish(OperationResult::Done(address_));
+  }
 }
 
 // One box for all of them: a listing cut short is no failure, but the user

@@ -1,23 +1,26 @@
 #pragma once
 
-#include <QObject>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/ftpcrawl/crawl_connection.h"
 #include "core/ftpcrawl/directory_queue.h"
 #include "core/ftpcrawl/ftp_address.h"
 #include "core/ftpcrawl/listing_parser.h"
+#include "core/ftpcrawl/parallel_listing.h"
+#include "core/shell/command_state.h"
+#include "core/shell/operation.h"
 #include "core/shell/operation_result.h"
 
 namespace kelvane {
 
-class CommandState;
 class ElementList;
 class FtpClient;
-class ParallelListing;
 class Prompter;
 class StatusModel;
 struct RunState;
@@ -41,24 +44,28 @@ struct CrawlContext {
 };
 
 // Lists a whole FTP site, breadth first from its top directory, into the
-// elements list. The caller (the connect step) has cleared the run's flags,
-// marked the window busy and emptied the elements list; it ends the busy
-// period after the crawl.
-class FtpCrawler : public QObject {
+// elements list: connect, greeting, log-in, FEAT, the climb to the top
+// (CDUP and PWD until the directory stops changing), the listing over one or
+// more connections, and the goodbye, each step advancing on the clients'
+// events. The caller (the connect step) has cleared the run's flags, marked
+// the window busy and emptied the elements list; it ends the busy period
+// after the crawl. The result says why the site was not (wholly) listed.
+class FtpCrawler : public Operation {
   Q_OBJECT
 
  public:
   using ClientFactory = std::function<std::unique_ptr<FtpClient>()>;
 
   explicit FtpCrawler(CrawlContext context, QObject* parent = nullptr);
+  ~FtpCrawler() override;
+
+  // The site the next Start() crawls ("ftp://[user[:password]@]host[:port]/...").
+  void SetAddress(const QString& address) { address_ = address; }
 
   // Up to `count` control connections list the site at once; the first is the
   // crawling client, the others come from `make_client`. 1 lists over the
   // crawling client alone.
   void SetConnections(int count, ClientFactory make_client);
-
-  // Done, stopped, or failed with why the site was not (wholly) listed.
-  OperationResult CrawlFtpSite(const QString& address);
 
   FtpClient& CrawlClient() { return ctx_.crawl_client; }
   // The control connections the last crawl listed with at most.
@@ -67,7 +74,6 @@ class FtpCrawler : public QObject {
   void SetMachineListingAllowed(bool allowed) { machine_listing_allowed_ = allowed; }
   // How long a silent server is waited for at each step (30 seconds).
   void SetWaitLimitSeconds(int seconds) { wait_limit_seconds_ = seconds; }
-  bool Crawling() const { return crawling_; }
   // The directory lists crawl_queue and listed_directories are shown only while a crawl runs.
   bool DirectoryListsShown() const { return lists_shown_; }
   const QString& ServerDir() const { return server_dir_; }
@@ -81,52 +87,89 @@ class FtpCrawler : public QObject {
  signals:
   void DirectoryListsShownChanged(bool shown);
 
+ protected:
+  void Begin() override;
+  void Halt() override;
+
  private:
+  // What the crawl waits for.
+  enum class Phase {
+    kIdle,                  // no crawl runs
+    kConnecting,            // the greeting
+    kLoggingIn,             // USER/PASS
+    kAskingFeatures,        // FEAT: MLSD or LIST
+    kGoingUp,               // CDUP of the climb
+    kAskingDirectory,       // PWD of the climb
+    kAskingStartDirectory,  // PWD after a refused climb
+    kListing,               // the parallel listing
+    kClosingExtras,         // the extra connections' goodbyes
+    kClosing,               // the crawling client's goodbye
+  };
+
   // The handlers of the crawling client's events.
   void OnError(int number, const QString& description);
   void OnStateChanged();
   void OnProtocolStateChanged();
   void OnDirectoryReply();
 
+  // Advance runs from the event loop after the clients' events, never inside them.
+  void ScheduleAdvance();
+  void Advance();
   bool Connected() const;
-  // The crawl's operation was stopped.
-  bool Stopped() const;
-  // Waits, showing its seconds on the progress bar, until `done`, a failure,
-  // a stop or 30 seconds.
-  void WaitLimited(const std::function<bool()>& done);
-  void WaitWhileBusy();
+  bool ClientSettled() const;
+  // The 30-second limit of a step, its seconds shown on the progress bar.
+  void StartLimitedWait();
+  void EndLimitedWait();
+  void OnTick();
   // The password of the address's login; false (the reason kept) when there is none.
   bool FindPassword(const QString& address, FtpAddress* login);
-  bool ConnectAndLogIn(const QString& host, int port, const QString& user,
-                       const QString& password);
-  void ClimbToTop();
-  void ListDirectories();
-  bool ListOneDirectory();
-  void ListDirectoriesInParallel(const FtpAddress& login, int port);
-  void OpenExtraConnections(ParallelListing& listing, const FtpAddress& login, int port);
+  void AfterGreeting();
+  void AfterLogIn();
+  void AfterFeatures();
+  void GoUp();
+  void AfterClimbStep();
+  void StartListing();
+  void AdvanceListing();
+  void OpenExtraConnections(ParallelListing& listing);
   void TakeParallelListing(const CrawlConnection::Listing& listing);
+  void AfterListing();
   void EndDirectory();
   void NoteTruncatedListing(const QString& reply);
-  OperationResult EndCrawl(const QString& address);
+  void StopWork();
+  void CloseCrawlClient();
+  void EndCrawl();
   void ShowWarnings();
   void ShowDirectoryLists(bool shown);
 
   CrawlContext ctx_;
   DirectoryQueue queue_;
   ListingParser parser_;
+  QString address_;
+  FtpAddress login_;
+  int port_ = 21;
+  Phase phase_ = Phase::kIdle;
   QString server_dir_;
+  QString previous_dir_;  // of the climb's last step
   QString last_error_;
-  bool crawling_ = false;
   bool lists_shown_ = false;
   bool reached_listing_ = false;
   bool machine_listing_ = false;
   bool machine_listing_allowed_ = true;
+  bool stopping_ = false;
+  bool advancing_ = false;  // a step runs
   int wait_limit_seconds_ = 30;
+  bool wait_limit_passed_ = false;
   bool client_failed_ = false;  // the client reported an error since the step began
   int connections_ = 1;
   ClientFactory make_client_;
-  // The crawling client's listings go to the parallel listing, not to the parser.
-  bool listing_in_parallel_ = false;
+  std::unique_ptr<ParallelListing> listing_;
+  ParallelListing::Progress listing_progress_ = ParallelListing::Progress::kGoingOn;
+  std::optional<BusyScope> busy_;
+  QTimer advance_timer_;
+  QTimer wait_limit_;
+  QTimer ticker_;
+  QElapsedTimer wait_clock_;
+  bool wait_shown_ = false;  // the progress bar shows the seconds of a wait
   int unlisted_ = 0;
   QStringList warnings_;
 };

@@ -2,7 +2,6 @@
 
 #include "core/ftpcrawl/directory_queue.h"
 #include "core/harvest/element_list.h"
-#include "core/shell/event_wait.h"
 #include "core/shell/run_state.h"
 
 namespace kelvane {
@@ -38,61 +37,21 @@ void ListingParser::Reset() {
   pending_files_.clear();
   pending_dirs_.clear();
   fingerprint_ = 0;
-  buffer_.clear();
 }
 
-void ListingParser::OnDataEvent(const FtpTransferData& data) {
+// A last line without a line feed belongs to this directory: it is read
+// too, so it is neither lost nor glued to the next listing. A failed
+// listing's unfinished line may be cut anywhere and is dropped.
+void ListingParser::TakeListing(const QString& text, bool completed) {
   if (run_.operations.StopRequested()) return;
-  switch (data.state) {
-    case FtpTransferData::kBegun:
-      run_.operations.Current().SetFtpTransferOpen(true);
-      break;
-    case FtpTransferData::kEnded:
-      EndListing(true);
-      break;
-    case FtpTransferData::kFailed:
-      EndListing(false);
-      break;
-    case FtpTransferData::kDataArrived:
-      // Appended before the yield, so pieces keep their order even when the
-      // next one is handled inside it.
-      buffer_ += data.GetData();
-      YieldToEvents();
-      TakeWholeLines();
-      break;
-    default:
-      break;
-  }
-}
-
-void ListingParser::TakeWholeLines() {
+  const QStringView listing(text);
   qsizetype start = 0;
-  while (!run_.operations.StopRequested()) {
-    const qsizetype feed = buffer_.indexOf(u'\n', start);
-    if (feed < 0) break;
-    ProcessLine(QStringView(buffer_).sliced(start, feed - start));
+  for (qsizetype feed = text.indexOf(u'\n'); feed >= 0; feed = text.indexOf(u'\n', start)) {
+    ProcessLine(listing.sliced(start, feed - start));
     start = feed + 1;
   }
-  buffer_.remove(0, start);
-}
-
-// A last line without a line feed belongs to this directory: it is read now,
-// so it is neither lost nor glued to the next listing. A failed listing's
-// unfinished line may be cut anywhere and is dropped.
-void ListingParser::EndListing(bool completed) {
-  if (completed) {
-    TakeWholeLines();
-    if (!buffer_.isEmpty() && !run_.operations.StopRequested()) ProcessLine(buffer_);
-  }
-  buffer_.clear();
-  if (!run_.operations.StopRequested()) CommitListing(completed);
-  run_.operations.Current().SetFtpTransferOpen(false);
-}
-
-void ListingParser::TakeListing(const QString& text, bool completed) {
-  buffer_ = text;
-  TakeWholeLines();
-  EndListing(completed);
+  if (completed && start < text.size()) ProcessLine(listing.sliced(start));
+  CommitListing(completed);
 }
 
 QString ListingParser::NameOfLine(QStringView line) { return ParseListingLine(line).name; }
@@ -144,7 +103,7 @@ void ListingParser::CommitListing(bool completed) {
     fingerprints_.insert(dir, fingerprint);
   }
   for (const Pending& file : files) {
-    elements_.AddElement(file.address, file.type);
+    elements_.AddElement(file.address, file.type, ElementOrigin::Crawl);
     if (file.size >= 0) listed_sizes_.insert(file.address, file.size);
   }
   if (!dirs.isEmpty() && DepthOf(dir) >= kDepthLimit) {

@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "core/ftpcrawl/listing_line.h"
-#include "core/net/ftp_client.h"
 
 namespace kelvane {
 
@@ -16,8 +15,8 @@ class DirectoryQueue;
 class ElementList;
 struct RunState;
 
-// Reads the directory listings of a crawl as the crawling client hands them
-// over, piece by piece: queues every subdirectory and lists every file of a
+// Reads the directory listings of a crawl, one whole listing at a time:
+// queues every subdirectory and lists every file of a
 // wanted type as an element. A directory's rows go out when its listing ends,
 // unless the listing is the same as one of its ancestors' (a link to "." or
 // ".." that the listing could not show as a link): that one adds nothing, so
@@ -43,13 +42,7 @@ class ListingParser {
   const QString& CurrentFtpDir() const { return current_dir_; }
   void SetCurrentFtpDir(const QString& dir) { current_dir_ = dir; }
 
-  // Received text that is not yet a whole line.
-  const QString& ListingBuffer() const { return buffer_; }
-  void ClearListingBuffer() { buffer_.clear(); }
-
-  // The handler of the client's data event.
-  void OnDataEvent(const FtpTransferData& data);
-  // A whole listing of the current directory at once, as a parallel crawl
+  // A whole listing of the current directory, as a connection of the crawl
   // hands it over; `completed` false for one that failed part-way.
   void TakeListing(const QString& text, bool completed);
   // Sorts one listing line: a subdirectory, a wanted file, or nothing. Takes
@@ -72,8 +65,6 @@ class ListingParser {
     qint64 size = -1;
   };
 
-  void TakeWholeLines();
-  void EndListing(bool completed);
   void CommitListing(bool completed);
   bool SameAsAnAncestor(const QString& dir, size_t fingerprint) const;
   void EndCurrentDirWithSlash();
@@ -85,7 +76,6 @@ class ListingParser {
   ListingFormat format_ = ListingFormat::kLong;
   QString prefix_ = QStringLiteral("ftp://");  // of every element address: scheme, user, host, port
   QString current_dir_;
-  QString buffer_;
   // The listing under way, held until it ends.
   QList<Pending> pending_files_;
   QStringList pending_dirs_;

@@ -13,11 +13,11 @@ namespace kelvane {
 class DirectoryQueue;
 class FtpClient;
 
-// Lists the crawl's queue over several connections at once and hands the
-// listings over in queue order, so the rows come out as one connection gives
-// them: a listing that arrives early waits for the directories before it.
-// The queue keeps every directory until its listing is taken, as with one
-// connection; the directories at its front are handed out to free connections.
+// Lists the crawl's queue over its connections, one or several at once, and
+// hands the listings over in queue order, so the rows come out the same
+// whatever the count: a listing that arrives early waits for the directories
+// before it. The queue keeps every directory until its listing is taken; the
+// directories at its front are handed out to free connections.
 class ParallelListing {
  public:
   enum class Progress { kGoingOn, kAllListed, kAllConnectionsLost };

@@ -48,6 +48,9 @@ AddressOpen::AddressOpen(Parts parts, QObject* parent)
   connect(&p_.scan, &PageScan::Finished, this, [this](const OperationResult& result) {
     if (step_ == Step::Scan) Opened(result);
   });
+  connect(&p_.crawler, &FtpCrawler::Finished, this, [this](const OperationResult& result) {
+    if (step_ == Step::Crawl) Opened(result);
+  });
 }
 
 AddressOpen::~AddressOpen() = default;
@@ -84,9 +87,8 @@ void AddressOpen::Begin() {
   if (address_.isEmpty()) return Opened(OperationResult::Done(address_));
   switch (kind) {
     case AddressKind::Ftp:
-      step_ = Step::Crawl;
       p_.address_box.AddToHistory(address_);  // remembered like a page's address
-      return Opened(p_.crawler.CrawlFtpSite(address_));
+      return StartCrawl();
     case AddressKind::LocalFile:
       return OpenLocalFile();
     default:
@@ -143,6 +145,13 @@ void AddressOpen::ReadSlice() {
   read_timer_.start();
 }
 
+void AddressOpen::StartCrawl() {
+  step_ = Step::Crawl;
+  p_.crawler.SetAddress(address_);
+  if (!p_.crawler.Start())
+    Opened(OperationResult::Failure(address_, QStringLiteral("A crawl runs")));
+}
+
 void AddressOpen::StartScan() {
   step_ = Step::Scan;
   if (!p_.scan.Start())
@@ -188,7 +197,8 @@ void AddressOpen::Halt() {
       return Opened(OperationResult::Stopped(address_));
     case Step::Scan:
       return p_.scan.Stop();  // the open ends with the scan
-    case Step::Crawl:  // the crawl hears the stop itself
+    case Step::Crawl:
+      return p_.crawler.Stop();  // the open ends with the crawl
     case Step::Idle:
       return;
   }

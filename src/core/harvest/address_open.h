@@ -65,6 +65,7 @@ class AddressOpen : public Operation {
  private:
   enum class Step { Idle, Crawl, LocalFile, Browser, Scan };
 
+  void StartCrawl();
   void OpenLocalFile();
   void ReadSlice();
   void StartScan();

@@ -9,11 +9,12 @@ namespace kelvane {
 ElementList::ElementList(RowList& rows, TypeIcons& icons, StatusModel& status)
     : rows_(rows), icons_(icons), status_(status) {}
 
-void ElementList::AddElement(const QString& address, const QString& type_text) {
-  rows_.AppendNew(address, type_text, [this, &type_text] {
-    // Crawled rows carry "ZIP", page rows ".zip": the icon lookup wants the dot.
-    const QString icon_type = type_text.startsWith('.') ? type_text : '.' + type_text;
-    return QVariant(icons_.GetTypeIcon(icon_type));
+void ElementList::AddElement(const QString& address, const QString& type_text,
+                             ElementOrigin origin) {
+  rows_.AppendNew(address, type_text, [this, &type_text, origin] {
+    // The icon lookup wants the dot that a crawled row's type lacks.
+    return QVariant(
+        icons_.GetTypeIcon(origin == ElementOrigin::Crawl ? '.' + type_text : type_text));
   });
 }
 

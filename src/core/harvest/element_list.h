@@ -8,6 +8,10 @@ class RowList;
 class StatusModel;
 class TypeIcons;
 
+// Where a row comes from: a page's reference carries its type as ".zip", a
+// crawled FTP listing's as "ZIP".
+enum class ElementOrigin { Page, Crawl };
+
 // The elements list: every harvested address once, in the order found, with the
 // icon of its type. Page scans and FTP crawls append through AddElement.
 class ElementList {
@@ -16,7 +20,7 @@ class ElementList {
 
   // Appends the element unless a row already holds the address (letter case
   // ignored). The caller has decided that the type is wanted.
-  void AddElement(const QString& address, const QString& type_text);
+  void AddElement(const QString& address, const QString& type_text, ElementOrigin origin);
 
   // "  Elements (N)" in the header above the list.
   void UpdateCountHeader();

@@ -150,6 +150,10 @@ class FtpClient : public QObject {
   void TransferTypeCompleted();
   void DirectoryReply();
   void FileSizeReply();
+  // Busy() has just turned false: the command under way (or the connection)
+  // has ended and its events have gone out, so the next command may follow.
+  // A command that ends without an event of its own (CDUP, FEAT) ends here.
+  void BusyEnded();
 };
 
 }  // namespace kelvane

@@ -43,7 +43,7 @@ QList<int> ListMenus::Rows(Which which, int row) const {
 
 QString ListMenus::Target(Which which, int row) const {
   const RowList& list = List(which);
-  if (which == Which::Elements) return list.Text(row);  // a size is shown beside, never in it
+  if (which == Which::Elements) return list.Text(row);
   return list.SecondText(row).isEmpty() ? list.Text(row) : list.SecondText(row);
 }
 

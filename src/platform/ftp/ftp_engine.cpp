@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QNetworkProxy>
+#include <QPointer>
 #include <cerrno>
 
 #include "platform/ftp/ftp_reply_values.h"
@@ -109,7 +110,10 @@ void FtpEngine::SetStep(Step step) {
   if (step == step_) return;
   qCDebug(lcFtp) << "step" << StepName(step_) << "->" << StepName(step);
   step_ = step;
-  if (step == Step::kIdle || step == Step::kReady) timer_.stop();
+  if (step == Step::kIdle || step == Step::kReady) {
+    timer_.stop();
+    Post([] {});  // BusyEnded goes out once the command's events have
+  }
 }
 
 QString FtpEngine::StateText() const { return SocketStateText(state_); }
@@ -146,7 +150,9 @@ void FtpEngine::Post(std::function<void()> event) {
       this,
       [this, event = std::move(event)] {
         --posted_events_;
+        const QPointer<FtpEngine> alive(this);
         event();
+        if (alive && !Busy()) emit BusyEnded();
       },
       Qt::QueuedConnection);
 }

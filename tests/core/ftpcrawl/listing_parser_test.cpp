@@ -37,17 +37,9 @@ class ListingParserTest : public ::testing::Test {
     parser_.SetCurrentFtpDir("/pub");
   }
 
-  void Data(int state, const QString& text = QString()) {
-    FtpTransferData data;
-    data.state = state;
-    data.text = text;
-    parser_.OnDataEvent(data);
-  }
-  // One listing transfer, its text handed over in the given pieces.
-  void Listing(const QStringList& pieces, int end_state = FtpTransferData::kEnded) {
-    Data(FtpTransferData::kBegun);
-    for (const QString& piece : pieces) Data(FtpTransferData::kDataArrived, piece);
-    Data(end_state);
+  // One listing, its text as the connection gathered it from the given pieces.
+  void Listing(const QStringList& pieces, bool completed = true) {
+    parser_.TakeListing(pieces.join(QString()), completed);
   }
   // "address TYPE" per element row, in list order.
   QStringList Elements() const {
@@ -161,8 +153,6 @@ TEST_F(ListingParserTest, SortsListingLines) {
     Listing(c.pieces);
     EXPECT_EQ(Elements(), c.elements);
     EXPECT_EQ(Queued(), c.queued);
-    EXPECT_TRUE(parser_.ListingBuffer().isEmpty());
-    EXPECT_FALSE(run_.operations.Current().FtpTransferOpen());
   }
 }
 
@@ -231,19 +221,24 @@ TEST_F(ListingParserTest, LastLineIsNotGluedToTheNextListing) {
 
 TEST_F(ListingParserTest, FailedListingDropsItsCutLastLine) {
   Listing({"-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 a.txt\n-rw-r--r-- 1 ftp ftp 10 Mar 15 1"},
-          FtpTransferData::kFailed);
+          false);
   EXPECT_EQ(Elements(), QStringList({"ftp://host/pub/a.txt TXT"}));
-  EXPECT_TRUE(parser_.ListingBuffer().isEmpty());
-  EXPECT_FALSE(run_.operations.Current().FtpTransferOpen());
+  // Nothing of it is glued to the next listing.
+  parser_.SetCurrentFtpDir("/other");
+  Listing({"-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 b.txt\n"});
+  EXPECT_EQ(Elements(),
+            QStringList({"ftp://host/pub/a.txt TXT", "ftp://host/other/b.txt TXT"}));
 }
 
 TEST_F(ListingParserTest, NothingHappensAfterAStopOrWithoutADirectory) {
-  Data(FtpTransferData::kBegun);
-  run_.operations.RequestStop();
-  Data(FtpTransferData::kDataArrived, "-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 a.txt\n");
-  Data(FtpTransferData::kEnded);
-  EXPECT_TRUE(parser_.ListingBuffer().isEmpty());
-  EXPECT_TRUE(run_.operations.Current().FtpTransferOpen());  // the end went unseen
+  {
+    OperationScope stopped_crawl(run_.operations);
+    run_.operations.RequestStop();
+    Listing({"-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 a.txt\n"
+             "drwxr-xr-x 2 ftp ftp 512 Jan 01 2000 sub\n"});
+    EXPECT_TRUE(Elements().isEmpty());
+    EXPECT_TRUE(Queued().isEmpty());
+  }
   OperationScope next_crawl(run_.operations);
 
   parser_.SetCurrentFtpDir("");

@@ -276,6 +276,12 @@ TEST_F(ConnectorTest, EachPartOfAConnectStopsAndRefusesASecondStart) {
        [this] { return transfer_.StillExecuting(); }},
       {"local file, read in blocks", [] {}, local,
        [this] { return connector_->Connecting() && !scan_->Running(); }},
+      {"ftp site, the crawl waiting for the server",
+       [this] {
+         run_.settings.view = ViewMode::ElementsOnly;
+         crawl_client_.hang = true;
+       },
+       "ftp://ftp.host.example/", [this] { return crawler_->Running(); }},
       {"size check",
        [this] {
          store_.Set("ShowSize", "1");
@@ -290,6 +296,8 @@ TEST_F(ConnectorTest, EachPartOfAConnectStopsAndRefusesASecondStart) {
     transfer_.pages[kPage] = kSource;
     store_.Set("ShowSize", "0");
     http_.hang = false;
+    crawl_client_.hang = false;
+    run_.settings.view = ViewMode::Vertical;
     c.arrange();
     const QStringList rows_before = RowTexts();
     bool refused = false;
@@ -308,6 +316,7 @@ TEST_F(ConnectorTest, EachPartOfAConnectStopsAndRefusesASecondStart) {
     EXPECT_FALSE(connector_->Connecting());
     EXPECT_FALSE(sizes_.Running());
     EXPECT_FALSE(scan_->Running());
+    EXPECT_FALSE(crawler_->Running());
     EXPECT_TRUE(shell_.Buttons().ButtonEnabled(ToolbarButton::Connect));  // busy ended
     EXPECT_TRUE(view_.ListShown());
     EXPECT_FALSE(view_.BusyPointer());

@@ -24,9 +24,9 @@ TEST(ElementList, AddsEachAddressOnceIgnoringLetterCaseAndCountsInTheHeader) {
   RecordingIcons icons;
   StatusModel status;
   ElementList list(rows, icons, status);
-  list.AddElement("http://host/a.gif", ".gif");
-  list.AddElement("HTTP://HOST/A.GIF", ".GIF");
-  list.AddElement("ftp://host/pub/b.zip", "ZIP");
+  list.AddElement("http://host/a.gif", ".gif", ElementOrigin::Page);
+  list.AddElement("HTTP://HOST/A.GIF", ".GIF", ElementOrigin::Page);
+  list.AddElement("ftp://host/pub/b.zip", "ZIP", ElementOrigin::Crawl);
   list.UpdateCountHeader();
 
   ASSERT_EQ(rows.Count(), 2);

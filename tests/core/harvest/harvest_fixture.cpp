@@ -69,6 +69,7 @@ void ScriptedTransfer::Cancel() {
 void ScriptedFtpClient::Connect(const QString& host, int port) {
   port_ = port;
   connected << host + u':' + QString::number(port);
+  if (hang) return;
   emit Error(kErrorConnectionClosed, QStringLiteral("no server here"));
 }
 

@@ -125,6 +125,7 @@ class ScriptedFtpClient : public FtpClient {
 
   QStringList connected;  // "host:port"
   int cancels = 0;
+  bool hang = false;  // a connection neither fails nor greets
 
  private:
   int port_ = 21;

@@ -30,9 +30,10 @@ class NoGuard : public InstanceGuard {
 class ListMenusTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* row : {"http://h/a.gif", "http://h/b.zip", "http://h/c.html"})
+    // An address of its own may end in a bracket; the size is shown beside it.
+    for (const char* row : {"http://h/a.gif", "http://h/b.zip", "http://h/notes (draft)"})
       elements_.Append(QString::fromLatin1(row));
-    elements_.SetSize(0, 12 * 1024);  // shown as " (12k)" beside the address
+    elements_.SetSize(0, 12 * 1024);
     files_.Insert(0, "a.gif", "/old/place/a.gif");
     files_.Insert(1, "b.zip", "/new/place/b.zip");
     shell_.Command().SetHandler(Commands::Operation::RetrieveSelected, [this] {
@@ -81,7 +82,7 @@ TEST_F(ListMenusTest, EachEntryActsOnTheRowsItWasOpenedOver) {
   elements_.SetSelected(2, true);
   // Over a selected row: the selection; over another row: that row alone.
   EXPECT_EQ(menus_.Run(Which::Elements, ListAction::CopyAddress, 2),
-            "http://h/b.zip\nhttp://h/c.html");
+            "http://h/b.zip\nhttp://h/notes (draft)");
   EXPECT_EQ(menus_.Run(Which::Elements, ListAction::CopyAddress, 0), "http://h/a.gif");
   menus_.Run(Which::Elements, ListAction::Open, 0);
   menus_.Run(Which::Files, ListAction::OpenFolder, 0);
@@ -95,7 +96,7 @@ TEST_F(ListMenusTest, EachEntryActsOnTheRowsItWasOpenedOver) {
   elements_.SetSelected(0, false);
   menus_.Run(Which::Elements, ListAction::RemoveFromList, 1);
   EXPECT_EQ(elements_.Count(), 1);
-  EXPECT_EQ(elements_.ShownText(0), "http://h/a.gif (12k)");
+  EXPECT_EQ(elements_.Text(0), "http://h/a.gif");
   EXPECT_EQ(status_.HeaderText(StatusModel::Header::Elements), "  Elements (1)");
   menus_.Run(Which::Files, ListAction::RemoveFromList, 0);
   EXPECT_EQ(files_.Count(), 1);

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/shell/event_wait.h"
+#include "support/wait_for.h"
 #include "core/shell/wait_clock.h"
 
 namespace kelvane {
 namespace {
+
+using testing::WaitFor;
 
 // An idle wait is woken by the ticker, so a limit counted in seconds ends it.
 TEST(WaitTicker, WakesAWaitSoItsOwnClockEndsIt) {
@@ -15,7 +17,7 @@ TEST(WaitTicker, WakesAWaitSoItsOwnClockEndsIt) {
   QObject::connect(&ticker, &WaitTicker::Ticked, [&] { ++ticks; });
   ticker.Start();
   const WaitClock clock;
-  WaitUntil([&] { return clock.Over(0); });
+  WaitFor([&] { return clock.Over(0); }, "clock.Over(0)");
   EXPECT_GE(clock.Seconds(), 1);
   EXPECT_GE(ticks, 1);
   ticker.Stop();

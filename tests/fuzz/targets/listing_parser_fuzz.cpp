@@ -1,11 +1,11 @@
-// A crawl's directory listing, as bytes from the server: decoded and parsed
-// in one piece, and again in the pieces a byte chooses. Both give the same
-// text, the same elements and the same queued directories.
+// A crawl's directory listing, as bytes from the server: decoded in one
+// piece, and again in the pieces a byte chooses, then parsed as a connection
+// of the crawl hands it over. Both give the same text, the same elements and
+// the same queued directories.
 #include "core/ftpcrawl/directory_queue.h"
 #include "core/ftpcrawl/listing_parser.h"
 #include "core/harvest/element_list.h"
 #include "core/lists/row_list.h"
-#include "core/net/ftp_client.h"
 #include "core/setup/type_icons.h"
 #include "core/shell/run_state.h"
 #include "core/shell/status_model.h"
@@ -42,18 +42,9 @@ struct Crawl {
   Crawl() {
     parser.SetSite(QStringLiteral("ftp.example"), 2121, QStringLiteral("anonymous"));
     parser.SetCurrentFtpDir(QStringLiteral("/pub"));
-    Event(FtpTransferData::kBegun, {});
   }
-  void Event(int state, const QString& piece) {
-    FtpTransferData data;
-    data.state = state;
-    data.text = piece;
-    parser.OnDataEvent(data);
-  }
-  void Piece(const QString& piece) {
-    text += piece;
-    if (!piece.isEmpty()) Event(FtpTransferData::kDataArrived, piece);
-  }
+  void Piece(const QString& piece) { text += piece; }
+  void End() { parser.TakeListing(text, true); }
   QStringList Rows(const RowList& list) const {
     QStringList out;
     for (int row = 0; row < list.Count(); ++row)
@@ -74,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ListingDecoder whole_decoder;
   whole.Piece(whole_decoder.Decode(listing));
   whole.Piece(whole_decoder.Finish());
-  whole.Event(FtpTransferData::kEnded, {});
+  whole.End();
 
   Crawl pieces;
   ListingDecoder piece_decoder;
@@ -84,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start = end;
   }
   pieces.Piece(piece_decoder.Finish());
-  pieces.Event(FtpTransferData::kEnded, {});
+  pieces.End();
 
   FUZZ_CHECK(whole.text == pieces.text);
   FUZZ_CHECK(whole.Rows(whole.element_rows) == pieces.Rows(pieces.element_rows));

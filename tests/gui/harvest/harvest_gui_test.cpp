@@ -65,9 +65,11 @@ class HarvestGuiTest : public GuiFixture {
   }
   bool WaitForConnect() {
     int ended = 0;
-    QObject::connect(&engine_->connector, &Connector::ConnectStepEnded, window_.get(),
-                     [&ended] { ++ended; }, Qt::SingleShotConnection);
-    return WaitFor([&ended] { return ended > 0; });
+    const QMetaObject::Connection counting = QObject::connect(
+        &engine_->connector, &Connector::ConnectStepEnded, window_.get(), [&ended] { ++ended; });
+    const bool seen = WaitFor([&ended] { return ended > 0; });
+    QObject::disconnect(counting);  // `ended` goes with this call
+    return seen;
   }
   QStringList RowTexts() const {
     QStringList texts;

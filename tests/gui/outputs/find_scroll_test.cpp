@@ -3,7 +3,7 @@
 
 #include "core/lists/row_list.h"
 #include "core/outputs/finder.h"
-#include "core/shell/event_wait.h"
+#include "support/wait_for.h"
 #include "core/shell/run_state.h"
 #include "gui/list_selection_sync.h"
 #include "gui/long_list_view.h"
@@ -12,6 +12,8 @@
 
 namespace kelvane {
 namespace {
+
+using testing::DrainEvents;
 
 // A hit far down the list is scrolled into view and is the only row selected.
 TEST(FindScroll, AHitFarDownIsScrolledIntoViewAndReplacesTheSelection) {
@@ -26,7 +28,7 @@ TEST(FindScroll, AHitFarDownIsScrolledIntoViewAndReplacesTheSelection) {
   view.resize(300, 200);
   view.show();
   view.selectionModel()->select(rows.index(3), QItemSelectionModel::Select);
-  YieldToEvents();
+  DrainEvents();
   ASSERT_TRUE(rows.Selected(3));
 
   RunState run;
@@ -34,7 +36,7 @@ TEST(FindScroll, AHitFarDownIsScrolledIntoViewAndReplacesTheSelection) {
   testing::MemorySettingsStore settings;
   Finder finder(run, rows, prompter, settings, {});
   ASSERT_TRUE(finder.FindText("wanted"));
-  YieldToEvents();
+  DrainEvents();
 
   EXPECT_EQ(view.currentIndex().row(), 5000);
   EXPECT_TRUE(view.viewport()->rect().intersects(view.visualRect(rows.index(5000))));

@@ -16,13 +16,15 @@
 
 #include "core/setup/setup_controller.h"
 #include "core/setup/setup_texts.h"
-#include "core/shell/event_wait.h"
+#include "support/wait_for.h"
 #include "core/shell/settings_keys.h"
 #include "gui/frm_setup_opener.h"
 #include "gui/setup/setup_test_support.h"
 
 namespace kelvane {
 namespace {
+
+using testing::DrainEvents;
 
 template <typename W>
 W* Child(const QWidget& dialog, const char* name) {
@@ -59,7 +61,7 @@ class FrmSetupTest : public SetupFixture {};
 TEST_F(FrmSetupTest, TheDialogSizesToItsContentAndCanBeResized) {
   FrmSetup dialog(Context());
   dialog.show();
-  YieldToEvents();
+  DrainEvents();
   EXPECT_GE(dialog.width(), 5760 / 15);
   EXPECT_GE(dialog.height(), 4140 / 15);
   EXPECT_LT(dialog.minimumWidth(), dialog.maximumWidth());
@@ -68,7 +70,7 @@ TEST_F(FrmSetupTest, TheDialogSizesToItsContentAndCanBeResized) {
   EXPECT_LE(tabs->tabBar()->sizeHint().width(), tabs->width());
   for (int page = 0; page < tabs->count(); ++page) {
     tabs->setCurrentIndex(page);
-    YieldToEvents();
+    DrainEvents();
     for (const QLabel* label : tabs->widget(page)->findChildren<QLabel*>()) {
       SCOPED_TRACE(label->text().toStdString());
       EXPECT_GE(label->height(), label->heightForWidth(label->width()));
@@ -78,7 +80,7 @@ TEST_F(FrmSetupTest, TheDialogSizesToItsContentAndCanBeResized) {
   EXPECT_TRUE(dialog.rect().contains(ok->geometry()));
 
   dialog.resize(dialog.width() + 200, dialog.height() + 100);
-  YieldToEvents();
+  DrainEvents();
   EXPECT_TRUE(dialog.rect().contains(ok->geometry()));
   EXPECT_GT(tabs->width(), 5535 / 15);
 }

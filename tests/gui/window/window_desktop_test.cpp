@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 
-#include "core/shell/event_wait.h"
+#include "support/wait_for.h"
 #include "gui/gui_fixture.h"
 
 namespace kelvane::testing {
@@ -20,13 +20,13 @@ TEST_F(WindowDesktopTest, TheTrayIconBringsTheWindowBackAfterItsEventHasReturned
   SeedUsedBefore();
   ASSERT_TRUE(Start());
   window_->showMinimized();
-  YieldToEvents();
+  DrainEvents();
   auto* tray = Find<QSystemTrayIcon>("tray_icon");
   ASSERT_NE(tray, nullptr);
 
   emit tray->activated(QSystemTrayIcon::Context);
   EXPECT_TRUE(window_->isMinimized());
-  WaitUntil([&] { return !window_->isMinimized(); });
+  WaitFor([&] { return !window_->isMinimized(); }, "!window_->isMinimized()");
   EXPECT_TRUE(window_->isVisible());
 }
 
@@ -36,8 +36,8 @@ TEST_F(WindowDesktopTest, MaximisedThePanesFillTheWindowAndRestoredItFitsTheScre
   ASSERT_TRUE(Start());
   const QRect normal = window_->geometry();
   window_->showMaximized();
-  WaitUntil([&] { return window_->isMaximized(); });
-  YieldToEvents();
+  WaitFor([&] { return window_->isMaximized(); }, "window_->isMaximized()");
+  DrainEvents();
   const QRect area = window_->screen()->availableGeometry();
   EXPECT_GT(window_->width(), normal.width());
   // The lists span the window less their margins (200 twips, 13 pixels).
@@ -45,8 +45,8 @@ TEST_F(WindowDesktopTest, MaximisedThePanesFillTheWindowAndRestoredItFitsTheScre
   EXPECT_NEAR(window_->ElementsView()->width(), window_->width() - 13, 1);
 
   window_->showNormal();
-  WaitUntil([&] { return !window_->isMaximized(); });
-  YieldToEvents();
+  WaitFor([&] { return !window_->isMaximized(); }, "!window_->isMaximized()");
+  DrainEvents();
   EXPECT_TRUE(area.contains(window_->frameGeometry())) << window_->frameGeometry().x() << ","
                                                         << window_->frameGeometry().y();
   EXPECT_NEAR(window_->FilesView()->width(), window_->width() - 13, 1);
@@ -73,14 +73,14 @@ TEST_F(WindowDesktopTest, AWindowClosedMaximisedStartsMaximisedWithItsNormalSize
   Seed("Top", "600");
   ASSERT_TRUE(Start());
   window_->showMaximized();
-  WaitUntil([&] { return window_->isMaximized(); });
+  WaitFor([&] { return window_->isMaximized(); }, "window_->isMaximized()");
   ASSERT_TRUE(Close());
   EXPECT_EQ(Stored("Maximized"), "True");
   EXPECT_EQ(Stored("Width"), "7995");
   window_.reset();
 
   ASSERT_TRUE(Start());
-  WaitUntil([&] { return window_->isMaximized(); });
+  WaitFor([&] { return window_->isMaximized(); }, "window_->isMaximized()");
   // Closed maximised again, the normal size is still the one kept.
   ASSERT_TRUE(Close());
   EXPECT_EQ(Stored("Maximized"), "True");

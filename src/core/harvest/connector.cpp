@@ -55,7 +55,7 @@ void Connector::AttachCommands() {
   c_.shell.SetTransferBusyProbe([&transfer] { return transfer.StillExecuting(); });
 }
 
-// A page scan of a link followed in the browser ends before an open begins.
+// Nothing of the harvest runs: a connect, an open, a page scan or a size check.
 bool Connector::Idle() const {
   return !connect_step_.Running() && !open_.Running() && !c_.scan.Running() &&
          !c_.sizes.Running();

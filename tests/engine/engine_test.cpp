@@ -17,6 +17,7 @@
 #include "support/qt_gtest_print.h"
 #include "support/quiet_shell_parts.h"
 #include "support/scripted_prompter.h"
+#include "support/operation_run.h"
 #include "support/wait_for.h"
 
 namespace kelvane::testing {
@@ -99,12 +100,7 @@ TEST_F(EngineTest, EachOperationTakesTheConnectionsAsTheyStandWhenItStarts) {
 
       engine.workspace.elements_list.Clear();
       engine.workspace.elements_list.Append("mailto:someone@example.org");
-      bool checked = false;
-      QObject::connect(
-          &engine.sizes, &ElementSizes::Finished, &engine.connector, [&checked] { checked = true; },
-          Qt::SingleShotConnection);
-      ASSERT_TRUE(engine.sizes.Start());
-      testing::WaitFor([&] { return checked; }, "the size check");
+      RunToEnd(engine.sizes, "the size check");
       EXPECT_EQ(engine.ftp_sessions.LimitPerServer(), step.expected);
 
       SelectTwoFiles(engine);

@@ -6,6 +6,7 @@
 
 #include "core/lists/list_file.h"
 #include "core/lists/row_list.h"
+#include "support/operation_run.h"
 #include "support/wait_for.h"
 
 namespace kelvane::testing {
@@ -143,10 +144,7 @@ OperationResult HarvestFixture::WaitForEnd(Operation& operation, const QString& 
   return ended.value_or(OperationResult::Failure(QString(), "did not end"));
 }
 
-OperationResult HarvestFixture::Scan() {
-  if (!scan_->Start()) return OperationResult::Failure(QString(), "refused");
-  return WaitForEnd(*scan_, "the page scan");
-}
+OperationResult HarvestFixture::Scan() { return RunToEnd(*scan_, "the page scan"); }
 
 QStringList HarvestFixture::RowTexts() const {
   QStringList texts;

@@ -19,7 +19,7 @@
 #include "gui/retrieval_binding.h"
 #include "gui/window_engine.h"
 #include "support/http_test_server.h"
-#include "support/wait_for.h"
+#include "support/operation_run.h"
 
 namespace kelvane::testing {
 namespace {
@@ -123,12 +123,7 @@ TEST_F(BusyRefusalTest, NothingStartsInsideTheSizeCheck) {
     }
     shell_->Command().StopAction();
   });
-  bool checked = false;
-  QObject::connect(
-      &engine_->sizes, &ElementSizes::Finished, window_.get(), [&checked] { checked = true; },
-      Qt::SingleShotConnection);
-  ASSERT_TRUE(engine_->sizes.Start());
-  testing::WaitFor([&] { return checked; }, "the size check");
+  RunToEnd(engine_->sizes, "the size check");
 
   EXPECT_TRUE(stop_lit_throughout);
   EXPECT_EQ(engine_->workspace.elements_list.Count(), 2);  // no connect cleared the list

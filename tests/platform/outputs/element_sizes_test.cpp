@@ -16,7 +16,7 @@
 #include "support/ftp_test_server.h"
 #include "support/http_test_server.h"
 #include "support/qt_gtest_print.h"
-#include "support/wait_for.h"
+#include "support/operation_run.h"
 
 namespace kelvane {
 namespace {
@@ -101,14 +101,7 @@ class ElementSizesTest : public ::testing::Test {
     return texts;
   }
   // Starts the check and waits for its end.
-  void CheckSizes() {
-    bool ended = false;
-    const QMetaObject::Connection heard = QObject::connect(
-        &sizes_, &ElementSizes::Finished, [&ended](const OperationResult&) { ended = true; });
-    ASSERT_TRUE(sizes_.Start());
-    testing::WaitFor([&] { return ended; }, "the size check", 60000);
-    QObject::disconnect(heard);
-  }
+  void CheckSizes() { testing::RunToEnd(sizes_, "the size check", 60000); }
   void ExpectCheckEnded() {
     EXPECT_EQ(status_.Status(1), "Done.");
     EXPECT_FALSE(buttons_.Busy());

@@ -34,4 +34,12 @@ inline QString FilesDownloadedHeader(int count) {
   return kFilesDownloaded + QString::number(count) + u')';
 }
 
+// "Error retrieving file : address (reason)": which web file, and why.
+QString WebFailureText(const QString& address, const QString& reason);
+// The status line for an item of any kind that failed with `reason`: the web
+// text above, the FTP "Error retrieving file : reason" (or "Invalid URL."),
+// the local file's source path with its reason, or the refusal of an address
+// this program cannot fetch.
+QString RetrievalFailureText(const QString& address, const QString& reason);
+
 }  // namespace kelvane

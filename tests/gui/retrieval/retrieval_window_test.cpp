@@ -27,6 +27,7 @@
 #include "gui/window_engine.h"
 #include "support/failure_cases.h"
 #include "support/http_test_server.h"
+#include "support/wait_for.h"
 
 namespace kelvane::testing {
 namespace {
@@ -83,6 +84,15 @@ class RetrievalWindowTest : public GuiFixture {
     emit files->clicked(files->model()->index(row, 0));
   }
 
+  // Waits for the retrieval batch that runs to end.
+  void WaitForRetrieval() {
+    WaitFor([this] { return !engine_->queue.Running(); }, "the retrieval batch to end", 60000);
+  }
+  void Retrieve(const QString& address) {
+    ASSERT_TRUE(engine_->queue.Retrieve({RetrievalItem{address}}));
+    WaitForRetrieval();
+  }
+
   HttpTestServer server_;
   QTemporaryDir dest_;
   std::unique_ptr<WindowEngine> built_;
@@ -100,11 +110,11 @@ TEST_F(RetrievalWindowTest, SelectedRowsAreRetrievedListedAndPreviewed) {
   ASSERT_EQ(engine_->workspace.elements_list.SelectedRows(), (QList<int>{0, 1, 3}));
 
   bool list_disabled_during = false;
-  QObject::connect(&engine_->transfer, &TransferControl::Progress, [&] {
+  QObject::connect(&engine_->parallel, &ParallelRetrieval::ItemStarted, [&] {
     list_disabled_during = list_disabled_during || !window_->ElementsView()->isEnabled();
   });
   Trigger("menuRetrieveSelected");
-  YieldToEvents();
+  WaitForRetrieval();
 
   EXPECT_TRUE(list_disabled_during);
   EXPECT_TRUE(window_->ElementsView()->isEnabled());
@@ -142,7 +152,7 @@ TEST_F(RetrievalWindowTest, SeveralAtOnceAreListedAndPreviewedAsTheyEnd) {
                    [&] { previewed << binding_->Preview().ThumbnailFile(); });
 
   Trigger("menuRetrieveSelected");
-  YieldToEvents();
+  WaitForRetrieval();
 
   ASSERT_FALSE(batch_lines.isEmpty());
   EXPECT_TRUE(batch_lines.last().contains(" of 4 done")) << batch_lines.last().toStdString();
@@ -174,7 +184,7 @@ TEST_F(RetrievalWindowTest, EachFailureShowsItsReasonOnTheStatusLine) {
   ASSERT_TRUE(servers.Start(&error)) << error.toStdString();
   constexpr int kTimeLimitSeconds = 1;
   engine_->transfer.SetLimits({kTimeLimitSeconds * 1000, kTimeLimitSeconds * 1000});
-  engine_->ftp_retrieval.SetTimeoutSeconds(kTimeLimitSeconds);
+  engine_->parallel.SetTimeoutSeconds(kTimeLimitSeconds);
   auto* status_line = Find<QLabel>("statbarPanel1");
   ASSERT_NE(status_line, nullptr);
 
@@ -190,8 +200,8 @@ TEST_F(RetrievalWindowTest, EachFailureShowsItsReasonOnTheStatusLine) {
       std::optional<FileSizeLimit> limit;
       if (NeedsFileSizeLimit(failure.source)) limit.emplace();
       Trigger("menuRetrieveSelected");
+      WaitForRetrieval();
     }
-    YieldToEvents();
 
     const QString reason = ExpectedReason(failure, kTimeLimitSeconds, dest_.path());
     const QString expected = IsFtp(failure.source)
@@ -205,10 +215,8 @@ TEST_F(RetrievalWindowTest, EachFailureShowsItsReasonOnTheStatusLine) {
 }
 
 TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometry) {
-  QString text = Address("/red.png");
-  engine_->queue.RetrieveItem(text);
-  text = Address("/green.png");
-  engine_->queue.RetrieveItem(text);
+  Retrieve(Address("/red.png"));
+  Retrieve(Address("/green.png"));
   ASSERT_TRUE(run_.settings.preview_on);
 
   Trigger("menuLarge");
@@ -243,8 +251,7 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometr
 // scrolling area; Escape closes; the window stays above the main window.
 TEST_F(RetrievalWindowTest, TheLargeWindowFitsScrollsAtItsOwnSizeAndEscapeClosesIt) {
   server_.WriteFile("big.png", Png(Qt::yellow, QSize(2000, 1500)));
-  QString text = Address("/big.png");
-  engine_->queue.RetrieveItem(text);
+  Retrieve(Address("/big.png"));
   Trigger("menuLarge");
   auto* large = Find<FrmMaxPrev>("frmMaxPrev");
   ASSERT_NE(large, nullptr);
@@ -274,8 +281,7 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFitsScrollsAtItsOwnSizeAndEscapeCloses
 }
 
 TEST_F(RetrievalWindowTest, PreviewOffEmptiesTheThumbnailAndTheDeleteKeyDeletesTheFile) {
-  QString text = Address("/red.png");
-  engine_->queue.RetrieveItem(text);
+  Retrieve(Address("/red.png"));
   ImageView* thumbnail = Find<ImageView>("preview_picture_view");
   EXPECT_TRUE(thumbnail->HasImage());
 

@@ -25,7 +25,9 @@
 #include "gui/retrieval_binding.h"
 #include "gui/twip_units.h"
 #include "gui/window_engine.h"
+#include "support/awkward_addresses.h"
 #include "support/failure_cases.h"
+#include "support/ftp_test_server.h"
 #include "support/http_test_server.h"
 #include "support/wait_for.h"
 
@@ -212,6 +214,65 @@ TEST_F(RetrievalWindowTest, EachFailureShowsItsReasonOnTheStatusLine) {
     EXPECT_TRUE(QDir(dest_.path()).isEmpty());
   }
   EXPECT_EQ(window_->FilesView()->model()->rowCount(), 0);
+}
+
+// Rows whose addresses hold a blank, an escaped "#" or "%", or letters beyond
+// ASCII, over HTTP and FTP: a double-clicked row alone and the selected rows
+// together, one connection or four, arrive under the names they name.
+TEST_F(RetrievalWindowTest, AwkwardAddressesArriveAloneAndTogether) {
+  QTemporaryDir tree;
+  FtpTestServer ftp;
+  QString error;
+  for (const AwkwardAddress& address : kAwkwardAddresses) {
+    QFile file(tree.filePath(QString::fromUtf8(address.served)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(AwkwardContent(address)) > 0);
+    server_.WriteFile(QString::fromUtf8(address.served), AwkwardContent(address));
+  }
+  ASSERT_TRUE(ftp.StartPyftpdlib(tree.path(), &error)) << error.toStdString();
+  auto* status_line = Find<QLabel>("statbarPanel1");
+  ASSERT_NE(status_line, nullptr);
+  RowList& rows = engine_->workspace.elements_list;
+  const int count = int(std::size(kAwkwardAddresses));
+
+  for (const bool web : {true, false}) {
+    rows.Clear();
+    for (const AwkwardAddress& address : kAwkwardAddresses) {
+      const int row = rows.Append(web ? AwkwardWebAddress(server_.Url("/").port(), address)
+                                      : AwkwardFtpAddress(ftp.Port(), address));
+      rows.SetSize(row, 2048);  // shown as "(2k)" beside the address
+    }
+    rows.Flush();
+    YieldToEvents();
+    for (const char* connections : {"1", "4"}) {
+      SCOPED_TRACE(QStringLiteral("%1, %2 at once").arg(web ? "HTTP" : "FTP", connections)
+                       .toStdString());
+      shell_->Store().Write(kKeyConnections, connections);
+      const QString round = dest_.filePath(QStringLiteral("%1-%2").arg(web).arg(connections));
+      ASSERT_TRUE(QDir().mkpath(round + "/alone") && QDir().mkpath(round + "/together"));
+
+      run_.settings.destination = round + "/alone/";
+      for (int row = 0; row < count; ++row) {
+        const AwkwardAddress& address = kAwkwardAddresses[row];
+        const QString name = QString::fromUtf8(web ? address.web_stored : address.served);
+        rows.SetCurrentRow(row);
+        engine_->list_events.DoubleClick();
+        WaitForRetrieval();
+        EXPECT_EQ(status_line->text(), "Done") << address.served;
+        QFile stored(round + "/alone/" + name);
+        EXPECT_TRUE(stored.open(QIODevice::ReadOnly) && stored.readAll() == AwkwardContent(address))
+            << name.toStdString();
+      }
+
+      run_.settings.destination = round + "/together/";
+      rows.SelectAll();
+      Trigger("menuRetrieveSelected");
+      WaitForRetrieval();
+      EXPECT_EQ(status_line->text(), QStringLiteral("%1 retrieved, 0 failed").arg(count));
+      EXPECT_TRUE(rows.SelectedRows().isEmpty());
+      EXPECT_EQ(QDir(round + "/together").entryList(QDir::Files, QDir::Name),
+                QDir(round + "/alone").entryList(QDir::Files, QDir::Name));
+    }
+  }
 }
 
 TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometry) {

@@ -60,7 +60,7 @@ void FtpFileJob::Get() {
   error_text_.clear();
   // Each reply costs a round trip to a far server: SIZE goes only when neither
   // the crawl's listing nor this server's "150" replies give the size.
-  session_.Client().SetSizeBeforeRetrieve(listed_size_ < 0 &&
+  session_.Client().SetSizeBeforeRetrieve(percentage_shown_ && listed_size_ < 0 &&
                                           session_.AnnouncesSizes() != FtpSession::Announces::Yes);
   session_.Client().GetFile(remote_path_, local_path_);
 }

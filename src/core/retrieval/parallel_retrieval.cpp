@@ -164,10 +164,10 @@ bool ParallelRetrieval::StartFtp(const Pending& item) {
   FtpSession* session = parts_.ftp_sessions.Borrow(ftp->login);
   if (session == nullptr) return false;
   const QString name = ReserveName(ftp->parsed.file);
-  Launch(item, name,
-         std::make_unique<FtpFileJob>(*session, ftp->remote_path, destination_ + name,
-                                      timeout_seconds_, item.item.listed_size),
-         nullptr, session);
+  auto job = std::make_unique<FtpFileJob>(*session, ftp->remote_path, destination_ + name,
+                                          timeout_seconds_, item.item.listed_size);
+  job->SetPercentageShown(OneFileAtATime());
+  Launch(item, name, std::move(job), nullptr, session);
   return true;
 }
 
@@ -284,7 +284,7 @@ void ParallelRetrieval::StopAll() {
 
 void ParallelRetrieval::ShowProgress(bool at_once) {
   // One file at a time, its own progress: its bar and "(%N)".
-  if (connections_ == 1 || count_ == 1) {
+  if (OneFileAtATime()) {
     if (running_.size() == 1) ShowItemProgress(*running_.front());
     return;
   }

@@ -106,6 +106,8 @@ class ParallelRetrieval : public Operation {
   void Report(int index, const OperationResult& result);
   void FinishWhenEmpty();
   void StopAll();
+  // One connection, or a batch of one: each file shows its own percentage.
+  bool OneFileAtATime() const { return connections_ == 1 || count_ == 1; }
   void ShowProgress(bool at_once);
   void ShowBatchProgress();
   void ShowItemProgress(const ActiveItem& item);

@@ -80,14 +80,15 @@ void ParallelRetrieval::Schedule() {
   schedule_posted_ = false;
   if (!Running()) return;
   if (Stopped()) return Stop();
-  for (auto it = pending_.begin(); it != pending_.end() && int(running_.size()) < connections_;) {
-    const Pending item = *it;
-    // Taken off first: reading an FTP row may ask the user for a password.
-    it = pending_.erase(it);
-    if (TryStart(item)) continue;
-    it = pending_.insert(it, item);
-    ++it;
+  // Items waiting for an FTP session keep their places at the front. Each item
+  // is taken off first: reading an FTP row may ask the user for a password,
+  // and the event loop runs meanwhile.
+  QList<Pending> waiting;
+  while (!pending_.isEmpty() && int(running_.size()) < connections_ && Running()) {
+    const Pending item = pending_.takeFirst();
+    if (!TryStart(item)) waiting << item;
   }
+  pending_ = waiting + pending_;
   FinishWhenEmpty();
 }
 
@@ -101,7 +102,8 @@ bool ParallelRetrieval::TryStart(const Pending& item) {
     case AddressKind::LocalFile: {
       // The copy stages into "name.part", which it creates afresh.
       const QString name = ReserveName(LocalName(address), true);
-      Launch(item, name, std::make_unique<LocalFileJob>(LocalSourcePath(address), destination_ + name));
+      Launch(item, name,
+             std::make_unique<LocalFileJob>(LocalSourcePath(address), destination_ + name));
       return true;
     }
     case AddressKind::Mail: {

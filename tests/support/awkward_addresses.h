@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+
+#include "support/http_test_server.h"
 
 namespace kelvane::testing {
 
@@ -24,6 +27,18 @@ inline constexpr AwkwardAddress kAwkwardAddresses[] = {
 // Bytes that differ from file to file, so that a swapped file shows.
 inline QByteArray AwkwardContent(const AwkwardAddress& address) {
   return QByteArray("contents of ") + address.served;
+}
+
+// Serves every awkward file from `ftp_root` (an FTP server's tree) and from
+// `http`'s root; false when one could not be written.
+inline bool ServeAwkwardFiles(const QString& ftp_root, const HttpTestServer& http) {
+  for (const AwkwardAddress& address : kAwkwardAddresses) {
+    const QString name = QString::fromUtf8(address.served);
+    QFile file(ftp_root + u'/' + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(AwkwardContent(address)) < 0) return false;
+    http.WriteFile(name, AwkwardContent(address));
+  }
+  return true;
 }
 
 // The address of `address` on the web server at `port`, or on the FTP server.

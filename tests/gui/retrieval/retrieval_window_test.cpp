@@ -223,11 +223,7 @@ TEST_F(RetrievalWindowTest, AwkwardAddressesArriveAloneAndTogether) {
   QTemporaryDir tree;
   FtpTestServer ftp;
   QString error;
-  for (const AwkwardAddress& address : kAwkwardAddresses) {
-    QFile file(tree.filePath(QString::fromUtf8(address.served)));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(AwkwardContent(address)) > 0);
-    server_.WriteFile(QString::fromUtf8(address.served), AwkwardContent(address));
-  }
+  ASSERT_TRUE(ServeAwkwardFiles(tree.path(), server_));
   ASSERT_TRUE(ftp.StartPyftpdlib(tree.path(), &error)) << error.toStdString();
   auto* status_line = Find<QLabel>("statbarPanel1");
   ASSERT_NE(status_line, nullptr);

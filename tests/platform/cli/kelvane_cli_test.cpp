@@ -277,11 +277,7 @@ TEST_F(KelvaneCliTest, GetRetrievesAwkwardAddressesAloneAndTogether) {
   HttpTestServer http;
   FtpTestServer ftp;
   QString error;
-  for (const AwkwardAddress& address : kAwkwardAddresses) {
-    QFile file(tree.filePath(QString::fromUtf8(address.served)));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(AwkwardContent(address)) > 0);
-    http.WriteFile(QString::fromUtf8(address.served), AwkwardContent(address));
-  }
+  ASSERT_TRUE(ServeAwkwardFiles(tree.path(), http));
   ASSERT_TRUE(http.Start(&error) && ftp.StartPyftpdlib(tree.path(), &error))
       << error.toStdString();
   struct Item {

@@ -15,6 +15,7 @@ namespace kelvane {
 namespace {
 
 using testing::AwkwardAddress;
+using testing::ServeAwkwardFiles;
 using testing::EndedItem;
 using testing::FtpTestServer;
 using testing::HttpTestServer;
@@ -40,12 +41,7 @@ class OnePathTest : public ::testing::TestWithParam<Protocol> {
     tree_ = new QTemporaryDir;
     http_ = new HttpTestServer;
     ftp_ = new FtpTestServer;
-    for (const AwkwardAddress& address : kAwkwardAddresses) {
-      QFile file(tree_->filePath(QString::fromUtf8(address.served)));
-      if (!file.open(QIODevice::WriteOnly) || file.write(AwkwardContent(address)) < 0)
-        start_error_ = "cannot write the served tree";
-      http_->WriteFile(QString::fromUtf8(address.served), AwkwardContent(address));
-    }
+    if (!ServeAwkwardFiles(tree_->path(), *http_)) start_error_ = "cannot write the served tree";
     if (http_->Start(&start_error_)) ftp_->StartPyftpdlib(tree_->path(), &start_error_);
   }
   static void TearDownTestSuite() {

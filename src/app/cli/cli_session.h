@@ -44,7 +44,6 @@ class CliSession {
   // Each command ends by calling End with its exit status.
   void List();
   void Get();
-  int GetAtOnce(RetrievalQueue& queue, const QStringList& addresses, int connections);
   void Emails();
   void End(int status);
   // Opens the one address like the connect step; false when it failed.
@@ -53,7 +52,7 @@ class CliSession {
   // Feeds the progress line with the bytes of transfers and retrievals.
   void ConnectProgress();
   int StoppedOr(int status) const;
-  bool ReportRetrieval(const RetrievalOutcome& outcome);
+  bool ReportRetrieval(const QString& address, const OperationResult& result);
   void Report(const QString& text);
 
   CliOptions options_;
@@ -73,6 +72,7 @@ class CliSession {
   HeadlessBrowser browser_;
   // Built once the settings and options are applied.
   std::unique_ptr<Engine> engine_;
+  bool get_all_done_ = true;  // every item of `get` so far was stored
 };
 
 }  // namespace kelvane

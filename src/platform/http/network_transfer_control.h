@@ -30,6 +30,7 @@ class NetworkTransferControl : public TransferControl {
   void SetExtraCaCertificates(const QList<QSslCertificate>& certificates);
   // Shorter limits for tests.
   void SetLimits(HttpExchange::Limits limits) { limits_ = limits; }
+  HttpExchange::Limits Limits() const { return limits_; }
 
   QString OpenText(const QUrl& url) override;
   QString GetChunk(int max_chars) override;

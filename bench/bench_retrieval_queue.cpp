@@ -1,16 +1,17 @@
 // Retrieves the elements-list row in KELVANE_BENCH_ROW into the directory
 // KELVANE_BENCH_DEST through the whole retrieval queue (selected row, queue,
-// HTTP or FTP retrieval, files list, preview); bench/retrieval_1gib.sh runs it
+// the batch with its HTTP or FTP job, files list, preview); bench/retrieval_1gib.sh runs it
 // beside curl. The counter stall_ms is the longest time the event loop went
 // without running a 10 ms timer: how long the window would have been frozen.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include "core/retrieval/ftp_retrieval.h"
-#include "core/retrieval/http_retrieval.h"
+#include "core/net/ftp_session_pool.h"
+#include "core/retrieval/parallel_retrieval.h"
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_queue.h"
 #include "core/shell/command_state.h"
@@ -52,12 +53,14 @@ void BM_RetrieveSelectedRow(benchmark::State& state) {
   SilentPrompter prompter;
   NoSettings store;
   Workspace workspace;
-  NetworkTransferControl transfer;
-  FtpEngine retrieval_client;
-  HttpRetrieval http(run, status, transfer);
-  FtpRetrieval ftp(run, status, retrieval_client, workspace.ftp_credentials);
+  FtpSessionPool sessions([] { return std::make_unique<FtpEngine>(); });
+  ParallelRetrieval batch({run, status, workspace.ftp_credentials, sessions,
+                           [] { return std::make_unique<NetworkTransferControl>(); }});
   PreviewState preview(run, store);
-  RetrievalQueue queue({run, status, buttons, prompter, workspace, http, ftp, preview});
+  RetrievalQueue queue({run, status, buttons, prompter, workspace, preview, batch});
+  // The benchmark's own loop runs until the batch has ended.
+  QEventLoop until_ended;
+  QObject::connect(&queue, &RetrievalQueue::Finished, &until_ended, &QEventLoop::quit);
 
   qint64 longest_stall = 0;
   QElapsedTimer since_tick;
@@ -72,7 +75,7 @@ void BM_RetrieveSelectedRow(benchmark::State& state) {
     workspace.elements_list.SetSelected(0, true);
     since_tick.start();
     tick.start();
-    queue.RetrieveSelected();
+    if (queue.RetrieveSelected()) until_ended.exec();
     tick.stop();
     if (workspace.elements_list.SelectedCount() > 0) {  // a failed row stays selected
       state.SkipWithError(qPrintable(status.Status(1)));

@@ -3,8 +3,9 @@
 # late), side by side in one run: `kelvane-cli get --from` with one connection
 # and with CONNECTIONS, beside `aria2c -j CONNECTIONS` over HTTP and
 # `lftp mirror --parallel=CONNECTIONS` over FTP. With BEFORE=path/to/kelvane-cli
-# (an older build) its one-connection FTP time is measured too, for the gain of
-# reused sessions alone. Prints the times, the ratios and each peak memory.
+# (an older build) its one-connection FTP and HTTP times are measured too (one
+# connection asked for: the setting's default may be several). Prints the
+# times, the ratios and each peak memory.
 #
 #   [DELAY=25] [CONNECTIONS=8] [BEFORE=...] bench/retrieval_far_server.sh [build-dir] [count]
 set -euo pipefail
@@ -67,7 +68,8 @@ timed() {
   timed ours-http-n "$cli" get --dest "$work/out" --connections "$connections" --from "$work/http.txt" --quiet
   timed aria2c-http aria2c -q -j "$connections" -x 1 -d "$work/out" -i "$work/http.txt"
   if [ -n "${BEFORE:-}" ]; then
-    timed before-ftp-1 "$BEFORE" get --dest "$work/out" --from "$work/ftp.txt" --quiet
+    timed before-ftp-1 "$BEFORE" get --dest "$work/out" --connections 1 --from "$work/ftp.txt" --quiet
+    timed before-http-1 "$BEFORE" get --dest "$work/out" --connections 1 --from "$work/http.txt" --quiet
   fi
 } >"$work/figures"
 
@@ -81,4 +83,6 @@ awk -v n="$count" -v d="$delay" -v c="$connections" '
     printf "HTTP: %d at once / one at a time %.2f (target <= 0.2); / aria2c %.2f (target <= 1)\n", c, s["ours-http-n"] / s["ours-http-1"], s["ours-http-n"] / s["aria2c-http"]
     if ("before-ftp-1" in s)
       printf "FTP, one connection: now / before %.2f (target <= 0.4)\n", s["ours-ftp-1"] / s["before-ftp-1"]
+    if ("before-http-1" in s)
+      printf "HTTP, one connection: now / before %.2f\n", s["ours-http-1"] / s["before-http-1"]
   }' "$work/figures"

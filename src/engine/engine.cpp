@@ -35,14 +35,18 @@ Engine::Engine(const EngineFace& face)
                                    ftp_sessions, workspace.ftp_credentials}),
       connector(Connector::Context{shell, elements, address_box, view, scan, fetch, face.browser,
                                    http, crawler, sizes, retrieval_client}),
-      http_retrieval(shell.Run(), shell.Status(), transfer),
-      ftp_retrieval(shell.Run(), shell.Status(), retrieval_client, workspace.ftp_credentials),
       preview(shell.Run(), shell.Store()),
       parallel(ParallelRetrieval::Parts{shell.Run(), shell.Status(), workspace.ftp_credentials,
                                         ftp_sessions,
-                                        [] { return std::make_unique<NetworkTransferControl>(); }}),
+                                        [this] {
+                                          // The limits of the page fetch's control hold for
+                                          // every file's.
+                                          auto control = std::make_unique<NetworkTransferControl>();
+                                          control->SetLimits(transfer.Limits());
+                                          return control;
+                                        }}),
       queue(RetrievalQueue::Parts{shell.Run(), shell.Status(), shell.Buttons(), shell.Prompts(),
-                                  workspace, http_retrieval, ftp_retrieval, preview, &parallel,
+                                  workspace, preview, parallel,
                                   [this] { return Connections(); }}),
       list_events(shell, workspace.elements_list, queue),
       connections_override_(face.connections_override) {

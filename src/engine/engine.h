@@ -10,8 +10,6 @@
 #include "core/harvest/page_fetch.h"
 #include "core/harvest/page_scan.h"
 #include "core/net/ftp_session_pool.h"
-#include "core/retrieval/ftp_retrieval.h"
-#include "core/retrieval/http_retrieval.h"
 #include "core/retrieval/parallel_retrieval.h"
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_queue.h"
@@ -65,8 +63,6 @@ class Engine {
   FtpSessionPool ftp_sessions;  // the retrieval's, shared with the size check
   ElementSizes sizes;
   Connector connector;
-  HttpRetrieval http_retrieval;
-  FtpRetrieval ftp_retrieval;
   PreviewState preview;
   ParallelRetrieval parallel;
   RetrievalQueue queue;

@@ -105,12 +105,10 @@ TEST_F(EngineTest, EachOperationTakesTheConnectionsAsTheyStandWhenItStarts) {
 
       SelectTwoFiles(engine);
       engine.workspace.files_list.Clear();
-      engine.queue.RetrieveSelected();
+      ASSERT_TRUE(engine.queue.RetrieveSelected());
+      EXPECT_EQ(engine.parallel.Connections(), step.expected);  // one connection included
+      WaitFor([&engine] { return !engine.queue.Running(); }, "the batch of two files");
       EXPECT_EQ(engine.workspace.files_list.Count(), 2);
-      // One connection retrieves row by row, without the parallel retrieval.
-      if (step.expected > 1) {
-        EXPECT_EQ(engine.parallel.Connections(), step.expected);
-      }
     }
   }
 }

@@ -291,8 +291,8 @@ TEST_P(FtpAwkwardTreeTest, AwkwardNamesArriveByteForByte) {
     const QString relative = QString::fromUtf8(file);
     SCOPED_TRACE(file);
     QString text = Prefix() + '/' + relative;
-    const RetrievalOutcome outcome = rig.queue.RetrieveItem(text);
-    EXPECT_EQ(outcome.kind, RetrievalOutcome::Kind::Done) << outcome.reason.toStdString();
+    const testing::EndedItem outcome = rig.RetrieveOne(text);
+    EXPECT_EQ(outcome.outcome, Outcome::Done) << outcome.reason.toStdString();
     EXPECT_EQ(outcome.name, QFileInfo(relative).fileName());
     EXPECT_TRUE(rig.Stored(outcome.name) == ContentOf(relative));
   }

@@ -12,8 +12,8 @@
 #include "core/outputs/list_export.h"
 #include "app/cli/terminal_password.h"
 #include "core/net/ftp_session_pool.h"
-#include "core/retrieval/local_name.h"
-#include "core/retrieval/parallel_retrieval.h"
+#include "core/harvest/address_kind.h"
+#include "core/retrieval/retrieval_texts.h"
 #include "core/setup/setup_controller.h"
 #include "core/shell/address_secret.h"
 #include "core/shell/commands.h"
@@ -43,11 +43,6 @@ void PrintRows(const RowList& rows) {
   }
   std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
   std::fflush(stdout);
-}
-
-bool IsWebAddress(const QString& address) {
-  return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-         address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -249,49 +244,48 @@ void CliSession::Get() {
   bool ok = true;
   const QStringList addresses = AddressesToGet(&ok);
   if (!ok) return End(kExitUsage);
+  QList<RetrievalItem> items;
+  for (const QString& address : addresses) items << RetrievalItem{address};
   RetrievalQueue& queue = engine_->queue;
-  const int connections = engine_->Connections();
-  if (connections > 1 && addresses.size() > 1)
-    return End(GetAtOnce(queue, addresses, connections));
-  bool all_done = true;
-  for (const QString& address : addresses) {
-    shell_.Status().SetStatus(1, QString());
-    QString text = address;
-    progress_->BeginTransfer(LocalName(address));
-    RetrievalOutcome outcome = queue.RetrieveItem(text);
-    if (outcome.kind == RetrievalOutcome::Kind::Stopped) break;
-    outcome.address = address;
-    all_done &= ReportRetrieval(outcome);
+  get_all_done_ = true;
+  // One line per item as it ends; the command ends with the batch.
+  QObject::connect(&queue, &RetrievalQueue::ItemEnded, &shell_,
+                   [this](int, const QString& address, const OperationResult& result) {
+                     if (!result.IsStopped()) get_all_done_ &= ReportRetrieval(address, result);
+                   });
+  QObject::connect(&queue, &RetrievalQueue::Finished, &shell_, [this](const OperationResult&) {
+    progress_->ClearLine();
+    End(get_all_done_ ? kExitDone : kExitFailed);
+  });
+  progress_->ShowStatus();
+  // One file at a time draws its own bar; several at once, the batch line.
+  if (engine_->Connections() == 1 || items.size() == 1) {
+    CliProgress* progress = progress_.get();
+    QObject::connect(&engine_->parallel, &ParallelRetrieval::ItemStarted, progress,
+                     [progress](int, const QString& name) { progress->BeginTransfer(name); });
+    QObject::connect(&shell_.Status(), &StatusModel::TransferAdvanced, progress,
+                     [progress](qint64 done, qint64 total) {
+                       progress->TransferProgress(done, total);
+                     });
   }
-  End(all_done ? kExitDone : kExitFailed);
+  if (!queue.Retrieve(items)) End(kExitFailed);
 }
 
 // The stored path on standard output, or the item and why it failed on
 // standard error; false for a failure.
-bool CliSession::ReportRetrieval(const RetrievalOutcome& outcome) {
-  if (outcome.kind == RetrievalOutcome::Kind::Done) {
+bool CliSession::ReportRetrieval(const QString& address, const OperationResult& result) {
+  if (result.IsDone()) {
     progress_->ClearLine();
-    PrintLine(run_.settings.destination + outcome.name);
+    PrintLine(run_.settings.destination + result.item);
     return true;
   }
-  QString why = outcome.reason;
   // Each line starts with the item, so a web failure needs only its cause.
-  if (IsWebAddress(outcome.address) && !outcome.cause.isEmpty())
-    why = QStringLiteral("Error retrieving file (%1)").arg(outcome.cause);
-  Report(QStringLiteral("%1: %2").arg(AddressWithoutPassword(outcome.address), why));
+  const bool web = Classify(address) == AddressKind::Web;
+  const QString why = web && !result.reason.isEmpty()
+                          ? QStringLiteral("Error retrieving file (%1)").arg(result.reason)
+                          : RetrievalFailureText(address, result.reason);
+  Report(QStringLiteral("%1: %2").arg(AddressWithoutPassword(address), why));
   return false;
-}
-
-// One line per item as it ends: the stored path on standard output, or the
-// item and why it failed on standard error.
-int CliSession::GetAtOnce(RetrievalQueue& queue, const QStringList& addresses, int connections) {
-  bool all_done = true;
-  progress_->ShowStatus();
-  queue.RetrieveAtOnce(addresses, connections, [&](const RetrievalOutcome& outcome) {
-    if (outcome.kind != RetrievalOutcome::Kind::Stopped) all_done &= ReportRetrieval(outcome);
-  });
-  progress_->ClearLine();
-  return StoppedOr(all_done ? kExitDone : kExitFailed);
 }
 
 void CliSession::Emails() {

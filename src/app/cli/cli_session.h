@@ -45,7 +45,6 @@ class CliSession {
   // Each command ends by calling End with its exit status.
   void List();
   void Get();
-  int GetAtOnce(RetrievalQueue& queue, const QStringList& addresses, int connections);
   void Emails();
   void End(int status);
   // Opens the one address like the connect step; `opened` hears false when it failed.
@@ -56,7 +55,7 @@ class CliSession {
   // Feeds the progress line with the bytes of transfers and retrievals.
   void ConnectProgress();
   int StoppedOr(int status) const;
-  bool ReportRetrieval(const RetrievalOutcome& outcome);
+  bool ReportRetrieval(const QString& address, const OperationResult& result);
   void Report(const QString& text);
 
   CliOptions options_;
@@ -77,6 +76,7 @@ class CliSession {
   // Built once the settings and options are applied.
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<EmailWalk> email_walk_;
+  bool get_all_done_ = true;  // every item of `get` so far was stored
 };
 
 }  // namespace kelvane

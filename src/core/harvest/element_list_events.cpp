@@ -13,9 +13,7 @@ void ElementListEvents::Click() { shell_.Buttons().EnableButton(ToolbarButton::R
 void ElementListEvents::DoubleClick() {
   if (RefusedWhileBusy()) return;
   if (rows_.CurrentRow() < 0 || rows_.Count() == 0) return;
-  BusyScope busy(shell_.Buttons());
-  QString text = rows_.Text(rows_.CurrentRow());
-  queue_.RetrieveItem(text);
+  queue_.RetrieveRow(rows_.CurrentRow());
 }
 
 bool ElementListEvents::RefusedWhileBusy() {

@@ -20,6 +20,7 @@ struct FtpTransferData {
   int state = kBegun;
   qint64 total = 0;        // announced size; 0 when the server did not announce one
   qint64 transferred = 0;  // bytes received so far
+  bool size_announced = false;  // the "150" reply gave the size, SIZE asked or not
   QString text;            // listing text of this event (empty for a file transfer)
 
   QString GetData() const { return text; }

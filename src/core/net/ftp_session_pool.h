@@ -45,6 +45,11 @@ class FtpSession : public QObject {
   // closed an idle session, which a new one mends.
   bool Used() const { return used_; }
   void MarkUsed() { used_ = true; }
+  // Whether this server's "150" replies announce the file's size, once a
+  // transfer without SIZE has shown it.
+  enum class Announces { Unknown, Yes, No };
+  Announces AnnouncesSizes() const { return announces_sizes_; }
+  void SetAnnouncesSizes(Announces announces) { announces_sizes_ = announces; }
   bool Opening() const { return opening_; }
 
   // Connects, logs in and sets the binary type (whatever of it is still to
@@ -72,6 +77,7 @@ class FtpSession : public QObject {
   bool binary_ = false;
   bool logged_in_once_ = false;
   bool used_ = false;
+  Announces announces_sizes_ = Announces::Unknown;
 };
 
 // The logged-in FTP sessions of a run, lent out one item at a time: at most

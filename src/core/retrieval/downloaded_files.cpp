@@ -5,7 +5,6 @@
 
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_texts.h"
-#include "core/shell/event_wait.h"
 #include "core/shell/prompter.h"
 #include "core/shell/run_state.h"
 #include "core/shell/shell_open.h"
@@ -59,7 +58,6 @@ void DownloadedFiles::DeleteSelected() {
   Prompter::Answer answer = Prompter::Answer::Yes;
   int row = 0;
   while (row < files.Count() && answer != Prompter::Answer::Cancel && !operation.Stopped()) {
-    YieldToEvents();
     if (!files.Selected(row)) {
       ++row;
       continue;

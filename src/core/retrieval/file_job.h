@@ -4,11 +4,13 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "core/shell/operation_result.h"
+
 namespace kelvane {
 
-// One file being retrieved while others are: started, it reports its bytes
-// and then, once, how it ended. Stop ends it at once and removes what it wrote;
-// no Finished follows a Stop.
+// One item of a retrieval batch: started, it reports its bytes and then, once,
+// how it ended (from the event loop, never inside Start). Stop ends it at once
+// and removes what it wrote; no Finished follows a Stop.
 class FileJob : public QObject {
   Q_OBJECT
 
@@ -20,9 +22,12 @@ class FileJob : public QObject {
 
  signals:
   void Progress(qint64 done, qint64 total);
-  // `reason` says why a file was not stored; `refused` marks an FTP server
-  // that refused the session itself, so that the item may wait for another.
-  void Finished(bool stored, const QString& reason, bool refused);
+  // A step worth a word on the status line ("Logging in to FTP Site").
+  void Phase(const QString& text);
+  // Done with the stored file's path, or Failed with why. `refused` marks an
+  // FTP server that refused the session itself, so that the item may wait
+  // for another.
+  void Finished(const OperationResult& result, bool refused);
 };
 
 }  // namespace kelvane

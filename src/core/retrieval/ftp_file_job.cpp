@@ -1,19 +1,22 @@
 #include "core/retrieval/ftp_file_job.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "core/net/ftp_client.h"
 #include "core/net/ftp_session_pool.h"
+#include "core/retrieval/retrieval_texts.h"
 
 namespace kelvane {
 
 FtpFileJob::FtpFileJob(FtpSession& session, const QString& remote_path, const QString& local_path,
-                       int timeout_seconds, QObject* parent)
+                       int timeout_seconds, qint64 listed_size, QObject* parent)
     : FileJob(parent),
       session_(session),
       remote_path_(remote_path),
       local_path_(local_path),
-      timeout_seconds_(timeout_seconds) {}
+      timeout_seconds_(timeout_seconds),
+      listed_size_(listed_size) {}
 
 FtpFileJob::~FtpFileJob() { Unhook(); }
 
@@ -29,6 +32,9 @@ void FtpFileJob::Start() {
   hooks_ << connect(&session_, &FtpSession::OpenFailed, this, &FtpFileJob::OnOpenFailed);
   hooks_ << connect(&client, &FtpClient::DataEvent, this, &FtpFileJob::OnData);
   hooks_ << connect(&client, &FtpClient::Error, this, &FtpFileJob::OnError);
+  hooks_ << connect(&client, &FtpClient::ProtocolStateChanged, this, [this, &client] {
+    if (client.ProtocolState() == FtpClient::kAuthorization) emit Phase(kLoggingIn);
+  });
   if (session_.Ready()) {
     reopened_ = !session_.Used();
     Get();
@@ -42,16 +48,20 @@ void FtpFileJob::Start() {
 
 void FtpFileJob::Open() {
   getting_ = false;
+  emit Phase(kConnectingViaFtp + session_.Login().host);
   session_.Open(timeout_seconds_);
 }
 
 void FtpFileJob::Get() {
   if (!running_) return;
   getting_ = true;
+  emit Phase(kRetrievingFile + QFileInfo(local_path_).fileName());
   error_number_ = 0;
   error_text_.clear();
-  // Each reply costs a round trip to a far server; the batch shows bytes.
-  session_.Client().SetSizeBeforeRetrieve(false);
+  // Each reply costs a round trip to a far server: SIZE goes only when neither
+  // the crawl's listing nor this server's "150" replies give the size.
+  session_.Client().SetSizeBeforeRetrieve(percentage_shown_ && listed_size_ < 0 &&
+                                          session_.AnnouncesSizes() != FtpSession::Announces::Yes);
   session_.Client().GetFile(remote_path_, local_path_);
 }
 
@@ -75,7 +85,10 @@ void FtpFileJob::OnData(const FtpTransferData& data) {
   if (!running_ || !getting_) return;
   switch (data.state) {
     case FtpTransferData::kDataArrived:
-      emit Progress(data.transferred, data.total);
+      if (session_.AnnouncesSizes() == FtpSession::Announces::Unknown)
+        session_.SetAnnouncesSizes(data.size_announced ? FtpSession::Announces::Yes
+                                                       : FtpSession::Announces::No);
+      emit Progress(data.transferred, data.total > 0 ? data.total : qMax<qint64>(0, listed_size_));
       break;
     case FtpTransferData::kEnded:
       session_.MarkUsed();
@@ -109,7 +122,9 @@ void FtpFileJob::End(bool stored, const QString& reason, bool refused) {
   getting_ = false;
   Unhook();
   if (!stored && QFile::exists(local_path_)) QFile::remove(local_path_);
-  emit Finished(stored, reason, refused);
+  emit Finished(stored ? OperationResult::Done(local_path_)
+                       : OperationResult::Failure(remote_path_, reason),
+                refused);
 }
 
 }  // namespace kelvane

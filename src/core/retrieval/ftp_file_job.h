@@ -13,14 +13,20 @@ struct FtpTransferData;
 // One FTP file over a session lent by the pool: the session is opened (or
 // found logged in already), then RETR. A reused session that the server has
 // closed meanwhile is opened once more, transparently; a second failure ends
-// the item with its reason.
+// the item with its reason. The size for the progress is the one the crawl
+// listed or the one the "150" reply announces; SIZE goes first only for a
+// percentage that neither gives (this server's "150" replies not known to).
 class FtpFileJob : public FileJob {
   Q_OBJECT
 
  public:
   FtpFileJob(FtpSession& session, const QString& remote_path, const QString& local_path,
-             int timeout_seconds, QObject* parent = nullptr);
+             int timeout_seconds, qint64 listed_size = -1, QObject* parent = nullptr);
   ~FtpFileJob() override;
+
+  // Whether a percentage is shown for this file (one file at a time): only
+  // then may SIZE go first. Several at once leave it out.
+  void SetPercentageShown(bool shown) { percentage_shown_ = shown; }
 
   void Start() override;
   void Stop() override;
@@ -38,6 +44,8 @@ class FtpFileJob : public FileJob {
   QString remote_path_;
   QString local_path_;
   int timeout_seconds_;
+  qint64 listed_size_;      // the size the crawl's listing gave, -1 when none
+  bool percentage_shown_ = true;
   bool running_ = false;
   bool getting_ = false;
   bool reopened_ = false;  // the one fresh session has been tried

@@ -50,7 +50,9 @@ void HttpFileJob::OnFileFinished(bool stored) {
     reason = QStringLiteral("the connection closed before the whole file came");
     QFile::remove(path_);  // ours: it was just given its name
   }
-  emit Finished(reason.isEmpty(), reason, false);
+  emit Finished(reason.isEmpty() ? OperationResult::Done(path_)
+                                 : OperationResult::Failure(url_.toString(), reason),
+                false);
 }
 
 }  // namespace kelvane

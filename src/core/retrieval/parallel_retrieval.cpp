@@ -1,21 +1,23 @@
 #include "core/retrieval/parallel_retrieval.h"
 
 #include <QMetaObject>
-#include <algorithm>
 #include <QUrl>
+#include <algorithm>
 
-#include "core/harvest/url_toolkit.h"
+#include "core/harvest/address_kind.h"
 #include "core/net/ftp_session_pool.h"
 #include "core/net/transfer_control.h"
 #include "core/retrieval/ftp_file_job.h"
 #include "core/retrieval/ftp_item.h"
 #include "core/retrieval/http_file_job.h"
-#include "core/retrieval/http_retrieval.h"
+#include "core/retrieval/local_file_job.h"
 #include "core/retrieval/local_name.h"
+#include "core/retrieval/local_source.h"
+#include "core/retrieval/mailto_file_job.h"
 #include "core/retrieval/path_taken.h"
 #include "core/retrieval/retrieval_progress.h"
 #include "core/retrieval/retrieval_texts.h"
-#include "core/shell/event_wait.h"
+#include "core/retrieval/transfer_progress.h"
 #include "core/shell/run_state.h"
 #include "core/shell/settings_keys.h"
 #include "core/shell/status_model.h"
@@ -26,20 +28,17 @@ namespace {
 // The progress line is drawn at most this often: a fast batch reports
 // thousands of pieces a second.
 constexpr qint64 kRedrawMs = 100;
-
-bool IsWebFile(const QString& address) {
-  return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-         address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-}
-
-bool IsFtp(const QString& address) {
-  return address.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive);
-}
+constexpr int kStopPollMs = 50;
 
 }  // namespace
 
 ParallelRetrieval::ParallelRetrieval(const Parts& parts, QObject* parent)
-    : QObject(parent), parts_(parts) {}
+    : Operation(parts.run.operations, parent), parts_(parts) {
+  stop_watch_.setInterval(kStopPollMs);
+  connect(&stop_watch_, &QTimer::timeout, this, [this] {
+    if (Stopped()) Stop();
+  });
+}
 
 ParallelRetrieval::~ParallelRetrieval() { StopAll(); }
 
@@ -48,60 +47,84 @@ void ParallelRetrieval::SetConnections(int connections) {
   parts_.ftp_sessions.SetLimitPerServer(connections_);
 }
 
-void ParallelRetrieval::Run(const QStringList& addresses, const Finished& finished) {
-  finished_ = finished;
+void ParallelRetrieval::Begin() {
   pending_.clear();
-  for (int i = 0; i < addresses.size(); ++i) pending_.append(Pending{i, addresses[i]});
-  count_ = int(addresses.size());
+  for (int i = 0; i < items_.size(); ++i) pending_.append(Pending{i, items_[i]});
+  destination_ = parts_.run.settings.destination;
+  count_ = int(items_.size());
   ended_ = 0;
+  failed_ = 0;
+  last_failure_ = OperationResult();
   bytes_ended_ = 0;
   clock_.start();
   since_shown_.start();
   parts_.status.SetStatus(1, kDownloadingFile);
-  Schedule();
-  WaitUntil([this] {
-    return parts_.run.operations.StopRequested() || (pending_.isEmpty() && running_.empty());
-  });
-  if (parts_.run.operations.StopRequested()) StopAll();
-  pending_.clear();
-  reserved_.clear();
-  parts_.status.SetProgressLine(QString());
-  parts_.status.SetProgress(0);
-  finished_ = nullptr;
+  stop_watch_.start();
+  // The first items start from the event loop: whoever started the batch has
+  // returned and hears of every item as a fresh event.
+  PostSchedule();
+}
+
+void ParallelRetrieval::Halt() {
+  StopAll();
+  FinishWhenEmpty();
+}
+
+void ParallelRetrieval::PostSchedule() {
+  if (schedule_posted_) return;
+  schedule_posted_ = true;
+  QMetaObject::invokeMethod(this, [this] { Schedule(); }, Qt::QueuedConnection);
 }
 
 void ParallelRetrieval::Schedule() {
   schedule_posted_ = false;
-  for (auto it = pending_.begin(); it != pending_.end() && int(running_.size()) < connections_;) {
-    if (parts_.run.operations.StopRequested()) return;
-    const Pending item = *it;
-    // Taken off first: a one-at-a-time item may let the event loop run.
-    it = pending_.erase(it);
-    if (TryStart(item)) continue;
-    it = pending_.insert(it, item);
-    ++it;
+  if (!Running()) return;
+  if (Stopped()) return Stop();
+  // Items waiting for an FTP session keep their places at the front. Each item
+  // is taken off first: reading an FTP row may ask the user for a password,
+  // and the event loop runs meanwhile.
+  QList<Pending> waiting;
+  while (!pending_.isEmpty() && int(running_.size()) < connections_ && Running()) {
+    const Pending item = pending_.takeFirst();
+    if (!TryStart(item)) waiting << item;
   }
+  pending_ = waiting + pending_;
+  FinishWhenEmpty();
 }
 
 bool ParallelRetrieval::TryStart(const Pending& item) {
-  if (IsWebFile(item.address)) return StartHttp(item);
-  if (IsFtp(item.address)) return StartFtp(item);
-  RetrievalOutcome outcome;
-  if (one_at_a_time_) {
-    outcome = one_at_a_time_(item.address);
-  } else {
-    outcome.reason = kCannotRetrieve + item.address;
+  const QString& address = item.item.address;
+  switch (Classify(address)) {
+    case AddressKind::Web:
+      return StartWeb(item);
+    case AddressKind::Ftp:
+      return StartFtp(item);
+    case AddressKind::LocalFile: {
+      // The copy stages into "name.part", which it creates afresh.
+      const QString name = ReserveName(LocalName(address), true);
+      Launch(item, name,
+             std::make_unique<LocalFileJob>(LocalSourcePath(address), destination_ + name));
+      return true;
+    }
+    case AddressKind::Mail: {
+      const QString name = ReserveName(LocalName(address));
+      Launch(item, name, std::make_unique<MailtoFileJob>(address, destination_ + name));
+      return true;
+    }
+    case AddressKind::Unknown:
+      break;
   }
-  outcome.index = item.index;
-  outcome.address = item.address;
-  Report(outcome);
+  Report(item.index, OperationResult::Failure(address, QStringLiteral("not a web or FTP address")));
   return true;
 }
 
-QString ParallelRetrieval::ReserveName(const QString& wanted) {
-  const QString& dir = parts_.run.settings.destination;
+QString ParallelRetrieval::ReserveName(const QString& wanted, bool part_taken_too) {
   QString name = wanted;
-  while (reserved_.contains(name) || PathTaken(dir + name)) name = NextCopyName(name);
+  const auto taken = [&](const QString& candidate) {
+    return reserved_.contains(candidate) || PathTaken(destination_ + candidate) ||
+           (part_taken_too && PathTaken(destination_ + candidate + QStringLiteral(".part")));
+  };
+  while (taken(name)) name = NextCopyName(name);
   reserved_.insert(name);
   return name;
 }
@@ -112,79 +135,82 @@ TransferControl* ParallelRetrieval::FreeTransfer() {
   return transfers_.back().get();
 }
 
-bool ParallelRetrieval::StartHttp(const Pending& item) {
-  const QString& address = item.address;
-  const auto fail = [&](const QString& reason) {
-    Report(RetrievalOutcome{RetrievalOutcome::Kind::Failed, item.index, address, QString(),
-                            HttpRetrieval::FailureText(address, reason), reason});
+bool ParallelRetrieval::StartWeb(const Pending& item) {
+  const QString& address = item.item.address;
+  if (address.endsWith(u'/') || address.endsWith(u'\\')) {
+    Report(item.index,
+           OperationResult::Failure(address, QStringLiteral("no file name in the address")));
     return true;
-  };
-  if (address.endsWith(u'/') || address.endsWith(u'\\'))
-    return fail(QStringLiteral("no file name in the address"));
+  }
   // "HTTPS://" and "HTTP://" in any letter case; QUrl wants the scheme in lower case.
   const qsizetype colon = address.indexOf(u':');
   const QUrl url(address.left(colon).toLower() + address.mid(colon), QUrl::TolerantMode);
-  if (!url.isValid()) return fail(QStringLiteral("not a valid address"));
-
-  auto running = std::make_unique<Running>();
-  running->index = item.index;
-  running->address = address;
-  running->name = ReserveName(LocalName(address));
-  running->transfer = FreeTransfer();
-  running->job = std::make_unique<HttpFileJob>(*running->transfer, url,
-                                               parts_.run.settings.destination + running->name);
-  Launch(std::move(running));
+  if (!url.isValid()) {
+    Report(item.index, OperationResult::Failure(address, QStringLiteral("not a valid address")));
+    return true;
+  }
+  const QString name = ReserveName(LocalName(address));
+  TransferControl* transfer = FreeTransfer();
+  Launch(item, name, std::make_unique<HttpFileJob>(*transfer, url, destination_ + name), transfer);
   return true;
 }
 
 bool ParallelRetrieval::StartFtp(const Pending& item) {
   QString problem;
   const std::optional<FtpItem> ftp =
-      ReadFtpItem(item.address, parts_.run.settings.email, parts_.credentials, &problem);
+      ReadFtpItem(item.item.address, parts_.run.settings.email, parts_.credentials, &problem);
   if (!ftp) {
-    Report(RetrievalOutcome{RetrievalOutcome::Kind::Failed, item.index, item.address, QString(),
-                            FtpItemFailureText(problem), problem});
+    Report(item.index, OperationResult::Failure(item.item.address, problem));
     return true;
   }
   FtpSession* session = parts_.ftp_sessions.Borrow(ftp->login);
   if (session == nullptr) return false;
-  auto running = std::make_unique<Running>();
-  running->index = item.index;
-  running->address = item.address;
-  running->name = ReserveName(ftp->parsed.file);
-  running->session = session;
-  running->job = std::make_unique<FtpFileJob>(*session, ftp->remote_path,
-                                              parts_.run.settings.destination + running->name,
-                                              timeout_seconds_);
-  Launch(std::move(running));
+  const QString name = ReserveName(ftp->parsed.file);
+  auto job = std::make_unique<FtpFileJob>(*session, ftp->remote_path, destination_ + name,
+                                          timeout_seconds_, item.item.listed_size);
+  job->SetPercentageShown(OneFileAtATime());
+  Launch(item, name, std::move(job), nullptr, session);
   return true;
 }
 
-void ParallelRetrieval::Launch(std::unique_ptr<Running> running) {
-  Running* item = running.get();
-  FileJob* job = item->job.get();
-  connect(job, &FileJob::Progress, this, [this, item](qint64 done, qint64 total) {
+void ParallelRetrieval::Launch(const Pending& pending, const QString& name,
+                               std::unique_ptr<FileJob> job, TransferControl* transfer,
+                               FtpSession* session) {
+  auto running = std::make_unique<ActiveItem>();
+  running->index = pending.index;
+  running->address = pending.item.address;
+  running->name = name;
+  running->job = std::move(job);
+  running->transfer = transfer;
+  running->session = session;
+  ActiveItem* item = running.get();
+  FileJob* file_job = item->job.get();
+  connect(file_job, &FileJob::Progress, this, [this, item](qint64 done, qint64 total) {
+    if (Stopped()) return Stop();
     item->done = done;
     item->total = total;
     ShowProgress(false);
   });
-  connect(job, &FileJob::Finished, this,
-          [this, item](bool stored, const QString& reason, bool refused) {
-            OnJobFinished(item, stored, reason, refused);
+  connect(file_job, &FileJob::Phase, this,
+          [this](const QString& text) { parts_.status.SetStatus(1, text); });
+  connect(file_job, &FileJob::Finished, this,
+          [this, item](const OperationResult& result, bool refused) {
+            OnJobFinished(item, result, refused);
           });
   item->clock.start();
   running_.push_back(std::move(running));
   parts_.status.SetStatus(1, kRetrievingFile + item->name);
-  job->Start();
+  emit ItemStarted(item->index, item->name);
+  file_job->Start();
   ShowProgress(true);
 }
 
-void ParallelRetrieval::OnJobFinished(Running* item, bool stored, const QString& reason,
+void ParallelRetrieval::OnJobFinished(ActiveItem* item, const OperationResult& result,
                                       bool refused) {
   auto it = std::find_if(running_.begin(), running_.end(),
                          [item](const auto& running) { return running.get() == item; });
   if (it == running_.end()) return;
-  std::unique_ptr<Running> ended = std::move(*it);
+  std::unique_ptr<ActiveItem> ended = std::move(*it);
   running_.erase(it);
   // The job is inside its own signal: it goes from the event loop.
   ended->job.release()->deleteLater();
@@ -193,7 +219,7 @@ void ParallelRetrieval::OnJobFinished(Running* item, bool stored, const QString&
   bool wait_again = false;
   if (ended->session != nullptr) {
     FtpSessionPool& pool = parts_.ftp_sessions;
-    if (stored || ended->session->Ready()) {
+    if (result.IsDone() || ended->session->Ready()) {
       pool.GiveBack(ended->session);
     } else if (refused && pool.DropRefused(ended->session)) {
       // The server holds fewer sessions than asked: the item waits for one of those.
@@ -203,48 +229,84 @@ void ParallelRetrieval::OnJobFinished(Running* item, bool stored, const QString&
     }
   }
   if (wait_again) {
-    pending_.prepend(Pending{ended->index, ended->address});
+    pending_.prepend(Pending{ended->index, items_.value(ended->index)});
+  } else if (result.IsDone()) {
+    bytes_ended_ += ended->done;
+    Report(ended->index, OperationResult::Done(ended->name));
   } else {
-    RetrievalOutcome outcome{stored ? RetrievalOutcome::Kind::Done : RetrievalOutcome::Kind::Failed,
-                             ended->index, ended->address, stored ? ended->name : QString(),
-                             QString(), QString()};
-    if (!stored) {
-      outcome.cause = reason;
-      outcome.reason = IsFtp(ended->address) ? kErrorRetrievingFtpFile + reason
-                                             : HttpRetrieval::FailureText(ended->address, reason);
-    }
-    bytes_ended_ += stored ? ended->done : 0;
-    Report(outcome);
+    Report(ended->index, OperationResult::Failure(ended->address, result.reason));
   }
   ShowProgress(true);
-  // The next item starts from the event loop, not inside this client's signal.
-  if (!schedule_posted_) {
-    schedule_posted_ = true;
-    QMetaObject::invokeMethod(this, [this] { Schedule(); }, Qt::QueuedConnection);
-  }
+  // The next item starts from the event loop, not inside this job's signal.
+  PostSchedule();
 }
 
-void ParallelRetrieval::Report(const RetrievalOutcome& outcome) {
+void ParallelRetrieval::Report(int index, const OperationResult& result) {
   ++ended_;
-  if (finished_) finished_(outcome);
+  if (result.IsFailed()) {
+    ++failed_;
+    last_failure_ = result;
+  }
+  emit ItemEnded(index, result);
+}
+
+void ParallelRetrieval::FinishWhenEmpty() {
+  if (!Running()) return;
+  const bool stopped = Stopped();
+  if (!stopped && (!pending_.isEmpty() || !running_.empty())) return;
+  stop_watch_.stop();
+  pending_.clear();
+  reserved_.clear();
+  parts_.status.SetProgressLine(QString());
+  parts_.status.SetProgress(0);
+  parts_.status.SetStatus(2, QString());
+  if (stopped) {
+    Finish(OperationResult::Stopped());
+  } else if (failed_ > 0) {
+    Finish(last_failure_);
+  } else {
+    Finish(OperationResult::Done());
+  }
 }
 
 void ParallelRetrieval::StopAll() {
-  std::vector<std::unique_ptr<Running>> stopped = std::move(running_);
+  std::vector<std::unique_ptr<ActiveItem>> stopped = std::move(running_);
   running_.clear();
+  pending_.clear();
   for (auto& item : stopped) {
     item->job->Stop();
+    // The stop may come from inside the job's own signal: it goes from the event loop.
+    item->job.release()->deleteLater();
     if (item->session != nullptr) parts_.ftp_sessions.Drop(item->session);
     if (item->transfer != nullptr) free_transfers_.append(item->transfer);
     reserved_.remove(item->name);
-    Report(RetrievalOutcome{RetrievalOutcome::Kind::Stopped, item->index, item->address,
-                            QString(), QString(), QString()});
+    Report(item->index, OperationResult::Stopped(item->address));
   }
 }
 
 void ParallelRetrieval::ShowProgress(bool at_once) {
+  // One file at a time, its own progress: its bar and "(%N)".
+  if (OneFileAtATime()) {
+    if (running_.size() == 1) ShowItemProgress(*running_.front());
+    return;
+  }
   if (!at_once && since_shown_.elapsed() < kRedrawMs) return;
   since_shown_.restart();
+  ShowBatchProgress();
+}
+
+void ParallelRetrieval::ShowItemProgress(const ActiveItem& item) {
+  const int percent = ShowTransferProgress(parts_.status, item.done, item.total);
+  if (Stopped()) return;  // the stop's own words stay
+  if (item.session != nullptr && percent >= 0)
+    parts_.status.SetStatus(1, kConnectedRetrieving + QString::number(percent) + u')');
+  RetrievalFigures figures{item.name, item.done, item.total, 0, item.index + 1, count_};
+  const qint64 item_ms = item.clock.elapsed();
+  if (item_ms >= 500) figures.bytes_per_second = double(item.done) * 1000.0 / double(item_ms);
+  parts_.status.SetProgressLine(RetrievalProgressText(figures));
+}
+
+void ParallelRetrieval::ShowBatchProgress() {
   BatchFigures figures;
   figures.ended = ended_;
   figures.count = count_;

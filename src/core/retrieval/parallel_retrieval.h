@@ -2,13 +2,14 @@
 
 #include <QElapsedTimer>
 #include <QList>
-#include <QObject>
 #include <QSet>
 #include <QString>
-#include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "core/shell/operation.h"
 
 namespace kelvane {
 
@@ -20,30 +21,29 @@ class FtpSessionPool;
 class StatusModel;
 class TransferControl;
 
-// How one item of a batch ended.
-struct RetrievalOutcome {
-  enum class Kind { Done, Failed, Stopped };
-  Kind kind = Kind::Failed;
-  int index = 0;       // the item's place in the batch, 0-based
+// One address to retrieve, with the size a crawl listed for it (-1 when none).
+struct RetrievalItem {
   QString address;
-  QString name;        // the stored file's name in the destination, when done
-  QString reason;      // why it failed, as the status line shows it
-  QString cause;       // the same without the address, when the line names it
+  qint64 listed_size = -1;
 };
 
-// Retrieves a batch of addresses with up to N at once on the one thread:
-// web addresses each through a transfer control of their own, FTP addresses
-// over the sessions of the pool (at most N per server, fewer when the server
-// refuses more). Every item's name is reserved before its transfer starts, so
-// two items never take the same name and none replaces a file. Items that are
-// neither are handed to the one-at-a-time retrieval as they come.
-class ParallelRetrieval : public QObject {
+// Retrieves a batch of items with up to N at once on the one thread, N = 1
+// included: each item is a job of its kind (a web file through a transfer
+// control of its own, an FTP file over a session of the pool, at most N per
+// server and fewer when the server refuses more, a local file copied in
+// slices, a "mailto:" link written as a one-line file). Every item's name is
+// reserved before its job starts, so two items never take the same name and
+// none replaces a file.
+//
+// Start() returns at once; ItemEnded reports each item as it ends, and
+// Finished the batch: done, failed (with the last failure) or stopped. A stop
+// ends the running items, which leave no file; items not begun are not
+// reported.
+class ParallelRetrieval : public Operation {
   Q_OBJECT
 
  public:
   using TransferMaker = std::function<std::unique_ptr<TransferControl>()>;
-  using OneAtATime = std::function<RetrievalOutcome(const QString& address)>;
-  using Finished = std::function<void(const RetrievalOutcome& outcome)>;
 
   struct Parts {
     RunState& run;
@@ -56,18 +56,25 @@ class ParallelRetrieval : public QObject {
   explicit ParallelRetrieval(const Parts& parts, QObject* parent = nullptr);
   ~ParallelRetrieval() override;
 
+  // The next batch; set before Start.
+  void SetItems(const QList<RetrievalItem>& items) { items_ = items; }
   void SetConnections(int connections);
   int Connections() const { return connections_; }
   void SetTimeoutSeconds(int seconds) { timeout_seconds_ = seconds; }
-  void SetOneAtATime(OneAtATime one_at_a_time) { one_at_a_time_ = std::move(one_at_a_time); }
 
-  // Retrieves `addresses` and returns when every item has ended or a stop has
-  // ended the running ones (which leave no file; items not begun are not
-  // reported). `finished` hears of each item in the order they end.
-  void Run(const QStringList& addresses, const Finished& finished);
+ signals:
+  // The item at `index` (0-based, in the order given) has begun under `name`.
+  void ItemStarted(int index, const QString& name);
+  // The item at `index` has ended: done with the stored file's name as its
+  // item, failed with the address and why, or stopped.
+  void ItemEnded(int index, const OperationResult& result);
+
+ protected:
+  void Begin() override;
+  void Halt() override;
 
  private:
-  struct Running {
+  struct ActiveItem {
     int index = 0;
     QString address;
     QString name;
@@ -80,38 +87,52 @@ class ParallelRetrieval : public QObject {
   };
   struct Pending {
     int index;
-    QString address;
+    RetrievalItem item;
   };
 
+  void PostSchedule();
   void Schedule();
   // False when the item must wait for a free FTP session.
   bool TryStart(const Pending& item);
-  bool StartHttp(const Pending& item);
+  bool StartWeb(const Pending& item);
   bool StartFtp(const Pending& item);
-  void Launch(std::unique_ptr<Running> running);
-  QString ReserveName(const QString& wanted);
+  void Launch(const Pending& item, const QString& name, std::unique_ptr<FileJob> job,
+              TransferControl* transfer = nullptr, FtpSession* session = nullptr);
+  // `wanted`, or the next copy name free in the destination and in the batch;
+  // with `part_taken_too`, "name.part" must be free as well.
+  QString ReserveName(const QString& wanted, bool part_taken_too = false);
   TransferControl* FreeTransfer();
-  void OnJobFinished(Running* running, bool stored, const QString& reason, bool refused);
-  void Report(const RetrievalOutcome& outcome);
+  void OnJobFinished(ActiveItem* item, const OperationResult& result, bool refused);
+  void Report(int index, const OperationResult& result);
+  void FinishWhenEmpty();
   void StopAll();
+  // One connection, or a batch of one: each file shows its own percentage.
+  bool OneFileAtATime() const { return connections_ == 1 || count_ == 1; }
   void ShowProgress(bool at_once);
+  void ShowBatchProgress();
+  void ShowItemProgress(const ActiveItem& item);
 
   Parts parts_;
   int connections_ = 1;
   int timeout_seconds_ = 30;
-  OneAtATime one_at_a_time_;
-  Finished finished_;
+  QList<RetrievalItem> items_;
+  QString destination_;
   QList<Pending> pending_;
-  std::vector<std::unique_ptr<Running>> running_;
+  std::vector<std::unique_ptr<ActiveItem>> running_;
   std::vector<std::unique_ptr<TransferControl>> transfers_;
   QList<TransferControl*> free_transfers_;
   QSet<QString> reserved_;
   bool schedule_posted_ = false;
   int count_ = 0;
   int ended_ = 0;
+  int failed_ = 0;
+  OperationResult last_failure_;
   qint64 bytes_ended_ = 0;
   QElapsedTimer clock_;
   QElapsedTimer since_shown_;
+  // Notices the Stop command, which marks the run stopped without knowing
+  // what runs.
+  QTimer stop_watch_;
 };
 
 }  // namespace kelvane

@@ -1,28 +1,27 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <functional>
+#include <optional>
 
-#include "core/retrieval/local_retrieval.h"
 #include "core/retrieval/parallel_retrieval.h"
-#include "core/retrieval/retrieval_progress.h"
+#include "core/shell/command_state.h"
 
 namespace kelvane {
 
 struct RunState;
 struct Workspace;
-class CommandState;
-class FtpRetrieval;
-class HttpRetrieval;
 class PreviewState;
 class Prompter;
 class StatusModel;
 
-// Turns the user's choice of elements into retrievals: the selected rows top
-// to bottom, one address, or an address typed by hand. Each retrieved file is
-// previewed and listed among the downloaded files.
+// Turns the user's choice of elements into one retrieval batch: the selected
+// rows top to bottom, one row, or an address typed by hand, with up to N at
+// once (the setting "Connections per server"; N = 1 is one at a time). Each
+// retrieved file is previewed and listed among the downloaded files as it
+// ends. A start returns at once; a second start while a batch runs is refused.
 class RetrievalQueue : public QObject {
   Q_OBJECT
 
@@ -33,58 +32,60 @@ class RetrievalQueue : public QObject {
     CommandState& buttons;
     Prompter& prompter;
     Workspace& workspace;
-    HttpRetrieval& http;
-    FtpRetrieval& ftp;
     PreviewState& preview;
-    // Several items at once; without it, or with one connection, one at a time.
-    ParallelRetrieval* parallel = nullptr;
+    ParallelRetrieval& batch;
     // How many items at once (the setting "Connections per server").
     std::function<int()> connections = nullptr;
   };
 
   explicit RetrievalQueue(const Parts& parts, QObject* parent = nullptr);
 
-  // Every selected row of the elements list, top to bottom; a failure goes on
-  // with the next row, a stop ends the batch with the later rows still selected.
-  // Failed rows stay selected; a batch of several ends with "N retrieved, M
-  // failed" and the last failure's reason. With more than one connection the
-  // rows go several at once (RetrieveAtOnce).
-  void RetrieveSelected();
-  // One row text or address; a size annotation is cut off `text`.
-  RetrievalOutcome RetrieveItem(QString& text);
+  // Every selected row of the elements list, top to bottom, by its address
+  // (the size a row shows is not part of it). Rows leave the selection as they
+  // are taken; failed rows stay selected, and a stop leaves the rows not begun
+  // selected. A batch of several ends with "N retrieved, M failed" and the
+  // last failure's reason. False when nothing started.
+  bool RetrieveSelected();
+  // The row `row` alone (a double-click).
+  bool RetrieveRow(int row);
   // Asks for an address and retrieves it.
   void RetrieveManually();
-  // Retrieves `addresses` with up to `connections` at once; each stored file
-  // is previewed and listed as it ends, and `each` hears of every item in the
-  // order they end. A batch of several ends with "N retrieved, M failed".
-  void RetrieveAtOnce(const QStringList& addresses, int connections,
-                      const ParallelRetrieval::Finished& each);
+  // `items` as one batch (kelvane-cli); false while a batch runs.
+  bool Retrieve(const QList<RetrievalItem>& items);
+  bool Running() const { return parts_.batch.Running(); }
 
   bool ElementsListEnabled() const { return elements_enabled_; }
   bool AddressBoxEnabled() const { return address_enabled_; }
 
  signals:
+  // The item at `index` of the batch has ended: done with the stored file's
+  // name as the result's item, failed with the address and why, or stopped.
+  void ItemEnded(int index, const QString& address, const OperationResult& result);
+  // The batch has ended, after its last ItemEnded and the status line.
+  void Finished(const OperationResult& result);
   void ElementsListEnabledChanged(bool enabled);
   void AddressBoxEnabledChanged(bool enabled);
 
  private:
-  enum class Scheme { Http, Ftp, Local, None };
-  static Scheme Recognise(const QString& text);
-  static void CutSizeAnnotation(QString& text);
-  static QString BatchSummary(int retrieved, int failed, const QString& last_failure);
-  void ShowBatchSummary(int retrieved, int failed, const QString& last_failure);
+  // `rows` holds each item's row of the elements list, or is empty when the
+  // items are not the selection.
+  bool Start(const QList<RetrievalItem>& items, const QList<int>& rows);
+  void OnItemStarted(int index);
+  void OnItemEnded(int index, const OperationResult& result);
+  void OnFinished(const OperationResult& result);
+  void ShowBatchSummary();
   void SetElementsEnabled(bool enabled);
   void SetAddressEnabled(bool enabled);
-  void RetrieveSelectedAtOnce(int connections);
-  RetrievalOutcome RetrieveOneOfBatch(const QString& address);
   void ListRetrieved(const QString& name);
   void UpdateFilesHeader();
 
   Parts parts_;
-  LocalRetrieval local_;
-  RetrievalProgress progress_;
-  int batch_index_ = 0;  // the row's place in a batch, 1-based; 0 outside one
-  int batch_count_ = 0;
+  QList<RetrievalItem> items_;
+  QList<int> rows_;
+  std::optional<BusyScope> busy_;
+  int retrieved_ = 0;
+  int failed_ = 0;
+  QString last_failure_;
   bool elements_enabled_ = true;
   bool address_enabled_ = true;
 };

@@ -14,12 +14,10 @@ inline constexpr QLatin1String kDone("Done");
 inline const QString kBatchSummary = QStringLiteral("%1 retrieved, %2 failed");
 inline constexpr QLatin1String kBatchFailedKept(" (failed rows stay selected; last: ");
 inline constexpr QLatin1String kCannotRetrieve("Cannot retrieve this kind of address: ");
-inline constexpr QLatin1String kDoneDot("Done.");
 inline constexpr QLatin1String kInvalidUrl("Invalid URL.");
 inline constexpr QLatin1String kConnectingViaFtp("Connecting via FTP : ");
 inline constexpr QLatin1String kLoggingIn("Logging in to FTP Site");
 inline constexpr QLatin1String kConnectedRetrieving("Connected, Retrieving File (%");
-inline constexpr QLatin1String kErrorPrefix("ERROR : ");
 inline constexpr QLatin1String kFilesDownloaded("  Files Downloaded (");
 inline constexpr QLatin1String kManualPrompt("Input File to Retrieve via HTTP");
 inline constexpr QLatin1String kManualTitle("HTTP GET");
@@ -33,5 +31,13 @@ inline constexpr QLatin1String kPreviewCaption("Preview");
 inline QString FilesDownloadedHeader(int count) {
   return kFilesDownloaded + QString::number(count) + u')';
 }
+
+// "Error retrieving file : address (reason)": which web file, and why.
+QString WebFailureText(const QString& address, const QString& reason);
+// The status line for an item of any kind that failed with `reason`: the web
+// text above, the FTP "Error retrieving file : reason" (or "Invalid URL."),
+// the local file's source path with its reason, or the refusal of an address
+// this program cannot fetch.
+QString RetrievalFailureText(const QString& address, const QString& reason);
 
 }  // namespace kelvane

@@ -167,6 +167,7 @@ void FtpEngine::PostData(int state, const QString& text) {
   data.state = state;
   data.total = transfer_.total;
   data.transferred = transfer_.transferred;
+  data.size_announced = transfer_.size_announced;
   data.text = text;
   Post([this, data] { emit DataEvent(data); });
 }
@@ -599,7 +600,9 @@ void FtpEngine::BeginTransfer() {
 
 void FtpEngine::OnTransferReply(const FtpReply& reply) {
   if (reply.IsPreliminary()) {
-    if (transfer_.total == 0) transfer_.total = qMax<qint64>(0, ParseAnnouncedSize(reply.text));
+    const qint64 announced = ParseAnnouncedSize(reply.text);
+    transfer_.size_announced = transfer_.size_announced || announced > 0;
+    if (transfer_.total == 0) transfer_.total = qMax<qint64>(0, announced);
     BeginTransfer();
     if (step_ == Step::kTransferStart) SetStep(Step::kTransferring);
   } else if (reply.code / 100 == 2 && step_ != Step::kDataConnecting) {
@@ -660,6 +663,7 @@ void FtpEngine::PostProgress() {
     data.state = FtpTransferData::kDataArrived;
     data.total = transfer_.total;
     data.transferred = transfer_.transferred;
+    data.size_announced = transfer_.size_announced;
     emit DataEvent(data);
   });
 }

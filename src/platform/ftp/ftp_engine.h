@@ -101,6 +101,7 @@ class FtpEngine : public FtpClient {
     std::unique_ptr<StagedFile> file;
     qint64 total = 0;
     qint64 transferred = 0;
+    bool size_announced = false;  // by the "150" reply
     bool begun = false;       // the begin event has gone out
     bool data_ended = false;  // the data connection has closed
     bool reply_ended = false; // the final reply has come

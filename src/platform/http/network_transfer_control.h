@@ -30,6 +30,7 @@ class NetworkTransferControl : public TransferControl {
   void SetExtraCaCertificates(const QList<QSslCertificate>& certificates);
   // Shorter limits for tests.
   void SetLimits(HttpExchange::Limits limits) { limits_ = limits; }
+  HttpExchange::Limits Limits() const { return limits_; }
 
   void StartText(const QUrl& url) override;
   QString TakeText() override;

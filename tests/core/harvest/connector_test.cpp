@@ -5,8 +5,7 @@
 #include "core/harvest/harvest_fixture.h"
 #include "core/harvest/harvest_texts.h"
 #include "core/lists/row_list.h"
-#include "core/retrieval/ftp_retrieval.h"
-#include "core/retrieval/http_retrieval.h"
+#include "core/retrieval/parallel_retrieval.h"
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_queue.h"
 #include "support/wait_for.h"
@@ -383,11 +382,14 @@ TEST(AddressHistory, AnAddressInsideAnEntryIsNotAddedAgain) {
 
 TEST_F(ConnectorTest, TheListsOwnClicksAndKeys) {
   run_.settings.destination = dir_.path() + '/';
-  HttpRetrieval http(run_, shell_.Status(), transfer_);
-  FtpRetrieval ftp(run_, shell_.Status(), retrieval_client_, workspace_.ftp_credentials);
   PreviewState preview(run_, store_);
-  RetrievalQueue queue({run_, shell_.Status(), shell_.Buttons(), prompter_, workspace_, http, ftp,
-                        preview});
+  ParallelRetrieval batch({run_, shell_.Status(), workspace_.ftp_credentials, ftp_sessions_, [this] {
+                             auto transfer = std::make_unique<ScriptedTransfer>();
+                             transfer->on_file = transfer_.on_file;
+                             return transfer;
+                           }});
+  RetrievalQueue queue({run_, shell_.Status(), shell_.Buttons(), prompter_, workspace_, preview,
+                        batch});
   ElementListEvents events(shell_, workspace_.elements_list, queue);
   QStringList retrieved;
   transfer_.on_file = [&](const QString& address) {
@@ -414,6 +416,7 @@ TEST_F(ConnectorTest, TheListsOwnClicksAndKeys) {
     EXPECT_EQ(shell_.Status().Status(1), "Please wait or stop current transaction.");
   }
   events.DoubleClick();
+  WaitFor([&] { return !queue.Running(); }, "the double-clicked row's retrieval");
   EXPECT_EQ(retrieved, QStringList{"http://h/b.gif"});
   EXPECT_TRUE(shell_.Buttons().ButtonEnabled(ToolbarButton::Connect));
 

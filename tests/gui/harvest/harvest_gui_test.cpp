@@ -21,6 +21,7 @@
 #include "gui/window_engine.h"
 #include "support/http_test_server.h"
 #include "support/qt_gtest_print.h"
+#include "support/wait_for.h"
 
 namespace kelvane::testing {
 namespace {
@@ -241,6 +242,8 @@ TEST_F(HarvestGuiTest, TheElementsListShowsAndTakesTheRowsSelection) {
   EXPECT_EQ(retrieved.Count(), 0);
   busy.reset();
   QApplication::sendEvent(view->viewport(), &twice);
+  // The retrieval starts and returns; its file comes from the event loop.
+  WaitFor([&] { return !engine_->queue.Running(); }, "the double-clicked row's retrieval");
   ASSERT_EQ(retrieved.Count(), 1);
   EXPECT_EQ(retrieved.Text(0), "one.gif");
   EXPECT_TRUE(QFile::exists(home_.filePath("dest/one.gif")));

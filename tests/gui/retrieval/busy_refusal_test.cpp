@@ -11,6 +11,7 @@
 
 #include "core/harvest/element_list.h"
 #include "core/setup/setup_state.h"
+#include "core/shell/settings_keys.h"
 #include "core/shell/event_wait.h"
 #include "core/shell/workspace.h"
 #include "gui/gui_fixture.h"
@@ -20,6 +21,7 @@
 #include "gui/window_engine.h"
 #include "support/http_test_server.h"
 #include "support/operation_run.h"
+#include "support/wait_for.h"
 
 namespace kelvane::testing {
 namespace {
@@ -118,6 +120,7 @@ TEST_F(BusyRefusalTest, NothingStartsInsideTheSizeCheck) {
       EXPECT_TRUE(status.isEmpty() || status == kWait) << way.name << ": " << status.toStdString();
       EXPECT_EQ(engine_->workspace.files_list.Count(), 0) << way.name;
       EXPECT_FALSE(engine_->transfer.StillExecuting()) << way.name;
+      EXPECT_FALSE(engine_->queue.Running()) << way.name;
       EXPECT_TRUE(engine_->sizes.SizeProbeOn()) << way.name;
       stop_lit_throughout &= shell_->Buttons().ButtonEnabled(ToolbarButton::Stop);
     }
@@ -133,6 +136,46 @@ TEST_F(BusyRefusalTest, NothingStartsInsideTheSizeCheck) {
   EXPECT_TRUE(QDir(dest_.path()).isEmpty());
   EXPECT_TRUE(shell_->Buttons().ButtonEnabled(ToolbarButton::Connect));
   EXPECT_FALSE(shell_->Buttons().ButtonEnabled(ToolbarButton::Stop));
+}
+
+// A retrieval batch runs from the event loop: while it does, every other way
+// of starting a retrieval is refused and the batch goes on alone; Stop ends
+// it, leaving neither the file nor its staged part.
+TEST_F(BusyRefusalTest, ASecondRetrievalIsRefusedWhileABatchRunsAndStopEndsIt) {
+  shell_->Store().Write(kKeyConnections, "1");
+  RowList& rows = engine_->workspace.elements_list;
+  rows.Append(server_.Url("/slow/5000000").toString());
+  rows.Append(server_.Url("/a.gif").toString());
+  rows.Flush();
+  rows.SetSelected(0, true);
+  QListView* list = window_->ElementsView();
+  int started = 0;
+  QObject::connect(&engine_->parallel, &ParallelRetrieval::ItemStarted, [&] { ++started; });
+
+  Find<QAction>("menuRetrieveSelected")->trigger();
+  ASSERT_TRUE(engine_->queue.Running());  // the command has returned; the batch runs
+  ASSERT_TRUE(WaitFor([&] { return shell_->Status().ProgressValue() > 0; },
+                      "bytes of the slow file"));
+  const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+      {"F2 in the list", [&] { Key(list, Qt::Key_F2); }},
+      {"double-click in the list", [&] { DoubleClick(list, 1); }},
+      {"Retrieve Selected Items", [&] { Find<QAction>("menuRetrieveSelected")->trigger(); }},
+      {"Retrieve Manually", [&] { Find<QAction>("menuRManual")->trigger(); }},
+      {"the queue itself", [&] { EXPECT_FALSE(engine_->queue.RetrieveRow(1)); }},
+  };
+  for (const auto& [name, start] : ways) {
+    start();
+    YieldToEvents();
+    EXPECT_EQ(started, 1) << name;
+    EXPECT_TRUE(engine_->queue.Running()) << name;
+  }
+  EXPECT_TRUE(prompter_.AskedTexts().isEmpty());  // no input box
+
+  Find<QAction>("Stop")->trigger();
+  ASSERT_TRUE(WaitFor([&] { return !engine_->queue.Running(); }, "the stopped batch to end"));
+  EXPECT_TRUE(QDir(dest_.path()).isEmpty());  // no "5000000", no "5000000.part"
+  EXPECT_EQ(engine_->workspace.files_list.Count(), 0);
+  EXPECT_TRUE(shell_->Buttons().ButtonEnabled(ToolbarButton::Connect));
 }
 
 }  // namespace

@@ -25,8 +25,11 @@
 #include "gui/retrieval_binding.h"
 #include "gui/twip_units.h"
 #include "gui/window_engine.h"
+#include "support/awkward_addresses.h"
 #include "support/failure_cases.h"
+#include "support/ftp_test_server.h"
 #include "support/http_test_server.h"
+#include "support/wait_for.h"
 
 namespace kelvane::testing {
 namespace {
@@ -83,6 +86,15 @@ class RetrievalWindowTest : public GuiFixture {
     emit files->clicked(files->model()->index(row, 0));
   }
 
+  // Waits for the retrieval batch that runs to end.
+  void WaitForRetrieval() {
+    WaitFor([this] { return !engine_->queue.Running(); }, "the retrieval batch to end", 60000);
+  }
+  void Retrieve(const QString& address) {
+    ASSERT_TRUE(engine_->queue.Retrieve({RetrievalItem{address}}));
+    WaitForRetrieval();
+  }
+
   HttpTestServer server_;
   QTemporaryDir dest_;
   std::unique_ptr<WindowEngine> built_;
@@ -100,11 +112,11 @@ TEST_F(RetrievalWindowTest, SelectedRowsAreRetrievedListedAndPreviewed) {
   ASSERT_EQ(engine_->workspace.elements_list.SelectedRows(), (QList<int>{0, 1, 3}));
 
   bool list_disabled_during = false;
-  QObject::connect(&engine_->transfer, &TransferControl::Progress, [&] {
+  QObject::connect(&engine_->parallel, &ParallelRetrieval::ItemStarted, [&] {
     list_disabled_during = list_disabled_during || !window_->ElementsView()->isEnabled();
   });
   Trigger("menuRetrieveSelected");
-  YieldToEvents();
+  WaitForRetrieval();
 
   EXPECT_TRUE(list_disabled_during);
   EXPECT_TRUE(window_->ElementsView()->isEnabled());
@@ -142,7 +154,7 @@ TEST_F(RetrievalWindowTest, SeveralAtOnceAreListedAndPreviewedAsTheyEnd) {
                    [&] { previewed << binding_->Preview().ThumbnailFile(); });
 
   Trigger("menuRetrieveSelected");
-  YieldToEvents();
+  WaitForRetrieval();
 
   ASSERT_FALSE(batch_lines.isEmpty());
   EXPECT_TRUE(batch_lines.last().contains(" of 4 done")) << batch_lines.last().toStdString();
@@ -174,7 +186,7 @@ TEST_F(RetrievalWindowTest, EachFailureShowsItsReasonOnTheStatusLine) {
   ASSERT_TRUE(servers.Start(&error)) << error.toStdString();
   constexpr int kTimeLimitSeconds = 1;
   engine_->transfer.SetLimits({kTimeLimitSeconds * 1000, kTimeLimitSeconds * 1000});
-  engine_->ftp_retrieval.SetTimeoutSeconds(kTimeLimitSeconds);
+  engine_->parallel.SetTimeoutSeconds(kTimeLimitSeconds);
   auto* status_line = Find<QLabel>("statbarPanel1");
   ASSERT_NE(status_line, nullptr);
 
@@ -190,8 +202,8 @@ TEST_F(RetrievalWindowTest, EachFailureShowsItsReasonOnTheStatusLine) {
       std::optional<FileSizeLimit> limit;
       if (NeedsFileSizeLimit(failure.source)) limit.emplace();
       Trigger("menuRetrieveSelected");
+      WaitForRetrieval();
     }
-    YieldToEvents();
 
     const QString reason = ExpectedReason(failure, kTimeLimitSeconds, dest_.path());
     const QString expected = IsFtp(failure.source)
@@ -204,11 +216,64 @@ TEST_F(RetrievalWindowTest, EachFailureShowsItsReasonOnTheStatusLine) {
   EXPECT_EQ(window_->FilesView()->model()->rowCount(), 0);
 }
 
+// Rows whose addresses hold a blank, an escaped "#" or "%", or letters beyond
+// ASCII, over HTTP and FTP: a double-clicked row alone and the selected rows
+// together, one connection or four, arrive under the names they name.
+TEST_F(RetrievalWindowTest, AwkwardAddressesArriveAloneAndTogether) {
+  QTemporaryDir tree;
+  FtpTestServer ftp;
+  QString error;
+  ASSERT_TRUE(ServeAwkwardFiles(tree.path(), server_));
+  ASSERT_TRUE(ftp.StartPyftpdlib(tree.path(), &error)) << error.toStdString();
+  auto* status_line = Find<QLabel>("statbarPanel1");
+  ASSERT_NE(status_line, nullptr);
+  RowList& rows = engine_->workspace.elements_list;
+  const int count = int(std::size(kAwkwardAddresses));
+
+  for (const bool web : {true, false}) {
+    rows.Clear();
+    for (const AwkwardAddress& address : kAwkwardAddresses) {
+      const int row = rows.Append(web ? AwkwardWebAddress(server_.Url("/").port(), address)
+                                      : AwkwardFtpAddress(ftp.Port(), address));
+      rows.SetSize(row, 2048);  // shown as "(2k)" beside the address
+    }
+    rows.Flush();
+    YieldToEvents();
+    for (const char* connections : {"1", "4"}) {
+      SCOPED_TRACE(QStringLiteral("%1, %2 at once").arg(web ? "HTTP" : "FTP", connections)
+                       .toStdString());
+      shell_->Store().Write(kKeyConnections, connections);
+      const QString round = dest_.filePath(QStringLiteral("%1-%2").arg(web).arg(connections));
+      ASSERT_TRUE(QDir().mkpath(round + "/alone") && QDir().mkpath(round + "/together"));
+
+      run_.settings.destination = round + "/alone/";
+      for (int row = 0; row < count; ++row) {
+        const AwkwardAddress& address = kAwkwardAddresses[row];
+        const QString name = QString::fromUtf8(web ? address.web_stored : address.served);
+        rows.SetCurrentRow(row);
+        engine_->list_events.DoubleClick();
+        WaitForRetrieval();
+        EXPECT_EQ(status_line->text(), "Done") << address.served;
+        QFile stored(round + "/alone/" + name);
+        EXPECT_TRUE(stored.open(QIODevice::ReadOnly) && stored.readAll() == AwkwardContent(address))
+            << name.toStdString();
+      }
+
+      run_.settings.destination = round + "/together/";
+      rows.SelectAll();
+      Trigger("menuRetrieveSelected");
+      WaitForRetrieval();
+      EXPECT_EQ(status_line->text(), QStringLiteral("%1 retrieved, 0 failed").arg(count));
+      EXPECT_TRUE(rows.SelectedRows().isEmpty());
+      EXPECT_EQ(QDir(round + "/together").entryList(QDir::Files, QDir::Name),
+                QDir(round + "/alone").entryList(QDir::Files, QDir::Name));
+    }
+  }
+}
+
 TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometry) {
-  QString text = Address("/red.png");
-  engine_->queue.RetrieveItem(text);
-  text = Address("/green.png");
-  engine_->queue.RetrieveItem(text);
+  Retrieve(Address("/red.png"));
+  Retrieve(Address("/green.png"));
   ASSERT_TRUE(run_.settings.preview_on);
 
   Trigger("menuLarge");
@@ -243,8 +308,7 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometr
 // scrolling area; Escape closes; the window stays above the main window.
 TEST_F(RetrievalWindowTest, TheLargeWindowFitsScrollsAtItsOwnSizeAndEscapeClosesIt) {
   server_.WriteFile("big.png", Png(Qt::yellow, QSize(2000, 1500)));
-  QString text = Address("/big.png");
-  engine_->queue.RetrieveItem(text);
+  Retrieve(Address("/big.png"));
   Trigger("menuLarge");
   auto* large = Find<FrmMaxPrev>("frmMaxPrev");
   ASSERT_NE(large, nullptr);
@@ -274,8 +338,7 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFitsScrollsAtItsOwnSizeAndEscapeCloses
 }
 
 TEST_F(RetrievalWindowTest, PreviewOffEmptiesTheThumbnailAndTheDeleteKeyDeletesTheFile) {
-  QString text = Address("/red.png");
-  engine_->queue.RetrieveItem(text);
+  Retrieve(Address("/red.png"));
   ImageView* thumbnail = Find<ImageView>("preview_picture_view");
   EXPECT_TRUE(thumbnail->HasImage());
 

@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/retrieval/local_name.h"
 #include "platform/cli/cli_fixture.h"
+#include "support/awkward_addresses.h"
 #include "support/failure_cases.h"
 #include "support/file_bytes.h"
 #include "support/ftp_test_server.h"
@@ -264,6 +266,63 @@ TEST_F(KelvaneCliTest, GetStoresUniqueNamesAndReportsFailure) {
     EXPECT_EQ(FileBytes(dest + "/data_copy1.bin").size(), 7);
     EXPECT_TRUE(result.err.contains(missing + ": Error retrieving file (HTTP 404"))
         << result.err.toStdString();
+  }
+}
+
+// Addresses with a blank (and a "(book)" that once passed for a size), an
+// escaped "#" or "%", or letters beyond ASCII, over HTTP and FTP: each alone
+// and all together, one connection or four, are stored under the same names.
+TEST_F(KelvaneCliTest, GetRetrievesAwkwardAddressesAloneAndTogether) {
+  QTemporaryDir tree;
+  HttpTestServer http;
+  FtpTestServer ftp;
+  QString error;
+  ASSERT_TRUE(ServeAwkwardFiles(tree.path(), http));
+  ASSERT_TRUE(http.Start(&error) && ftp.StartPyftpdlib(tree.path(), &error))
+      << error.toStdString();
+  struct Item {
+    QString address;
+    QString stored;
+    QByteArray bytes;
+  };
+  QList<Item> items;
+  for (const AwkwardAddress& address : kAwkwardAddresses) {
+    items << Item{AwkwardWebAddress(http.Url("/").port(), address),
+                  QString::fromUtf8(address.web_stored), AwkwardContent(address)};
+    items << Item{AwkwardFtpAddress(ftp.Port(), address), QString::fromUtf8(address.served),
+                  AwkwardContent(address)};
+  }
+  for (const QString connections : {"1", "4"}) {
+    for (const Item& item : items) {
+      SCOPED_TRACE((connections + " at once, alone: " + item.address).toStdString());
+      const QString dest = dest_.filePath("alone" + connections);
+      QDir(dest).removeRecursively();
+      const CliResult result =
+          Run({"get", item.address, "--dest", dest, "--connections", connections, "-q"});
+      EXPECT_EQ(result.exit_code, 0) << result.err.toStdString();
+      EXPECT_EQ(Lines(result.out), QStringList{dest + "/" + item.stored});
+      EXPECT_EQ(FileBytes(dest + "/" + item.stored), item.bytes);
+    }
+    SCOPED_TRACE((connections + " at once, together").toStdString());
+    const QString dest = dest_.filePath("together" + connections);
+    QStringList arguments{"get"};
+    for (const Item& item : items) arguments << item.address;
+    arguments << QStringList{"--dest", dest, "--connections", connections, "-q"};
+    const CliResult result = Run(arguments);
+    EXPECT_EQ(result.exit_code, 0) << result.err.toStdString();
+    // A name the web and FTP share is taken once; the second file gets the copy
+    // name (both hold the same bytes).
+    QStringList expected;
+    for (const Item& item : items) {
+      QString name = item.stored;
+      while (expected.contains(dest + "/" + name)) name = NextCopyName(name);
+      expected << dest + "/" + name;
+      EXPECT_EQ(FileBytes(dest + "/" + name), item.bytes) << name.toStdString();
+    }
+    QStringList stored = Lines(result.out);
+    stored.sort();
+    expected.sort();
+    EXPECT_EQ(stored, expected);
   }
 }
 

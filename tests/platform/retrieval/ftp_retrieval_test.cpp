@@ -52,16 +52,7 @@ class FtpRetrievalTest : public ::testing::Test {
   static QString Address(const QString& path) {
     return QString("ftp://127.0.0.1:%1%2").arg(server_->Port()).arg(path);
   }
-  // Stops the run as soon as data of `file` arrives.
-  void StopDuring(const QString& file) {
-    QObject::connect(&rig_.retrieval_client, &FtpClient::DataEvent,
-                     [this, file](const FtpTransferData& d) {
-                       if (d.state == FtpTransferData::kDataArrived &&
-                           rig_.ftp.Parsed().file == file && !rig_.run.operations.StopRequested()) {
-                         rig_.Stop();
-                       }
-                     });
-  }
+  void StopDuring(const QString& name) { rig_.StopDuring(name); }
 
   static QTemporaryDir* tree_;
   static FtpTestServer* server_;
@@ -78,8 +69,8 @@ TEST_F(FtpRetrievalTest, AFileArrivesByteForByteAndASecondRetrievalIsADuplicate)
   QObject::connect(&rig_.status, &StatusModel::StatusChanged,
                    [&](int panel, const QString& text) { if (panel == 1) first_panel << text; });
   QString text = Address("/pub/data.bin");
-  rig_.last = rig_.queue.RetrieveItem(text);
-  EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Done);
+  rig_.last = rig_.RetrieveOne(text);
+  EXPECT_EQ(rig_.last.outcome, Outcome::Done);
   EXPECT_EQ(rig_.Stored("data.bin"), Pattern(3 * 1024 * 1024 + 17));
   EXPECT_EQ(rig_.ListedFiles(), QStringList{"data.bin"});
   EXPECT_EQ(rig_.status.Status(1), "Done");
@@ -87,8 +78,8 @@ TEST_F(FtpRetrievalTest, AFileArrivesByteForByteAndASecondRetrievalIsADuplicate)
   EXPECT_TRUE(first_panel.contains("Logging in to FTP Site"));
   EXPECT_TRUE(first_panel.contains("Retrieving File : data.bin"));
   EXPECT_TRUE(first_panel.contains("Connected, Retrieving File (%100)"));
-  EXPECT_EQ(rig_.retrieval_client.UserName(), "anonymous");
-  EXPECT_EQ(rig_.retrieval_client.Password(), "me@example.com");
+  EXPECT_EQ(rig_.last_ftp_client->UserName(), "anonymous");
+  EXPECT_EQ(rig_.last_ftp_client->Password(), "me@example.com");
 
   EXPECT_EQ(rig_.Stored("data.bin"), Pattern(3 * 1024 * 1024 + 17));
 }
@@ -98,8 +89,8 @@ TEST_F(FtpRetrievalTest, AFileArrivesByteForByteAndASecondRetrievalIsADuplicate)
 TEST_F(FtpRetrievalTest, ASecondFileOfTheSameNameGetsTheNextFreeName) {
   for (const char* path : {"/pub/a.bin", "/other/a.bin", "/pub/a.bin"}) {
     QString text = Address(path);
-    rig_.last = rig_.queue.RetrieveItem(text);
-    EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Done) << path;
+    rig_.last = rig_.RetrieveOne(text);
+    EXPECT_EQ(rig_.last.outcome, Outcome::Done) << path;
   }
   EXPECT_EQ(rig_.StoredNames(), QStringList({"a.bin", "a_copy1.bin", "a_copy2.bin"}));
   EXPECT_EQ(rig_.Stored("a.bin"), "a.bin");
@@ -114,18 +105,18 @@ TEST_F(FtpRetrievalTest, AddressesWithoutAUsableHostOrFileAreRefused) {
         Address("/pub/.."), QString("ftp://")}) {
     SCOPED_TRACE(address.toStdString());
     QString text = address;
-    rig_.last = rig_.queue.RetrieveItem(text);
-    EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Failed);
+    rig_.last = rig_.RetrieveOne(text);
+    EXPECT_EQ(rig_.last.outcome, Outcome::Failed);
     EXPECT_EQ(rig_.status.Status(1), "Invalid URL.");
-    EXPECT_EQ(rig_.retrieval_client.StateText(), "Disconnected");
+    EXPECT_EQ(rig_.last_ftp_client, nullptr);  // no session was opened
   }
   EXPECT_TRUE(rig_.ListedFiles().isEmpty());
 }
 
 TEST_F(FtpRetrievalTest, AServerErrorIsShownWithItsReplyAndNothingIsKept) {
   QString text = Address("/pub/missing.bin");
-  rig_.last = rig_.queue.RetrieveItem(text);
-  EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Failed);
+  rig_.last = rig_.RetrieveOne(text);
+  EXPECT_EQ(rig_.last.outcome, Outcome::Failed);
   EXPECT_TRUE(rig_.status.Status(1).startsWith("Error retrieving file : 550"))
       << rig_.status.Status(1).toStdString();
   EXPECT_TRUE(rig_.StoredNames().isEmpty());
@@ -135,10 +126,10 @@ TEST_F(FtpRetrievalTest, AServerErrorIsShownWithItsReplyAndNothingIsKept) {
 TEST_F(FtpRetrievalTest, ACrawledLoginRowUsesThePasswordTheCrawlRemembered) {
   rig_.workspace.ftp_credentials.Remember("alice", "127.0.0.1", server_->Port(), "secret");
   QString text = QString("ftp://alice@127.0.0.1:%1/home/alice/notes.txt").arg(server_->Port());
-  rig_.last = rig_.queue.RetrieveItem(text);
-  EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Done) << rig_.status.Status(1).toStdString();
+  rig_.last = rig_.RetrieveOne(text);
+  EXPECT_EQ(rig_.last.outcome, Outcome::Done) << rig_.status.Status(1).toStdString();
   EXPECT_EQ(rig_.Stored("notes.txt"), "alice\n");
-  EXPECT_EQ(rig_.retrieval_client.UserName(), "alice");
+  EXPECT_EQ(rig_.last_ftp_client->UserName(), "alice");
 }
 
 TEST_F(FtpRetrievalTest, ALoginRowFindsItsPasswordInNetrcOrSaysItNeedsOne) {
@@ -146,8 +137,8 @@ TEST_F(FtpRetrievalTest, ALoginRowFindsItsPasswordInNetrcOrSaysItNeedsOne) {
   const QString netrc = home.filePath(".netrc");
   rig_.workspace.ftp_credentials.SetNetrcPath(netrc);
   QString text = QString("ftp://alice@127.0.0.1:%1/home/alice/notes.txt").arg(server_->Port());
-  rig_.last = rig_.queue.RetrieveItem(text);
-  EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Failed);
+  rig_.last = rig_.RetrieveOne(text);
+  EXPECT_EQ(rig_.last.outcome, Outcome::Failed);
   EXPECT_EQ(rig_.status.Status(1), "Error retrieving file : password needed for alice@127.0.0.1");
   EXPECT_TRUE(rig_.StoredNames().isEmpty());
 
@@ -157,19 +148,19 @@ TEST_F(FtpRetrievalTest, ALoginRowFindsItsPasswordInNetrcOrSaysItNeedsOne) {
   file.close();
   file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   text = QString("ftp://alice@127.0.0.1:%1/home/alice/notes.txt").arg(server_->Port());
-  rig_.last = rig_.queue.RetrieveItem(text);
-  EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Done) << rig_.status.Status(1).toStdString();
+  rig_.last = rig_.RetrieveOne(text);
+  EXPECT_EQ(rig_.last.outcome, Outcome::Done) << rig_.status.Status(1).toStdString();
   EXPECT_EQ(rig_.Stored("notes.txt"), "alice\n");
-  EXPECT_EQ(rig_.retrieval_client.UserName(), "alice");
+  EXPECT_EQ(rig_.last_ftp_client->UserName(), "alice");
 }
 
 TEST_F(FtpRetrievalTest, FailuresSayWhatHappenedAndNeverShowThePassword) {
   FtpTestServer silent;
   QString error;
   ASSERT_TRUE(silent.StartSilent(&error)) << error.toStdString();
-  rig_.ftp.SetTimeoutSeconds(1);
+  rig_.batch.SetTimeoutSeconds(1);
   QString text = QString("ftp://u:hidden@127.0.0.1:%1/a.bin").arg(silent.Port());
-  rig_.last = rig_.queue.RetrieveItem(text);
+  rig_.last = rig_.RetrieveOne(text);
   EXPECT_EQ(rig_.status.Status(1), "Error retrieving file : Timed out waiting for the server");
 
   FtpTestServer cut;
@@ -180,7 +171,7 @@ TEST_F(FtpRetrievalTest, FailuresSayWhatHappenedAndNeverShowThePassword) {
                                 &error))
       << error.toStdString();
   text = QString("ftp://u:hidden@127.0.0.1:%1/a.bin").arg(cut.Port());
-  rig_.last = rig_.queue.RetrieveItem(text);
+  rig_.last = rig_.RetrieveOne(text);
   // Not the last cheerful reply ("150 Opening ..."), but how far it got.
   const QString why = rig_.status.Status(1);
   EXPECT_TRUE(why.startsWith("Error retrieving file : Connection closed after ") &&
@@ -203,8 +194,8 @@ TEST_F(FtpRetrievalTest, AServerThatClosesRightAfterConfirmingKeepsTheWholeFile)
                                    &error))
       << error.toStdString();
   QString text = QString("ftp://u:p@127.0.0.1:%1/a.bin").arg(server.Port());
-  rig_.last = rig_.queue.RetrieveItem(text);
-  EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Done) << rig_.last.reason.toStdString();
+  rig_.last = rig_.RetrieveOne(text);
+  EXPECT_EQ(rig_.last.outcome, Outcome::Done) << rig_.last.reason.toStdString();
   EXPECT_EQ(rig_.StoredNames(), QStringList{"a.bin"});
   EXPECT_EQ(rig_.Stored("a.bin"), QByteArray(4000, 'x'));
 }
@@ -212,16 +203,16 @@ TEST_F(FtpRetrievalTest, AServerThatClosesRightAfterConfirmingKeepsTheWholeFile)
 TEST_F(FtpRetrievalTest, StopInTheMiddleLeavesNoPartialFile) {
   StopDuring("huge.iso");
   QString text = Address("/pub/huge.iso");
-  rig_.last = rig_.queue.RetrieveItem(text);
-  EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Stopped);
+  rig_.last = rig_.RetrieveOne(text);
+  EXPECT_EQ(rig_.last.outcome, Outcome::Stopped);
   EXPECT_EQ(rig_.status.Status(1), "Cancelled");
   EXPECT_TRUE(rig_.StoredNames().isEmpty());
   EXPECT_TRUE(rig_.ListedFiles().isEmpty());
 
   // The next retrieval connects afresh and succeeds.
   QString next = Address("/pub/a.bin");
-  rig_.last = rig_.queue.RetrieveItem(next);
-  EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Done) << rig_.status.Status(1).toStdString();
+  rig_.last = rig_.RetrieveOne(next);
+  EXPECT_EQ(rig_.last.outcome, Outcome::Done) << rig_.status.Status(1).toStdString();
   EXPECT_EQ(rig_.Stored("a.bin"), "a.bin");
 }
 
@@ -237,7 +228,7 @@ TEST_F(FtpRetrievalTest, ABatchStoppedDuringTheThirdRowKeepsTheLaterRowsSelected
                    [&](bool enabled) { list_enabled << enabled; });
   StopDuring("huge.iso");
 
-  rig_.queue.RetrieveSelected();
+  rig_.RetrieveSelected();
   EXPECT_EQ(rig_.StoredNames(), (QStringList{"a.bin", "b.bin"}));
   EXPECT_EQ(rig_.ListedFiles(), (QStringList{"a.bin", "b.bin"}));
   EXPECT_EQ(rows.SelectedRows(), (QList<int>{4, 5}));
@@ -251,7 +242,7 @@ TEST_F(FtpRetrievalTest, ARowWithASizeIsRetrievedByItsAddress) {
   const int row = rows.Append(Address("/pub/a.bin"));
   rows.SetSize(row, 5);
   rows.SetSelected(row, true);
-  rig_.queue.RetrieveSelected();
+  rig_.RetrieveSelected();
   EXPECT_EQ(rig_.status.Status(1), "Done");
   EXPECT_EQ(rig_.Stored("a.bin"), QByteArray("a.bin"));
 }
@@ -259,7 +250,7 @@ TEST_F(FtpRetrievalTest, ARowWithASizeIsRetrievedByItsAddress) {
 TEST_F(FtpRetrievalTest, ABatchWithoutASelectionTouchesOnlyTheBusyAndEnabledStates) {
   rig_.workspace.elements_list.Append(Address("/pub/a.bin"));
   rig_.status.SetStatus(1, "Connected.");
-  rig_.queue.RetrieveSelected();
+  rig_.RetrieveSelected();
   EXPECT_EQ(rig_.status.Status(1), "Connected.");
   EXPECT_TRUE(rig_.StoredNames().isEmpty());
 }

@@ -43,8 +43,8 @@ QString HttpRetrievalTest::start_error_;
 TEST_F(HttpRetrievalTest, TheSameAddressThreeTimesGivesThreeCopiesEachListed) {
   for (int i = 0; i < 3; ++i) {
     QString text = Address("/pic.gif");
-    rig_.last = rig_.queue.RetrieveItem(text);
-    EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Done);
+    rig_.last = rig_.RetrieveOne(text);
+    EXPECT_EQ(rig_.last.outcome, Outcome::Done);
   }
   const QStringList names{"pic.gif", "pic_copy1.gif", "pic_copy2.gif"};
   EXPECT_EQ(rig_.StoredNames(), names);
@@ -56,9 +56,11 @@ TEST_F(HttpRetrievalTest, TheSameAddressThreeTimesGivesThreeCopiesEachListed) {
   EXPECT_EQ(rig_.preview.ThumbnailFile(), rig_.run.settings.destination + "pic_copy2.gif");
 }
 
-TEST_F(HttpRetrievalTest, RowsAreRecognisedByTheirSchemeWithTheSizeCutOff) {
+// A row is retrieved by its address: the size a size check learnt is shown
+// beside it but is never part of what is fetched.
+TEST_F(HttpRetrievalTest, RowsAreRecognisedByTheirSchemeAndRetrievedByTheirAddress) {
   tls_->WriteFile("secure.bin", "over tls");
-  rig_.transfer.SetExtraCaCertificates(tls_->Certificates());
+  rig_.extra_ca = tls_->Certificates();
   QTemporaryDir elsewhere;
   QFile local(elsewhere.filePath("local.txt"));
   ASSERT_TRUE(local.open(QIODevice::WriteOnly));
@@ -66,28 +68,31 @@ TEST_F(HttpRetrievalTest, RowsAreRecognisedByTheirSchemeWithTheSizeCutOff) {
   local.close();
   const struct {
     QString row;
+    qint64 size;     // -1: not known
     QString stored;  // empty: not retrieved
   } cases[] = {
-      {Address("/pic.gif") + " (12k)", "pic.gif"},
-      {Address("/pic.gif").replace("http://", "HTTP://") + " (300 Kbytes)", "pic_copy1.gif"},
-      {Address("/pic.gif").replace("http://", "Http://"), "pic_copy2.gif"},
-      {tls_->Url("/secure.bin").toString().replace("https://", "HTTPS://"), "secure.bin"},
-      {"mailto:someone@example.com", "someone@example.com.txt"},
-      {"MailTo:someone@example.com?subject=Hi:there", "someone@example.com_copy1.txt"},
-      {Address("/pic.gif") + "?width=300&quality=85", "pic_copy3.gif"},
-      {"www.example.com/pic.gif", ""},
-      {"file://" + local.fileName(), "local.txt"},
+      {Address("/pic.gif"), 12 * 1024, "pic.gif"},
+      {Address("/pic.gif").replace("http://", "HTTP://"), 300 * 1024, "pic_copy1.gif"},
+      {Address("/pic.gif").replace("http://", "Http://"), -1, "pic_copy2.gif"},
+      {tls_->Url("/secure.bin").toString().replace("https://", "HTTPS://"), -1, "secure.bin"},
+      {"mailto:someone@example.com", -1, "someone@example.com.txt"},
+      {"MailTo:someone@example.com?subject=Hi:there", -1, "someone@example.com_copy1.txt"},
+      {Address("/pic.gif") + "?width=300&quality=85", -1, "pic_copy3.gif"},
+      {"www.example.com/pic.gif", -1, ""},
+      {"file://" + local.fileName(), 12, "local.txt"},
   };
+  RowList& rows = rig_.workspace.elements_list;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row.toStdString());
     const int listed = rig_.workspace.files_list.Count();
-    QString text = c.row;
-    rig_.last = rig_.queue.RetrieveItem(text);
+    const int row = rows.Append(c.row);
+    rows.SetSize(row, c.size);
+    rig_.last = rig_.RetrieveRow(row);
     if (c.stored.isEmpty()) {
       EXPECT_EQ(rig_.workspace.files_list.Count(), listed);
       EXPECT_EQ(rig_.status.Status(1), "Cannot retrieve this kind of address: " + c.row);
     } else {
-      EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Done);
+      EXPECT_EQ(rig_.last.outcome, Outcome::Done);
       EXPECT_EQ(rig_.ListedFiles().last(), c.stored);
       EXPECT_TRUE(QFile::exists(rig_.run.settings.destination + c.stored));
     }
@@ -109,8 +114,8 @@ TEST_F(HttpRetrievalTest, AFailedTransferKeepsNothingAndTheNextOneStartsClean) {
   for (const QString& address : failing) {
     SCOPED_TRACE(address.toStdString());
     QString text = address;
-    rig_.last = rig_.queue.RetrieveItem(text);
-    EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Failed);
+    rig_.last = rig_.RetrieveOne(text);
+    EXPECT_EQ(rig_.last.outcome, Outcome::Failed);
     // Which file, and why.
     EXPECT_TRUE(rig_.status.Status(1).startsWith("Error retrieving file : " + address + " ("))
         << rig_.status.Status(1).toStdString();
@@ -120,8 +125,8 @@ TEST_F(HttpRetrievalTest, AFailedTransferKeepsNothingAndTheNextOneStartsClean) {
     EXPECT_EQ(rig_.preview.ThumbnailFile(), "");
   }
   QString text = Address("/pic.gif");
-  rig_.last = rig_.queue.RetrieveItem(text);
-  EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Done);
+  rig_.last = rig_.RetrieveOne(text);
+  EXPECT_EQ(rig_.last.outcome, Outcome::Done);
   EXPECT_EQ(rig_.ListedFiles(), QStringList{"pic.gif"});
 }
 
@@ -135,7 +140,7 @@ TEST_F(HttpRetrievalTest, ABatchEndsWithHowManyWereRetrievedAndKeepsTheFailedRow
   QStringList lines;
   QObject::connect(&rig_.status, &StatusModel::ProgressLineChanged,
                    [&lines](const QString& line) { lines << line; });
-  rig_.queue.RetrieveSelected();
+  rig_.RetrieveSelected();
   EXPECT_EQ(rows.SelectedRows(), (QList<int>{1, 3}));
   // Each retrieval has its progress line, with its place in the batch.
   EXPECT_EQ(lines.first(), "pic.gif  0 B  1 of 5");
@@ -150,7 +155,7 @@ TEST_F(HttpRetrievalTest, ABatchEndsWithHowManyWereRetrievedAndKeepsTheFailedRow
   rows.DeselectAll();
   rows.SetSelected(0, true);
   rows.SetSelected(2, true);
-  rig_.queue.RetrieveSelected();
+  rig_.RetrieveSelected();
   EXPECT_EQ(rig_.status.Status(1), "2 retrieved, 0 failed");
   EXPECT_TRUE(rows.SelectedRows().isEmpty());
 }
@@ -163,9 +168,9 @@ TEST_F(HttpRetrievalTest, StopInTheMiddleEndsTheTransferAndLeavesNoFile) {
     if (rig_.status.ProgressValue() > 0) rig_.Stop();
   });
   QString text = Address("/slow/20000000");
-  rig_.last = rig_.queue.RetrieveItem(text);
+  rig_.last = rig_.RetrieveOne(text);
   EXPECT_FALSE(progress_texts.isEmpty());
-  EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Stopped);
+  EXPECT_EQ(rig_.last.outcome, Outcome::Stopped);
   EXPECT_TRUE(rig_.StoredNames().isEmpty());
   EXPECT_TRUE(rig_.ListedFiles().isEmpty());
   EXPECT_EQ(rig_.status.Status(1), "Cancelled");
@@ -174,8 +179,8 @@ TEST_F(HttpRetrievalTest, StopInTheMiddleEndsTheTransferAndLeavesNoFile) {
 
 TEST_F(HttpRetrievalTest, AStreamedLargeFileArrivesWhole) {
   QString text = Address("/large/50000000");
-  rig_.last = rig_.queue.RetrieveItem(text);
-  EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Done);
+  rig_.last = rig_.RetrieveOne(text);
+  EXPECT_EQ(rig_.last.outcome, Outcome::Done);
   EXPECT_EQ(QFileInfo(rig_.run.settings.destination + "50000000").size(), 50000000);
 }
 
@@ -192,6 +197,7 @@ TEST_F(HttpRetrievalTest, ManualRetrievalAsksOnceAndAnEmptyAnswerDoesNothing) {
   rig_.prompter.QueueInput(Address("/pic.gif"));
   rig_.queue.RetrieveManually();
   EXPECT_TRUE(went_busy);
+  rig_.WaitForBatch();
   EXPECT_EQ(rig_.ListedFiles(), QStringList{"pic.gif"});
 }
 

@@ -17,6 +17,7 @@ namespace {
 
 using testing::FtpTestServer;
 using testing::HttpTestServer;
+using testing::EndedItem;
 using testing::RetrievalRig;
 
 constexpr int kFilesPerFolder = 15;
@@ -85,11 +86,8 @@ class ParallelRetrievalTest : public ::testing::TestWithParam<Protocol> {
   }
 
   // Retrieves at once and keeps every outcome in the order they came.
-  QList<RetrievalOutcome> RetrieveAtOnce(const QStringList& addresses, int connections) {
-    QList<RetrievalOutcome> outcomes;
-    rig_.queue.RetrieveAtOnce(addresses, connections,
-                              [&outcomes](const RetrievalOutcome& o) { outcomes << o; });
-    return outcomes;
+  QList<EndedItem> RetrieveAtOnce(const QStringList& addresses, int connections) {
+    return rig_.RetrieveAll(addresses, connections);
   }
 
   static inline QTemporaryDir* tree_ = nullptr;
@@ -113,14 +111,14 @@ TEST_P(ParallelRetrievalTest, ManyFilesArriveByteForByteUnderNamesThatNeverColli
     path_of.insert(addresses.last(), path);
   }
 
-  const QList<RetrievalOutcome> outcomes = RetrieveAtOnce(addresses, 8);
+  const QList<EndedItem> outcomes = RetrieveAtOnce(addresses, 8);
 
   ASSERT_EQ(outcomes.size(), addresses.size());
   QSet<QString> names;
   QStringList finish_order;
-  for (const RetrievalOutcome& outcome : outcomes) {
+  for (const EndedItem& outcome : outcomes) {
     SCOPED_TRACE(outcome.address.toStdString());
-    ASSERT_EQ(outcome.kind, RetrievalOutcome::Kind::Done) << outcome.reason.toStdString();
+    ASSERT_EQ(outcome.outcome, Outcome::Done) << outcome.reason.toStdString();
     EXPECT_EQ(rig_.Stored(outcome.name), Content(path_of.value(outcome.address)));
     names.insert(outcome.name);
     finish_order << outcome.name;
@@ -137,11 +135,11 @@ TEST_P(ParallelRetrievalTest, ManyFilesArriveByteForByteUnderNamesThatNeverColli
 TEST_P(ParallelRetrievalTest, AMissingFileFailsAloneWithItsReason) {
   const QStringList addresses{Address(GetParam(), "a/f01.bin"), Address(GetParam(), "a/none.bin"),
                               Address(GetParam(), "b/f01.bin")};
-  const QList<RetrievalOutcome> outcomes = RetrieveAtOnce(addresses, 4);
+  const QList<EndedItem> outcomes = RetrieveAtOnce(addresses, 4);
   ASSERT_EQ(outcomes.size(), 3);
   int done = 0;
-  for (const RetrievalOutcome& outcome : outcomes) {
-    if (outcome.kind == RetrievalOutcome::Kind::Done) {
+  for (const EndedItem& outcome : outcomes) {
+    if (outcome.outcome == Outcome::Done) {
       ++done;
       continue;
     }
@@ -174,12 +172,12 @@ TEST_P(ParallelRetrievalTest, StopDuringABatchLeavesNoPartialFile) {
   });
   watch.start(20);
 
-  const QList<RetrievalOutcome> outcomes = RetrieveAtOnce(addresses, 4);
+  const QList<EndedItem> outcomes = RetrieveAtOnce(addresses, 4);
 
   EXPECT_EQ(staged_at_stop.size(), 4);
   ASSERT_EQ(outcomes.size(), 4);
-  for (const RetrievalOutcome& outcome : outcomes)
-    EXPECT_EQ(outcome.kind, RetrievalOutcome::Kind::Stopped);
+  for (const EndedItem& outcome : outcomes)
+    EXPECT_EQ(outcome.outcome, Outcome::Stopped);
   EXPECT_EQ(rig_.StoredNames(), QStringList());
   EXPECT_EQ(rig_.ListedFiles(), QStringList());
 }
@@ -195,10 +193,10 @@ TEST_F(ParallelFtpRetrievalTest, AServerThatTakesTwoSessionsStillDeliversEveryFi
   QStringList addresses;
   for (const QString& path : TreePaths().mid(0, 12))
     addresses << Address(Protocol::Ftp, path, limited_ftp_);
-  const QList<RetrievalOutcome> outcomes = RetrieveAtOnce(addresses, 4);
+  const QList<EndedItem> outcomes = RetrieveAtOnce(addresses, 4);
   ASSERT_EQ(outcomes.size(), 12);
-  for (const RetrievalOutcome& outcome : outcomes) {
-    ASSERT_EQ(outcome.kind, RetrievalOutcome::Kind::Done) << outcome.reason.toStdString();
+  for (const EndedItem& outcome : outcomes) {
+    ASSERT_EQ(outcome.outcome, Outcome::Done) << outcome.reason.toStdString();
     EXPECT_EQ(rig_.Stored(outcome.name),
               Content(outcome.address.section(u'/', 3, -1)));
   }
@@ -214,7 +212,7 @@ TEST_F(ParallelFtpRetrievalTest, SelectedRowsAtOnceKeepOnlyTheFailedRowSelected)
     rig_.workspace.elements_list.SetSelected(rig_.workspace.elements_list.Count() - 1, true);
   }
   rig_.connections = 3;
-  rig_.queue.RetrieveSelected();
+  rig_.RetrieveSelected();
   EXPECT_EQ(rig_.workspace.elements_list.SelectedRows(), QList<int>{1});
   EXPECT_EQ(rig_.StoredNames(), QStringList({"f02.bin", "f02_copy1.bin"}));
   EXPECT_TRUE(rig_.status.Status(1).startsWith("2 retrieved, 1 failed"));
@@ -246,8 +244,8 @@ TEST_P(FtpSessionReuseTest, OneAtATimeLogsInOncePerSession) {
   ASSERT_TRUE(Start(closes)) << error_.toStdString();
   for (int i = 0; i < 3; ++i) {
     QString text = Address(i);
-    rig_.last = rig_.queue.RetrieveItem(text);
-    EXPECT_EQ(rig_.last.kind, RetrievalOutcome::Kind::Done) << rig_.status.Status(1).toStdString();
+    rig_.last = rig_.RetrieveOne(text);
+    EXPECT_EQ(rig_.last.outcome, Outcome::Done) << rig_.status.Status(1).toStdString();
     EXPECT_EQ(rig_.status.Status(1), "Done");
   }
   EXPECT_EQ(rig_.StoredNames(), QStringList({"f0.bin", "f1.bin", "f2.bin"}));
@@ -258,12 +256,10 @@ TEST_P(FtpSessionReuseTest, OneAtATimeLogsInOncePerSession) {
 TEST_P(FtpSessionReuseTest, AtOnceOverOneSessionLogsInOncePerSession) {
   const bool closes = GetParam();
   ASSERT_TRUE(Start(closes)) << error_.toStdString();
-  QList<RetrievalOutcome> outcomes;
-  rig_.queue.RetrieveAtOnce({Address(0), Address(1), Address(2)}, 1,
-                            [&outcomes](const RetrievalOutcome& o) { outcomes << o; });
+  const QList<EndedItem> outcomes = rig_.RetrieveAll({Address(0), Address(1), Address(2)}, 1);
   ASSERT_EQ(outcomes.size(), 3);
-  for (const RetrievalOutcome& outcome : outcomes)
-    EXPECT_EQ(outcome.kind, RetrievalOutcome::Kind::Done) << outcome.reason.toStdString();
+  for (const EndedItem& outcome : outcomes)
+    EXPECT_EQ(outcome.outcome, Outcome::Done) << outcome.reason.toStdString();
   EXPECT_EQ(rig_.StoredNames(), QStringList({"f0.bin", "f1.bin", "f2.bin"}));
   EXPECT_EQ(LogIns(), closes ? 3 : 1);
 }

@@ -6,11 +6,10 @@
 #include <QTimer>
 
 #include "core/net/ftp_session_pool.h"
-#include "core/retrieval/ftp_retrieval.h"
-#include "core/retrieval/http_retrieval.h"
 #include "core/retrieval/parallel_retrieval.h"
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_queue.h"
+#include "core/retrieval/retrieval_texts.h"
 #include "core/shell/command_state.h"
 #include "core/shell/run_state.h"
 #include "core/shell/status_model.h"
@@ -19,18 +18,76 @@
 #include "platform/http/network_transfer_control.h"
 #include "support/memory_settings_store.h"
 #include "support/scripted_prompter.h"
+#include "support/wait_for.h"
 
 namespace kelvane::testing {
 
-// The retrieval as the program builds it, with the real transfer control and
-// FTP engine, storing into a fresh destination directory. RetrieveAtOnce and
-// RetrieveSelected with connections set take several items at once.
+// How one item of a batch ended, as the queue reported it.
+struct EndedItem {
+  int index = 0;
+  QString address;
+  Outcome outcome = Outcome::Failed;
+  QString name;    // the stored file's name, when done
+  QString reason;  // the status line's failure text
+  QString cause;   // why alone
+};
+
+// The retrieval as the program builds it, with the real transfer controls and
+// FTP sessions, storing into a fresh destination directory. `connections`
+// says how many items go at once (1: one at a time).
 struct RetrievalRig {
   RetrievalRig() {
     run.settings.destination = dest.path() + u'/';
     run.settings.email = QStringLiteral("me@example.com");
+    QObject::connect(&queue, &RetrievalQueue::ItemEnded,
+                     [this](int index, const QString& address, const OperationResult& result) {
+                       EndedItem item{index, address, result.outcome};
+                       if (result.IsDone()) item.name = result.item;
+                       if (result.IsFailed()) {
+                         item.reason = RetrievalFailureText(address, result.reason);
+                         item.cause = result.reason;
+                       }
+                       ended << item;
+                     });
+    QObject::connect(&batch, &ParallelRetrieval::ItemStarted,
+                     [this](int, const QString& name) { started << name; });
+    QObject::connect(&queue, &RetrievalQueue::Finished,
+                     [this](const OperationResult& result) { batch_results << result; });
     // A transfer that hangs ends the test instead of the run.
-    QTimer::singleShot(30000, &transfer, [this] { run.operations.RequestStop(); });
+    QTimer::singleShot(30000, &status, [this] { run.operations.RequestStop(); });
+  }
+
+  // Waits for the batch that runs to end.
+  void WaitForBatch() {
+    WaitFor([this] { return !queue.Running(); }, QStringLiteral("the retrieval batch to end"),
+            40000);
+  }
+  // Retrieves `addresses` with `at_once` connections and waits for the end;
+  // each item's report in the order they ended.
+  QList<EndedItem> RetrieveAll(const QStringList& addresses, int at_once) {
+    connections = at_once;
+    ended.clear();
+    QList<RetrievalItem> items;
+    for (const QString& address : addresses) items << RetrievalItem{address};
+    if (!queue.Retrieve(items)) return {};
+    WaitForBatch();
+    return ended;
+  }
+  // One address alone, as a manual retrieval or a double-click takes it.
+  EndedItem RetrieveOne(const QString& address) {
+    const QList<EndedItem> items = RetrieveAll({address}, connections);
+    return items.isEmpty() ? EndedItem{0, address, Outcome::Stopped} : items.last();
+  }
+  // The row `row` alone, as a double-click takes it, waiting for the end.
+  EndedItem RetrieveRow(int row) {
+    ended.clear();
+    if (queue.RetrieveRow(row)) WaitForBatch();
+    return ended.isEmpty() ? EndedItem{0, QString(), Outcome::Stopped} : ended.last();
+  }
+  // The selected rows, waiting for the end.
+  void RetrieveSelected() {
+    ended.clear();
+    if (queue.RetrieveSelected()) WaitForBatch();
   }
 
   QStringList StoredNames() const {
@@ -52,6 +109,14 @@ struct RetrievalRig {
     status.SetStatus(1, QStringLiteral("Cancelled"));
     run.operations.RequestStop();
   }
+  // Stops the run as soon as bytes of the item stored as `name` arrive.
+  void StopDuring(const QString& name) {
+    QObject::connect(&status, &StatusModel::TransferAdvanced, [this, name](qint64 done, qint64) {
+      if (done > 0 && !started.isEmpty() && started.last() == name &&
+          !run.operations.StopRequested())
+        Stop();
+    });
+  }
 
   QTemporaryDir dest;
   RunState run;
@@ -60,17 +125,25 @@ struct RetrievalRig {
   ScriptedPrompter prompter;
   MemorySettingsStore store;
   Workspace workspace;
-  NetworkTransferControl transfer;
-  FtpEngine retrieval_client;
-  HttpRetrieval http{run, status, transfer};
-  FtpRetrieval ftp{run, status, retrieval_client, workspace.ftp_credentials};
   PreviewState preview{run, store};
-  FtpSessionPool ftp_sessions{[] { return std::make_unique<FtpEngine>(); }};
-  ParallelRetrieval parallel{{run, status, workspace.ftp_credentials, ftp_sessions,
-                              [] { return std::make_unique<NetworkTransferControl>(); }}};
+  FtpEngine* last_ftp_client = nullptr;  // of the last FTP session opened
+  FtpSessionPool ftp_sessions{[this] {
+    auto client = std::make_unique<FtpEngine>();
+    last_ftp_client = client.get();
+    return client;
+  }};
+  QList<QSslCertificate> extra_ca;  // trusted by every transfer made from now on
+  ParallelRetrieval batch{{run, status, workspace.ftp_credentials, ftp_sessions, [this] {
+                             auto transfer = std::make_unique<NetworkTransferControl>();
+                             transfer->SetExtraCaCertificates(extra_ca);
+                             return transfer;
+                           }}};
   int connections = 1;
-  RetrievalOutcome last;  // of the last RetrieveItem
-  RetrievalQueue queue{{run, status, buttons, prompter, workspace, http, ftp, preview, &parallel,
+  QList<EndedItem> ended;        // of the last batch
+  QStringList started;           // names of the items begun, in order
+  QList<OperationResult> batch_results;
+  EndedItem last;                // of the last RetrieveOne
+  RetrievalQueue queue{{run, status, buttons, prompter, workspace, preview, batch,
                         [this] { return connections; }}};
 };
 

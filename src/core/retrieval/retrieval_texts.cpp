@@ -1,0 +1,31 @@
+#include "core/retrieval/retrieval_texts.h"
+
+#include "core/harvest/address_kind.h"
+#include "core/retrieval/ftp_item.h"
+#include "core/retrieval/local_source.h"
+
+namespace kelvane {
+
+QString WebFailureText(const QString& address, const QString& reason) {
+  QString text = kErrorRetrievingFtpFile + address;
+  if (!reason.isEmpty()) text += QStringLiteral(" (") + reason + u')';
+  return text;
+}
+
+QString RetrievalFailureText(const QString& address, const QString& reason) {
+  switch (Classify(address)) {
+    case AddressKind::Web:
+    case AddressKind::Mail:
+      return WebFailureText(address, reason);
+    case AddressKind::Ftp:
+      return FtpItemFailureText(reason);
+    case AddressKind::LocalFile:
+      return kErrorRetrievingFtpFile + LocalSourcePath(address) + QStringLiteral(" (") + reason +
+             u')';
+    case AddressKind::Unknown:
+      break;
+  }
+  return kCannotRetrieve + address;
+}
+
+}  // namespace kelvane

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
+#include <optional>
 
 #include "platform/http/network_transfer_control.h"
 
@@ -23,7 +24,13 @@ void BM_HttpRetrieveToFile(benchmark::State& state) {
   kelvane::NetworkTransferControl control;
   qint64 bytes = 0;
   for (auto _ : state) {
-    if (!control.OpenToFile(url, path)) {
+    std::optional<bool> stored;
+    const QMetaObject::Connection heard = QObject::connect(
+        &control, &kelvane::TransferControl::FileFinished, [&stored](bool done) { stored = done; });
+    control.StartToFile(url, path);
+    while (!stored) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(heard);
+    if (!*stored) {
       state.SkipWithError(qPrintable(control.LastError()));
       return;
     }

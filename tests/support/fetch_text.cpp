@@ -18,4 +18,14 @@ QString FetchText(TransferControl& control, const QUrl& url, int limit_ms) {
   return complete.value_or(false) ? control.TakeText() : QString();
 }
 
+bool FetchToFile(TransferControl& control, const QUrl& url, const QString& path, int limit_ms) {
+  std::optional<bool> stored;
+  const QMetaObject::Connection heard = QObject::connect(
+      &control, &TransferControl::FileFinished, [&stored](bool done) { stored = done; });
+  control.StartToFile(url, path);
+  WaitFor([&] { return stored.has_value(); }, "the file of " + url.toString(), limit_ms);
+  QObject::disconnect(heard);
+  return stored.value_or(false);
+}
+
 }  // namespace kelvane::testing

@@ -29,18 +29,11 @@ class TransferControl : public QObject {
 
   // Streams the body of `url` into a new file at `path`, staged under a
   // temporary name until complete; an existing file there is never replaced.
-  // True when the whole body was stored. On a failure or a cancel nothing is
-  // kept and the result is false; Progress reports the count as data arrives.
-  virtual bool OpenToFile(const QUrl& url, const QString& path) = 0;
-
-  // What OpenToFile does, without waiting: returns at once, and FileFinished
-  // follows from the event loop. Several controls may stream at once, one
-  // transfer each. This default waits in OpenToFile on the next pass of the loop.
-  virtual void StartToFile(const QUrl& url, const QString& path) {
-    QMetaObject::invokeMethod(
-        this, [this, url, path] { emit FileFinished(OpenToFile(url, path)); },
-        Qt::QueuedConnection);
-  }
+  // Returns at once, and FileFinished follows from the event loop: true when
+  // the whole body was stored; on a failure or a cancel nothing is kept.
+  // Progress reports the count as data arrives. Several controls may stream
+  // at once, one transfer each.
+  virtual void StartToFile(const QUrl& url, const QString& path) = 0;
 
   // True while a request is open.
   virtual bool StillExecuting() const = 0;

@@ -3,7 +3,6 @@
 #include <QNetworkProxyQuery>
 #include <utility>
 
-#include "core/shell/event_wait.h"
 #include "platform/http/charset_decoding.h"
 #include "platform/http/env_proxy_factory.h"
 #include "platform/staged_file.h"
@@ -43,17 +42,6 @@ void NetworkTransferControl::StartText(const QUrl& url) {
 }
 
 QString NetworkTransferControl::TakeText() { return std::exchange(text_, QString()); }
-
-bool NetworkTransferControl::OpenToFile(const QUrl& url, const QString& path) {
-  auto file = std::make_unique<StagedFile>(path);
-  if (!file->Open()) {
-    error_ = QStringLiteral("cannot create %1").arg(file->ErrorString());
-    return false;
-  }
-  const auto job = Start(url, std::move(file));
-  Wait(job);
-  return job->outcome == Outcome::Complete;
-}
 
 void NetworkTransferControl::StartToFile(const QUrl& url, const QString& path) {
   auto file = std::make_unique<StagedFile>(path);
@@ -102,10 +90,6 @@ void NetworkTransferControl::Request(const std::shared_ptr<Job>& job) {
   connect(job->exchange, &HttpExchange::Finished, this,
           [this, job](bool complete, const QString& error) { OnFinished(job, complete, error); });
   job->exchange->Start();
-}
-
-void NetworkTransferControl::Wait(const std::shared_ptr<Job>& job) {
-  WaitUntil([&job] { return job->outcome != Outcome::Running; });
 }
 
 void NetworkTransferControl::OnHead(const std::shared_ptr<Job>& job) {

@@ -34,7 +34,6 @@ class NetworkTransferControl : public TransferControl {
 
   void StartText(const QUrl& url) override;
   QString TakeText() override;
-  bool OpenToFile(const QUrl& url, const QString& path) override;
   void StartToFile(const QUrl& url, const QString& path) override;
   bool StillExecuting() const override;
   void Cancel() override;
@@ -43,7 +42,7 @@ class NetworkTransferControl : public TransferControl {
 
  private:
   enum class Outcome { Running, Complete, Failed, Cancelled };
-  // One open request; a nested open may replace it while its opener still waits.
+  // One open request; a later start replaces it.
   struct Job {
     QUrl url;
     int redirects = 0;
@@ -62,7 +61,6 @@ class NetworkTransferControl : public TransferControl {
   std::shared_ptr<Job> Start(const QUrl& url, std::unique_ptr<StagedFile> file,
                              bool announce_end = false);
   void Request(const std::shared_ptr<Job>& job);
-  void Wait(const std::shared_ptr<Job>& job);
   void OnHead(const std::shared_ptr<Job>& job);
   bool FollowRedirect(const std::shared_ptr<Job>& job);
   void OnBody(const std::shared_ptr<Job>& job, const QByteArray& piece);

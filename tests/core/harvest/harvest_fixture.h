@@ -56,9 +56,9 @@ class ScriptedTransfer : public TransferControl {
   void StartText(const QUrl& url) override;
   QString TakeText() override { return std::exchange(text_, QString()); }
   // Stores nothing: `on_file` hears of each address asked for.
-  bool OpenToFile(const QUrl& url, const QString&) override {
+  void StartToFile(const QUrl& url, const QString&) override {
     if (on_file) on_file(url.toString());
-    return false;
+    QMetaObject::invokeMethod(this, [this] { emit FileFinished(false); }, Qt::QueuedConnection);
   }
   bool StillExecuting() const override { return executing_; }
   void Cancel() override;

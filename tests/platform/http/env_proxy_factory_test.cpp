@@ -12,6 +12,7 @@ namespace kelvane {
 namespace {
 
 using testing::FetchText;
+using testing::FetchToFile;
 
 QProcessEnvironment Env(std::initializer_list<std::pair<const char*, const char*>> values) {
   QProcessEnvironment env;
@@ -87,7 +88,7 @@ TEST(TransferControlProxy, UsesTheProxyTheEnvironmentNames) {
     EXPECT_EQ(FetchText(control, server.Url("/page.html")), QStringLiteral("<html>through</html>"));
     EXPECT_TRUE(proxy.Forwarded(QStringLiteral("/page.html")));
     QTemporaryDir dir;
-    EXPECT_TRUE(control.OpenToFile(server.Url("/chunked/70000"), dir.filePath("x")));
+    EXPECT_TRUE(FetchToFile(control, server.Url("/chunked/70000"), dir.filePath("x")));
     EXPECT_EQ(QFileInfo(dir.filePath("x")).size(), 70000);
     EXPECT_TRUE(proxy.Forwarded(QStringLiteral("/chunked/70000")));
   }

@@ -19,6 +19,7 @@ namespace kelvane {
 namespace {
 
 using testing::FetchText;
+using testing::FetchToFile;
 using testing::FileBytes;
 using testing::HostileResponse;
 using testing::kHostileResponses;
@@ -119,7 +120,7 @@ TEST_F(TransferControlTest, MalformedOrHostileResponsesFailWithTheirReason) {
     SCOPED_TRACE(c.path);
     EXPECT_TRUE(FetchText(control_, Url(c.path)).isEmpty());
     EXPECT_EQ(control_.LastError(), QLatin1String(c.reason));
-    EXPECT_FALSE(control_.OpenToFile(Url(c.path), Target("x.bin")));
+    EXPECT_FALSE(FetchToFile(control_, Url(c.path), Target("x.bin")));
     EXPECT_EQ(control_.LastError(), QLatin1String(c.reason));
     EXPECT_TRUE(QDir(dir_.path()).isEmpty());
   }
@@ -145,14 +146,14 @@ TEST_F(TransferControlTest, FailuresAreReportedAsStateElevenInBothModes) {
     states_.clear();
     EXPECT_TRUE(FetchText(control_, QUrl(address)).isEmpty());
     EXPECT_FALSE(control_.LastError().isEmpty());
-    EXPECT_FALSE(control_.OpenToFile(QUrl(address), Target("pic.gif")));
+    EXPECT_FALSE(FetchToFile(control_, QUrl(address), Target("pic.gif")));
     EXPECT_FALSE(QFile::exists(Target("pic.gif")));
     EXPECT_FALSE(control_.StillExecuting());
     EXPECT_EQ(states_, std::vector<int>(2, TransferControl::kStateFailed));
   }
 }
 
-TEST_F(TransferControlTest, OpenToFileStoresTheExactBytesWithProgress) {
+TEST_F(TransferControlTest, AFileStoresTheExactBytesWithProgress) {
   const struct {
     const char* path;
     qint64 size;
@@ -172,7 +173,7 @@ TEST_F(TransferControlTest, OpenToFileStoresTheExactBytesWithProgress) {
     SCOPED_TRACE(c.path);
     progress.clear();
     const QString target = Target(QString::number(++n));
-    ASSERT_TRUE(control_.OpenToFile(Url(c.path), target)) << control_.LastError().toStdString();
+    ASSERT_TRUE(FetchToFile(control_, Url(c.path), target)) << control_.LastError().toStdString();
     EXPECT_EQ(FileBytes(target), PatternBytes(c.size));
     if (c.size > 0) {
       ASSERT_FALSE(progress.empty());
@@ -181,8 +182,8 @@ TEST_F(TransferControlTest, OpenToFileStoresTheExactBytesWithProgress) {
   }
 }
 
-TEST_F(TransferControlTest, OpenToFileRefusesATargetItCannotCreate) {
-  EXPECT_FALSE(control_.OpenToFile(Url("/data.bin"), Target("missing/dir/data.bin")));
+TEST_F(TransferControlTest, AFileRefusesATargetItCannotCreate) {
+  EXPECT_FALSE(FetchToFile(control_, Url("/data.bin"), Target("missing/dir/data.bin")));
   EXPECT_FALSE(control_.LastError().isEmpty());
   EXPECT_TRUE(states_.empty());  // not a transfer failure: nothing was requested
 }
@@ -194,14 +195,14 @@ TEST_F(TransferControlTest, CancelMidTransferEndsAtOnceAndLeavesNoFile) {
     if (!cancelled) control_.Cancel();
     cancelled = true;
   });
-  EXPECT_FALSE(control_.OpenToFile(Url("/slow/100000000"), Target("slow.bin")));
+  EXPECT_FALSE(FetchToFile(control_, Url("/slow/100000000"), Target("slow.bin")));
   EXPECT_TRUE(cancelled);
   EXPECT_FALSE(QFile::exists(Target("slow.bin")));
   EXPECT_FALSE(control_.StillExecuting());
   EXPECT_TRUE(states_.empty());  // a cancel is not a failure
 
   // The control is usable again at once.
-  EXPECT_TRUE(control_.OpenToFile(Url("/data.bin"), Target("data.bin")));
+  EXPECT_TRUE(FetchToFile(control_, Url("/data.bin"), Target("data.bin")));
 }
 
 TEST_F(TransferControlTest, CancelEndsAWaitOnASilentServer) {
@@ -244,7 +245,7 @@ TEST(TransferControlTls, TrustsOnlyTheCertificatesItIsGiven) {
   trusting.SetExtraCaCertificates(server.Certificates());
   EXPECT_EQ(FetchText(trusting, server.Url("/page.html")), QStringLiteral("<html>secret</html>"));
   QTemporaryDir dir;
-  EXPECT_TRUE(trusting.OpenToFile(server.Url("/large/70000"), dir.filePath("x")));
+  EXPECT_TRUE(FetchToFile(trusting, server.Url("/large/70000"), dir.filePath("x")));
   EXPECT_EQ(FileBytes(dir.filePath("x")), PatternBytes(70000));
 }
 

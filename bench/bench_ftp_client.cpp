@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QTimer>
 
-#include "core/shell/event_wait.h"
+#include "support/bench_wait.h"
 #include "platform/ftp/ftp_engine.h"
 
 namespace {
@@ -31,10 +31,10 @@ bool Open(FtpEngine& client) {
   bool failed = false;
   QObject::connect(&client, &FtpClient::Error, [&failed](int, const QString&) { failed = true; });
   client.Connect(QStringLiteral("127.0.0.1"), Env("KELVANE_BENCH_FTP_PORT").toInt());
-  kelvane::WaitUntil([&] { return failed || client.ProtocolState() == FtpClient::kAuthorization; });
+  kelvane::bench::RunEventsUntil([&] { return failed || client.ProtocolState() == FtpClient::kAuthorization; });
   if (failed) return false;
   client.LogIn(QStringLiteral("anonymous"), QStringLiteral("bench@example.org"));
-  kelvane::WaitUntil([&] { return failed || client.ProtocolState() == FtpClient::kTransaction; });
+  kelvane::bench::RunEventsUntil([&] { return failed || client.ProtocolState() == FtpClient::kTransaction; });
   return !failed;
 }
 
@@ -49,7 +49,7 @@ qint64 Transfer(FtpEngine& client, const std::function<void()>& start) {
     if (amount >= 0) amount = qMax(amount, d.transferred);
   });
   start();
-  kelvane::WaitUntil([&] { return ended; });
+  kelvane::bench::RunEventsUntil([&] { return ended; });
   QObject::disconnect(connection);
   return amount;
 }
@@ -61,7 +61,7 @@ void BM_FtpRetrieve(benchmark::State& state) {
   qint64 bytes = 0;
   for (auto _ : state) {
     client.SetTransferType(FtpClient::kTypeBinary);
-    kelvane::WaitUntil([&] { return !client.Busy(); });
+    kelvane::bench::RunEventsUntil([&] { return !client.Busy(); });
     bytes = Transfer(client, [&] { client.GetFile(Env("KELVANE_BENCH_FTP_FILE"), dest); });
     if (bytes < 0) return state.SkipWithError("retrieval failed");
   }
@@ -95,7 +95,7 @@ void BM_FtpSilentServerWait(benchmark::State& state) {
     bool failed = false;
     QObject::connect(&client, &FtpClient::Error, [&failed](int, const QString&) { failed = true; });
     client.Connect(QStringLiteral("127.0.0.1"), Env("KELVANE_BENCH_SILENT_PORT").toInt());
-    kelvane::WaitUntil([&] { return failed; });
+    kelvane::bench::RunEventsUntil([&] { return failed; });
   }
 }
 

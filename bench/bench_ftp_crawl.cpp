@@ -20,10 +20,9 @@
 #include "core/setup/file_type_catalogue.h"
 #include "core/setup/type_icons.h"
 #include "core/shell/command_state.h"
-#include "core/shell/event_wait.h"
+#include "support/bench_wait.h"
 #include "core/shell/prompter.h"
 #include "core/shell/run_state.h"
-#include "core/shell/wait_ticker.h"
 #include "core/shell/status_model.h"
 #include "core/shell/workspace.h"
 #include "platform/ftp/ftp_engine.h"
@@ -89,7 +88,7 @@ struct CrawlRig {
     const QMetaObject::Connection end =
         QObject::connect(&crawler, &Operation::Finished, [&ended] { ended = true; });
     crawler.SetAddress(address);
-    if (crawler.Start()) WaitUntil([&ended] { return ended; });
+    if (crawler.Start()) bench::RunEventsUntil([&ended] { return ended; });
     QObject::disconnect(end);
   }
 };
@@ -114,15 +113,13 @@ void BM_CrawlSite(benchmark::State& state) {
 BENCHMARK(BM_CrawlSite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // From the moment the listing has begun, three seconds of waiting on a server
-// that sends nothing, with the one-second timer of the program running; then
-// Stop. The counters give the CPU time of those three seconds.
+// that sends nothing; then Stop. The counters give the CPU time of those three
+// seconds.
 void BM_CrawlStalledListing(benchmark::State& state) {
   const int port = qEnvironmentVariableIntValue("KELVANE_BENCH_STALL_PORT");
   if (port <= 0) return state.SkipWithError("KELVANE_BENCH_STALL_PORT is not set");
   constexpr int kStallMs = 3000;
   CrawlRig rig;
-  WaitTicker seconds;
-  seconds.Start();
   double cpu_at_begin = -1;
   double stall_cpu_ms = 0;
   qint64 stall_ms = 0;

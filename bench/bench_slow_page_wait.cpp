@@ -139,7 +139,6 @@ struct Harness {
         shell, elements, box, view, *scan, fetch, browser, http, *crawler, sizes, retrieval_client});
     connector->AttachCommands();
     run.settings.view = with_window ? ViewMode::Horizontal : ViewMode::ElementsOnly;
-    shell.Ticker().Start();
   }
 };
 

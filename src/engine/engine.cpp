@@ -51,9 +51,19 @@ Engine::Engine(const EngineFace& face)
       list_events(shell, workspace.elements_list, queue),
       connections_override_(face.connections_override) {
   scan.SetSliceMilliseconds(PageScan::kProgramSliceMilliseconds);
+  if (face.server_wait_seconds > 0) LimitServerWaits(face.server_wait_seconds);
   sizes.SetConnections([this] { return Connections(); },
                        [] { return std::make_unique<NetworkHttpClient>(); });
   connector.AttachCommands();
+}
+
+// One limit for every wait on a server's answer, so that a face can shorten all of them.
+void Engine::LimitServerWaits(int seconds) {
+  HttpExchange::Limits limits = transfer.Limits();
+  limits.head_timeout_ms = seconds * 1000;
+  transfer.SetLimits(limits);  // the retrieval's controls take the same
+  parallel.SetTimeoutSeconds(seconds);
+  crawler.SetWaitLimitSeconds(seconds);
 }
 
 int Engine::Connections() const {

@@ -34,6 +34,9 @@ struct EngineFace {
   // Connections per server for every crawl, size check and retrieval; 0 reads
   // the setting anew at each one (Setup may change it meanwhile).
   int connections_override = 0;
+  // How long a silent server is waited for (a web answer's head, an FTP reply);
+  // 0 keeps the program's own limit.
+  int server_wait_seconds = 0;
 };
 
 // The program's engine: the lists, the clients and the operations, each
@@ -69,6 +72,8 @@ class Engine {
   ElementListEvents list_events;
 
  private:
+  void LimitServerWaits(int seconds);
+
   const int connections_override_;
 };
 

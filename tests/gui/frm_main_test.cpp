@@ -238,10 +238,5 @@ TEST_F(FrmMainTest, TheDisplayEntriesMirrorTheViewItems) {
   EXPECT_TRUE(Action("menuHoriz")->isChecked());
 }
 
-TEST_F(FrmMainTest, TheWaitTickerRunsWithTheWindow) {
-  StartKnownWindow();
-  EXPECT_TRUE(shell_->Ticker().Running());
-}
-
 }  // namespace
 }  // namespace kelvane::testing

@@ -113,13 +113,13 @@ bool CliSession::Prepare() {
   }
   setup_state_ = std::make_unique<SetupStateOwner>(run_, CataloguePath());
   engine_ = std::make_unique<Engine>(
-      EngineFace{shell_, browser_, icons_, *setup_state_, options_.connections});
+      EngineFace{shell_, browser_, icons_, *setup_state_, options_.connections,
+                 qEnvironmentVariableIntValue("KELVANE_SERVER_WAIT_SECONDS")});
   engine_->workspace.ftp_credentials.SetAsker([this](const QString& user_at_host) {
     progress_->ClearLine();
     return AskPasswordOnTerminal(user_at_host);
   });
   ConnectProgress();
-  shell_.Ticker().Start();
   return true;
 }
 

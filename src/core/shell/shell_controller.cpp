@@ -12,7 +12,6 @@ ShellController::ShellController(RunState& run, SettingsStore& store, Prompter& 
       prompter_(prompter),
       guard_(guard),
       opener_(opener),
-      ticker_(),
       commands_(*this) {
   // Until the stored view is restored the window shows the elements only.
   run_.settings.view = ViewMode::ElementsOnly;

@@ -11,7 +11,6 @@
 #include "core/shell/layout.h"
 #include "core/shell/prompter.h"
 #include "core/shell/run_state.h"
-#include "core/shell/wait_ticker.h"
 #include "core/shell/settings_store.h"
 #include "core/shell/setup_state_hook.h"
 #include "core/shell/shell_opener.h"
@@ -88,7 +87,6 @@ class ShellController : public QObject {
   ShellOpener& Opener() { return opener_; }
   CommandState& Buttons() { return buttons_; }
   StatusModel& Status() { return status_; }
-  WaitTicker& Ticker() { return ticker_; }
   Commands& Command() { return commands_; }
 
  signals:
@@ -115,7 +113,6 @@ class ShellController : public QObject {
 
   CommandState buttons_;
   StatusModel status_;
-  WaitTicker ticker_;
   Commands commands_;
   PaneLayout panes_;
   ViewMenuState view_menu_;

@@ -30,7 +30,6 @@ bool ShellController::CloseRequest() {
   closing_ = true;
   run_.operations.EndSession();
   commands_.StopAction();
-  ticker_.Stop();
   if (host_ != nullptr) host_->CloseToolWindows();
   ShutDown();
   return shut_down_;

@@ -33,7 +33,6 @@ ShellController::StartResult ShellController::StartUp() {
   ConvertFlag(store_.Read(kKeyMaximized, kDefaultMaximized), &maximized);
   if (maximized) host_->ShowMaximized();
   GetSettings();
-  ticker_.Start();
   return StartResult::Ready;
 }
 

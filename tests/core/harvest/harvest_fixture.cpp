@@ -109,7 +109,6 @@ void HarvestFixture::SetUp() {
                          *crawler_, sizes_, retrieval_client_});
   connector_->AttachCommands();
   run_.settings.view = ViewMode::Vertical;
-  shell_.Ticker().Start();
   QObject::connect(&shell_.Status(), &StatusModel::StatusChanged, &shell_.Status(),
                    [this](int panel, const QString& text) {
                      if (panel == 1) status_log_ << text;

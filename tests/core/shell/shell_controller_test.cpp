@@ -148,7 +148,6 @@ TEST_F(ShellControllerTest, AFirstRunAsksUntilTheEmailAddressIsUsable) {
   EXPECT_TRUE(run_.settings.preview_on);
   EXPECT_TRUE(shell_.PreviewChecked());
   EXPECT_EQ(run_.settings.proxy_port, 1080);
-  EXPECT_TRUE(shell_.Ticker().Running());
 }
 
 // Cancel, Escape and the close box all answer empty: no address, no trap.
@@ -158,7 +157,6 @@ TEST_F(ShellControllerTest, CancellingTheEmailQuestionMeansNoAddress) {
   EXPECT_EQ(prompter_.AskedBoxes().size(), 1);
   EXPECT_TRUE(run_.settings.email.isEmpty());
   EXPECT_TRUE(setup_.Created());  // the destination directory is set up all the same
-  EXPECT_TRUE(shell_.Ticker().Running());
 
   // The answer stands: the next start asks nothing.
   RunState run;
@@ -289,7 +287,6 @@ TEST_F(ShellControllerTest, ClosingWhileWorkingAsksOnceToStopAndQuit) {
     set_working(false);
   }
   EXPECT_EQ(prompter_.AskedBoxes().size(), 3);
-  EXPECT_TRUE(shell_.Ticker().Running());
   EXPECT_TRUE(store_.WrittenKeys().isEmpty());
 
   busy.emplace(shell_.Buttons());  // a retrieval
@@ -303,7 +300,6 @@ TEST_F(ShellControllerTest, ClosingWhileWorkingAsksOnceToStopAndQuit) {
   busy.reset();  // the retrieval has ended
   WaitFor([&] { return host_.log.contains("close later"); }, "the close once idle");
   EXPECT_TRUE(CloseWindow(shell_, host_));
-  EXPECT_FALSE(shell_.Ticker().Running());
   EXPECT_TRUE(store_.Has("Width"));
 }
 

@@ -7,7 +7,7 @@
 #include "core/lists/list_file.h"
 #include "core/outputs/list_export.h"
 #include "core/setup/setup_state.h"
-#include "core/shell/event_wait.h"
+#include "support/wait_for.h"
 #include "core/shell/workspace.h"
 #include "gui/gui_fixture.h"
 #include "gui/harvest_window_binding.h"

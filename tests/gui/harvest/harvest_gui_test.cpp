@@ -14,7 +14,6 @@
 #include "core/lists/list_file.h"
 #include "core/lists/row_list.h"
 #include "core/setup/setup_state.h"
-#include "core/shell/event_wait.h"
 #include "core/shell/workspace.h"
 #include "gui/gui_fixture.h"
 #include "gui/harvest_window_binding.h"

@@ -12,7 +12,6 @@
 #include "core/harvest/element_list.h"
 #include "core/setup/setup_state.h"
 #include "core/shell/settings_keys.h"
-#include "core/shell/event_wait.h"
 #include "core/shell/workspace.h"
 #include "gui/gui_fixture.h"
 #include "gui/harvest_window_binding.h"
@@ -115,7 +114,7 @@ TEST_F(BusyRefusalTest, NothingStartsInsideTheSizeCheck) {
     for (const Way& way : ways) {
       shell_->Status().SetStatus(1, QString());
       way.start();
-      YieldToEvents();
+      DrainEvents();
       const QString status = shell_->Status().Status(1);
       EXPECT_TRUE(status.isEmpty() || status == kWait) << way.name << ": " << status.toStdString();
       EXPECT_EQ(engine_->workspace.files_list.Count(), 0) << way.name;
@@ -165,7 +164,7 @@ TEST_F(BusyRefusalTest, ASecondRetrievalIsRefusedWhileABatchRunsAndStopEndsIt) {
   };
   for (const auto& [name, start] : ways) {
     start();
-    YieldToEvents();
+    DrainEvents();
     EXPECT_EQ(started, 1) << name;
     EXPECT_TRUE(engine_->queue.Running()) << name;
   }

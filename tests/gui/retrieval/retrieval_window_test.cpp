@@ -16,7 +16,6 @@
 #include <QWindow>
 #include <optional>
 
-#include "core/shell/event_wait.h"
 #include "core/shell/settings_keys.h"
 #include "core/shell/workspace.h"
 #include "gui/frm_max_prev.h"
@@ -79,7 +78,7 @@ class RetrievalWindowTest : public GuiFixture {
     }
   }
   void ClickFile(int row) {
-    YieldToEvents();  // the view learns of appended rows from the event loop
+    DrainEvents();  // the view learns of appended rows from the event loop
     QListView* files = window_->FilesView();
     files->selectionModel()->setCurrentIndex(files->model()->index(row, 0),
                                              QItemSelectionModel::ClearAndSelect);
@@ -196,7 +195,7 @@ TEST_F(RetrievalWindowTest, EachFailureShowsItsReasonOnTheStatusLine) {
     engine_->workspace.elements_list.Clear();
     engine_->workspace.elements_list.Append(address);
     engine_->workspace.elements_list.Flush();
-    YieldToEvents();
+    DrainEvents();
     SelectInView(window_->ElementsView(), {0});
     {
       std::optional<FileSizeLimit> limit;
@@ -238,7 +237,7 @@ TEST_F(RetrievalWindowTest, AwkwardAddressesArriveAloneAndTogether) {
       rows.SetSize(row, 2048);  // shown as "(2k)" beside the address
     }
     rows.Flush();
-    YieldToEvents();
+    DrainEvents();
     for (const char* connections : {"1", "4"}) {
       SCOPED_TRACE(QStringLiteral("%1, %2 at once").arg(web ? "HTTP" : "FTP", connections)
                        .toStdString());
@@ -292,11 +291,11 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometr
 
   large->move(40, 50);  // the frame's position, as the window is placed when it opens
   large->resize(300, 200);
-  YieldToEvents();
+  DrainEvents();
   large->showMaximized();
-  YieldToEvents();
+  DrainEvents();
   large->close();
-  YieldToEvents();
+  DrainEvents();
   EXPECT_FALSE(run_.LargePreviewOpen);
   EXPECT_EQ(Stored(kKeyPreviewWidth), "4500");
   EXPECT_EQ(Stored(kKeyPreviewHeight), "3000");
@@ -312,7 +311,7 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFitsScrollsAtItsOwnSizeAndEscapeCloses
   Trigger("menuLarge");
   auto* large = Find<FrmMaxPrev>("frmMaxPrev");
   ASSERT_NE(large, nullptr);
-  YieldToEvents();
+  DrainEvents();
   EXPECT_TRUE(large->windowFlags().testFlag(Qt::Dialog));
   ASSERT_NE(large->windowHandle(), nullptr);
   EXPECT_EQ(large->windowHandle()->transientParent(), window_->windowHandle());
@@ -322,12 +321,12 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFitsScrollsAtItsOwnSizeAndEscapeCloses
   EXPECT_LE(large->Image()->width(), large->width());
 
   emit large->Image()->Clicked();  // the image's own size
-  YieldToEvents();
+  DrainEvents();
   EXPECT_FALSE(large->Image()->StretchToFit());
   EXPECT_EQ(large->Image()->size(), QSize(2000, 1500));
   EXPECT_TRUE(scroller->horizontalScrollBar()->isVisible());
   emit large->Image()->Clicked();  // fitted again
-  YieldToEvents();
+  DrainEvents();
   EXPECT_TRUE(large->Image()->StretchToFit());
 
   QPointer<FrmMaxPrev> guard(large);

@@ -333,8 +333,9 @@ TEST_F(KelvaneCliTest, GetFailsWithTheReasonOfEachFailure) {
   FailingServers servers;
   QString error;
   ASSERT_TRUE(servers.Start(&error)) << error.toStdString();
-  // How long kelvane-cli waits for the head of a web answer and for an FTP reply.
-  constexpr int kTimeLimitSeconds = 30;
+  // How long kelvane-cli waits for the head of a web answer and for an FTP
+  // reply: 30 s of its own, shortened here as the environment allows.
+  constexpr int kTimeLimitSeconds = 2;
   struct Run {
     const FailureCase* failure;
     QString address;
@@ -347,7 +348,9 @@ TEST_F(KelvaneCliTest, GetFailsWithTheReasonOfEachFailure) {
             std::make_unique<QProcess>()};
     const QString config = config_.filePath(failure.name);
     ASSERT_TRUE(QDir().mkpath(config) && QDir().mkpath(run.dest));
-    run.process->setProcessEnvironment(CliEnvironment(config, home_.path()));
+    QProcessEnvironment environment = CliEnvironment(config, home_.path());
+    environment.insert("KELVANE_SERVER_WAIT_SECONDS", QString::number(kTimeLimitSeconds));
+    run.process->setProcessEnvironment(environment);
     if (NeedsFileSizeLimit(failure.source))
       run.process->setChildProcessModifier(LimitFileSizeOfChild);
     run.process->start(CliBinary(), {"get", run.address, "--dest", run.dest, "-q"});

@@ -23,7 +23,6 @@ const QString kServerWentAway = QStringLiteral("Disconnected");
 const QString kNoGreeting = QStringLiteral("Timed out waiting for the server");
 // How often an outer stop is looked for (the connect step's stop comes as a
 // flag, not as an event), and, more often, the seconds of a wait shown.
-constexpr int kStopLookMs = 1000;
 constexpr int kWaitShowMs = 250;
 
 // The directory a "257" reply names: the text between its first two double
@@ -51,7 +50,7 @@ FtpCrawler::FtpCrawler(CrawlContext context, QObject* parent)
     wait_limit_passed_ = true;
     ScheduleAdvance();
   });
-  ticker_.setInterval(kStopLookMs);
+  ticker_.setInterval(kWaitShowMs);
   connect(&ticker_, &QTimer::timeout, this, &FtpCrawler::OnTick);
 
   FtpClient& crawl_client = ctx_.crawl_client;
@@ -141,17 +140,17 @@ void FtpCrawler::StartLimitedWait() {
   wait_clock_.start();
   wait_shown_ = true;
   wait_limit_.start(wait_limit_seconds_ * 1000);
-  ticker_.setInterval(kWaitShowMs);
+  ticker_.start();
 }
 
 void FtpCrawler::EndLimitedWait() {
   wait_shown_ = false;
   wait_limit_.stop();
-  ticker_.setInterval(kStopLookMs);
+  ticker_.stop();
 }
 
+// Shows a limited wait's seconds on the progress bar.
 void FtpCrawler::OnTick() {
-  if (Stopped() && !stopping_) ScheduleAdvance();
   if (!wait_shown_) return;
   const int seconds = qMin(int(wait_clock_.elapsed() / 1000), wait_limit_seconds_);
   if (ctx_.status.ProgressValue() != seconds) ctx_.status.SetProgress(seconds);
@@ -177,7 +176,6 @@ void FtpCrawler::Begin() {
   parser_.Reset();
   unlisted_ = 0;
   warnings_.clear();
-  ticker_.start();
 
   const FtpAddress parts = ParseFtpAddress(address_, run.settings.email);
   port_ = parts.port == -1 ? kDefaultPort : parts.port;
@@ -416,7 +414,6 @@ void FtpCrawler::CloseCrawlClient() {
 void FtpCrawler::EndCrawl() {
   phase_ = Phase::kIdle;
   advance_timer_.stop();
-  ticker_.stop();
   EndLimitedWait();
   listing_.reset();
   // No transfer runs any more, also when a stop kept the listing's end unseen.

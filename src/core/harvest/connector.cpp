@@ -91,14 +91,10 @@ void Connector::StopAction() {
   CancelClients();
   c_.shell.Status().SetStatus(1, kCancelled);
   c_.shell.Status().SetProgress(0);
-  c_.shell.Run().operations.RequestStop();
   stopped_since_open_ = true;
   connect_after_scan_ = false;
-  // Each ends soon with Finished (stopped); one that does not run ignores it.
-  connect_step_.Stop();
-  open_.Stop();
-  c_.scan.Stop();
-  c_.sizes.Stop();
+  // Every operation that runs ends soon with Finished (stopped).
+  c_.shell.Run().operations.RequestStop();
 }
 
 void Connector::CancelClients() {

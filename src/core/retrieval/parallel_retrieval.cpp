@@ -28,17 +28,11 @@ namespace {
 // The progress line is drawn at most this often: a fast batch reports
 // thousands of pieces a second.
 constexpr qint64 kRedrawMs = 100;
-constexpr int kStopPollMs = 50;
 
 }  // namespace
 
 ParallelRetrieval::ParallelRetrieval(const Parts& parts, QObject* parent)
-    : Operation(parts.run.operations, parent), parts_(parts) {
-  stop_watch_.setInterval(kStopPollMs);
-  connect(&stop_watch_, &QTimer::timeout, this, [this] {
-    if (Stopped()) Stop();
-  });
-}
+    : Operation(parts.run.operations, parent), parts_(parts) {}
 
 ParallelRetrieval::~ParallelRetrieval() { StopAll(); }
 
@@ -59,7 +53,6 @@ void ParallelRetrieval::Begin() {
   clock_.start();
   since_shown_.start();
   parts_.status.SetStatus(1, kDownloadingFile);
-  stop_watch_.start();
   // The first items start from the event loop: whoever started the batch has
   // returned and hears of every item as a fresh event.
   PostSchedule();
@@ -254,7 +247,6 @@ void ParallelRetrieval::FinishWhenEmpty() {
   if (!Running()) return;
   const bool stopped = Stopped();
   if (!stopped && (!pending_.isEmpty() || !running_.empty())) return;
-  stop_watch_.stop();
   pending_.clear();
   reserved_.clear();
   parts_.status.SetProgressLine(QString());

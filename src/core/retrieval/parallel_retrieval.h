@@ -130,9 +130,6 @@ class ParallelRetrieval : public Operation {
   qint64 bytes_ended_ = 0;
   QElapsedTimer clock_;
   QElapsedTimer since_shown_;
-  // Notices the Stop command, which marks the run stopped without knowing
-  // what runs.
-  QTimer stop_watch_;
 };
 
 }  // namespace kelvane

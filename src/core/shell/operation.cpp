@@ -7,18 +7,21 @@ namespace kelvane {
 Operation::Operation(Operations& operations, QObject* parent)
     : QObject(parent), operations_(operations) {}
 
-Operation::~Operation() = default;
+Operation::~Operation() { operations_.Unregister(this); }
 
 bool Operation::Start() {
   if (scope_) return false;
   finishing_ = false;
+  halted_ = false;
   scope_.emplace(operations_);
+  operations_.Register(this);
   Begin();
   return true;
 }
 
 void Operation::Stop() {
-  if (!scope_ || finishing_) return;
+  if (!scope_ || finishing_ || halted_) return;
+  halted_ = true;
   scope_->Context().RequestStop();
   Halt();
 }
@@ -31,6 +34,7 @@ void Operation::Finish(const OperationResult& result) {
   QMetaObject::invokeMethod(
       this,
       [this, result] {
+        operations_.Unregister(this);
         scope_.reset();
         finishing_ = false;
         emit Finished(result);
@@ -41,5 +45,16 @@ void Operation::Finish(const OperationResult& result) {
 bool Operation::Stopped() const { return operations_.StopRequested(); }
 
 const OperationContext& Operation::Context() const { return operations_.Current(); }
+
+void Operations::RequestStop() {
+  current_.RequestStop();
+  // Copied first: an operation that ends at once leaves the list.
+  const std::vector<Operation*> running = running_;
+  for (Operation* operation : running) operation->Stop();
+}
+
+void Operations::Unregister(Operation* operation) {
+  std::erase(running_, operation);
+}
 
 }  // namespace kelvane

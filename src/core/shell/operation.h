@@ -25,7 +25,9 @@ class Operation : public QObject {
 
   // False, and nothing starts, while this operation runs.
   bool Start();
-  // Asks the running operation to end; nothing happens when it does not run.
+  // Asks the running operation to end; nothing happens when it does not run
+  // or has been asked already. The run's stop (Operations::RequestStop) asks
+  // every operation that runs.
   void Stop();
   bool Running() const { return scope_.has_value(); }
 
@@ -49,6 +51,7 @@ class Operation : public QObject {
   Operations& operations_;
   std::optional<OperationScope> scope_;
   bool finishing_ = false;
+  bool halted_ = false;  // Halt has run in this run
 };
 
 }  // namespace kelvane

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 namespace kelvane {
+
+class Operation;
 
 // What one running operation shares with whoever may stop it, and whether an
 // FTP data connection of it is open (the window keeps the browser pane hidden
@@ -34,17 +37,23 @@ class Operations {
   bool StopRequested() const { return current_.Stopped(); }
   bool Running() const { return depth_ > 0; }
 
-  // Stops the running operation; with none running, the one that starts next
-  // starts afresh all the same.
-  void RequestStop() const { current_.RequestStop(); }
+  // Stops the running operation and tells every operation object that runs
+  // (the outer one and those it started), so each cancels what it has under
+  // way at once; with none running, the one that starts next starts afresh
+  // all the same.
+  void RequestStop();
   // The session ends: what runs stops, and whatever starts later starts stopped.
   void EndSession() {
     session_ended_ = true;
-    current_.RequestStop();
+    RequestStop();
   }
 
  private:
   friend class OperationScope;
+  friend class Operation;
+  void Register(Operation* operation) { running_.push_back(operation); }
+  void Unregister(Operation* operation);
+
   void Enter() {
     if (depth_++ > 0) return;
     current_ = OperationContext();
@@ -53,6 +62,7 @@ class Operations {
   void Leave() { --depth_; }
 
   OperationContext current_;
+  std::vector<Operation*> running_;  // the operation objects that run, outermost first
   int depth_ = 0;
   bool session_ended_ = false;
 };

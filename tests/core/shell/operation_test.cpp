@@ -71,7 +71,7 @@ TEST(Operation, EndsOnceFromTheEventLoopAndRefusesASecondStartMeanwhile) {
   }
 }
 
-TEST(Operation, StopReachesTheWorkAndItsInnerOperations) {
+TEST(Operation, TheRunsStopReachesEveryOperationThatRuns) {
   Operations operations;
   TimedWork outer(operations, 60000);
   TimedWork inner(operations, 60000);
@@ -81,10 +81,9 @@ TEST(Operation, StopReachesTheWorkAndItsInnerOperations) {
   Record(inner, inner_end);
   outer.Start();
   inner.Start();  // started inside the outer one: it shares the outer's stop
-  outer.Stop();
+  operations.RequestStop();
   EXPECT_TRUE(outer.stopped_seen);
-  EXPECT_TRUE(operations.StopRequested());
-  inner.Stop();
+  EXPECT_TRUE(inner.stopped_seen);
   ASSERT_TRUE(WaitFor([&] { return outer_end.count + inner_end.count == 2; }, "both ends"));
   EXPECT_TRUE(outer_end.last.IsStopped());
   EXPECT_TRUE(inner_end.last.IsStopped());

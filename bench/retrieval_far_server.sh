@@ -64,6 +64,7 @@ timed() {
   timed ours-ftp-1 "$cli" get --dest "$work/out" --connections 1 --from "$work/ftp.txt" --quiet
   timed ours-ftp-n "$cli" get --dest "$work/out" --connections "$connections" --from "$work/ftp.txt" --quiet
   timed lftp-ftp lftp -c "set cmd:interactive no; open ftp://127.0.0.1:$ftp_port; mirror --parallel=$connections /files $work/out/files"
+  timed lftp-ftp-1 lftp -c "set cmd:interactive no; open ftp://127.0.0.1:$ftp_port; mirror --parallel=1 /files $work/out/files"
   timed ours-http-1 "$cli" get --dest "$work/out" --connections 1 --from "$work/http.txt" --quiet
   timed ours-http-n "$cli" get --dest "$work/out" --connections "$connections" --from "$work/http.txt" --quiet
   timed aria2c-http aria2c -q -j "$connections" -x 1 -d "$work/out" -i "$work/http.txt"
@@ -80,6 +81,7 @@ awk -v n="$count" -v d="$delay" -v c="$connections" '
     for (i = 1; i <= k; ++i)
       printf "%-14s %7.2f s  peak %3d MiB  %d of %d files byte for byte\n", order[i], s[order[i]], kib[order[i]] / 1024, ok[order[i]], n
     printf "FTP:  %d at once / one at a time %.2f (target <= 0.2); / lftp mirror %.2f (target <= 1)\n", c, s["ours-ftp-n"] / s["ours-ftp-1"], s["ours-ftp-n"] / s["lftp-ftp"]
+    printf "FTP, one connection: ours / lftp mirror --parallel=1 %.2f (target <= 1)\n", s["ours-ftp-1"] / s["lftp-ftp-1"]
     printf "HTTP: %d at once / one at a time %.2f (target <= 0.2); / aria2c %.2f (target <= 1)\n", c, s["ours-http-n"] / s["ours-http-1"], s["ours-http-n"] / s["aria2c-http"]
     if ("before-ftp-1" in s)
       printf "FTP, one connection: now / before %.2f (target <= 0.4)\n", s["ours-ftp-1"] / s["before-ftp-1"]

@@ -120,6 +120,7 @@ bool CliSession::Prepare() {
     return AskPasswordOnTerminal(user_at_host);
   });
   ConnectProgress();
+  engine_->parallel.SetProgressSeen(progress_->Active());
   return true;
 }
 

@@ -161,7 +161,7 @@ bool ParallelRetrieval::StartFtp(const Pending& item) {
   const QString name = ReserveName(ftp->parsed.file);
   auto job = std::make_unique<FtpFileJob>(*session, ftp->remote_path, destination_ + name,
                                           timeout_seconds_, item.item.listed_size);
-  job->SetPercentageShown(OneFileAtATime());
+  job->SetPercentageShown(progress_seen_ && OneFileAtATime());
   Launch(item, name, std::move(job), nullptr, session);
   return true;
 }

@@ -61,6 +61,9 @@ class ParallelRetrieval : public Operation {
   void SetConnections(int connections);
   int Connections() const { return connections_; }
   void SetTimeoutSeconds(int seconds) { timeout_seconds_ = seconds; }
+  // False when nobody sees the progress (kelvane-cli without a terminal or
+  // with --quiet): no request is then spent on a size only the percentage needs.
+  void SetProgressSeen(bool seen) { progress_seen_ = seen; }
 
  signals:
   // The item at `index` (0-based, in the order given) has begun under `name`.
@@ -115,6 +118,7 @@ class ParallelRetrieval : public Operation {
   Parts parts_;
   int connections_ = 1;
   int timeout_seconds_ = 30;
+  bool progress_seen_ = true;
   QList<RetrievalItem> items_;
   QString destination_;
   QList<Pending> pending_;

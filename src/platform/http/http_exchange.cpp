@@ -6,7 +6,10 @@ namespace kelvane {
 namespace {
 
 constexpr qint64 kSocketBufferBytes = 4 << 20;
+// Reads take at most this much at once; the buffer grows to it only when that
+// much waits, so a small file costs no large allocation.
 constexpr qint64 kReadBytes = 1 << 20;
+constexpr qint64 kFirstReadBytes = 64 << 10;
 
 bool IsHttps(const QUrl& url) { return url.scheme() == QLatin1String("https"); }
 
@@ -107,7 +110,8 @@ void HttpExchange::OnConnected() {
 void HttpExchange::OnReadyRead() {
   if (ended_) return;
   idle_timer_.start();
-  if (read_buffer_.isEmpty()) read_buffer_.resize(kReadBytes);
+  const qint64 wanted = qBound(kFirstReadBytes, socket_.bytesAvailable(), kReadBytes);
+  if (read_buffer_.size() < wanted) read_buffer_.resize(wanted);
   QByteArray piece;
   while (!ended_ && socket_.bytesAvailable() > 0) {
     const qint64 size = socket_.read(read_buffer_.data(), read_buffer_.size());

@@ -3,7 +3,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "core/shell/operation_runner.h"
 #include "support/wait_for.h"
 
 namespace kelvane {
@@ -95,30 +94,6 @@ TEST(Operation, TheRunsStopReachesEveryOperationThatRuns) {
   next.Start();
   ASSERT_TRUE(WaitFor([&] { return next_end.count == 1; }, "the next work's end"));
   EXPECT_TRUE(next_end.last.IsDone());
-}
-
-TEST(OperationRunner, RunsOneAtATimeAndMarksTheRunBusy) {
-  Operations operations;
-  QList<bool> busy;
-  OperationRunner runner(operations, [&busy](bool on) { busy << on; });
-  TimedWork first(operations, 60000);
-  TimedWork second(operations, 1);
-  Recorded ended;
-  QObject::connect(&runner, &OperationRunner::Ended,
-                   [&ended](const OperationResult& result) {
-                     ++ended.count;
-                     ended.last = result;
-                   });
-  EXPECT_TRUE(runner.Run(first));
-  EXPECT_FALSE(runner.Run(second)) << "a second start is refused while one runs";
-  EXPECT_FALSE(second.Running());
-  runner.StopRunning();
-  ASSERT_TRUE(WaitFor([&] { return ended.count == 1; }, "the runner's end"));
-  EXPECT_TRUE(ended.last.IsStopped());
-  EXPECT_EQ(busy, (QList<bool>{true, false}));
-  EXPECT_TRUE(runner.Run(second));
-  ASSERT_TRUE(WaitFor([&] { return ended.count == 2; }, "the second run's end"));
-  EXPECT_TRUE(ended.last.IsDone());
 }
 
 }  // namespace

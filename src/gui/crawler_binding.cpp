@@ -4,7 +4,7 @@
 
 #include "core/ftpcrawl/ftp_crawler.h"
 #include "core/shell/workspace.h"
-#include "gui/frm_main.h"
+#include "gui/main_window.h"
 #include "gui/twip_units.h"
 
 namespace kelvane {
@@ -25,7 +25,7 @@ QListView* MakeDirectoryList(QWidget* parent, const char* name, RowList& rows,
 
 }  // namespace
 
-void BindCrawler(FrmMain& window, FtpCrawler& crawler, Workspace& workspace) {
+void BindCrawler(MainWindow& window, FtpCrawler& crawler, Workspace& workspace) {
   QWidget* canvas = window.centralWidget();
   QListView* queue =
       MakeDirectoryList(canvas, "crawl_queue", workspace.crawl_queue, {840, 2160, 3015, 840});

@@ -14,7 +14,7 @@
 #include "core/harvest/harvest_view.h"
 #include "core/lists/row_list.h"
 #include "core/shell/shell_controller.h"
-#include "gui/frm_main.h"
+#include "gui/main_window.h"
 #include "gui/list_selection_sync.h"
 
 namespace kelvane {
@@ -31,7 +31,7 @@ bool IsListKey(const QKeyEvent* key) {
 
 }  // namespace
 
-HarvestBinding::HarvestBinding(FrmMain& window, Parts parts)
+HarvestBinding::HarvestBinding(MainWindow& window, Parts parts)
     : QObject(&window),
       window_(window),
       p_(parts),

@@ -11,7 +11,7 @@ namespace kelvane {
 class AddressBox;
 class Connector;
 class ElementListEvents;
-class FrmMain;
+class MainWindow;
 class HarvestView;
 class RowList;
 class ShellController;
@@ -31,7 +31,7 @@ class HarvestBinding : public QObject {
     RowList& rows;
   };
 
-  HarvestBinding(FrmMain& window, Parts parts);
+  HarvestBinding(MainWindow& window, Parts parts);
   ~HarvestBinding() override;
 
  protected:
@@ -42,7 +42,7 @@ class HarvestBinding : public QObject {
   void BindList();
   void ApplyView();
 
-  FrmMain& window_;
+  MainWindow& window_;
   Parts p_;
   QComboBox* combo_;
   QListView* list_;

@@ -3,12 +3,12 @@
 #include "core/harvest/recent_addresses.h"
 #include "core/shell/shell_controller.h"
 #include "engine/engine.h"
-#include "gui/frm_main.h"
+#include "gui/main_window.h"
 #include "gui/harvest_binding.h"
 
 namespace kelvane {
 
-HarvestWindowBinding::HarvestWindowBinding(FrmMain& window, Engine& engine)
+HarvestWindowBinding::HarvestWindowBinding(MainWindow& window, Engine& engine)
     : binding(new HarvestBinding(
           window, HarvestBinding::Parts{engine.shell, engine.connector, engine.address_box,
                                         engine.view, engine.list_events,

@@ -3,7 +3,7 @@
 namespace kelvane {
 
 class Engine;
-class FrmMain;
+class MainWindow;
 class HarvestBinding;
 class ShellController;
 
@@ -12,7 +12,7 @@ class ShellController;
 // addresses kept between runs.
 class HarvestWindowBinding {
  public:
-  HarvestWindowBinding(FrmMain& window, Engine& engine);
+  HarvestWindowBinding(MainWindow& window, Engine& engine);
   ~HarvestWindowBinding();
   HarvestWindowBinding(const HarvestWindowBinding&) = delete;
   HarvestWindowBinding& operator=(const HarvestWindowBinding&) = delete;

@@ -13,8 +13,8 @@
 #include "core/shell/workspace.h"
 #include "engine/engine.h"
 #include "gui/crawler_binding.h"
-#include "gui/frm_main.h"
-#include "gui/frm_setup_opener.h"
+#include "gui/main_window.h"
+#include "gui/setup_dialog_opener.h"
 #include "gui/gui_prompter.h"
 #include "gui/harvest_window_binding.h"
 #include "gui/list_menu_binding.h"
@@ -34,7 +34,7 @@ namespace {
 constexpr int kEndingRepeatMs = 100;
 constexpr int kMostEndingTries = 20;
 
-void ShowListsIn(FrmMain& window, Workspace& workspace) {
+void ShowListsIn(MainWindow& window, Workspace& workspace) {
   window.ElementsView()->setModel(&workspace.elements_list);
   window.FilesView()->setModel(&workspace.files_list);
 }
@@ -64,7 +64,7 @@ int RunKelvane(const QString& start_address) {
   shell.SetSetupHook(&setup);
 
   DesktopTypeIcons type_icons;
-  FrmMain window(shell);
+  MainWindow window(shell);
   WebEngineBrowser browser(window.Browser());
   Engine engine(EngineFace{shell, browser, type_icons, setup_state});
   Workspace& workspace = engine.workspace;

@@ -2,12 +2,12 @@
 
 #include "core/shell/shell_controller.h"
 #include "engine/engine.h"
-#include "gui/frm_find.h"
-#include "gui/frm_main.h"
+#include "gui/find_dialog.h"
+#include "gui/main_window.h"
 
 namespace kelvane {
 
-OutputsBinding::OutputsBinding(FrmMain& window, Engine& engine)
+OutputsBinding::OutputsBinding(MainWindow& window, Engine& engine)
     : window_(window),
       shell_(engine.shell),
       dialogs_(&window),
@@ -29,7 +29,7 @@ OutputsBinding::OutputsBinding(FrmMain& window, Engine& engine)
 }
 
 void OutputsBinding::ShowFindWindow() {
-  FrmFind find(finder_, window_.OuterGeometry(), &window_);
+  FindDialog find(finder_, window_.OuterGeometry(), &window_);
   window_.RegisterToolWindow(&find);
   find.exec();
 }

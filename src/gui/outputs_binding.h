@@ -8,7 +8,7 @@
 namespace kelvane {
 
 class Engine;
-class FrmMain;
+class MainWindow;
 class ShellController;
 
 // Save Email Addresses, Export, Open File and Find, built over the engine's
@@ -16,14 +16,14 @@ class ShellController;
 // page through the engine's connect step.
 class OutputsBinding {
  public:
-  OutputsBinding(FrmMain& window, Engine& engine);
+  OutputsBinding(MainWindow& window, Engine& engine);
 
   Finder& Find() { return finder_; }
 
  private:
   void ShowFindWindow();
 
-  FrmMain& window_;
+  MainWindow& window_;
   ShellController& shell_;
   GuiFileDialogs dialogs_;
   EmailSave email_;

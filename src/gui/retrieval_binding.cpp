@@ -9,14 +9,14 @@
 
 #include "core/shell/shell_controller.h"
 #include "engine/engine.h"
-#include "gui/frm_main.h"
-#include "gui/frm_max_prev.h"
+#include "gui/main_window.h"
+#include "gui/large_preview_window.h"
 #include "gui/image_view.h"
 #include "gui/list_selection_sync.h"
 
 namespace kelvane {
 
-RetrievalBinding::RetrievalBinding(FrmMain& window, Engine& engine)
+RetrievalBinding::RetrievalBinding(MainWindow& window, Engine& engine)
     : window_(window),
       shell_(engine.shell),
       workspace_(engine.workspace),
@@ -105,7 +105,7 @@ void RetrievalBinding::ShowThumbnail() {
 
 void RetrievalBinding::ShowLarge() {
   if (large_ == nullptr) {
-    large_ = new FrmMaxPrev(preview_, &window_);
+    large_ = new LargePreviewWindow(preview_, &window_);
     window_.RegisterToolWindow(large_);
   }
   large_->show();

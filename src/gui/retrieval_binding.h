@@ -4,12 +4,12 @@
 #include <QPointer>
 
 #include "core/retrieval/downloaded_files.h"
-#include "gui/frm_max_prev.h"
+#include "gui/large_preview_window.h"
 
 namespace kelvane {
 
 class Engine;
-class FrmMain;
+class MainWindow;
 class ImageView;
 class PreviewState;
 class RetrievalQueue;
@@ -23,12 +23,12 @@ class RetrievalBinding : public QObject {
   Q_OBJECT
 
  public:
-  RetrievalBinding(FrmMain& window, Engine& engine);
+  RetrievalBinding(MainWindow& window, Engine& engine);
 
   RetrievalQueue& Queue() { return queue_; }
   PreviewState& Preview() { return preview_; }
   ImageView* Thumbnail() const { return thumbnail_; }
-  FrmMaxPrev* LargeWindow() const { return large_; }
+  LargePreviewWindow* LargeWindow() const { return large_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,14 +40,14 @@ class RetrievalBinding : public QObject {
   void ShowThumbnail();
   void ShowLarge();
 
-  FrmMain& window_;
+  MainWindow& window_;
   ShellController& shell_;
   Workspace& workspace_;
   PreviewState& preview_;
   RetrievalQueue& queue_;
   DownloadedFiles files_;
   ImageView* thumbnail_ = nullptr;
-  QPointer<FrmMaxPrev> large_;
+  QPointer<LargePreviewWindow> large_;
   bool preview_on_seen_ = true;
 };
 

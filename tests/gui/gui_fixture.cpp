@@ -38,7 +38,7 @@ bool GuiFixture::Start(int splash_ms) {
   shell_ = std::make_unique<ShellController>(run_, *store_, prompter_, *guard_, opener_);
   setup_ = std::make_unique<SetupLoadSteps>(run_, *store_);
   shell_->SetSetupHook(setup_.get());
-  window_ = std::make_unique<FrmMain>(*shell_);
+  window_ = std::make_unique<MainWindow>(*shell_);
   window_->SetSplashInterval(splash_ms);
   if (!window_->Load()) return false;
   window_->show();

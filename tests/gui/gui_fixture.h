@@ -11,7 +11,7 @@
 #include "core/shell/run_state.h"
 #include "core/shell/setup_load_steps.h"
 #include "core/shell/shell_controller.h"
-#include "gui/frm_main.h"
+#include "gui/main_window.h"
 #include "platform/desktop_open.h"
 #include "platform/ini_settings_store.h"
 #include "platform/single_instance.h"
@@ -54,7 +54,7 @@ class GuiFixture : public ::testing::Test {
   DesktopOpener opener_;
   std::unique_ptr<ShellController> shell_;
   std::unique_ptr<SetupLoadSteps> setup_;
-  std::unique_ptr<FrmMain> window_;
+  std::unique_ptr<MainWindow> window_;
 };
 
 // Watches for the first modal window called `name`: `inspect` sees it, then

@@ -3,7 +3,7 @@
 #include "core/setup/setup_state.h"
 #include "core/shell/shell_controller.h"
 #include "engine/engine.h"
-#include "gui/frm_main.h"
+#include "gui/main_window.h"
 #include "gui/web_engine_browser.h"
 #include "platform/desktop_type_icons.h"
 
@@ -11,7 +11,7 @@ namespace kelvane::testing {
 
 // The engine over a test's main window, built as the program builds it.
 struct WindowEngine {
-  WindowEngine(ShellController& shell, FrmMain& window)
+  WindowEngine(ShellController& shell, MainWindow& window)
       : setup_state(shell.Run()),
         browser(window.Browser()),
         engine(EngineFace{shell, browser, icons, setup_state}) {}

@@ -18,7 +18,7 @@
 
 #include "core/shell/settings_keys.h"
 #include "core/shell/workspace.h"
-#include "gui/frm_max_prev.h"
+#include "gui/large_preview_window.h"
 #include "gui/gui_fixture.h"
 #include "gui/image_view.h"
 #include "gui/retrieval_binding.h"
@@ -276,7 +276,7 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometr
   ASSERT_TRUE(run_.settings.preview_on);
 
   Trigger("menuLarge");
-  auto* large = Find<FrmMaxPrev>("frmMaxPrev");
+  auto* large = Find<LargePreviewWindow>("frmMaxPrev");
   ASSERT_NE(large, nullptr);
   EXPECT_TRUE(large->isVisible());
   EXPECT_EQ(large->windowTitle(), "Preview");
@@ -309,7 +309,7 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFitsScrollsAtItsOwnSizeAndEscapeCloses
   server_.WriteFile("big.png", Png(Qt::yellow, QSize(2000, 1500)));
   Retrieve(Address("/big.png"));
   Trigger("menuLarge");
-  auto* large = Find<FrmMaxPrev>("frmMaxPrev");
+  auto* large = Find<LargePreviewWindow>("frmMaxPrev");
   ASSERT_NE(large, nullptr);
   DrainEvents();
   EXPECT_TRUE(large->windowFlags().testFlag(Qt::Dialog));
@@ -329,7 +329,7 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFitsScrollsAtItsOwnSizeAndEscapeCloses
   DrainEvents();
   EXPECT_TRUE(large->Image()->StretchToFit());
 
-  QPointer<FrmMaxPrev> guard(large);
+  QPointer<LargePreviewWindow> guard(large);
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(large, &escape);
   EXPECT_TRUE(guard.isNull() || !guard->isVisible());
@@ -350,7 +350,7 @@ TEST_F(RetrievalWindowTest, PreviewOffEmptiesTheThumbnailAndTheDeleteKeyDeletesT
   EXPECT_EQ(thumbnail->FileName(), dest_.filePath("red.png"));
   Trigger("menuPreview");  // off
   Trigger("menuLarge");
-  EXPECT_EQ(Find<FrmMaxPrev>("frmMaxPrev"), nullptr);
+  EXPECT_EQ(Find<LargePreviewWindow>("frmMaxPrev"), nullptr);
 
   ClickFile(0);
   prompter_.QueueAnswer(Prompter::Answer::Yes);

@@ -10,7 +10,7 @@
 #include "core/setup/setup_state.h"
 #include "core/shell/prompter.h"
 #include "core/shell/run_state.h"
-#include "gui/frm_setup.h"
+#include "gui/setup_dialog.h"
 #include "platform/ini_settings_store.h"
 
 namespace kelvane {

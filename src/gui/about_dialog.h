@@ -5,11 +5,11 @@
 namespace kelvane {
 
 // The About window: the banner and an OK button, at a size it keeps.
-class FrmAbout : public QDialog {
+class AboutDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit FrmAbout(const QPixmap& picture, QWidget* parent = nullptr);
+  explicit AboutDialog(const QPixmap& picture, QWidget* parent = nullptr);
 };
 
 }  // namespace kelvane

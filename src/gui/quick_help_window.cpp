@@ -1,4 +1,4 @@
-#include "gui/frm_quick_help.h"
+#include "gui/quick_help_window.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -43,7 +43,7 @@ QWidget* MakePage(std::initializer_list<PageText> texts) {
 
 }  // namespace
 
-FrmQuickHelp::FrmQuickHelp(const QPixmap& banner, const std::function<void()>& on_load,
+QuickHelpWindow::QuickHelpWindow(const QPixmap& banner, const std::function<void()>& on_load,
                            QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {

@@ -10,11 +10,11 @@
 #include <QToolButton>
 #include <utility>
 
-#include "gui/frm_main.h"
+#include "gui/main_window.h"
 
 namespace kelvane {
 
-QAction* FrmMain::AddMenuItem(QMenu* menu, const char* name, const QString& caption,
+QAction* MainWindow::AddMenuItem(QMenu* menu, const char* name, const QString& caption,
                               const QKeySequence& shortcut) {
   QAction* action = menu->addAction(caption);
   action->setObjectName(QString::fromLatin1(name));
@@ -23,7 +23,7 @@ QAction* FrmMain::AddMenuItem(QMenu* menu, const char* name, const QString& capt
   return action;
 }
 
-void FrmMain::BuildMenus() {
+void MainWindow::BuildMenus() {
   Commands& commands = shell_.Command();
   auto route = [this](QAction* action, auto slot) {
     connect(action, &QAction::triggered, this, slot);
@@ -105,7 +105,7 @@ void FrmMain::BuildMenus() {
 }
 
 // Ctrl+L and Alt+D, as in web browsers, put the caret in the address box.
-void FrmMain::BuildAddressShortcuts() {
+void MainWindow::BuildAddressShortcuts() {
   auto* focus_address = new QAction(this);
   focus_address->setObjectName(QStringLiteral("focusAddress"));
   focus_address->setShortcuts(
@@ -118,7 +118,7 @@ void FrmMain::BuildAddressShortcuts() {
   });
 }
 
-void FrmMain::BuildToolbar() {
+void MainWindow::BuildToolbar() {
   Toolbar1_ = new QToolBar(canvas_);
   Toolbar1_->setObjectName(QStringLiteral("Toolbar1"));
   Toolbar1_->setMovable(false);
@@ -175,7 +175,7 @@ void FrmMain::BuildToolbar() {
   }
 }
 
-void FrmMain::BuildStatusBar() {
+void MainWindow::BuildStatusBar() {
   statusBar()->setObjectName(QStringLiteral("statbar"));
   statPanel1_ = new QLabel(statusBar());
   statPanel1_->setObjectName(QStringLiteral("statbarPanel1"));
@@ -197,7 +197,7 @@ void FrmMain::BuildStatusBar() {
           &QLabel::setVisible);
 }
 
-void FrmMain::BuildTray() {
+void MainWindow::BuildTray() {
   tray_icon_ = new QSystemTrayIcon(windowIcon(), this);
   tray_icon_->setObjectName(QStringLiteral("tray_icon"));
   // Showing the window hides the tray icon; done inside the icon's own mouse
@@ -207,7 +207,7 @@ void FrmMain::BuildTray() {
           Qt::QueuedConnection);
 }
 
-void FrmMain::ApplyMenus() {
+void MainWindow::ApplyMenus() {
   const ViewMenuState& view = shell_.ViewMenu();
   actions_.value(QStringLiteral("menuBrowse"))->setChecked(view.browse_checked);
   actions_.value(QStringLiteral("menuViewElements"))->setChecked(view.elements_checked);
@@ -222,7 +222,7 @@ void FrmMain::ApplyMenus() {
   actions_.value(QStringLiteral("menuPreview"))->setChecked(shell_.PreviewChecked());
 }
 
-void FrmMain::ApplyButtons() {
+void MainWindow::ApplyButtons() {
   const CommandState& buttons = shell_.Buttons();
   for (const ToolbarEntry& entry : CommandState::Toolbar()) {
     if (entry.IsSeparator()) continue;

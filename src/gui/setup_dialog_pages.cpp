@@ -22,7 +22,7 @@
 #include "core/setup/setup_layout.h"
 #include "core/setup/setup_texts.h"
 #include "core/shell/settings_keys.h"
-#include "gui/frm_setup.h"
+#include "gui/setup_dialog.h"
 
 namespace kelvane {
 namespace {
@@ -68,7 +68,7 @@ QPixmap Glyph(bool wanted, qreal device_pixel_ratio) {
 
 // Laid out, not placed: the dialog opens at least at its design size, grows
 // to whatever its texts need in the user's font, and can be resized.
-void FrmSetup::BuildWindow() {
+void SetupDialog::BuildWindow() {
   setObjectName(QStringLiteral("frmSetup"));
   setWindowTitle(texts::kCaption);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -88,7 +88,7 @@ void FrmSetup::BuildWindow() {
 
   auto* ok = Named(new QPushButton(texts::kOk, this), QStringLiteral("cmdOK"));
   ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &FrmSetup::SaveAndClose);
+  connect(ok, &QPushButton::clicked, this, &SetupDialog::SaveAndClose);
 
   auto* window = new QVBoxLayout(this);
   window->addWidget(tabs_, 1);
@@ -109,13 +109,13 @@ void FrmSetup::BuildWindow() {
   }
 }
 
-QWidget* FrmSetup::BuildDirectoryPage() {
+QWidget* SetupDialog::BuildDirectoryPage() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
   grid->addWidget(Text(page, texts::kDirectoryHelp), 0, 0, 1, 2);
 
   drive_dialog_ = Named(new QComboBox(page), QStringLiteral("DriveDialog"));
-  connect(drive_dialog_, &QComboBox::activated, this, &FrmSetup::DriveDialog_Change);
+  connect(drive_dialog_, &QComboBox::activated, this, &SetupDialog::DriveDialog_Change);
   grid->addWidget(drive_dialog_, 1, 0);
 
   dir_dialog_ = Named(new QTreeWidget(page), QStringLiteral("DirDialog"));
@@ -134,13 +134,13 @@ QWidget* FrmSetup::BuildDirectoryPage() {
 
   auto* new_dir = Named(new QPushButton(texts::kNewDir, page), QStringLiteral("cmdNewDir"));
   new_dir->setAutoDefault(false);
-  connect(new_dir, &QPushButton::clicked, this, &FrmSetup::cmdNewDir_Click);
+  connect(new_dir, &QPushButton::clicked, this, &SetupDialog::cmdNewDir_Click);
   grid->addWidget(new_dir, 3, 1, Qt::AlignLeft | Qt::AlignBottom);
   grid->setRowStretch(2, 1);
   return page;
 }
 
-QWidget* FrmSetup::BuildFileTypesPage() {
+QWidget* SetupDialog::BuildFileTypesPage() {
   auto* page = new QWidget;
   auto* column = new QVBoxLayout(page);
   column->addWidget(Text(page, texts::kFileTypesHelp));
@@ -172,12 +172,12 @@ QWidget* FrmSetup::BuildFileTypesPage() {
           [this](const QModelIndex& index) {
             if (catalogue_) catalogue_->List().SetCurrentRow(index.row());
           });
-  connect(&list, &RowList::CurrentRowChanged, this, &FrmSetup::SyncCurrentRow);
+  connect(&list, &RowList::CurrentRowChanged, this, &SetupDialog::SyncCurrentRow);
   column->addWidget(file_types_list_, 1);
   return page;
 }
 
-QWidget* FrmSetup::BuildProxyPage() {
+QWidget* SetupDialog::BuildProxyPage() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
   grid->addWidget(Text(page, texts::kProxyHelp), 0, 0, 1, 3);
@@ -201,7 +201,7 @@ QWidget* FrmSetup::BuildProxyPage() {
   return page;
 }
 
-QWidget* FrmSetup::BuildGeneralPage() {
+QWidget* SetupDialog::BuildGeneralPage() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
   grid->addWidget(Text(page, texts::kChooseFont), 0, 0);

@@ -6,11 +6,11 @@
 namespace kelvane {
 
 // The quick help window, shown on the first run and from Help > Quick Help.
-class FrmQuickHelp : public QDialog {
+class QuickHelpWindow : public QDialog {
   Q_OBJECT
 
  public:
-  FrmQuickHelp(const QPixmap& banner, const std::function<void()>& on_load,
+  QuickHelpWindow(const QPixmap& banner, const std::function<void()>& on_load,
                QWidget* parent = nullptr);
 };
 

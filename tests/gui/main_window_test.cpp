@@ -20,7 +20,7 @@
 namespace kelvane::testing {
 namespace {
 
-class FrmMainTest : public GuiFixture {
+class MainWindowTest : public GuiFixture {
  protected:
   // A known window: 9000 x 7995 twips (600 x 533 pixels) at 600, 600.
   void StartKnownWindow() {
@@ -34,7 +34,7 @@ class FrmMainTest : public GuiFixture {
   QAction* Action(const char* name) { return Find<QAction>(name); }
 };
 
-TEST_F(FrmMainTest, MenusCarryTheirCaptionsAndShortcuts) {
+TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
   SeedUsedBefore();
   ASSERT_TRUE(Start());
   struct Item {
@@ -74,7 +74,7 @@ TEST_F(FrmMainTest, MenusCarryTheirCaptionsAndShortcuts) {
   EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&Retrieve", "&Window", "&Help"}));
 }
 
-TEST_F(FrmMainTest, ToolbarHeadersAndStatusBarLookAsDesigned) {
+TEST_F(MainWindowTest, ToolbarHeadersAndStatusBarLookAsDesigned) {
   StartKnownWindow();
   auto* toolbar = Find<QToolBar>("Toolbar1");
   ASSERT_NE(toolbar, nullptr);
@@ -122,7 +122,7 @@ TEST_F(FrmMainTest, ToolbarHeadersAndStatusBarLookAsDesigned) {
   EXPECT_EQ(Find<QComboBox>("address_combo")->currentText(), QString(kDefaultAddress));
 }
 
-TEST_F(FrmMainTest, TheWindowPlacesEveryPaneWhereTheLayoutSays) {
+TEST_F(MainWindowTest, TheWindowPlacesEveryPaneWhereTheLayoutSays) {
   StartKnownWindow();
   EXPECT_EQ(window_->size(), QSize(600, 533));
   auto check_panes = [&](const char* view) {
@@ -166,7 +166,7 @@ TEST_F(FrmMainTest, TheWindowPlacesEveryPaneWhereTheLayoutSays) {
   check_panes("small");
 }
 
-TEST_F(FrmMainTest, TheSplitterFollowsTheMouseAndStaysWhereDropped) {
+TEST_F(MainWindowTest, TheSplitterFollowsTheMouseAndStaysWhereDropped) {
   StartKnownWindow();  // horizontal split, splitter at 45 % of 7995 twips
   const double start_top = 0.45 * 7995;
   auto* bar = Find<SplitterBar>("splitter_bar");
@@ -188,7 +188,7 @@ TEST_F(FrmMainTest, TheSplitterFollowsTheMouseAndStaysWhereDropped) {
   EXPECT_EQ(shell_->Panes().splitter_bar.top, start_top);
 }
 
-TEST_F(FrmMainTest, BusyGreysOutTheCommandsThatWouldStartSecondWork) {
+TEST_F(MainWindowTest, BusyGreysOutTheCommandsThatWouldStartSecondWork) {
   StartKnownWindow();
   const char* tied[] = {"Connect",  "Previous",        "Next",       "Retrieve",
                         "menuOpen", "menuRetrieveSelected", "menuRManual"};
@@ -211,7 +211,7 @@ TEST_F(FrmMainTest, BusyGreysOutTheCommandsThatWouldStartSecondWork) {
   EXPECT_FALSE(Find<QToolButton>("DisplayButton")->isEnabled());
 }
 
-TEST_F(FrmMainTest, TheDisplayEntriesMirrorTheViewItems) {
+TEST_F(MainWindowTest, TheDisplayEntriesMirrorTheViewItems) {
   StartKnownWindow();  // both panes
   auto* browser = Find<QAction>("DisplayBrowser");
   auto* elements = Find<QAction>("DisplayElements");

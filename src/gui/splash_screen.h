@@ -10,11 +10,11 @@ namespace kelvane {
 
 // The start-up banner: up for one second, then its timer runs the splash step
 // and closes it.
-class FrmSplash : public QDialog {
+class SplashScreen : public QDialog {
   Q_OBJECT
 
  public:
-  FrmSplash(const QPixmap& picture, std::function<void()> splash_step, int interval_ms = 1000,
+  SplashScreen(const QPixmap& picture, std::function<void()> splash_step, int interval_ms = 1000,
             QWidget* parent = nullptr);
 
  protected:

@@ -1,4 +1,4 @@
-#include "gui/frm_setup.h"
+#include "gui/setup_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +18,7 @@
 #include "core/setup/setup_texts.h"
 #include "support/wait_for.h"
 #include "core/shell/settings_keys.h"
-#include "gui/frm_setup_opener.h"
+#include "gui/setup_dialog_opener.h"
 #include "gui/setup/setup_test_support.h"
 
 namespace kelvane {
@@ -54,12 +54,12 @@ void Type(QWidget* widget, int key, const QString& text,
   QCoreApplication::sendEvent(widget, &release);
 }
 
-class FrmSetupTest : public SetupFixture {};
+class SetupDialogTest : public SetupFixture {};
 
 // The dialog opens at least at its design size, big enough for every tab's
 // caption and every label, and can be resized.
-TEST_F(FrmSetupTest, TheDialogSizesToItsContentAndCanBeResized) {
-  FrmSetup dialog(Context());
+TEST_F(SetupDialogTest, TheDialogSizesToItsContentAndCanBeResized) {
+  SetupDialog dialog(Context());
   dialog.show();
   DrainEvents();
   EXPECT_GE(dialog.width(), 5760 / 15);
@@ -85,8 +85,8 @@ TEST_F(FrmSetupTest, TheDialogSizesToItsContentAndCanBeResized) {
   EXPECT_GT(tabs->width(), 5535 / 15);
 }
 
-TEST_F(FrmSetupTest, FirstUseMakesTheDownloadDirectoryTheDestination) {
-  FrmSetup dialog(Context());
+TEST_F(SetupDialogTest, FirstUseMakesTheDownloadDirectoryTheDestination) {
+  SetupDialog dialog(Context());
   EXPECT_EQ(dialog.objectName(), "frmSetup");
   EXPECT_EQ(dialog.windowTitle(), "Kelvane! Setup");
   auto* tabs = Child<QTabWidget>(dialog, "tabSetup");
@@ -110,25 +110,25 @@ TEST_F(FrmSetupTest, FirstUseMakesTheDownloadDirectoryTheDestination) {
   EXPECT_TRUE(owner_.Exists());
 }
 
-TEST_F(FrmSetupTest, HiddenFirstUseAlsoSetsTheDestination) {
+TEST_F(SetupDialogTest, HiddenFirstUseAlsoSetsTheDestination) {
   InstallSetupLoad(owner_, run_state_, *settings_);
   owner_.GetWantedType("a.gif");
   EXPECT_EQ(run_state_.settings.destination, Home() + "Download/");
   EXPECT_TRUE(QFileInfo(Home() + "Download").isDir());
 }
 
-TEST_F(FrmSetupTest, AStoredDestinationThatIsGoneGivesTheProgramFolder) {
+TEST_F(SetupDialogTest, AStoredDestinationThatIsGoneGivesTheProgramFolder) {
   settings_->Write(kKeyDestDir, Home() + "gone/");
-  FrmSetup dialog(Context());
+  SetupDialog dialog(Context());
   EXPECT_EQ(run_state_.settings.destination, Home());
 }
 
-TEST_F(FrmSetupTest, OpeningAnotherDirectoryAndClosingWithTheCloseBox) {
+TEST_F(SetupDialogTest, OpeningAnotherDirectoryAndClosingWithTheCloseBox) {
   ASSERT_TRUE(QDir().mkpath(Home() + "Download/pics"));
   QFile(Home() + "Download/pics/b.gif").open(QIODevice::WriteOnly);
   QFile(Home() + "Download/pics/A.jpg").open(QIODevice::WriteOnly);
   SetupOpener opener(Context(), nullptr);
-  QPointer<FrmSetup> dialog = opener.ShowModeless();
+  QPointer<SetupDialog> dialog = opener.ShowModeless();
   auto* tree = Child<QTreeWidget>(*dialog, "DirDialog");
   QTreeWidgetItem* pics = DirItem(*tree, Home() + "Download/pics");
   ASSERT_NE(pics, nullptr);
@@ -152,9 +152,9 @@ TEST_F(FrmSetupTest, OpeningAnotherDirectoryAndClosingWithTheCloseBox) {
   EXPECT_EQ(Stored(kKeyProxyPort), "<absent>");
 }
 
-TEST_F(FrmSetupTest, CreatingAndRemovingDirectories) {
+TEST_F(SetupDialogTest, CreatingAndRemovingDirectories) {
   ASSERT_TRUE(QDir().mkpath(Home() + "Download/full/inner"));
-  FrmSetup dialog(Context());
+  SetupDialog dialog(Context());
   auto* tree = Child<QTreeWidget>(dialog, "DirDialog");
   auto* new_dir = Child<QPushButton>(dialog, "cmdNewDir");
 
@@ -191,8 +191,8 @@ TEST_F(FrmSetupTest, CreatingAndRemovingDirectories) {
   }
 }
 
-TEST_F(FrmSetupTest, PortBoxTakesOnlyDigitsAndBackspace) {
-  FrmSetup dialog(Context());
+TEST_F(SetupDialogTest, PortBoxTakesOnlyDigitsAndBackspace) {
+  SetupDialog dialog(Context());
   auto* port = Child<QLineEdit>(dialog, "txtPort");
   port->clear();
   Type(port, Qt::Key_8, "8");
@@ -208,7 +208,7 @@ TEST_F(FrmSetupTest, PortBoxTakesOnlyDigitsAndBackspace) {
   EXPECT_EQ(port->text(), "808x1");
 }
 
-TEST_F(FrmSetupTest, OkStoresTheBoxesAndAsksForARestartOnlyWhenTheProxyChanged) {
+TEST_F(SetupDialogTest, OkStoresTheBoxesAndAsksForARestartOnlyWhenTheProxyChanged) {
   const QString restart = "Please restart application after setting proxy information.";
   const struct {
     const char* host;
@@ -232,7 +232,7 @@ TEST_F(FrmSetupTest, OkStoresTheBoxesAndAsksForARestartOnlyWhenTheProxyChanged) 
     run_state_.settings.email = "old@example.com";
     prompter_.shown.clear();
     SetupOpener opener(Context(), nullptr);
-    QPointer<FrmSetup> dialog = opener.ShowModal();
+    QPointer<SetupDialog> dialog = opener.ShowModal();
     EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
     Child<QLineEdit>(*dialog, "txtHost")->setText(c.host);
     Child<QLineEdit>(*dialog, "txtPort")->setText(c.port);
@@ -253,10 +253,10 @@ TEST_F(FrmSetupTest, OkStoresTheBoxesAndAsksForARestartOnlyWhenTheProxyChanged) 
   }
 }
 
-TEST_F(FrmSetupTest, FontAndSizePicksApplyAtOnce) {
+TEST_F(SetupDialogTest, FontAndSizePicksApplyAtOnce) {
   settings_->Write(kKeyFontSize, "11");
   SetupOpener opener(Context(), nullptr);
-  FrmSetup* dialog = opener.ShowModeless();
+  SetupDialog* dialog = opener.ShowModeless();
   QList<QFont> fonts;
   QObject::connect(&opener, &SetupOpener::ListFontChanged,
                    [&fonts](const QFont& font) { fonts << font; });
@@ -287,9 +287,9 @@ TEST_F(FrmSetupTest, FontAndSizePicksApplyAtOnce) {
   EXPECT_EQ(Stored(kKeyFontSize), "14");
 }
 
-TEST_F(FrmSetupTest, CheckBoxesTakeEffectAtOnce) {
+TEST_F(SetupDialogTest, CheckBoxesTakeEffectAtOnce) {
   settings_->Write(kKeyTray, "1");
-  FrmSetup dialog(Context());
+  SetupDialog dialog(Context());
   auto* sizes = Child<QCheckBox>(dialog, "chkSize");
   auto* tray = Child<QCheckBox>(dialog, "chkTray");
   EXPECT_EQ(sizes->text(), "Show Page Sizes (k)");
@@ -305,7 +305,7 @@ TEST_F(FrmSetupTest, CheckBoxesTakeEffectAtOnce) {
 
 // "Connections per server" shows the setting (4 when none is stored, an
 // out-of-range one kept within 1 to 16) and stores each change at once.
-TEST_F(FrmSetupTest, ConnectionsPerServerShowsAndStoresTheSetting) {
+TEST_F(SetupDialogTest, ConnectionsPerServerShowsAndStoresTheSetting) {
   const struct {
     const char* stored;
     int shown;
@@ -313,7 +313,7 @@ TEST_F(FrmSetupTest, ConnectionsPerServerShowsAndStoresTheSetting) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored ? c.stored : "none");
     if (c.stored != nullptr) settings_->Write(kKeyConnections, c.stored);
-    FrmSetup dialog(Context());
+    SetupDialog dialog(Context());
     auto* connections = Child<QSpinBox>(dialog, "spinConnections");
     EXPECT_EQ(connections->value(), c.shown);
     EXPECT_EQ(connections->minimum(), 1);
@@ -325,9 +325,9 @@ TEST_F(FrmSetupTest, ConnectionsPerServerShowsAndStoresTheSetting) {
   EXPECT_EQ(setup_texts::kConnectionsPerServer, QLatin1String("Connections per server"));
 }
 
-TEST_F(FrmSetupTest, ASecondRequestBringsTheOpenDialogToTheFront) {
+TEST_F(SetupDialogTest, ASecondRequestBringsTheOpenDialogToTheFront) {
   SetupOpener opener(Context(), nullptr);
-  FrmSetup* first = opener.ShowModeless();
+  SetupDialog* first = opener.ShowModeless();
   EXPECT_EQ(first->windowModality(), Qt::NonModal);
   EXPECT_TRUE(first->isVisible());
   EXPECT_EQ(opener.ShowModal(), first);
@@ -335,7 +335,7 @@ TEST_F(FrmSetupTest, ASecondRequestBringsTheOpenDialogToTheFront) {
   first->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(opener.Dialog(), nullptr);
-  FrmSetup* second = opener.ShowModal();
+  SetupDialog* second = opener.ShowModal();
   EXPECT_EQ(second->windowModality(), Qt::ApplicationModal);
   second->close();
 }

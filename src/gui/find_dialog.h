@@ -12,12 +12,12 @@ namespace kelvane {
 
 // The find window: a search text, "FIND ALL", OK (then "Next") and Cancel.
 // Every rule is FindWindowLogic's; the window shows it and forwards gestures.
-class FrmFind : public QDialog {
+class FindDialog : public QDialog {
   Q_OBJECT
 
  public:
   // Opens 500 twips right of and below `main_window` (twips, outer geometry).
-  FrmFind(Finder& finder, const TwipRect& main_window, QWidget* parent = nullptr);
+  FindDialog(Finder& finder, const TwipRect& main_window, QWidget* parent = nullptr);
 
   // Showing selects the search text (after the dialog has settled its focus).
   void setVisible(bool visible) override;

@@ -12,10 +12,10 @@
 #include <QWebEngineView>
 #include <utility>
 
-#include "gui/frm_about.h"
-#include "gui/frm_main.h"
-#include "gui/frm_quick_help.h"
-#include "gui/frm_splash.h"
+#include "gui/about_dialog.h"
+#include "gui/main_window.h"
+#include "gui/quick_help_window.h"
+#include "gui/splash_screen.h"
 #include "gui/twip_units.h"
 
 namespace kelvane {
@@ -37,7 +37,7 @@ void CloseAll(QList<QPointer<QWidget>>& windows) {
 
 // The outer position is that of the frame (as move() takes it); the size is
 // the window's own, so that a stored geometry comes back unchanged.
-TwipRect FrmMain::OuterGeometry() const {
+TwipRect MainWindow::OuterGeometry() const {
   QRect normal = geometry();
   if ((isMinimized() || isMaximized()) && normalGeometry().isValid()) normal = normalGeometry();
   const QPoint frame_offset = geometry().topLeft() - pos();
@@ -45,7 +45,7 @@ TwipRect FrmMain::OuterGeometry() const {
                   ToTwips(normal.width()), ToTwips(normal.height())};
 }
 
-TwipRect FrmMain::PresentGeometry() const {
+TwipRect MainWindow::PresentGeometry() const {
   return TwipRect{ToTwips(x()), ToTwips(y()), ToTwips(width()), ToTwips(height())};
 }
 
@@ -53,7 +53,7 @@ TwipRect FrmMain::PresentGeometry() const {
 // window manager moves and resizes in separate steps, and may resize for a
 // maximise before it says so. The pass then runs again on what is true by
 // then, and its correction applies at once.
-void FrmMain::SetOuterGeometry(const TwipRect& g) {
+void MainWindow::SetOuterGeometry(const TwipRect& g) {
   if (!isVisible() || geometry_now_) {
     move(ToPixels(g.left), ToPixels(g.top));
     resize(ToPixels(g.width), ToPixels(g.height));
@@ -72,13 +72,13 @@ void FrmMain::SetOuterGeometry(const TwipRect& g) {
       Qt::QueuedConnection);
 }
 
-WindowShowState FrmMain::ShowState() const {
+WindowShowState MainWindow::ShowState() const {
   if (isMinimized()) return WindowShowState::Minimized;
   if (isMaximized()) return WindowShowState::Maximized;
   return WindowShowState::Normal;
 }
 
-void FrmMain::ShowNormal() {
+void MainWindow::ShowNormal() {
   showNormal();
   activateWindow();
 }
@@ -86,7 +86,7 @@ void FrmMain::ShowNormal() {
 // Asked before the window is on the screen, the maximise waits for it to be
 // mapped; a window manager that has not taken it yet reports the normal state
 // back once, and is asked again.
-void FrmMain::ShowMaximized() {
+void MainWindow::ShowMaximized() {
   if (isVisible()) {
     showMaximized();
     return;
@@ -95,20 +95,20 @@ void FrmMain::ShowMaximized() {
   maximize_retries_ = 2;
 }
 
-void FrmMain::BringToFront() {
+void MainWindow::BringToFront() {
   if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   raise();
   activateWindow();
 }
 
-void FrmMain::HideWindow() { hide(); }
+void MainWindow::HideWindow() { hide(); }
 
-void FrmMain::CloseLater() {
+void MainWindow::CloseLater() {
   QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-TwipRect FrmMain::AvailableArea() const {
+TwipRect MainWindow::AvailableArea() const {
   const QScreen* screen = this->screen();
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   const QRect area = screen != nullptr ? screen->availableGeometry() : ScreenRect(this);
@@ -117,46 +117,46 @@ TwipRect FrmMain::AvailableArea() const {
 }
 
 // Until the window manager has framed the window the frame is unknown: none.
-TwipRect FrmMain::FrameMargins() const {
+TwipRect MainWindow::FrameMargins() const {
   const QSize extra = frameGeometry().size() - geometry().size();
   return TwipRect{0, 0, ToTwips(extra.width()), ToTwips(extra.height())};
 }
 
-double FrmMain::ScreenWidth() const { return ToTwips(ScreenRect(this).width()); }
-double FrmMain::ScreenHeight() const { return ToTwips(ScreenRect(this).height()); }
+double MainWindow::ScreenWidth() const { return ToTwips(ScreenRect(this).width()); }
+double MainWindow::ScreenHeight() const { return ToTwips(ScreenRect(this).height()); }
 
-double FrmMain::StatusBarTop() const { return ToTwips(canvas_->height()); }
+double MainWindow::StatusBarTop() const { return ToTwips(canvas_->height()); }
 
-void FrmMain::SetCaption(const QString& caption) { setWindowTitle(caption); }
+void MainWindow::SetCaption(const QString& caption) { setWindowTitle(caption); }
 
-bool FrmMain::TrayAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+bool MainWindow::TrayAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
-void FrmMain::SetTrayVisible(bool visible) {
+void MainWindow::SetTrayVisible(bool visible) {
   if (TrayAvailable()) tray_icon_->setVisible(visible);
 }
 
-void FrmMain::SetTrayToolTip(const QString& tip) {
+void MainWindow::SetTrayToolTip(const QString& tip) {
   tray_icon_->setIcon(windowIcon());
   tray_icon_->setToolTip(tip);
 }
 
-QString FrmMain::ListFontName() const { return elements_list_->font().family(); }
-double FrmMain::ListFontSize() const { return elements_list_->font().pointSizeF(); }
+QString MainWindow::ListFontName() const { return elements_list_->font().family(); }
+double MainWindow::ListFontSize() const { return elements_list_->font().pointSizeF(); }
 
-void FrmMain::SetListFont(const QString& name, double point_size) {
+void MainWindow::SetListFont(const QString& name, double point_size) {
   QFont font = elements_list_->font();
   if (!name.isEmpty()) font.setFamily(name);
   if (point_size > 0) font.setPointSizeF(point_size);
   elements_list_->setFont(font);
 }
 
-void FrmMain::ShowAddress(const QString& address) { address_combo_->setEditText(address); }
+void MainWindow::ShowAddress(const QString& address) { address_combo_->setEditText(address); }
 
-bool FrmMain::BrowserBusy() const { return browser_loading_; }
+bool MainWindow::BrowserBusy() const { return browser_loading_; }
 
-void FrmMain::ShowSplash(const std::function<void()>& splash_step) {
+void MainWindow::ShowSplash(const std::function<void()>& splash_step) {
   const QPixmap picture = QIcon(QStringLiteral(":/pictures/splash.svg")).pixmap(350, 131);
-  FrmSplash splash(
+  SplashScreen splash(
       picture,
       [this, &splash_step, picture] {
         if (splash_step) splash_step();
@@ -166,31 +166,31 @@ void FrmMain::ShowSplash(const std::function<void()>& splash_step) {
   splash.exec();
 }
 
-void FrmMain::ShowQuickHelp() {
-  FrmQuickHelp help(
+void MainWindow::ShowQuickHelp() {
+  QuickHelpWindow help(
       imgBanner_->pixmap(), [this] { shell_.QuickHelpLoaded(); }, this);
   RegisterSecondaryWindow(&help);
   help.exec();
 }
 
-void FrmMain::ShowAbout() {
-  FrmAbout about(picSplash_->pixmap(), this);
+void MainWindow::ShowAbout() {
+  AboutDialog about(picSplash_->pixmap(), this);
   RegisterSecondaryWindow(&about);
   about.exec();
 }
 
-void FrmMain::RegisterToolWindow(QWidget* window) { tool_windows_.append(window); }
-void FrmMain::RegisterSecondaryWindow(QWidget* window) { secondary_windows_.append(window); }
+void MainWindow::RegisterToolWindow(QWidget* window) { tool_windows_.append(window); }
+void MainWindow::RegisterSecondaryWindow(QWidget* window) { secondary_windows_.append(window); }
 
-void FrmMain::CloseToolWindows() { CloseAll(tool_windows_); }
-void FrmMain::CloseSecondaryWindows() { CloseAll(secondary_windows_); }
+void MainWindow::CloseToolWindows() { CloseAll(tool_windows_); }
+void MainWindow::CloseSecondaryWindows() { CloseAll(secondary_windows_); }
 
-void FrmMain::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   shell_.LayoutPass();
 }
 
-void FrmMain::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   // Only right after the start: later a normal state is the user's restore.
   if (shown_clock_.isValid() && shown_clock_.elapsed() > 2000) maximize_retries_ = 0;
@@ -216,13 +216,13 @@ QString DroppedAddress(const QMimeData& data) {
 
 }  // namespace
 
-void FrmMain::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData() != nullptr && !DroppedAddress(*event->mimeData()).isEmpty())
     event->acceptProposedAction();
 }
 
 // An address dropped on the window is opened as if handed over by a second start.
-void FrmMain::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
   const QString address = DroppedAddress(*event->mimeData());
   if (address.isEmpty()) return;
   event->acceptProposedAction();
@@ -231,7 +231,7 @@ void FrmMain::dropEvent(QDropEvent* event) {
 }
 
 // The address box has the focus at start: the first thing a user does is type.
-void FrmMain::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (std::exchange(shown_before_, true)) return;
   address_combo_->setFocus(Qt::OtherFocusReason);
@@ -240,7 +240,7 @@ void FrmMain::showEvent(QShowEvent* event) {
     QMetaObject::invokeMethod(this, &QWidget::showMaximized, Qt::QueuedConnection);
 }
 
-void FrmMain::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   if (!shell_.ShutDownDone() && !shell_.CloseRequest()) {
     event->ignore();
     return;

@@ -27,12 +27,12 @@ class SplitterBar;
 
 // The main window. It shows what the shell controller decides and forwards
 // every gesture to it; it holds no rules of its own.
-class FrmMain : public QMainWindow, public WindowHost {
+class MainWindow : public QMainWindow, public WindowHost {
   Q_OBJECT
 
  public:
-  explicit FrmMain(ShellController& shell, QWidget* parent = nullptr);
-  ~FrmMain() override;
+  explicit MainWindow(ShellController& shell, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // The window's load: start-up. False when another instance runs.
   bool Load();

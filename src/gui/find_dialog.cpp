@@ -1,4 +1,4 @@
-#include "gui/frm_find.h"
+#include "gui/find_dialog.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -10,7 +10,7 @@
 
 namespace kelvane {
 
-FrmFind::FrmFind(Finder& finder, const TwipRect& main_window, QWidget* parent)
+FindDialog::FindDialog(Finder& finder, const TwipRect& main_window, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint),
       logic_(finder) {
@@ -44,11 +44,11 @@ FrmFind::FrmFind(Finder& finder, const TwipRect& main_window, QWidget* parent)
           [this](const QString& text) { logic_.TextChanged(text); });
   connect(chkAll_, &QCheckBox::clicked, this,
           [this](bool checked) { logic_.FindAllClicked(checked); });
-  connect(cmdOK_, &QPushButton::clicked, this, &FrmFind::OkClicked);
+  connect(cmdOK_, &QPushButton::clicked, this, &FindDialog::OkClicked);
   connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void FrmFind::setVisible(bool visible) {
+void FindDialog::setVisible(bool visible) {
   QDialog::setVisible(visible);
   if (!visible) return;
   // Typing replaces the text shown.
@@ -57,7 +57,7 @@ void FrmFind::setVisible(bool visible) {
   txtSearch_->cursorForward(/*mark=*/true, int(txtSearch_->text().size()));
 }
 
-bool FrmFind::eventFilter(QObject* watched, QEvent* event) {
+bool FindDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == txtSearch_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -72,13 +72,13 @@ bool FrmFind::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void FrmFind::OkClicked() {
+void FindDialog::OkClicked() {
   const bool close = logic_.OkClicked(txtSearch_->text());
   cmdOK_->setText(logic_.OkCaption());
   if (close) accept();
 }
 
-void FrmFind::done(int result) {
+void FindDialog::done(int result) {
   if (!closed_) {
     closed_ = true;
     logic_.Closing();

@@ -1,4 +1,4 @@
-#include "gui/frm_setup.h"
+#include "gui/setup_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,7 +35,7 @@ QIcon FolderIcon(bool open) {
 
 }  // namespace
 
-FrmSetup::FrmSetup(SetupContext context, QWidget* parent)
+SetupDialog::SetupDialog(SetupContext context, QWidget* parent)
     : QDialog(parent),
       context_(std::move(context)),
       controller_(context_.run_state, context_.settings) {
@@ -47,9 +47,9 @@ FrmSetup::FrmSetup(SetupContext context, QWidget* parent)
   Load();
 }
 
-FrmSetup::~FrmSetup() { DiscardState(); }
+SetupDialog::~SetupDialog() { DiscardState(); }
 
-void FrmSetup::Load() {
+void SetupDialog::Load() {
   list_font_ = context_.list_font ? context_.list_font() : font();
   const SetupFields fields = controller_.ReadFields(list_font_);
   chk_size_->setChecked(fields.show_size);
@@ -74,7 +74,7 @@ void FrmSetup::Load() {
   combo_s_->setCurrentText(fields.font_size);
 }
 
-bool FrmSetup::OpenDirectory(const QString& path) {
+bool SetupDialog::OpenDirectory(const QString& path) {
   const QFileInfo info(path);
   if (path.isEmpty() || !info.isDir() || !info.isReadable()) return false;
   open_dir_ = QDir::cleanPath(info.absoluteFilePath());
@@ -85,7 +85,7 @@ bool FrmSetup::OpenDirectory(const QString& path) {
   return true;
 }
 
-void FrmSetup::FillDirList() {
+void SetupDialog::FillDirList() {
   dir_dialog_->clear();
   QTreeWidgetItem* parent = nullptr;
   QTreeWidgetItem* open_item = nullptr;
@@ -108,12 +108,12 @@ void FrmSetup::FillDirList() {
   }
 }
 
-void FrmSetup::FillFileList() {
+void SetupDialog::FillFileList() {
   file1_->clear();
   file1_->addItems(QDir(open_dir_).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
 }
 
-void FrmSetup::FillDriveList() {
+void SetupDialog::FillDriveList() {
   QStringList roots;
   for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
     if (volume.isValid() && volume.isReady()) roots << volume.rootPath();
@@ -125,20 +125,20 @@ void FrmSetup::FillDriveList() {
 }
 
 // Shows the volume of the open directory; a programmatic choice, so it opens nothing.
-void FrmSetup::SelectDrive() {
+void SetupDialog::SelectDrive() {
   const int index = drive_dialog_->findText(QStorageInfo(open_dir_).rootPath());
   if (index >= 0) drive_dialog_->setCurrentIndex(index);
 }
 
-void FrmSetup::DriveDialog_Change(int index) {
+void SetupDialog::DriveDialog_Change(int index) {
   if (!OpenDirectory(drive_dialog_->itemText(index))) SelectDrive();
 }
 
-void FrmSetup::cmdNewDir_Click() {
+void SetupDialog::cmdNewDir_Click() {
   if (controller_.CreateDirectory(context_.prompter, open_dir_)) FillDirList();
 }
 
-void FrmSetup::DirDialog_Delete() {
+void SetupDialog::DirDialog_Delete() {
   const QTreeWidgetItem* item = dir_dialog_->currentItem();
   if (!item) return;
   if (controller_.RemoveDirectory(context_.prompter, item->data(0, Qt::UserRole).toString(),
@@ -146,12 +146,12 @@ void FrmSetup::DirDialog_Delete() {
     FillDirList();
 }
 
-void FrmSetup::ToggleClickedFileType(int row) {
+void SetupDialog::ToggleClickedFileType(int row) {
   catalogue_->List().SetCurrentRow(row);
   catalogue_->ToggleFileType();
 }
 
-void FrmSetup::SyncCurrentRow(int row) {
+void SetupDialog::SyncCurrentRow(int row) {
   RowList& list = catalogue_->List();
   list.Flush();
   const QModelIndex index = list.index(row);
@@ -159,7 +159,7 @@ void FrmSetup::SyncCurrentRow(int row) {
     file_types_list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
 }
 
-bool FrmSetup::eventFilter(QObject* watched, QEvent* event) {
+bool SetupDialog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
   const auto& key = static_cast<const QKeyEvent&>(*event);
   if (watched == txt_port_ && IsTypedCharacter(key)) {
@@ -176,17 +176,17 @@ bool FrmSetup::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void FrmSetup::SaveAndClose() {
+void SetupDialog::SaveAndClose() {
   controller_.Ok(context_.prompter, txt_host_->text(), txt_port_->text(), txt_email_->text());
   accept();
 }
 
-void FrmSetup::done(int result) {
+void SetupDialog::done(int result) {
   DiscardState();
   QDialog::done(result);
 }
 
-void FrmSetup::DiscardState() {
+void SetupDialog::DiscardState() {
   if (!catalogue_) return;
   file_types_list_->setModel(nullptr);
   catalogue_ = nullptr;

@@ -38,12 +38,12 @@ struct SetupContext {
 // proxy and e-mail address, display options. It uses the setup state (made
 // now if nothing made it before) and discards it when it closes, with OK or
 // with the close box.
-class FrmSetup : public QDialog {
+class SetupDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit FrmSetup(SetupContext context, QWidget* parent = nullptr);
-  ~FrmSetup() override;
+  explicit SetupDialog(SetupContext context, QWidget* parent = nullptr);
+  ~SetupDialog() override;
 
   // The directory open in the directory list, without a "/" at the end.
   const QString& OpenDir() const { return open_dir_; }

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "core/setup/file_type_catalogue.h"
-#include "gui/frm_setup.h"
+#include "gui/setup_dialog.h"
 #include "gui/setup/setup_test_support.h"
 
 namespace kelvane {
@@ -14,19 +14,19 @@ namespace {
 
 class FileTypesTab : public SetupFixture {
  public:
-  QListView* List(FrmSetup& dialog) { return dialog.findChild<QListView*>("fileTypesList"); }
-  void Press(FrmSetup& dialog, const char* button) {
+  QListView* List(SetupDialog& dialog) { return dialog.findChild<QListView*>("fileTypesList"); }
+  void Press(SetupDialog& dialog, const char* button) {
     QAction* action = dialog.findChild<QAction*>(QString::fromLatin1(button));
     ASSERT_NE(action, nullptr) << button;
     action->trigger();
   }
-  void Click(FrmSetup& dialog, int row) {
+  void Click(SetupDialog& dialog, int row) {
     QListView* list = List(dialog);
     const QModelIndex index = list->model()->index(row, 0);
     list->setCurrentIndex(index);
     emit list->clicked(index);
   }
-  void Space(FrmSetup& dialog, int row) {
+  void Space(SetupDialog& dialog, int row) {
     QListView* list = List(dialog);
     list->setCurrentIndex(list->model()->index(row, 0));
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
@@ -40,7 +40,7 @@ TEST_F(FileTypesTab, EveryGestureIsOnDiskAtOnce) {
   const struct {
     const char* name;
     QStringList answers;
-    std::function<void(FileTypesTab&, FrmSetup&)> gesture;
+    std::function<void(FileTypesTab&, SetupDialog&)> gesture;
     QByteArray file;
     int inputs;
   } cases[] = {
@@ -60,7 +60,7 @@ TEST_F(FileTypesTab, EveryGestureIsOnDiskAtOnce) {
     WriteCatalogue(start);
     prompter_.answers = c.answers;
     prompter_.shown.clear();
-    FrmSetup dialog(Context());
+    SetupDialog dialog(Context());
     c.gesture(*this, dialog);
     EXPECT_EQ(ReadCatalogue(), c.file);
     EXPECT_EQ(prompter_.shown.size(), c.inputs);
@@ -79,14 +79,14 @@ TEST_F(FileTypesTab, EveryGestureIsOnDiskAtOnce) {
 
 TEST_F(FileTypesTab, DeleteWithoutACurrentRowStillRewritesTheFile) {
   WriteCatalogue("gif 1\r\ntxt\t0\r\n");
-  FrmSetup dialog(Context());
+  SetupDialog dialog(Context());
   Press(dialog, "Delete");
   EXPECT_EQ(ReadCatalogue(), "gif\t1\ntxt\t0\n");
 }
 
 TEST_F(FileTypesTab, GlyphsDifferAndANewTypeIsShownWanted) {
   WriteCatalogue("gif\t0\n");
-  FrmSetup dialog(Context());
+  SetupDialog dialog(Context());
   const FileTypeCatalogue& catalogue = owner_.Get().Catalogue();
   const QPixmap wanted = catalogue.Glyph(true).value<QPixmap>();
   const QPixmap not_wanted = catalogue.Glyph(false).value<QPixmap>();
@@ -106,7 +106,7 @@ TEST_F(FileTypesTab, GlyphsDifferAndANewTypeIsShownWanted) {
 TEST_F(FileTypesTab, ClosingDiscardsTheCatalogueAndTheNextUseReadsTheFile) {
   WriteCatalogue("gif\t1\n");
   {
-    FrmSetup dialog(Context());
+    SetupDialog dialog(Context());
     dialog.show();
     Press(dialog, "None");
     dialog.close();

@@ -1,4 +1,4 @@
-#include "gui/frm_about.h"
+#include "gui/about_dialog.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -7,7 +7,7 @@
 
 namespace kelvane {
 
-FrmAbout::FrmAbout(const QPixmap& picture, QWidget* parent)
+AboutDialog::AboutDialog(const QPixmap& picture, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("frmAbout"));

@@ -1,4 +1,4 @@
-#include "gui/frm_max_prev.h"
+#include "gui/large_preview_window.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -13,7 +13,7 @@
 namespace kelvane {
 
 // A dialog-type window is kept above its owner by every window manager.
-FrmMaxPrev::FrmMaxPrev(PreviewState& preview, QWidget* parent)
+LargePreviewWindow::LargePreviewWindow(PreviewState& preview, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       preview_(preview) {
@@ -30,11 +30,11 @@ FrmMaxPrev::FrmMaxPrev(PreviewState& preview, QWidget* parent)
   image1_->setToolTip(QStringLiteral("Click: fit to the window / actual size"));
   scroller_->setWidget(image1_);
   connect(image1_, &ImageView::Clicked, &preview_, &PreviewState::ToggleLargeScale);
-  connect(&preview_, &PreviewState::Changed, this, &FrmMaxPrev::Follow);
+  connect(&preview_, &PreviewState::Changed, this, &LargePreviewWindow::Follow);
   Load();
 }
 
-void FrmMaxPrev::Load() {
+void LargePreviewWindow::Load() {
   QScreen* screen =
       parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
   const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
@@ -44,7 +44,7 @@ void FrmMaxPrev::Load() {
   Follow();
 }
 
-void FrmMaxPrev::Follow() {
+void LargePreviewWindow::Follow() {
   setWindowTitle(preview_.LargeCaption());
   if (image1_->FileName() != preview_.LargeFile()) {
     // Hidden and disabled while the new file loads, as the list click asks.
@@ -58,20 +58,20 @@ void FrmMaxPrev::Follow() {
 }
 
 // Fitted, the view fills the area; at its own size the area scrolls over it.
-void FrmMaxPrev::ApplyScale() {
+void LargePreviewWindow::ApplyScale() {
   const bool fits = preview_.LargeFits();
   image1_->SetStretchToFit(fits);
   scroller_->setWidgetResizable(fits);
   if (!fits) image1_->resize(image1_->ImageSize().expandedTo(QSize(1, 1)));
 }
 
-void FrmMaxPrev::resizeEvent(QResizeEvent* event) {
+void LargePreviewWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   scroller_->setGeometry(
       ToPixelRect(PreviewState::LargeImageRect(ToTwips(width()), ToTwips(height()))));
 }
 
-void FrmMaxPrev::keyPressEvent(QKeyEvent* event) {
+void LargePreviewWindow::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     close();
     return;
@@ -79,7 +79,7 @@ void FrmMaxPrev::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-void FrmMaxPrev::closeEvent(QCloseEvent* event) {
+void LargePreviewWindow::closeEvent(QCloseEvent* event) {
   if (!closed_) {
     closed_ = true;
     QRect normal = geometry();

@@ -1,13 +1,13 @@
-#include "gui/frm_setup_opener.h"
+#include "gui/setup_dialog_opener.h"
 
 namespace kelvane {
 
 SetupOpener::SetupOpener(SetupContext context, QWidget* window)
     : QObject(window), context_(std::move(context)), window_(window) {}
 
-FrmSetup* SetupOpener::ShowModal() {
+SetupDialog* SetupOpener::ShowModal() {
   bool created = false;
-  FrmSetup* dialog = Front(&created);
+  SetupDialog* dialog = Front(&created);
   if (created) {
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();
@@ -15,14 +15,14 @@ FrmSetup* SetupOpener::ShowModal() {
   return dialog;
 }
 
-FrmSetup* SetupOpener::ShowModeless() {
+SetupDialog* SetupOpener::ShowModeless() {
   bool created = false;
-  FrmSetup* dialog = Front(&created);
+  SetupDialog* dialog = Front(&created);
   if (created) dialog->show();
   return dialog;
 }
 
-FrmSetup* SetupOpener::Front(bool* created) {
+SetupDialog* SetupOpener::Front(bool* created) {
   // A closed dialog may wait for its deletion while a long operation runs.
   *created = dialog_.isNull() || !dialog_->isVisible();
   if (!*created) {
@@ -30,9 +30,9 @@ FrmSetup* SetupOpener::Front(bool* created) {
     dialog_->activateWindow();
     return dialog_;
   }
-  dialog_ = new FrmSetup(context_, window_);
+  dialog_ = new SetupDialog(context_, window_);
   dialog_->setAttribute(Qt::WA_DeleteOnClose);
-  connect(dialog_, &FrmSetup::ListFontChanged, this, &SetupOpener::ListFontChanged);
+  connect(dialog_, &SetupDialog::ListFontChanged, this, &SetupOpener::ListFontChanged);
   return dialog_;
 }
 

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "gui/frm_setup.h"
+#include "gui/setup_dialog.h"
 
 namespace kelvane {
 
@@ -16,10 +16,10 @@ class SetupOpener : public QObject {
  public:
   SetupOpener(SetupContext context, QWidget* window);
 
-  FrmSetup* ShowModal();
-  FrmSetup* ShowModeless();
+  SetupDialog* ShowModal();
+  SetupDialog* ShowModeless();
   // The open dialog, or null.
-  FrmSetup* Dialog() const { return dialog_; }
+  SetupDialog* Dialog() const { return dialog_; }
 
  signals:
   // Relayed from whichever dialog is open.
@@ -27,11 +27,11 @@ class SetupOpener : public QObject {
 
  private:
   // The open dialog brought to the front, or a new one (not yet shown).
-  FrmSetup* Front(bool* created);
+  SetupDialog* Front(bool* created);
 
   SetupContext context_;
   QWidget* window_;
-  QPointer<FrmSetup> dialog_;
+  QPointer<SetupDialog> dialog_;
 };
 
 }  // namespace kelvane

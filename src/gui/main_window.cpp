@@ -1,4 +1,4 @@
-#include "gui/frm_main.h"
+#include "gui/main_window.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -29,7 +29,7 @@ QListView* MakeList(QWidget* parent, const char* name) {
 
 }  // namespace
 
-FrmMain::FrmMain(ShellController& shell, QWidget* parent) : QMainWindow(parent), shell_(shell) {
+MainWindow::MainWindow(ShellController& shell, QWidget* parent) : QMainWindow(parent), shell_(shell) {
   LoadGuiResources();
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Kelvane! v3.6"));
@@ -48,22 +48,22 @@ FrmMain::FrmMain(ShellController& shell, QWidget* parent) : QMainWindow(parent),
   setAcceptDrops(true);
 
   shell_.SetHost(this);
-  connect(&shell_, &ShellController::LayoutChanged, this, &FrmMain::ApplyPanes);
-  connect(&shell_, &ShellController::MenusChanged, this, &FrmMain::ApplyMenus);
-  connect(&shell_.Buttons(), &CommandState::Changed, this, &FrmMain::ApplyButtons);
-  connect(&shell_.Status(), &StatusModel::StatusChanged, this, &FrmMain::ApplyStatus);
-  connect(&shell_.Status(), &StatusModel::HeaderChanged, this, &FrmMain::ApplyHeader);
-  connect(&shell_.Status(), &StatusModel::ProgressChanged, this, &FrmMain::ApplyProgress);
+  connect(&shell_, &ShellController::LayoutChanged, this, &MainWindow::ApplyPanes);
+  connect(&shell_, &ShellController::MenusChanged, this, &MainWindow::ApplyMenus);
+  connect(&shell_.Buttons(), &CommandState::Changed, this, &MainWindow::ApplyButtons);
+  connect(&shell_.Status(), &StatusModel::StatusChanged, this, &MainWindow::ApplyStatus);
+  connect(&shell_.Status(), &StatusModel::HeaderChanged, this, &MainWindow::ApplyHeader);
+  connect(&shell_.Status(), &StatusModel::ProgressChanged, this, &MainWindow::ApplyProgress);
   ApplyMenus();
   ApplyButtons();
   ApplyProgress();
 }
 
-FrmMain::~FrmMain() { shell_.SetHost(nullptr); }
+MainWindow::~MainWindow() { shell_.SetHost(nullptr); }
 
-bool FrmMain::Load() { return shell_.StartUp() == ShellController::StartResult::Ready; }
+bool MainWindow::Load() { return shell_.StartUp() == ShellController::StartResult::Ready; }
 
-QLabel* FrmMain::MakeHeader(const char* name, const QString& text) {
+QLabel* MainWindow::MakeHeader(const char* name, const QString& text) {
   auto* header = new QLabel(text, canvas_);
   header->setObjectName(QString::fromLatin1(name));
   header->setTextFormat(Qt::PlainText);
@@ -83,7 +83,7 @@ QLabel* FrmMain::MakeHeader(const char* name, const QString& text) {
   return header;
 }
 
-void FrmMain::BuildPanes() {
+void MainWindow::BuildPanes() {
   const StatusModel& status = shell_.Status();
   search_header_ = MakeHeader("search_header", status.HeaderText(StatusModel::Header::Search));
 
@@ -119,7 +119,7 @@ void FrmMain::BuildPanes() {
   progress_bar_->raise();  // it sits on the header's right end
 }
 
-void FrmMain::BuildHiddenHolders() {
+void MainWindow::BuildHiddenHolders() {
   picSplash_ = new QLabel(canvas_);
   picSplash_->setObjectName(QStringLiteral("picSplash"));
   picSplash_->hide();
@@ -129,7 +129,7 @@ void FrmMain::BuildHiddenHolders() {
   imgBanner_->hide();
 }
 
-void FrmMain::ApplyPanes() {
+void MainWindow::ApplyPanes() {
   const PaneLayout& p = shell_.Panes();
   Toolbar1_->setGeometry(0, 0, width(), ToPixels(kToolbarHeight));
   search_header_->setGeometry(ToPixelRect(p.search_header));
@@ -159,13 +159,13 @@ void FrmMain::ApplyPanes() {
   if (p.status_panel_width > 0) statPanel1_->setFixedWidth(ToPixels(p.status_panel_width));
 }
 
-void FrmMain::ApplyStatus(int panel, const QString& text) {
+void MainWindow::ApplyStatus(int panel, const QString& text) {
   QLabel* label = panel == 1 ? statPanel1_ : statPanel2_;
   label->setText(text);
   label->setToolTip(text);  // a long reason can be read whole
 }
 
-void FrmMain::ApplyHeader(StatusModel::Header header, const QString& text) {
+void MainWindow::ApplyHeader(StatusModel::Header header, const QString& text) {
   switch (header) {
     case StatusModel::Header::Search:
       search_header_->setText(text);
@@ -179,7 +179,7 @@ void FrmMain::ApplyHeader(StatusModel::Header header, const QString& text) {
   }
 }
 
-void FrmMain::ApplyProgress() {
+void MainWindow::ApplyProgress() {
   const StatusModel& status = shell_.Status();
   progress_bar_->setMaximum(status.ProgressMaximum());
   progress_bar_->setValue(status.ProgressValue());

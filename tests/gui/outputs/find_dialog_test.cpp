@@ -1,4 +1,4 @@
-#include "gui/frm_find.h"
+#include "gui/find_dialog.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -28,7 +28,7 @@ void Type(QWidget* widget, int key, const QString& text = QString()) {
   QCoreApplication::sendEvent(widget, &release);
 }
 
-class FrmFindTest : public ::testing::Test {
+class FindDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* text : {"http://h/a.GIF", "http://h/b.html", "http://h/c.gif"}) {
@@ -51,8 +51,8 @@ class FrmFindTest : public ::testing::Test {
   Finder finder_{run_, rows_, prompter_, settings_, {}};
 };
 
-TEST_F(FrmFindTest, OpensBesideTheMainWindowWithTheLastSearchSelected) {
-  FrmFind find(finder_, TwipRect{1500, 3000, 9000, 7000});
+TEST_F(FindDialogTest, OpensBesideTheMainWindowWithTheLastSearchSelected) {
+  FindDialog find(finder_, TwipRect{1500, 3000, 9000, 7000});
   find.show();
   EXPECT_EQ(find.objectName(), "frmFind");
   EXPECT_EQ(find.windowTitle(), "Find!");
@@ -75,8 +75,8 @@ TEST_F(FrmFindTest, OpensBesideTheMainWindowWithTheLastSearchSelected) {
   EXPECT_EQ(finder_.SearchText(), "gi");
 }
 
-TEST_F(FrmFindTest, EnterSearchesAndOkBecomesNextUntilNothingIsLeft) {
-  FrmFind find(finder_, TwipRect{});
+TEST_F(FindDialogTest, EnterSearchesAndOkBecomesNextUntilNothingIsLeft) {
+  FindDialog find(finder_, TwipRect{});
   find.show();
   auto* text = Child<QLineEdit>(find, "txtSearch");
   auto* ok = Child<QPushButton>(find, "cmdOK");
@@ -95,9 +95,9 @@ TEST_F(FrmFindTest, EnterSearchesAndOkBecomesNextUntilNothingIsLeft) {
   EXPECT_EQ(settings_.Value(kKeyFindAll), "False");
 }
 
-TEST_F(FrmFindTest, FindAllSelectsEverythingAtOnceAndIsRememberedOnClose) {
+TEST_F(FindDialogTest, FindAllSelectsEverythingAtOnceAndIsRememberedOnClose) {
   {
-    FrmFind find(finder_, TwipRect{});
+    FindDialog find(finder_, TwipRect{});
     find.show();
     Child<QCheckBox>(find, "chkAll")->click();
     Child<QLineEdit>(find, "txtSearch")->setText("GIF");
@@ -106,7 +106,7 @@ TEST_F(FrmFindTest, FindAllSelectsEverythingAtOnceAndIsRememberedOnClose) {
     EXPECT_EQ(rows_.SelectedRows(), (QList<int>{0, 2}));
     EXPECT_EQ(settings_.Value(kKeyFindAll), "True");
   }
-  FrmFind again(finder_, TwipRect{});
+  FindDialog again(finder_, TwipRect{});
   again.show();
   EXPECT_TRUE(Child<QCheckBox>(again, "chkAll")->isChecked());
   EXPECT_EQ(Child<QLineEdit>(again, "txtSearch")->text(), "GIF");

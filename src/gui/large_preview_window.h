@@ -14,11 +14,11 @@ class PreviewState;
 // and file that the preview state gives. It stays above the main window,
 // Escape closes it, it opens where it was last closed and saves its normal
 // geometry when it closes.
-class FrmMaxPrev : public QWidget {
+class LargePreviewWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit FrmMaxPrev(PreviewState& preview, QWidget* parent = nullptr);
+  explicit LargePreviewWindow(PreviewState& preview, QWidget* parent = nullptr);
 
   ImageView* Image() const { return image1_; }
 

@@ -1,4 +1,4 @@
-#include "gui/frm_splash.h"
+#include "gui/splash_screen.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -8,7 +8,7 @@
 
 namespace kelvane {
 
-FrmSplash::FrmSplash(const QPixmap& picture, std::function<void()> splash_step, int interval_ms,
+SplashScreen::SplashScreen(const QPixmap& picture, std::function<void()> splash_step, int interval_ms,
                      QWidget* parent)
     : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
       splash_step_(std::move(splash_step)) {
@@ -31,17 +31,17 @@ FrmSplash::FrmSplash(const QPixmap& picture, std::function<void()> splash_step, 
   timer_.setInterval(interval_ms);
   // A coarse timer may fire up to 5 % early; the splash stays its full second.
   timer_.setTimerType(Qt::PreciseTimer);
-  connect(&timer_, &QTimer::timeout, this, &FrmSplash::TimerTick);
+  connect(&timer_, &QTimer::timeout, this, &SplashScreen::TimerTick);
   timer_.start();
 }
 
-void FrmSplash::showEvent(QShowEvent* event) {
+void SplashScreen::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->geometry().center() - rect().center());
 }
 
-void FrmSplash::TimerTick() {
+void SplashScreen::TimerTick() {
   timer_.stop();
   if (splash_step_) splash_step_();
   accept();

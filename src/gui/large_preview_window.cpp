@@ -23,13 +23,13 @@ LargePreviewWindow::LargePreviewWindow(PreviewState& preview, QWidget* parent)
   scroller_->setObjectName(QStringLiteral("image1Scroller"));
   scroller_->setFrameShape(QFrame::NoFrame);
   scroller_->setAlignment(Qt::AlignCenter);
-  image1_ = new ImageView;
-  image1_->setObjectName(QStringLiteral("image1"));
-  image1_->SetShrinkOnly(true);
-  image1_->SetBackColor(palette().color(QPalette::Window));
-  image1_->setToolTip(QStringLiteral("Click: fit to the window / actual size"));
-  scroller_->setWidget(image1_);
-  connect(image1_, &ImageView::Clicked, &preview_, &PreviewState::ToggleLargeScale);
+  image_ = new ImageView;
+  image_->setObjectName(QStringLiteral("image1"));
+  image_->SetShrinkOnly(true);
+  image_->SetBackColor(palette().color(QPalette::Window));
+  image_->setToolTip(QStringLiteral("Click: fit to the window / actual size"));
+  scroller_->setWidget(image_);
+  connect(image_, &ImageView::Clicked, &preview_, &PreviewState::ToggleLargeScale);
   connect(&preview_, &PreviewState::Changed, this, &LargePreviewWindow::Follow);
   Load();
 }
@@ -46,13 +46,13 @@ void LargePreviewWindow::Load() {
 
 void LargePreviewWindow::Follow() {
   setWindowTitle(preview_.LargeCaption());
-  if (image1_->FileName() != preview_.LargeFile()) {
+  if (image_->FileName() != preview_.LargeFile()) {
     // Hidden and disabled while the new file loads, as the list click asks.
-    image1_->hide();
-    image1_->setEnabled(false);
-    image1_->SetFileName(preview_.LargeFile());
-    image1_->setEnabled(true);
-    image1_->show();
+    image_->hide();
+    image_->setEnabled(false);
+    image_->SetFileName(preview_.LargeFile());
+    image_->setEnabled(true);
+    image_->show();
   }
   ApplyScale();
 }
@@ -60,9 +60,9 @@ void LargePreviewWindow::Follow() {
 // Fitted, the view fills the area; at its own size the area scrolls over it.
 void LargePreviewWindow::ApplyScale() {
   const bool fits = preview_.LargeFits();
-  image1_->SetStretchToFit(fits);
+  image_->SetStretchToFit(fits);
   scroller_->setWidgetResizable(fits);
-  if (!fits) image1_->resize(image1_->ImageSize().expandedTo(QSize(1, 1)));
+  if (!fits) image_->resize(image_->ImageSize().expandedTo(QSize(1, 1)));
 }
 
 void LargePreviewWindow::resizeEvent(QResizeEvent* event) {

@@ -20,7 +20,7 @@ class LargePreviewWindow : public QWidget {
  public:
   explicit LargePreviewWindow(PreviewState& preview, QWidget* parent = nullptr);
 
-  ImageView* Image() const { return image1_; }
+  ImageView* Image() const { return image_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -34,7 +34,7 @@ class LargePreviewWindow : public QWidget {
 
   PreviewState& preview_;
   QScrollArea* scroller_ = nullptr;
-  ImageView* image1_ = nullptr;
+  ImageView* image_ = nullptr;
   bool closed_ = false;
 };
 

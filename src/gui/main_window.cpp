@@ -120,18 +120,18 @@ void MainWindow::BuildPanes() {
 }
 
 void MainWindow::BuildHiddenHolders() {
-  picSplash_ = new QLabel(canvas_);
-  picSplash_->setObjectName(QStringLiteral("picSplash"));
-  picSplash_->hide();
-  imgBanner_ = new QLabel(canvas_);
-  imgBanner_->setObjectName(QStringLiteral("imgBanner"));
-  imgBanner_->setPixmap(QIcon(QStringLiteral(":/pictures/banner.svg")).pixmap(287, 38));
-  imgBanner_->hide();
+  splash_picture_ = new QLabel(canvas_);
+  splash_picture_->setObjectName(QStringLiteral("picSplash"));
+  splash_picture_->hide();
+  banner_ = new QLabel(canvas_);
+  banner_->setObjectName(QStringLiteral("imgBanner"));
+  banner_->setPixmap(QIcon(QStringLiteral(":/pictures/banner.svg")).pixmap(287, 38));
+  banner_->hide();
 }
 
 void MainWindow::ApplyPanes() {
   const PaneLayout& p = shell_.Panes();
-  Toolbar1_->setGeometry(0, 0, width(), ToPixels(kToolbarHeight));
+  tool_bar_->setGeometry(0, 0, width(), ToPixels(kToolbarHeight));
   search_header_->setGeometry(ToPixelRect(p.search_header));
   top_frame_->setGeometry(ToPixelRect(p.top_frame));
   preview_picture_->setGeometry(ToPixelRect(p.preview_picture));
@@ -156,11 +156,11 @@ void MainWindow::ApplyPanes() {
       splitter_bar_->unsetCursor();
       break;
   }
-  if (p.status_panel_width > 0) statPanel1_->setFixedWidth(ToPixels(p.status_panel_width));
+  if (p.status_panel_width > 0) status_left_->setFixedWidth(ToPixels(p.status_panel_width));
 }
 
 void MainWindow::ApplyStatus(int panel, const QString& text) {
-  QLabel* label = panel == 1 ? statPanel1_ : statPanel2_;
+  QLabel* label = panel == 1 ? status_left_ : status_right_;
   label->setText(text);
   label->setToolTip(text);  // a long reason can be read whole
 }

@@ -109,7 +109,7 @@ class MainWindow : public QMainWindow, public WindowHost {
 
   ShellController& shell_;
   QWidget* canvas_ = nullptr;
-  QToolBar* Toolbar1_ = nullptr;
+  QToolBar* tool_bar_ = nullptr;
   QLabel* search_header_ = nullptr;
   QFrame* top_frame_ = nullptr;
   QComboBox* address_combo_ = nullptr;
@@ -121,11 +121,11 @@ class MainWindow : public QMainWindow, public WindowHost {
   QWebEngineView* browser_view_ = nullptr;
   QLabel* files_header_ = nullptr;
   QListView* files_list_ = nullptr;
-  QLabel* statPanel1_ = nullptr;
-  QLabel* statPanel2_ = nullptr;
-  QLabel* statProgress_ = nullptr;  // a retrieval's progress line
-  QLabel* picSplash_ = nullptr;
-  QLabel* imgBanner_ = nullptr;
+  QLabel* status_left_ = nullptr;
+  QLabel* status_right_ = nullptr;
+  QLabel* status_progress_ = nullptr;  // a retrieval's progress line
+  QLabel* splash_picture_ = nullptr;
+  QLabel* banner_ = nullptr;
   QSystemTrayIcon* tray_icon_ = nullptr;
   QToolButton* display_button_ = nullptr;
   QAction* display_browser_ = nullptr;
@@ -137,8 +137,9 @@ class MainWindow : public QMainWindow, public WindowHost {
   bool shown_before_ = false;
   bool maximize_when_shown_ = false;
   int maximize_retries_ = 0;
-  QElapsedTimer shown_clock_;  // since the window was first shown  // the start-up maximise is
-                               // asked again if undone this often
+  // Since the window was first shown: the start-up maximise is asked again if
+  // undone this often.
+  QElapsedTimer shown_clock_;
   bool geometry_pass_queued_ = false;  // a layout pass waits to correct the geometry
   bool geometry_now_ = false;          // that pass runs: its correction applies at once
   int splash_ms_ = 1000;

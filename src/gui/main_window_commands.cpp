@@ -119,30 +119,30 @@ void MainWindow::BuildAddressShortcuts() {
 }
 
 void MainWindow::BuildToolbar() {
-  Toolbar1_ = new QToolBar(canvas_);
-  Toolbar1_->setObjectName(QStringLiteral("Toolbar1"));
-  Toolbar1_->setMovable(false);
-  Toolbar1_->setFloatable(false);
-  Toolbar1_->setIconSize(QSize(16, 16));
-  Toolbar1_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  tool_bar_ = new QToolBar(canvas_);
+  tool_bar_->setObjectName(QStringLiteral("Toolbar1"));
+  tool_bar_->setMovable(false);
+  tool_bar_->setFloatable(false);
+  tool_bar_->setIconSize(QSize(16, 16));
+  tool_bar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   // Captions under 16-pixel icons in a bar 38 pixels high, as the buttons were designed.
-  QFont caption_font = Toolbar1_->font();
+  QFont caption_font = tool_bar_->font();
   caption_font.setPointSizeF(7.5);
-  Toolbar1_->setFont(caption_font);
-  Toolbar1_->setContentsMargins(0, 0, 0, 0);
-  Toolbar1_->setStyleSheet(QStringLiteral(
+  tool_bar_->setFont(caption_font);
+  tool_bar_->setContentsMargins(0, 0, 0, 0);
+  tool_bar_->setStyleSheet(QStringLiteral(
       "QToolBar { padding: 0px; border: none; } QToolButton { padding: 0px 3px; margin: 0px; }"));
   int separators = 0;
   for (const ToolbarEntry& entry : CommandState::Toolbar()) {
     if (entry.IsSeparator()) {
-      Toolbar1_->addSeparator()->setObjectName(
+      tool_bar_->addSeparator()->setObjectName(
           QStringLiteral("Toolbar1Separator%1").arg(++separators));
       continue;
     }
     const QIcon icon(QStringLiteral(":/icons/%1.svg").arg(entry.icon));
     const QString name = entry.name;
     if (entry.button == ToolbarButton::Display) {
-      auto* menu = new QMenu(Toolbar1_);
+      auto* menu = new QMenu(tool_bar_);
       display_browser_ = menu->addAction(kDisplayBrowserCaption);
       display_browser_->setObjectName(QStringLiteral("DisplayBrowser"));
       display_elements_ = menu->addAction(kDisplayElementsCaption);
@@ -153,21 +153,21 @@ void MainWindow::BuildToolbar() {
         connect(entry_action, &QAction::triggered, this,
                 [this, entry] { shell_.DisplayEntryClicked(entry); });
       }
-      auto* face = new QAction(icon, name, Toolbar1_);
+      auto* face = new QAction(icon, name, tool_bar_);
       face->setObjectName(name);
       connect(face, &QAction::triggered, this,
               [this, button = entry.button] { shell_.Command().ToolbarClicked(button); });
-      display_button_ = new QToolButton(Toolbar1_);
+      display_button_ = new QToolButton(tool_bar_);
       display_button_->setObjectName(QStringLiteral("DisplayButton"));
       display_button_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
       display_button_->setPopupMode(QToolButton::MenuButtonPopup);
       display_button_->setDefaultAction(face);
       display_button_->setMenu(menu);
-      Toolbar1_->addWidget(display_button_);
+      tool_bar_->addWidget(display_button_);
       actions_.insert(name, face);
       continue;
     }
-    QAction* action = Toolbar1_->addAction(icon, name);
+    QAction* action = tool_bar_->addAction(icon, name);
     action->setObjectName(name);
     actions_.insert(name, action);
     connect(action, &QAction::triggered, this,
@@ -177,23 +177,23 @@ void MainWindow::BuildToolbar() {
 
 void MainWindow::BuildStatusBar() {
   statusBar()->setObjectName(QStringLiteral("statbar"));
-  statPanel1_ = new QLabel(statusBar());
-  statPanel1_->setObjectName(QStringLiteral("statbarPanel1"));
-  statPanel2_ = new QLabel(statusBar());
-  statPanel2_->setObjectName(QStringLiteral("statbarPanel2"));
-  statProgress_ = new QLabel(statusBar());
-  statProgress_->setObjectName(QStringLiteral("statbarProgress"));
-  for (QLabel* panel : {statPanel1_, statProgress_, statPanel2_}) {
+  status_left_ = new QLabel(statusBar());
+  status_left_->setObjectName(QStringLiteral("statbarPanel1"));
+  status_right_ = new QLabel(statusBar());
+  status_right_->setObjectName(QStringLiteral("statbarPanel2"));
+  status_progress_ = new QLabel(statusBar());
+  status_progress_->setObjectName(QStringLiteral("statbarProgress"));
+  for (QLabel* panel : {status_left_, status_progress_, status_right_}) {
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setFrameShadow(QFrame::Sunken);
   }
-  statusBar()->addWidget(statPanel1_);
-  statusBar()->addWidget(statProgress_, 3);
-  statusBar()->addWidget(statPanel2_, 1);
-  statProgress_->hide();
+  statusBar()->addWidget(status_left_);
+  statusBar()->addWidget(status_progress_, 3);
+  statusBar()->addWidget(status_right_, 1);
+  status_progress_->hide();
   connect(&shell_.Status(), &StatusModel::ProgressLineChanged, this,
-          [this](const QString& line) { statProgress_->setText(line); });
-  connect(&shell_.Status(), &StatusModel::ProgressLineShownChanged, statProgress_,
+          [this](const QString& line) { status_progress_->setText(line); });
+  connect(&shell_.Status(), &StatusModel::ProgressLineShownChanged, status_progress_,
           &QLabel::setVisible);
 }
 

@@ -160,7 +160,7 @@ void MainWindow::ShowSplash(const std::function<void()>& splash_step) {
       picture,
       [this, &splash_step, picture] {
         if (splash_step) splash_step();
-        picSplash_->setPixmap(picture);
+        splash_picture_->setPixmap(picture);
       },
       splash_ms_);
   splash.exec();
@@ -168,13 +168,13 @@ void MainWindow::ShowSplash(const std::function<void()>& splash_step) {
 
 void MainWindow::ShowQuickHelp() {
   QuickHelpWindow help(
-      imgBanner_->pixmap(), [this] { shell_.QuickHelpLoaded(); }, this);
+      banner_->pixmap(), [this] { shell_.QuickHelpLoaded(); }, this);
   RegisterSecondaryWindow(&help);
   help.exec();
 }
 
 void MainWindow::ShowAbout() {
-  AboutDialog about(picSplash_->pixmap(), this);
+  AboutDialog about(splash_picture_->pixmap(), this);
   RegisterSecondaryWindow(&about);
   about.exec();
 }

@@ -21,9 +21,9 @@ OutputsBinding::OutputsBinding(MainWindow& window, Engine& engine)
     connector.OpenAddress();
   });
   Commands& commands = shell_.Command();
-  commands.SetHandler(Commands::Operation::SaveEmail, [this] { email_.menuSave(); });
-  commands.SetHandler(Commands::Operation::ExportList, [this] { export_.menuExport(); });
-  commands.SetHandler(Commands::Operation::OpenFile, [this] { open_.menuOpen(); });
+  commands.SetHandler(Commands::Operation::SaveEmail, [this] { email_.Save(); });
+  commands.SetHandler(Commands::Operation::ExportList, [this] { export_.Export(); });
+  commands.SetHandler(Commands::Operation::OpenFile, [this] { open_.OpenFile(); });
   commands.SetHandler(Commands::Operation::Find, [this] { ShowFindWindow(); });
   commands.SetHandler(Commands::Operation::FindNext, [this] { finder_.FindNext(); });
 }

@@ -109,8 +109,8 @@ void SetupDialog::FillDirList() {
 }
 
 void SetupDialog::FillFileList() {
-  file1_->clear();
-  file1_->addItems(QDir(open_dir_).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
+  folder_files_->clear();
+  folder_files_->addItems(QDir(open_dir_).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
 }
 
 void SetupDialog::FillDriveList() {

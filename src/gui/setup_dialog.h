@@ -90,7 +90,7 @@ class SetupDialog : public QDialog {
   QTabWidget* tabs_ = nullptr;
   QTreeWidget* dir_dialog_ = nullptr;
   QComboBox* drive_dialog_ = nullptr;
-  QListWidget* file1_ = nullptr;
+  QListWidget* folder_files_ = nullptr;
   QListView* file_types_list_ = nullptr;
   QLineEdit* txt_host_ = nullptr;
   QLineEdit* txt_port_ = nullptr;

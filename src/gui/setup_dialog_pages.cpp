@@ -128,9 +128,9 @@ QWidget* SetupDialog::BuildDirectoryPage() {
           [this](QTreeWidgetItem* item) { OpenDirectory(item->data(0, Qt::UserRole).toString()); });
   grid->addWidget(dir_dialog_, 2, 0, 2, 1);
 
-  file1_ = Named(new QListWidget(page), QStringLiteral("File1"));
-  file1_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid->addWidget(file1_, 1, 1, 2, 1);
+  folder_files_ = Named(new QListWidget(page), QStringLiteral("File1"));
+  folder_files_->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->addWidget(folder_files_, 1, 1, 2, 1);
 
   auto* new_dir = Named(new QPushButton(texts::kNewDir, page), QStringLiteral("cmdNewDir"));
   new_dir->setAutoDefault(false);

@@ -27,7 +27,7 @@ EmailSave::EmailSave(RunState& run, StatusModel& status, Prompter& prompter,
 
 EmailSave::~EmailSave() = default;
 
-void EmailSave::menuSave() {
+void EmailSave::Save() {
   if (walk_.Running()) return;
   path_ = dialogs_.SaveFileName(kTextDocumentFilter);
   if (path_.isEmpty()) return SayDone(OperationResult::Done());

@@ -26,7 +26,7 @@ class EmailSave : public QObject {
             QObject* parent = nullptr);
   ~EmailSave() override;
 
-  void menuSave();
+  void Save();
   bool Saving() const { return walk_.Running(); }
 
  signals:

@@ -18,7 +18,7 @@ class ListExport {
  public:
   ListExport(RunState& run, RowList& rows, Prompter& prompter, FileDialogs& dialogs);
 
-  void menuExport();
+  void Export();
 
   // Writes the export file; a failure says why, and a file that was there
   // keeps its old content.
@@ -46,7 +46,7 @@ class LocalOpen {
     show_address_ = std::move(show_address);
   }
 
-  void menuOpen();
+  void OpenFile();
 
  private:
   RunState& run_;

@@ -31,7 +31,7 @@ class EmailSaveTest : public ::testing::Test {
     bool ended = false;
     const QMetaObject::Connection heard = QObject::connect(
         &save_, &EmailSave::Saved, [&ended](const OperationResult&) { ended = true; });
-    save_.menuSave();
+    save_.Save();
     testing::WaitFor([&] { return ended; }, "the save");
     QObject::disconnect(heard);
   }
@@ -150,7 +150,7 @@ TEST_F(EmailSaveTest, ALongSaveLeavesTheLoopFreeAndRefusesASecondSave) {
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     if (!save_.Saving()) return;
     ++ticks;
-    save_.menuSave();
+    save_.Save();
   });
   ticker.start(0);
   Save();

@@ -46,7 +46,7 @@ TEST_F(ListExportTest, ThreeRowsGiveFiveLines) {
   old.close();
   dialogs_.QueuePath(path);
 
-  export_.menuExport();
+  export_.Export();
 
   EXPECT_EQ(FileBytes(path), QByteArray("URL List for http://host/index.html\r\n"
                                       "\r\n"
@@ -61,9 +61,9 @@ TEST_F(ListExportTest, ThreeRowsGiveFiveLines) {
 
 TEST_F(ListExportTest, EmptyListOrCancelWritesNothing) {
   dialogs_.QueuePath(PathOf("empty.txt"));
-  export_.menuExport();  // empty list
+  export_.Export();  // empty list
   rows_.Append("http://host/a.gif");
-  export_.menuExport();  // cancelled
+  export_.Export();  // cancelled
   EXPECT_EQ(dialogs_.Shown().size(), 2);
   EXPECT_TRUE(QDir(dir_.path()).isEmpty());
   EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
@@ -73,7 +73,7 @@ TEST_F(ListExportTest, UnwritableFileGivesAClearMessageAndNoCount) {
   rows_.Append("http://host/a.gif");
   const QString path = PathOf("no/such/dir/list.txt");
   dialogs_.QueuePath(path);
-  export_.menuExport();
+  export_.Export();
   ASSERT_EQ(prompter_.AskedBoxes().size(), 1);
   EXPECT_EQ(prompter_.AskedBoxes().at(0).kind, ScriptedPrompter::Kind::Critical);
   // The reason follows the path, so the user learns why.
@@ -93,12 +93,12 @@ TEST_F(ListExportTest, OpenFileOpensTheLocalPageAndTheNextExportNamesIt) {
   });
   run_.CurrentAddress = "http://before/";
 
-  open_.menuOpen();  // cancelled
+  open_.OpenFile();  // cancelled
   EXPECT_EQ(run_.CurrentAddress, "http://before/");
 
   const QString page = PathOf("page.html");
   dialogs_.QueuePath(page);
-  open_.menuOpen();
+  open_.OpenFile();
   const QString address = "file://" + page;
   ASSERT_TRUE(address.startsWith("file:///"));
   EXPECT_EQ(run_.CurrentAddress, address);
@@ -110,7 +110,7 @@ TEST_F(ListExportTest, OpenFileOpensTheLocalPageAndTheNextExportNamesIt) {
 
   const QString list = PathOf("list.txt");
   dialogs_.QueuePath(list);
-  export_.menuExport();
+  export_.Export();
   EXPECT_TRUE(FileBytes(list).startsWith(("URL List for " + address + "\r\n\r\n").toUtf8()));
 }
 

@@ -72,7 +72,7 @@ class CliListParityTest : public GuiFixture {
   void ExportFromWindow(const QString& path) {
     ScriptedFileDialogs dialogs;
     dialogs.QueuePath(path);
-    ListExport(run_, engine_->workspace.elements_list, prompter_, dialogs).menuExport();
+    ListExport(run_, engine_->workspace.elements_list, prompter_, dialogs).Export();
   }
 
   // Harvests `address` in the window and with kelvane-cli; both lists and

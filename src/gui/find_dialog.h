@@ -31,10 +31,10 @@ class FindDialog : public QDialog {
   void OkClicked();
 
   FindWindowLogic logic_;
-  QLineEdit* txtSearch_ = nullptr;
-  QCheckBox* chkAll_ = nullptr;
-  QPushButton* cmdOK_ = nullptr;
-  QPushButton* cmdCancel_ = nullptr;
+  QLineEdit* search_text_ = nullptr;
+  QCheckBox* find_all_box_ = nullptr;
+  QPushButton* ok_button_ = nullptr;
+  QPushButton* cancel_button_ = nullptr;
   bool closed_ = false;
 };
 

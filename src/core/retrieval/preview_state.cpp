@@ -26,13 +26,13 @@ quint32 PreviewState::ThumbnailBackColor() const {
 
 void PreviewState::ShowRetrieved(const QString& path) {
   thumbnail_file_ = path;
-  if (run_.LargePreviewOpen) large_file_ = path;
+  if (large_open_) large_file_ = path;
   emit Changed();
 }
 
 void PreviewState::ShowListed(const QString& name, const QString& path) {
   thumbnail_file_ = path;
-  if (run_.LargePreviewOpen) {
+  if (large_open_) {
     large_caption_ = kPreviewCaption + QStringLiteral(" (") + name + u')';
     large_file_ = thumbnail_file_;
   }
@@ -42,7 +42,7 @@ void PreviewState::ShowListed(const QString& name, const QString& path) {
 void PreviewState::ClearViews() {
   thumbnail_file_.clear();
   hidden_file_.clear();
-  if (run_.LargePreviewOpen) large_file_.clear();
+  if (large_open_) large_file_.clear();
   emit Changed();
 }
 
@@ -73,7 +73,7 @@ void PreviewState::LargePreviewCommand() {
 }
 
 TwipRect PreviewState::LargeLoaded(double screen_width, double screen_height) {
-  run_.LargePreviewOpen = true;
+  large_open_ = true;
   large_caption_ = kPreviewCaption;
   large_file_ = thumbnail_file_;
   TwipRect geometry;
@@ -91,7 +91,7 @@ TwipRect PreviewState::LargeImageRect(double outer_width, double outer_height) {
 }
 
 void PreviewState::LargeClosed(const TwipRect& normal_geometry) {
-  run_.LargePreviewOpen = false;
+  large_open_ = false;
   store_.Write(kKeyPreviewTop, NumberText(normal_geometry.top));
   store_.Write(kKeyPreviewLeft, NumberText(normal_geometry.left));
   store_.Write(kKeyPreviewHeight, NumberText(normal_geometry.height));

@@ -27,6 +27,8 @@ class PreviewState : public QObject {
   QString ThumbnailFile() const { return thumbnail_file_; }
   quint32 ThumbnailBackColor() const;
   QString LargeFile() const { return large_file_; }
+  // Whether the large preview window is open.
+  bool LargeOpen() const { return large_open_; }
   QString LargeCaption() const { return large_caption_; }
 
   // A retrieval stored `path`: the thumbnail shows it whether or not preview
@@ -69,6 +71,7 @@ class PreviewState : public QObject {
   QString thumbnail_file_;
   QString hidden_file_;  // the thumbnail's file while preview is off
   bool large_fits_ = true;
+  bool large_open_ = false;
   QString large_file_;
   QString large_caption_;
 };

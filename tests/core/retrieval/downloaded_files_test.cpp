@@ -146,7 +146,7 @@ TEST_F(DownloadedFilesTest, ClickPreviewsTheFileAndKeepsAFailure) {
   files_.RowClicked();  // no current row
   EXPECT_EQ(preview_.ThumbnailFile(), run_.settings.destination + "d.gif");
 
-  run_.LargePreviewOpen = true;
+  preview_.LargeLoaded(1000, 1000);  // the large preview opens
   workspace_.files_list.SetCurrentRow(1);
   status_.SetFailure("ERROR : 550 No such file");
   files_.RowClicked();

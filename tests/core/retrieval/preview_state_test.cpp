@@ -74,7 +74,7 @@ TEST_F(PreviewStateTest, LargeViewFollowsRetrievalsAndListClicksOnlyWhileOpen) {
   EXPECT_EQ(preview_.LargeCaption(), "Preview");
 
   preview_.LargeLoaded(19200, 14400);
-  EXPECT_TRUE(run_.LargePreviewOpen);
+  EXPECT_TRUE(preview_.LargeOpen());
   EXPECT_EQ(preview_.LargeFile(), "/d/b.gif");  // the thumbnail's file
 
   preview_.ShowRetrieved("/d/c.gif");
@@ -94,7 +94,7 @@ TEST_F(PreviewStateTest, FirstOpeningCentresTheDesignSizeThenTheStoredGeometryHo
   EXPECT_EQ(first, (TwipRect{19200 / 2 - 4680 / 2.0, 14400 / 2 - 3195 / 2.0, 5115, 4395}));
 
   preview_.LargeClosed(TwipRect{300, 450, 6000, 4500});
-  EXPECT_FALSE(run_.LargePreviewOpen);
+  EXPECT_FALSE(preview_.LargeOpen());
   EXPECT_EQ(store_.Value(QString(kKeyPreviewLeft)), "300");
   EXPECT_EQ(store_.Value(QString(kKeyPreviewTop)), "450");
   EXPECT_EQ(store_.Value(QString(kKeyPreviewWidth)), "6000");

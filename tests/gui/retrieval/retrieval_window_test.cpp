@@ -296,7 +296,7 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometr
   DrainEvents();
   large->close();
   DrainEvents();
-  EXPECT_FALSE(run_.LargePreviewOpen);
+  EXPECT_FALSE(engine_->preview.LargeOpen());
   EXPECT_EQ(Stored(kKeyPreviewWidth), "4500");
   EXPECT_EQ(Stored(kKeyPreviewHeight), "3000");
   EXPECT_EQ(Stored(kKeyPreviewLeft), "600");
@@ -333,7 +333,7 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFitsScrollsAtItsOwnSizeAndEscapeCloses
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(large, &escape);
   EXPECT_TRUE(guard.isNull() || !guard->isVisible());
-  EXPECT_FALSE(run_.LargePreviewOpen);
+  EXPECT_FALSE(engine_->preview.LargeOpen());
 }
 
 TEST_F(RetrievalWindowTest, PreviewOffEmptiesTheThumbnailAndTheDeleteKeyDeletesTheFile) {

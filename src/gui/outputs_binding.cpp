@@ -14,7 +14,7 @@ OutputsBinding::OutputsBinding(MainWindow& window, Engine& engine)
       email_(shell_.Run(), shell_.Status(), shell_.Prompts(), dialogs_),
       export_(shell_.Run(), engine.workspace.elements_list, shell_.Prompts(), dialogs_),
       open_(shell_.Run(), dialogs_),
-      finder_(shell_.Run(), engine.workspace.elements_list, shell_.Prompts(), shell_.Store(),
+      finder_(engine.workspace.elements_list, shell_.Prompts(), shell_.Store(),
               [&shell = shell_] { return shell.Panes().elements_list_visible; }) {
   open_.SetShowAddress([&window](const QString& address) { window.ShowAddress(address); });
   open_.SetOpenAddress([&connector = engine.connector](const QString&) {

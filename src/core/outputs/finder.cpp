@@ -3,22 +3,18 @@
 #include "core/lists/row_list.h"
 #include "core/shell/busy_pointer.h"
 #include "core/shell/prompter.h"
-#include "core/shell/run_state.h"
 #include "core/shell/setting_forms.h"
 #include "core/shell/settings_keys.h"
 #include "core/shell/settings_store.h"
 
 namespace kelvane {
 
-Finder::Finder(RunState& run, RowList& rows, Prompter& prompter, SettingsStore& settings,
+Finder::Finder(RowList& rows, Prompter& prompter, SettingsStore& settings,
                std::function<bool()> list_visible)
-    : run_(run),
-      rows_(rows),
-      prompter_(prompter),
-      settings_(settings),
-      list_visible_(std::move(list_visible)) {
-  // A user expects the last search back.
+    : rows_(rows), prompter_(prompter), settings_(settings), list_visible_(std::move(list_visible)) {
+  // A user expects the last search back, and the FIND ALL box as it was left.
   search_text_ = settings_.Read(kKeyLastFind, QString());
+  ConvertFlag(settings_.Read(kKeyFindAll, kDefaultFindAll), &find_all_);
 }
 
 bool Finder::FindText(const QString& text) {
@@ -31,12 +27,12 @@ bool Finder::FindText(const QString& text) {
       if (!rows_.ShownText(row).contains(text, Qt::CaseInsensitive)) continue;
       // One at a time, a hit replaces the selection: F2 must not retrieve
       // rows found earlier. Find all adds every hit to it.
-      if (!run_.FindAll) rows_.DeselectAll();
+      if (!find_all_) rows_.DeselectAll();
       rows_.SetSelected(row, true);
       if (!found) rows_.SetCurrentRow(row);  // the view scrolls to the current row
       search_start_ = row + 1;
       found = true;
-      if (!run_.FindAll) break;
+      if (!find_all_) break;
     }
   }
   if (found) return true;
@@ -50,11 +46,11 @@ void Finder::SetSearchText(const QString& text) {
   settings_.Write(kKeyLastFind, text);
 }
 
-bool Finder::FindAll() const { return run_.FindAll; }
+bool Finder::FindAll() const { return find_all_; }
 
-void Finder::SetFindAll(bool find_all) { run_.FindAll = find_all; }
+void Finder::SetFindAll(bool find_all) { find_all_ = find_all; }
 
-void Finder::SaveFindAll() { settings_.Write(kKeyFindAll, FlagText(run_.FindAll)); }
+void Finder::SaveFindAll() { settings_.Write(kKeyFindAll, FlagText(find_all_)); }
 
 TwipRect FindWindowLogic::Placement(const TwipRect& main_window) {
   return TwipRect{main_window.left + kOffset, main_window.top + kOffset, kWidth, kHeight};

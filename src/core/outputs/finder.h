@@ -10,7 +10,6 @@ namespace kelvane {
 class Prompter;
 class RowList;
 class SettingsStore;
-struct RunState;
 
 // Find in the elements list: rows whose text holds the search text, letter
 // case ignored, from the search position on. One at a time, the hit replaces
@@ -20,7 +19,7 @@ class Finder {
  public:
   // `list_visible` tells whether the elements list is shown; a hidden list
   // matches nothing. The search text starts as the last one stored.
-  Finder(RunState& run, RowList& rows, Prompter& prompter, SettingsStore& settings,
+  Finder(RowList& rows, Prompter& prompter, SettingsStore& settings,
          std::function<bool()> list_visible);
 
   // True when at least one row was selected; otherwise the not-found message,
@@ -39,11 +38,11 @@ class Finder {
   void SaveFindAll();
 
  private:
-  RunState& run_;
   RowList& rows_;
   Prompter& prompter_;
   SettingsStore& settings_;
   std::function<bool()> list_visible_;
+  bool find_all_ = false;  // FIND ALL: every match selected at once
   QString search_text_;
   int search_start_ = 0;
 };

@@ -15,7 +15,6 @@ struct RunState {
   QString CurrentAddress;
   QString PageSource;
   bool KeepSplitter = false;
-  bool FindAll = false;
 };
 
 }  // namespace kelvane

@@ -72,7 +72,6 @@ void ShellController::GetSettings() {
   panes_.splitter_bar.left = -1;
   panes_.splitter_bar.top = -1;
   run_.CurrentAddress = store_.Read(kKeyAddress, kDefaultAddress);
-  ConvertFlag(store_.Read(kKeyFindAll, kDefaultFindAll), &run_.FindAll);
   quint8 stored_view = quint8(ViewMode::None);
   ConvertByte(store_.Read(kKeyViewMode, kDefaultViewMode), &stored_view);
   run_.settings.view = ViewMode(stored_view);

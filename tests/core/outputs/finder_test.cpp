@@ -32,7 +32,7 @@ class FinderTest : public ::testing::Test {
   ScriptedPrompter prompter_;
   MemorySettingsStore settings_;
   bool visible_ = true;
-  Finder finder_{run_, rows_, prompter_, settings_, [this] { return visible_; }};
+  Finder finder_{rows_, prompter_, settings_, [this] { return visible_; }};
 };
 
 TEST_F(FinderTest, SearchesInTurn) {
@@ -74,7 +74,7 @@ TEST_F(FinderTest, SearchesInTurn) {
     for (int row : c.selected_before) rows_.SetSelected(row, true);
     while (finder_.SearchStart() != 0) finder_.FindText("\x01never");  // back to the top
     prompter_ = ScriptedPrompter();
-    run_.FindAll = c.find_all;
+    finder_.SetFindAll(c.find_all);
     visible_ = c.visible;
     for (const Step& step : c.steps) {
       const int boxes_before = int(prompter_.AskedBoxes().size());
@@ -111,14 +111,18 @@ TEST_F(FinderTest, FindNextContinuesIntoARefilledListAndStartsOverWhenPastItsEnd
 
 TEST_F(FinderTest, SearchTextComesBackFromTheLastRunAndIsStoredOnChange) {
   MemorySettingsStore settings;
-  Finder fresh(run_, rows_, prompter_, settings, {});
+  Finder fresh(rows_, prompter_, settings, {});
   EXPECT_EQ(fresh.SearchText(), "");
   fresh.FindNext();  // nothing typed in this run or before: nothing happens
   EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
 
+  EXPECT_FALSE(fresh.FindAll());
   settings.Set(kKeyLastFind, "html");
-  Finder restored(run_, rows_, prompter_, settings, {});
+  settings.Set(kKeyFindAll, "True");
+  Finder restored(rows_, prompter_, settings, {});
   EXPECT_EQ(restored.SearchText(), "html");
+  EXPECT_TRUE(restored.FindAll());  // the FIND ALL box as the last run left it
+  restored.SetFindAll(false);
   restored.FindNext();
   EXPECT_EQ(rows_.SelectedRows(), QList<int>{1});
 

@@ -48,7 +48,7 @@ class FindDialogTest : public ::testing::Test {
   RowList rows_;
   ScriptedPrompter prompter_;
   MemorySettingsStore settings_;
-  Finder finder_{run_, rows_, prompter_, settings_, {}};
+  Finder finder_{rows_, prompter_, settings_, {}};
 };
 
 TEST_F(FindDialogTest, OpensBesideTheMainWindowWithTheLastSearchSelected) {

@@ -4,7 +4,6 @@
 #include "core/lists/row_list.h"
 #include "core/outputs/finder.h"
 #include "support/wait_for.h"
-#include "core/shell/run_state.h"
 #include "gui/list_selection_sync.h"
 #include "gui/long_list_view.h"
 #include "support/memory_settings_store.h"
@@ -31,10 +30,9 @@ TEST(FindScroll, AHitFarDownIsScrolledIntoViewAndReplacesTheSelection) {
   DrainEvents();
   ASSERT_TRUE(rows.Selected(3));
 
-  RunState run;
   testing::ScriptedPrompter prompter;
   testing::MemorySettingsStore settings;
-  Finder finder(run, rows, prompter, settings, {});
+  Finder finder(rows, prompter, settings, {});
   ASSERT_TRUE(finder.FindText("wanted"));
   DrainEvents();
 

@@ -100,7 +100,6 @@ struct Harness {
   NetworkTransferControl transfer;
   NetworkHttpClient http;
   FtpEngine crawl_client;
-  FtpEngine retrieval_client;
   FtpSessionPool ftp_sessions{[] { return std::make_unique<FtpEngine>(); }};
   ElementSizes sizes{run,
                      shell.Buttons(),
@@ -136,7 +135,7 @@ struct Harness {
         CrawlContext{run, shell.Status(), shell.Buttons(), workspace, elements, prompter,
                      crawl_client, [this](const QString& name) { return setup->GetWantedType(name); }});
     connector = std::make_unique<Connector>(Connector::Context{
-        shell, elements, box, view, *scan, fetch, browser, http, *crawler, sizes, retrieval_client});
+        shell, elements, box, view, *scan, fetch, browser, http, *crawler, sizes});
     connector->AttachCommands();
     run.settings.view = with_window ? ViewMode::Horizontal : ViewMode::ElementsOnly;
   }

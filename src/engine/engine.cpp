@@ -34,7 +34,7 @@ Engine::Engine(const EngineFace& face)
                                    },
                                    ftp_sessions, workspace.ftp_credentials}),
       connector(Connector::Context{shell, elements, address_box, view, scan, fetch, face.browser,
-                                   http, crawler, sizes, retrieval_client}),
+                                   http, crawler, sizes}),
       preview(shell.Run(), shell.Store()),
       parallel(ParallelRetrieval::Parts{shell.Run(), shell.Status(), workspace.ftp_credentials,
                                         ftp_sessions,

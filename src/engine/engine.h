@@ -55,7 +55,6 @@ class Engine {
   Workspace workspace;
   ElementList elements;
   FtpEngine crawl_client;
-  FtpEngine retrieval_client;
   NetworkTransferControl transfer;
   NetworkHttpClient http;
   AddressBox address_box;

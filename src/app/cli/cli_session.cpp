@@ -63,11 +63,6 @@ void CliSession::ConnectProgress() {
   // A finished bar says nothing: what follows (the page scan, "Done") shows instead.
   QObject::connect(&engine_->transfer, &TransferControl::StateChanged, progress,
                    [progress] { progress->ShowStatus(); });
-  QObject::connect(&engine_->retrieval_client, &FtpClient::DataEvent, progress,
-                   [progress](const FtpTransferData& data) {
-                     if (data.state == FtpTransferData::kDataArrived)
-                       progress->TransferProgress(data.transferred, data.total);
-                   });
 }
 
 void CliSession::Report(const QString& text) {

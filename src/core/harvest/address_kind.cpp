@@ -13,4 +13,8 @@ AddressKind Classify(QStringView address) {
   return AddressKind::Unknown;
 }
 
+QString LocalFilePath(const QString& address) {
+  return u'/' + address.mid(qsizetype(sizeof("file:///")) - 1);
+}
+
 }  // namespace kelvane

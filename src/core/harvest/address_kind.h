@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 namespace kelvane {
@@ -11,5 +12,9 @@ namespace kelvane {
 enum class AddressKind { Web, Ftp, LocalFile, Mail, Unknown };
 
 AddressKind Classify(QStringView address);
+
+// The file a local address ("file:///…") names: "/" followed by what comes
+// after "file:///".
+QString LocalFilePath(const QString& address);
 
 }  // namespace kelvane

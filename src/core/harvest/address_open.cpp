@@ -19,7 +19,6 @@ namespace kelvane {
 namespace {
 
 constexpr qint64 kReadBlock = 1 << 20;
-const QString kLocalPrefix = QStringLiteral("file:///");
 
 bool ListShownIn(ViewMode view) { return view != ViewMode::BrowserOnly; }
 bool BrowserShownIn(ViewMode view) { return view != ViewMode::ElementsOnly; }
@@ -102,7 +101,7 @@ void AddressOpen::Begin() {
 // page limit (a pipe or a device may never end) is not scanned.
 void AddressOpen::OpenLocalFile() {
   RunState& run = p_.shell.Run();
-  const QString path = QLatin1Char('/') + address_.mid(kLocalPrefix.size());
+  const QString path = LocalFilePath(address_);
   run.PageSource.clear();
   file_ = std::make_unique<QFile>(path);
   if (!file_->open(QIODevice::ReadOnly))

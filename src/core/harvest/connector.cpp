@@ -99,7 +99,6 @@ void Connector::StopAction() {
 
 void Connector::CancelClients() {
   if (!c_.http.IsIdle()) c_.http.Cancel();
-  if (!FtpIdle(c_.retrieval_client)) c_.retrieval_client.Cancel();
   FtpClient& crawl_client = c_.crawler.CrawlClient();
   if (!FtpIdle(crawl_client)) crawl_client.Cancel();
   if (!FtpIdle(crawl_client)) crawl_client.EndConnection();

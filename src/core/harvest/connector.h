@@ -39,7 +39,6 @@ class Connector : public QObject {
     HttpClient& http;  // the size check's client, cancelled by Stop
     FtpCrawler& crawler;  // an ftp:// address is crawled; Stop cancels its client
     ElementSizes& sizes;  // run after a connect when the page sizes are to be shown
-    FtpClient& retrieval_client;  // cancelled by Stop
   };
 
   explicit Connector(Context context, QObject* parent = nullptr);

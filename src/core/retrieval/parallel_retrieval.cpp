@@ -12,7 +12,6 @@
 #include "core/retrieval/http_file_job.h"
 #include "core/retrieval/local_file_job.h"
 #include "core/retrieval/local_name.h"
-#include "core/retrieval/local_source.h"
 #include "core/retrieval/mailto_file_job.h"
 #include "core/retrieval/path_taken.h"
 #include "core/retrieval/retrieval_progress.h"
@@ -96,7 +95,7 @@ bool ParallelRetrieval::TryStart(const Pending& item) {
       // The copy stages into "name.part", which it creates afresh.
       const QString name = ReserveName(LocalName(address), true);
       Launch(item, name,
-             std::make_unique<LocalFileJob>(LocalSourcePath(address), destination_ + name));
+             std::make_unique<LocalFileJob>(LocalFilePath(address), destination_ + name));
       return true;
     }
     case AddressKind::Mail: {

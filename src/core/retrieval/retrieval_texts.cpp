@@ -2,7 +2,6 @@
 
 #include "core/harvest/address_kind.h"
 #include "core/retrieval/ftp_item.h"
-#include "core/retrieval/local_source.h"
 
 namespace kelvane {
 
@@ -20,7 +19,7 @@ QString RetrievalFailureText(const QString& address, const QString& reason) {
     case AddressKind::Ftp:
       return FtpItemFailureText(reason);
     case AddressKind::LocalFile:
-      return kErrorRetrievingFtpFile + LocalSourcePath(address) + QStringLiteral(" (") + reason +
+      return kErrorRetrievingFtpFile + LocalFilePath(address) + QStringLiteral(" (") + reason +
              u')';
     case AddressKind::Unknown:
       break;

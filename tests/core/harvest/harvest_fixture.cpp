@@ -106,7 +106,7 @@ void HarvestFixture::SetUp() {
                    crawl_client_, [this](const QString& name) { return setup_->GetWantedType(name); }});
   connector_ = std::make_unique<Connector>(
       Connector::Context{shell_, elements_, box_, view_, *scan_, fetch_, browser_, http_,
-                         *crawler_, sizes_, retrieval_client_});
+                         *crawler_, sizes_});
   connector_->AttachCommands();
   run_.settings.view = ViewMode::Vertical;
   QObject::connect(&shell_.Status(), &StatusModel::StatusChanged, &shell_.Status(),

@@ -189,7 +189,6 @@ class HarvestFixture : public ::testing::Test {
   ScriptedBrowser browser_;
   ScriptedHttpClient http_;
   ScriptedFtpClient crawl_client_;
-  ScriptedFtpClient retrieval_client_;
   std::unique_ptr<FtpCrawler> crawler_;
   FtpSessionPool ftp_sessions_{[] { return std::make_unique<ScriptedFtpClient>(); }};
   ElementSizes sizes_{run_,

@@ -7,6 +7,7 @@
 #include "core/ftpcrawl/ftp_address.h"
 #include "core/harvest/entity_table.h"
 #include "core/harvest/html_text.h"
+#include "core/harvest/decode_percent.h"
 #include "core/harvest/url_toolkit.h"
 
 namespace kelvane {

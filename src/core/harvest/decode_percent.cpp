@@ -19,7 +19,7 @@
 // for a single escape of 128 to 255 leaves the escapes that belong to a run
 // alone, since they decode with their run.
 
-#include "core/harvest/url_toolkit.h"
+#include "core/harvest/decode_percent.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/harvest/entity_table.h"
-#include "core/harvest/url_toolkit.h"
+#include "core/harvest/decode_percent.h"
 
 namespace kelvane {
 

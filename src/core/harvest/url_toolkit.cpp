@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/harvest/decode_percent.h"
 #include "core/harvest/text_search.h"
 
 namespace kelvane {

@@ -1,7 +1,6 @@
 #include "core/retrieval/ftp_item.h"
 
 #include "core/ftpcrawl/ftp_credentials.h"
-#include "core/retrieval/retrieval_texts.h"
 
 namespace kelvane {
 namespace {
@@ -38,10 +37,6 @@ std::optional<FtpItem> ReadFtpItem(const QString& address, const QString& anonym
   }
   item.login = FtpLogin{parsed.host, port, parsed.user, parsed.password};
   return item;
-}
-
-QString FtpItemFailureText(const QString& problem) {
-  return problem == kInvalidUrl ? problem : kErrorRetrievingFtpFile + problem;
 }
 
 }  // namespace kelvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1String>
 #include <QString>
 #include <optional>
 
@@ -9,6 +10,9 @@
 namespace kelvane {
 
 class FtpCredentials;
+
+// Why ReadFtpItem refuses a row without a usable host or file name.
+inline constexpr QLatin1String kInvalidUrl("Invalid URL.");
 
 // One "ftp://" row made ready for a session: its parts (a TAB written "%09"
 // in the row is a TAB again), the remote path, and the login with its
@@ -25,7 +29,5 @@ struct FtpItem {
 // nullopt with why.
 std::optional<FtpItem> ReadFtpItem(const QString& address, const QString& anonymous_password,
                                    FtpCredentials& credentials, QString* problem);
-// The status line for a row ReadFtpItem refused with `problem`.
-QString FtpItemFailureText(const QString& problem);
 
 }  // namespace kelvane

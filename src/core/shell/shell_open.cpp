@@ -3,8 +3,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-#include "core/shell/shell_texts.h"
-
 namespace kelvane {
 
 bool ShellOpen(ShellOpener& opener, Prompter& prompter, const QString& target) {

@@ -7,6 +7,9 @@
 
 namespace kelvane {
 
+inline const QString kShellOpenFailed =
+    QStringLiteral("Error Executing Application or File Not Found");
+
 // Opens a file, folder or address with the desktop; tells the user when it could not.
 bool ShellOpen(ShellOpener& opener, Prompter& prompter, const QString& target);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/harvest/decode_percent.h"
 #include "core/harvest/url_toolkit.h"
 
 namespace kelvane {

@@ -1,4 +1,5 @@
 // DecodePercent on any text: decoding never lengthens the text.
+#include "core/harvest/decode_percent.h"
 #include "core/harvest/url_toolkit.h"
 #include "fuzz_support.h"
 

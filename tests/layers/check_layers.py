@@ -1,34 +1,50 @@
 #!/usr/bin/env python3
 """Keeps the program's layers: a file includes only its own layer and the ones below.
 
-The faces, from the bottom: core, platform, engine, gui, app. Inside core the
-layers, from the bottom, are CORE_LAYERS. Prints every include that reaches
-upward, as FILE:LINE, and fails when there is one.
+The faces, from the bottom: core, platform, engine, then the window (gui) and
+the command line (app/cli) side by side, neither including the other, and the
+window's main (app) on top. Inside core the layers, from the bottom, are
+CORE_LAYERS. Prints every include that reaches upward or sideways, as
+FILE:LINE, and fails when there is one.
 """
 import pathlib
 import re
 import sys
 
-FACES = ["core", "platform", "engine", "gui", "app"]
+FACE_RANKS = {"core": 0, "platform": 1, "engine": 2, "gui": 3, "cli": 3, "app": 4}
 CORE_LAYERS = ["run", "text", "address", "lists", "net", "ftpcrawl", "harvest",
                "retrieval", "outputs", "setup", "shell"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
+def face_of(parts):
+    if parts[:2] == ("app", "cli") or parts[-1] == "kelvane_cli_main.cpp":
+        return "cli"
+    return parts[0] if parts and parts[0] in FACE_RANKS else None
+
+
 def rank(parts):
-    """(face rank, core layer rank) of a path below src/, or None when unknown."""
-    if not parts or parts[0] not in FACES:
+    """(face, face rank, core layer rank) of a path below src/, or None when unknown."""
+    face = face_of(parts)
+    if face is None:
         return None
-    face = FACES.index(parts[0])
-    if parts[0] != "core":
-        return (face, 0)
+    if face != "core":
+        return (face, FACE_RANKS[face], 0)
     if len(parts) < 3 or parts[1] not in CORE_LAYERS:
         return None
-    return (face, CORE_LAYERS.index(parts[1]))
+    return (face, 0, CORE_LAYERS.index(parts[1]))
+
+
+def reaches_up(own, target):
+    if target[1:] > own[1:]:
+        return "a layer above it"
+    if target[0] != own[0] and target[1] == own[1]:
+        return "a face beside it"
+    return None
 
 
 def describe(parts):
-    return "/".join(parts[:2]) if parts[0] == "core" else parts[0]
+    return "/".join(parts[:2]) if parts[0] == "core" else face_of(parts)
 
 
 def main():
@@ -49,12 +65,13 @@ def main():
             target_parts = pathlib.PurePosixPath(match.group(1)).parts
             target = rank(target_parts)
             if target is None:
-                if target_parts[0] in FACES:
+                if target_parts[0] in FACE_RANKS or target_parts[0] == "app":
                     faults.append(f"{path}:{number}: includes {match.group(1)}, which lies in no known layer")
                 continue
-            if target > own:
+            where = reaches_up(own, target)
+            if where:
                 faults.append(f"{path}:{number}: {describe(own_parts)} includes "
-                              f"{match.group(1)} from {describe(target_parts)}, a layer above it")
+                              f"{match.group(1)} from {describe(target_parts)}, {where}")
     for fault in faults:
         print(fault)
     return 1 if faults else 0

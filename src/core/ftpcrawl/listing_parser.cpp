@@ -1,8 +1,8 @@
 #include "core/ftpcrawl/listing_parser.h"
 
 #include "core/ftpcrawl/directory_queue.h"
-#include "core/harvest/element_list.h"
-#include "core/shell/run_state.h"
+#include "core/lists/element_list.h"
+#include "core/run/run_state.h"
 
 namespace kelvane {
 namespace {

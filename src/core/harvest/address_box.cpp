@@ -1,6 +1,6 @@
 #include "core/harvest/address_box.h"
 
-#include "core/harvest/text_search.h"
+#include "core/text/text_search.h"
 
 namespace kelvane {
 

@@ -1,7 +1,7 @@
 #include "core/retrieval/retrieval_texts.h"
 
-#include "core/harvest/address_kind.h"
-#include "core/retrieval/ftp_item.h"
+#include "core/address/address_kind.h"
+#include "core/net/ftp_item.h"
 
 namespace kelvane {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/harvest/decode_percent.h"
-#include "core/harvest/url_toolkit.h"
+#include "core/address/url_toolkit.h"
+#include "core/text/decode_percent.h"
 
 namespace kelvane {
 namespace {

@@ -1,10 +1,10 @@
-#include "core/harvest/element_list.h"
+#include "core/lists/element_list.h"
 
 #include <gtest/gtest.h>
 
 #include "core/lists/row_list.h"
-#include "core/setup/type_icons.h"
-#include "core/shell/status_model.h"
+#include "core/lists/type_icons.h"
+#include "core/run/status_model.h"
 
 namespace kelvane {
 namespace {

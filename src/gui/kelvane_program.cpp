@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "core/lists/workspace.h"
-#include "core/run/run_state.h"
+#include "core/harvest/current_page.h"
+#include "core/run/operations.h"
+#include "core/run/user_settings.h"
 #include "core/setup/setup_controller.h"
 #include "core/setup/setup_state.h"
 #include "core/shell/setup_load_steps.h"
@@ -42,12 +44,14 @@ void ShowListsIn(MainWindow& window, Workspace& workspace) {
 }  // namespace
 
 int RunKelvane(const QString& start_address) {
-  RunState run;
+  Operations operations;
+  UserSettings settings;
+  CurrentPage page;
   IniSettingsStore store;
   GuiPrompter prompter;
   SingleInstanceLock guard;
   DesktopOpener opener;
-  ShellController shell(run, store, prompter, guard, opener);
+  ShellController shell(operations, settings, page, store, prompter, guard, opener);
   // A second instance hands its address to the running window and ends
   // before it builds any window.
   if (!shell.ClaimInstance()) {
@@ -57,9 +61,9 @@ int RunKelvane(const QString& start_address) {
   InstanceChannel channel(guard.ChannelPath());
   channel.Listen();
 
-  SetupStateOwner setup_state(run);
-  InstallSetupLoad(setup_state, run, store);
-  SetupLoadSteps setup(run, store);
+  SetupStateOwner setup_state(operations);
+  InstallSetupLoad(setup_state, settings, store);
+  SetupLoadSteps setup(settings, store);
   setup.SetStateLoader([&setup_state] { setup_state.Get(); });
   shell.SetSetupHook(&setup);
 
@@ -78,7 +82,7 @@ int RunKelvane(const QString& start_address) {
   ListMenuBinding list_menu_binding(list_menus, shell, *window.ElementsView(),
                                     *window.FilesView());
   SetupOpener setup_opener(
-      SetupContext{run, store, setup_state, prompter,
+      SetupContext{settings, store, setup_state, prompter,
                    [&window] { return window.ElementsView()->font(); }},
       &window);
   QObject::connect(&shell.Command(), &Commands::SetupRequested, &setup_opener,

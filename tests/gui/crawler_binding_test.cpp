@@ -37,7 +37,8 @@ TEST_F(CrawlerBindingTest, DirectoryListsShowOnlyWhileACrawlRuns) {
   NoIcons icons;
   ElementList elements(workspace.elements_list, icons, shell_->Status());
   FtpEngine crawl_client;
-  FtpCrawler crawler(CrawlContext{run_, shell_->Status(), shell_->Buttons(), workspace, elements,
+  FtpCrawler crawler(CrawlContext{operations_, user_settings_, shell_->Status(), shell_->Buttons(),
+                                  workspace, elements,
                                   prompter_, crawl_client,
                                   [](const QString&) { return QString(); }});
   BindCrawler(*window_, crawler, workspace);

@@ -35,8 +35,9 @@ void GuiFixture::SeedUsedBefore() {
 
 bool GuiFixture::Start(int splash_ms) {
   guard_ = std::make_unique<SingleInstanceLock>();
-  shell_ = std::make_unique<ShellController>(run_, *store_, prompter_, *guard_, opener_);
-  setup_ = std::make_unique<SetupLoadSteps>(run_, *store_);
+  shell_ = std::make_unique<ShellController>(operations_, user_settings_, current_page_, *store_,
+                                             prompter_, *guard_, opener_);
+  setup_ = std::make_unique<SetupLoadSteps>(user_settings_, *store_);
   shell_->SetSetupHook(setup_.get());
   window_ = std::make_unique<MainWindow>(*shell_);
   window_->SetSplashInterval(splash_ms);

@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
-#include "core/run/run_state.h"
+#include "core/harvest/current_page.h"
+#include "core/run/operations.h"
+#include "core/run/user_settings.h"
 #include "core/shell/setup_load_steps.h"
 #include "core/shell/shell_controller.h"
 #include "gui/main_window.h"
@@ -48,7 +50,9 @@ class GuiFixture : public ::testing::Test {
   QTemporaryDir home_;
   QTemporaryDir runtime_;
   ScriptedPrompter prompter_;
-  RunState run_;
+  Operations operations_;
+  UserSettings user_settings_;
+  CurrentPage current_page_;
   std::unique_ptr<IniSettingsStore> store_;
   std::unique_ptr<SingleInstanceLock> guard_;
   DesktopOpener opener_;

@@ -12,7 +12,7 @@ namespace kelvane::testing {
 // The engine over a test's main window, built as the program builds it.
 struct WindowEngine {
   WindowEngine(ShellController& shell, MainWindow& window)
-      : setup_state(shell.Run()),
+      : setup_state(shell.RunningOperations()),
         browser(window.Browser()),
         engine(EngineFace{shell, browser, icons, setup_state}) {}
 

@@ -72,7 +72,7 @@ class CliListParityTest : public GuiFixture {
   void ExportFromWindow(const QString& path) {
     ScriptedFileDialogs dialogs;
     dialogs.QueuePath(path);
-    ListExport(run_, engine_->workspace.elements_list, prompter_, dialogs).Export();
+    ListExport(current_page_, engine_->workspace.elements_list, prompter_, dialogs).Export();
   }
 
   // Harvests `address` in the window and with kelvane-cli; both lists and
@@ -126,7 +126,7 @@ TEST_F(CliListParityTest, RedirectedPageListsAsTheWindowExports) {
   ASSERT_TRUE(server.Start(&error)) << error.toStdString();
   server.WriteFile("sub/page.html", kPage);
   ExpectSameAsCli(server.Url("/redirect/1/sub/page.html").toString());
-  EXPECT_EQ(run_.CurrentAddress, server.Url("/sub/page.html").toString());
+  EXPECT_EQ(current_page_.address, server.Url("/sub/page.html").toString());
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST_F(HarvestGuiTest, APageReachedThroughARedirectIsResolvedShownAndRememberedA
   EXPECT_EQ(window_->AddressBox()->currentText(), answered);
   ASSERT_EQ(window_->AddressBox()->count(), 1);
   EXPECT_EQ(window_->AddressBox()->itemText(0), answered);
-  EXPECT_EQ(run_.CurrentAddress, answered);
+  EXPECT_EQ(current_page_.address, answered);
 }
 
 TEST_F(HarvestGuiTest, StopDuringASlowPageCancelsAndScansNothing) {
@@ -175,7 +175,7 @@ TEST_F(HarvestGuiTest, AnFtpAddressWithTheBrowserShownIsRefusedAndTheListKept) {
             "Cannot access this feature with browser window on.  Please turn only elements "
             "window on.  F6 switches the browser off (with the browser alone, F7 shows the "
             "elements first).");
-  EXPECT_EQ(run_.CurrentAddress, "ftp://ftp.example.org");
+  EXPECT_EQ(current_page_.address, "ftp://ftp.example.org");
   EXPECT_EQ(RowTexts(), QStringList{"http://h/found.gif"});
 }
 
@@ -190,7 +190,7 @@ TEST_F(HarvestGuiTest, TheAddressBoxSelectsOnFocusAndGivesItsTextOnLeaving) {
   }));
   QFocusEvent focus_out(QEvent::FocusOut, Qt::TabFocusReason);
   QApplication::sendEvent(Edit(), &focus_out);
-  EXPECT_EQ(run_.CurrentAddress, "http://typed.example/");
+  EXPECT_EQ(current_page_.address, "http://typed.example/");
 }
 
 TEST_F(HarvestGuiTest, TheElementsListShowsAndTakesTheRowsSelection) {
@@ -225,7 +225,7 @@ TEST_F(HarvestGuiTest, TheElementsListShowsAndTakesTheRowsSelection) {
 
   // A double-click retrieves its row into the destination.
   ASSERT_TRUE(QDir().mkpath(home_.filePath("dest")));
-  run_.settings.destination = home_.filePath("dest") + '/';
+  user_settings_.destination = home_.filePath("dest") + '/';
   QFile one(home_.filePath("one.gif"));
   ASSERT_TRUE(one.open(QIODevice::WriteOnly));
   one.write("GIF89a");

@@ -245,7 +245,7 @@ TEST_F(RetrievalWindowTest, AwkwardAddressesArriveAloneAndTogether) {
       const QString round = dest_.filePath(QStringLiteral("%1-%2").arg(web).arg(connections));
       ASSERT_TRUE(QDir().mkpath(round + "/alone") && QDir().mkpath(round + "/together"));
 
-      run_.settings.destination = round + "/alone/";
+      user_settings_.destination = round + "/alone/";
       for (int row = 0; row < count; ++row) {
         const AwkwardAddress& address = kAwkwardAddresses[row];
         const QString name = QString::fromUtf8(web ? address.web_stored : address.served);
@@ -258,7 +258,7 @@ TEST_F(RetrievalWindowTest, AwkwardAddressesArriveAloneAndTogether) {
             << name.toStdString();
       }
 
-      run_.settings.destination = round + "/together/";
+      user_settings_.destination = round + "/together/";
       rows.SelectAll();
       Trigger("menuRetrieveSelected");
       WaitForRetrieval();
@@ -273,7 +273,7 @@ TEST_F(RetrievalWindowTest, AwkwardAddressesArriveAloneAndTogether) {
 TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometry) {
   Retrieve(Address("/red.png"));
   Retrieve(Address("/green.png"));
-  ASSERT_TRUE(run_.settings.preview_on);
+  ASSERT_TRUE(user_settings_.preview_on);
 
   Trigger("menuLarge");
   auto* large = Find<LargePreviewWindow>("frmMaxPrev");
@@ -342,7 +342,7 @@ TEST_F(RetrievalWindowTest, PreviewOffEmptiesTheThumbnailAndTheDeleteKeyDeletesT
   EXPECT_TRUE(thumbnail->HasImage());
 
   Trigger("menuPreview");  // off
-  EXPECT_FALSE(run_.settings.preview_on);
+  EXPECT_FALSE(user_settings_.preview_on);
   EXPECT_EQ(thumbnail->FileName(), "");
   // No black box where no preview is wanted: the window's own background.
   EXPECT_EQ(thumbnail->BackColor(), thumbnail->palette().color(QPalette::Window));

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "core/run/prompter.h"
-#include "core/run/user_settings.h"
 #include "core/run/settings_store.h"
+#include "core/run/user_settings.h"
 #include "core/setup/setup_controller.h"
 #include "core/setup/setup_state.h"
 

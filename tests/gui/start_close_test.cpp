@@ -159,7 +159,7 @@ TEST_F(StartCloseTest, TheNextStartComesBackWhereTheWindowWas) {
   window_->findChild<QAction*>("menuVert")->trigger();
   DrainEvents();
   ASSERT_TRUE(Close());
-  window_.reset();
+  program_.reset();
 
   ASSERT_TRUE(Start());
   EXPECT_EQ(window_->pos(), QPoint(70, 50));

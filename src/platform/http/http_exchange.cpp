@@ -18,8 +18,13 @@ bool IsHttps(const QUrl& url) { return url.scheme() == QLatin1String("https"); }
 
 HttpExchange::HttpExchange(const QUrl& url, const QNetworkProxy& proxy,
                            const QList<QSslCertificate>& extra_cas, Limits limits,
-                           QObject* parent)
-    : QObject(parent), url_(url), proxy_(proxy), extra_cas_(extra_cas), limits_(limits) {
+                           QByteArray* read_buffer, QObject* parent)
+    : QObject(parent),
+      url_(url),
+      proxy_(proxy),
+      extra_cas_(extra_cas),
+      limits_(limits),
+      read_buffer_(*read_buffer) {
   head_timer_.setSingleShot(true);
   idle_timer_.setSingleShot(true);
   connect(&head_timer_, &QTimer::timeout, this, [this] {
@@ -146,13 +151,13 @@ void HttpExchange::OnReadyRead() {
   idle_timer_.start();
   const qint64 wanted = qBound(kFirstReadBytes, socket_->bytesAvailable(), kReadBytes);
   if (read_buffer_.size() < wanted) read_buffer_.resize(wanted);
-  QByteArray piece;
+  QByteArray& piece = body_piece_;
   while (!ended_ && socket_->bytesAvailable() > 0) {
     const qint64 size = socket_->read(read_buffer_.data(), read_buffer_.size());
     if (size <= 0) break;
     answer_begun_ = true;
     const bool had_head = parser_.HeadComplete();
-    piece.clear();
+    piece.resize(0);  // keeps its room unless a receiver still holds the last piece
     const bool ok = parser_.Feed(read_buffer_.constData(), size, &piece);
     if (!ok) return Finish(false, parser_.Error());
     if (!had_head && parser_.HeadComplete()) {

@@ -28,8 +28,10 @@ class HttpExchange : public QObject {
     int inactivity_timeout_ms = 60000;  // with no byte moving either way
   };
 
+  // `read_buffer` is lent by the owner for the exchange's life: one buffer
+  // serves its exchanges one after another, and no file costs a new one.
   HttpExchange(const QUrl& url, const QNetworkProxy& proxy,
-               const QList<QSslCertificate>& extra_cas, Limits limits,
+               const QList<QSslCertificate>& extra_cas, Limits limits, QByteArray* read_buffer,
                QObject* parent = nullptr);
   ~HttpExchange() override;
 
@@ -73,7 +75,8 @@ class HttpExchange : public QObject {
   QTimer head_timer_;
   QTimer idle_timer_;
   HttpResponseParser parser_;
-  QByteArray read_buffer_;  // from the socket to the parser
+  QByteArray& read_buffer_;  // from the socket to the parser
+  QByteArray body_piece_;
   QString ssl_failure_;
   bool through_proxy_ = false;  // plain http sent to a proxy as an absolute address
   bool kept_ = false;           // over a connection kept from an earlier exchange

@@ -85,7 +85,7 @@ void NetworkTransferControl::Request(const std::shared_ptr<Job>& job) {
   }
   const QNetworkProxy proxy = proxies_->queryProxy(QNetworkProxyQuery(job->url)).value(0);
   job->connection_key = ConnectionKey(job->url, proxy);
-  job->exchange = new HttpExchange(job->url, proxy, extra_cas_, limits_, this);
+  job->exchange = new HttpExchange(job->url, proxy, extra_cas_, limits_, &read_buffer_, this);
   connect(job->exchange, &HttpExchange::HeadArrived, this, [this, job] { OnHead(job); });
   connect(job->exchange, &HttpExchange::BodyArrived, this,
           [this, job](const QByteArray& piece) { OnBody(job, piece); });

@@ -77,6 +77,7 @@ class NetworkTransferControl : public TransferControl {
   HttpExchange::Limits limits_;
   std::shared_ptr<Job> job_;
   IdleConnection idle_;
+  QByteArray read_buffer_;  // lent to each exchange in turn
   QString text_;  // the document of the last completed StartText
   QString error_;
   QUrl final_url_;

@@ -276,6 +276,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
+    request_queue_size = 128  # as a real server's: eight clients at once lose no connection attempt
 
     def handle_error(self, request, client_address):
         pass  # a client that hangs up or refuses the certificate is expected

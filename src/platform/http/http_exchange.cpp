@@ -1,5 +1,9 @@
 #include "platform/http/http_exchange.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <QSslConfiguration>
 #include <QSslSocket>
 
@@ -13,6 +17,18 @@ constexpr qint64 kReadBytes = 1 << 20;
 constexpr qint64 kFirstReadBytes = 64 << 10;
 
 bool IsHttps(const QUrl& url) { return url.scheme() == QLatin1String("https"); }
+
+// Between a request and its answer the system delays its acknowledgements,
+// hoping to send them with the next request; a server that writes its head
+// and its body apart then holds the body back until that acknowledgement
+// (40 ms a file on a kept-alive connection). While an answer is incomplete,
+// what came is acknowledged at once.
+void AcknowledgeAtOnce(const QTcpSocket& socket) {
+  const qintptr fd = socket.socketDescriptor();
+  if (fd < 0) return;  // through a proxy's tunnel
+  const int on = 1;
+  ::setsockopt(int(fd), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+}
 
 }  // namespace
 
@@ -171,6 +187,7 @@ void HttpExchange::OnReadyRead() {
     }
     if (parser_.Done()) return Finish(true, QString());
   }
+  AcknowledgeAtOnce(*socket_);
 }
 
 void HttpExchange::OnDisconnected() {

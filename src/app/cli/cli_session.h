@@ -62,7 +62,7 @@ class CliSession {
   Ended ended_;
   // The whole command is one operation: a stop reaches whatever part of it runs.
   std::optional<OperationScope> command_;
-  QTemporaryDir scratch_;
+  std::optional<QTemporaryDir> scratch_;  // made only for --types
   RunState run_;
   IniSettingsStore store_;
   CliPrompter prompter_;

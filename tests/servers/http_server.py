@@ -23,6 +23,14 @@ Generated routes:
   /echo/<anything>        the request's path as it arrived, as text
   /endless                a page that never ends (chunked, as fast as it is read)
   /requests               how many requests came before this one (this route not counted)
+  /connections            how many connections brought a request other than to these two routes
+  /open-connections       how many of those are still open
+
+Connections are kept alive as HTTP/1.1 allows. Routes that misuse a kept-alive connection:
+  /hostile/garbage-after  5 bytes with Content-Length, then a whole second response unasked
+  /hostile/then-close     5 bytes with Content-Length, then a close that was not announced
+  /hostile/then-drop      5 bytes; the next request on the connection is read, never answered
+  /hostile/then-cut       5 bytes; the next request gets half a status line and a close
 
 Hostile routes, each a response no client may take for a complete body:
   /hostile/bad-chunk      a chunk size "ZZZ" after a first chunk of 5 bytes
@@ -77,18 +85,34 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         pass
 
     requests = 0
+    connections = 0
+    open_connections = 0
     requests_lock = threading.Lock()
+    counted = False  # this connection in `connections`
+    next_request = None  # what a hostile route does to the next request on its connection
 
     def do_GET(self):
+        if self.next_request == "drop":
+            self.close_connection = True
+            return
+        if self.next_request == "cut":
+            self.raw(b"HTTP/1.1 200 O")
+            return
         if self.delay_seconds:
             time.sleep(self.delay_seconds)
         parts = self.path.split("?")[0].strip("/").split("/")
-        if parts[0] == "requests":
+        counters = {"requests": "requests", "connections": "connections",
+                    "open-connections": "open_connections"}
+        if parts[0] in counters:
             with Handler.requests_lock:
-                self.text(str(Handler.requests).encode())
+                self.text(str(getattr(Handler, counters[parts[0]])).encode())
             return
         with Handler.requests_lock:
             Handler.requests += 1
+            if not self.counted:
+                self.counted = True
+                Handler.connections += 1
+                Handler.open_connections += 1
         route = {
             "echo": self.echo, "endless": self.endless, "hostile": self.hostile,
             "chunked": self.chunked, "slow": self.slow, "status": self.status, "late": self.late,
@@ -103,6 +127,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.close_connection = True
         except (ValueError, IndexError, KeyError):
             self.send_error(400)
+
+    def finish(self):
+        if self.counted:
+            with Handler.requests_lock:
+                Handler.open_connections -= 1
+        super().finish()
 
     def head(self, code, content_type, length=None, extra=()):
         self.send_response(code)
@@ -222,6 +252,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             while True:
                 time.sleep(1)
                 self.raw(b"a")
+        elif kind == "garbage-after":
+            self.wfile.write(ok + b"Content-Length: 5\r\n\r\nhello"
+                             b"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nevil")
+        elif kind in ("then-close", "then-drop", "then-cut"):
+            self.wfile.write(ok + b"Content-Length: 5\r\n\r\nhello")
+            self.close_connection = kind == "then-close"
+            self.next_request = {"then-drop": "drop", "then-cut": "cut"}.get(kind)
         elif kind == "endless-error":
             self.raw(b"HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n"
                      b"Transfer-Encoding: chunked\r\n\r\n")
@@ -239,6 +276,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
+    request_queue_size = 128  # as a real server's: eight clients at once lose no connection attempt
 
     def handle_error(self, request, client_address):
         pass  # a client that hangs up or refuses the certificate is expected

@@ -71,7 +71,7 @@ void CliSession::Report(const QString& text) {
 // --types: a catalogue for this run only, written where nothing of the user's lies.
 QString CliSession::CataloguePath() {
   if (options_.types.isEmpty()) return QString();
-  const QString path = scratch_.filePath(QStringLiteral("Filetypes.lst"));
+  const QString path = scratch_->filePath(QStringLiteral("Filetypes.lst"));
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return QString();
   QTextStream out(&file);
@@ -97,7 +97,7 @@ bool CliSession::Prepare() {
     }
     settings_.destination = dir + u'/';
   }
-  if (!options_.types.isEmpty() && !scratch_.isValid()) {
+  if (!options_.types.isEmpty() && !scratch_.emplace().isValid()) {
     Report(QStringLiteral("cannot write the catalogue for --types"));
     return false;
   }

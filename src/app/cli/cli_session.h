@@ -64,7 +64,7 @@ class CliSession {
   Ended ended_;
   // The whole command is one operation: a stop reaches whatever part of it runs.
   std::optional<OperationScope> command_;
-  QTemporaryDir scratch_;
+  std::optional<QTemporaryDir> scratch_;  // made only for --types
   Operations operations_;
   UserSettings settings_;
   CurrentPage page_;

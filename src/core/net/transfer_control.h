@@ -44,6 +44,8 @@ class TransferControl : public QObject {
   // The address that answered the last open, after any redirects; empty when
   // not known, which means the address that was asked for.
   virtual QUrl FinalUrl() const { return {}; }
+  // Closes the connections kept open for a next request (the batch has ended).
+  virtual void CloseIdleConnections() {}
 
  signals:
   // kStateFailed: a network or TLS error, or an HTTP status of 400 or more.

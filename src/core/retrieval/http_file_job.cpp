@@ -1,7 +1,6 @@
 #include "core/retrieval/http_file_job.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include "core/net/transfer_control.h"
 
@@ -20,6 +19,7 @@ void HttpFileJob::Start() {
   running_ = true;
   progress_ = connect(&transfer_, &TransferControl::Progress, this,
                       [this](qint64 received, qint64 total) {
+                        received_ = received;
                         announced_ = total;
                         emit Progress(received, total);
                       });
@@ -46,7 +46,7 @@ void HttpFileJob::OnFileFinished(bool stored) {
   if (!stored) {
     reason = transfer_.LastError();
     if (reason.isEmpty()) reason = QStringLiteral("the transfer was cancelled");
-  } else if (announced_ != 0 && QFileInfo(path_).size() != announced_) {
+  } else if (announced_ != 0 && received_ != announced_) {
     reason = QStringLiteral("the connection closed before the whole file came");
     QFile::remove(path_);  // ours: it was just given its name
   }

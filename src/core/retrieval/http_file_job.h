@@ -27,6 +27,7 @@ class HttpFileJob : public FileJob {
   TransferControl& transfer_;
   QUrl url_;
   QString path_;
+  qint64 received_ = 0;  // every byte reported was written to the file
   qint64 announced_ = 0;
   bool running_ = false;
   QMetaObject::Connection progress_;

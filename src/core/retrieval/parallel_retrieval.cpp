@@ -248,6 +248,7 @@ void ParallelRetrieval::FinishWhenEmpty() {
   if (!stopped && (!pending_.isEmpty() || !running_.empty())) return;
   pending_.clear();
   reserved_.clear();
+  for (const auto& transfer : transfers_) transfer->CloseIdleConnections();
   parts_.status.SetProgressLine(QString());
   parts_.status.SetProgress(0);
   parts_.status.SetStatus(2, QString());
@@ -273,6 +274,7 @@ void ParallelRetrieval::StopAll() {
     reserved_.remove(item->name);
     Report(item->index, OperationResult::Stopped(item->address));
   }
+  for (const auto& transfer : transfers_) transfer->CloseIdleConnections();
 }
 
 void ParallelRetrieval::ShowProgress(bool at_once) {

@@ -1,15 +1,18 @@
 #pragma once
 
-#include <QFileInfo>
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QString>
 
 namespace kelvane {
 
 // True when anything has this name, a dangling symbolic link included: such a
 // name is never written to or through.
+// One look that does not follow a link.
 inline bool PathTaken(const QString& path) {
-  const QFileInfo info(path);
-  return info.exists() || info.isSymLink();
+  struct stat info;
+  return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
 }  // namespace kelvane

@@ -5,18 +5,20 @@
 #include <QNetworkProxy>
 #include <QObject>
 #include <QSslCertificate>
-#include <QSslSocket>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
 
 #include "platform/http/http_response_parser.h"
 
 namespace kelvane {
 
-// One GET over its own connection (plain or TLS, direct or through an HTTP
-// proxy), read strictly by HttpResponseParser. Bounded whatever the server
-// does: the head has a size limit and a deadline, and a connection on which
-// nothing moves for a while fails.
+// One GET (plain or TLS, direct or through an HTTP proxy), read strictly by
+// HttpResponseParser, over a new connection or one kept alive from an earlier
+// exchange with the same server. Bounded whatever the server does: the head
+// has a size limit and a deadline, and a connection on which nothing moves
+// for a while fails.
 class HttpExchange : public QObject {
   Q_OBJECT
 
@@ -26,13 +28,23 @@ class HttpExchange : public QObject {
     int inactivity_timeout_ms = 60000;  // with no byte moving either way
   };
 
+  // `read_buffer` is lent by the owner for the exchange's life: one buffer
+  // serves its exchanges one after another, and no file costs a new one.
   HttpExchange(const QUrl& url, const QNetworkProxy& proxy,
-               const QList<QSslCertificate>& extra_cas, Limits limits,
+               const QList<QSslCertificate>& extra_cas, Limits limits, QByteArray* read_buffer,
                QObject* parent = nullptr);
+  ~HttpExchange() override;
 
-  void Start();
+  // Sends the request over `kept`, a connection kept alive from an earlier
+  // exchange with the same server, or over a new one when it is null. A kept
+  // connection that closes before any byte of the answer came (the server
+  // ended it while it waited) is replaced once by a new one.
+  void Start(std::unique_ptr<QTcpSocket> kept = nullptr);
   // Closes the connection; no signal follows.
   void Abort();
+  // After a complete end: the connection, when the response left it fit for
+  // another request; null otherwise.
+  std::unique_ptr<QTcpSocket> TakeReusableConnection();
 
   const HttpResponseParser& Response() const { return parser_; }
 
@@ -45,23 +57,31 @@ class HttpExchange : public QObject {
 
  private:
   QByteArray RequestBytes() const;
+  void Connect();
+  void Attach();
+  void Detach();
   void OnConnected();
   void OnReadyRead();
   void OnDisconnected();
   void OnSocketError();
+  bool RetryOnNewConnection();
   void Finish(bool complete, const QString& error);
 
   QUrl url_;
   QNetworkProxy proxy_;
   QList<QSslCertificate> extra_cas_;
   Limits limits_;
-  QSslSocket socket_;
+  std::unique_ptr<QTcpSocket> socket_;
   QTimer head_timer_;
   QTimer idle_timer_;
   HttpResponseParser parser_;
-  QByteArray read_buffer_;  // from the socket to the parser
+  QByteArray& read_buffer_;  // from the socket to the parser
+  QByteArray body_piece_;
   QString ssl_failure_;
   bool through_proxy_ = false;  // plain http sent to a proxy as an absolute address
+  bool kept_ = false;           // over a connection kept from an earlier exchange
+  bool answer_begun_ = false;
+  bool reusable_ = false;
   bool ended_ = false;
 };
 

@@ -66,12 +66,29 @@ bool HttpResponseParser::Feed(const char* data, qsizetype size, QByteArray* body
         if (line.isEmpty()) state_ = State::kDone;
         break;
       case State::kDone:
+        bytes_after_end_ = true;
         return true;
       case State::kFailed:
         return false;
     }
   }
   return !Failed();
+}
+
+bool HttpResponseParser::LeavesConnectionReusable() const {
+  if (!Done() || ends_at_close_ || bytes_after_end_) return false;
+  bool close = false;
+  bool keep_alive = false;
+  for (const auto& [name, value] : headers_) {
+    if (name.compare("Connection", Qt::CaseInsensitive) != 0) continue;
+    for (const QByteArray& token : value.split(',')) {
+      const QByteArray option = token.trimmed().toLower();
+      close = close || option == "close";
+      keep_alive = keep_alive || option == "keep-alive";
+    }
+  }
+  if (close) return false;
+  return version_ == "HTTP/1.1" || (version_ == "HTTP/1.0" && keep_alive);
 }
 
 bool HttpResponseParser::FinishAtClose() {
@@ -158,6 +175,7 @@ bool HttpResponseParser::ParseStatusLine(const QByteArray& line) {
                       (line.size() == 12 || line[12] == ' ');
   if (!shaped) return Fail(QStringLiteral("the server's answer is not HTTP"));
   status_ = line.mid(9, 3).toInt();
+  version_ = line.left(8);
   reason_ = line.mid(13).trimmed();
   if (status_ < 100) return Fail(QStringLiteral("the server's answer is not HTTP"));
   return true;
@@ -190,6 +208,7 @@ bool HttpResponseParser::StartBody() {
     }
   }
   if (content_length_ < 0) {
+    ends_at_close_ = true;
     state_ = State::kBodyToClose;
   } else {
     left_ = content_length_;

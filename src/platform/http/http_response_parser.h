@@ -35,6 +35,10 @@ class HttpResponseParser {
   QByteArray Header(const QByteArray& name) const;
   // The announced body length; -1 when none was announced.
   qint64 ContentLength() const { return content_length_; }
+  // True when the response has ended by its own framing (a length or the last
+  // chunk), nothing came after it, and the server left the connection open
+  // for another request (HTTP/1.1 without "close", HTTP/1.0 with "keep-alive").
+  bool LeavesConnectionReusable() const;
 
  private:
   enum class State {
@@ -62,11 +66,14 @@ class HttpResponseParser {
   QByteArray pending_;  // a line not yet ended
   qsizetype head_bytes_ = 0;
   int status_ = 0;
+  QByteArray version_;  // "HTTP/1.1"
   QByteArray reason_;
   QList<QPair<QByteArray, QByteArray>> headers_;
   qint64 content_length_ = -1;
   qint64 left_ = 0;  // of the body or the current chunk
   qsizetype trailer_bytes_ = 0;
+  bool ends_at_close_ = false;
+  bool bytes_after_end_ = false;
 };
 
 }  // namespace kelvane

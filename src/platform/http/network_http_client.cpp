@@ -6,9 +6,7 @@
 #include "platform/http/request_setup.h"
 
 namespace kelvane {
-NetworkHttpClient::NetworkHttpClient(QObject* parent) : HttpClient(parent) {
-  manager_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-}
+NetworkHttpClient::NetworkHttpClient(QObject* parent) : HttpClient(parent) {}
 
 NetworkHttpClient::~NetworkHttpClient() { Drop(); }
 
@@ -17,9 +15,18 @@ void NetworkHttpClient::SetExtraCaCertificates(const QList<QSslCertificate>& cer
 }
 
 void NetworkHttpClient::SetProxy(bool use_proxy, const QString& host, int port) {
-  manager_.setProxy(use_proxy && !host.isEmpty()
-                        ? QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port))
-                        : QNetworkProxy(QNetworkProxy::NoProxy));
+  proxy_ = use_proxy && !host.isEmpty()
+               ? QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port))
+               : QNetworkProxy(QNetworkProxy::NoProxy);
+  if (manager_) manager_->setProxy(proxy_);
+}
+
+QNetworkAccessManager& NetworkHttpClient::Manager() {
+  if (!manager_) {
+    manager_ = std::make_unique<QNetworkAccessManager>();
+    manager_->setProxy(proxy_);
+  }
+  return *manager_;
 }
 
 void NetworkHttpClient::StartGet(const QUrl& url) {
@@ -28,7 +35,7 @@ void NetworkHttpClient::StartGet(const QUrl& url) {
   Drop();
   begun_ = false;
   total_ = 0;
-  QNetworkReply* reply = manager_.get(MakeRequest(url, extra_cas_, /*exact_bytes=*/true));
+  QNetworkReply* reply = Manager().get(MakeRequest(url, extra_cas_, /*exact_bytes=*/true));
   reply->setReadBufferSize(kStreamBufferBytes);
   reply_ = reply;
   connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { OnHeaders(reply); });

@@ -2,8 +2,10 @@
 
 #include <QList>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QSslCertificate>
+#include <memory>
 
 #include "core/net/http_client.h"
 
@@ -39,7 +41,11 @@ class NetworkHttpClient : public HttpClient {
   void EmitData(int state, qint64 transferred, const QByteArray& data,
                 const QString& reason = QString());
 
-  QNetworkAccessManager manager_;
+  // Made at the first request: a run that never asks for a size does not pay for it.
+  QNetworkAccessManager& Manager();
+
+  std::unique_ptr<QNetworkAccessManager> manager_;
+  QNetworkProxy proxy_{QNetworkProxy::NoProxy};
   QList<QSslCertificate> extra_cas_;
   QPointer<QNetworkReply> reply_;
   bool begun_ = false;

@@ -34,6 +34,7 @@ NetworkTransferControl::~NetworkTransferControl() { Cancel(); }
 
 void NetworkTransferControl::SetExtraCaCertificates(const QList<QSslCertificate>& certificates) {
   extra_cas_ = certificates;
+  idle_.Close();  // it was trusted under the authorities before
 }
 
 void NetworkTransferControl::StartText(const QUrl& url) {
@@ -83,13 +84,14 @@ void NetworkTransferControl::Request(const std::shared_ptr<Job>& job) {
     return;
   }
   const QNetworkProxy proxy = proxies_->queryProxy(QNetworkProxyQuery(job->url)).value(0);
-  job->exchange = new HttpExchange(job->url, proxy, extra_cas_, limits_, this);
+  job->connection_key = ConnectionKey(job->url, proxy);
+  job->exchange = new HttpExchange(job->url, proxy, extra_cas_, limits_, &read_buffer_, this);
   connect(job->exchange, &HttpExchange::HeadArrived, this, [this, job] { OnHead(job); });
   connect(job->exchange, &HttpExchange::BodyArrived, this,
           [this, job](const QByteArray& piece) { OnBody(job, piece); });
   connect(job->exchange, &HttpExchange::Finished, this,
           [this, job](bool complete, const QString& error) { OnFinished(job, complete, error); });
-  job->exchange->Start();
+  job->exchange->Start(idle_.Take(job->connection_key));
 }
 
 void NetworkTransferControl::OnHead(const std::shared_ptr<Job>& job) {
@@ -170,6 +172,8 @@ void NetworkTransferControl::End(const std::shared_ptr<Job>& job, Outcome outcom
                                  const QString& error) {
   job->outcome = outcome;
   if (job->exchange != nullptr) {
+    if (outcome == Outcome::Complete)
+      idle_.Keep(job->connection_key, job->exchange->TakeReusableConnection());
     job->exchange->Abort();
     job->exchange->deleteLater();
     job->exchange = nullptr;

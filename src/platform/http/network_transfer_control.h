@@ -7,6 +7,7 @@
 
 #include "core/net/transfer_control.h"
 #include "platform/http/http_exchange.h"
+#include "platform/http/idle_connection.h"
 
 namespace kelvane {
 
@@ -15,7 +16,9 @@ class StagedFile;
 
 // The transfer control for http and https, through the proxy that the
 // environment names (EnvProxyFactory). Each request and each redirect hop is
-// one GET on its own connection, read strictly (HttpExchange).
+// one GET, read strictly (HttpExchange); the connection of a complete answer
+// is kept for the next request to the same server until CloseIdleConnections
+// or a short idle time.
 class NetworkTransferControl : public TransferControl {
   Q_OBJECT
 
@@ -39,6 +42,7 @@ class NetworkTransferControl : public TransferControl {
   void Cancel() override;
   QString LastError() const override;
   QUrl FinalUrl() const override { return final_url_; }
+  void CloseIdleConnections() override { idle_.Close(); }
 
  private:
   enum class Outcome { Running, Complete, Failed, Cancelled };
@@ -47,6 +51,7 @@ class NetworkTransferControl : public TransferControl {
     QUrl url;
     int redirects = 0;
     HttpExchange* exchange = nullptr;
+    QString connection_key;  // of the exchange's server and proxy
     Outcome outcome = Outcome::Running;
     // Text mode: the pieces as they came, decoded at the end; no growing copy
     // of a large page delays a Stop.
@@ -71,6 +76,8 @@ class NetworkTransferControl : public TransferControl {
   QList<QSslCertificate> extra_cas_;
   HttpExchange::Limits limits_;
   std::shared_ptr<Job> job_;
+  IdleConnection idle_;
+  QByteArray read_buffer_;  // lent to each exchange in turn
   QString text_;  // the document of the last completed StartText
   QString error_;
   QUrl final_url_;

@@ -10,6 +10,7 @@ struct Outcome {
   bool done = false;
   QByteArray body;
   QString error;
+  bool reusable = false;
 };
 
 // Feeds `response` whole or in pieces of `piece` bytes, then the close.
@@ -21,6 +22,7 @@ Outcome Read(const QByteArray& response, qsizetype piece, bool closed) {
   if (out.ok && closed) out.ok = parser.FinishAtClose();
   out.done = parser.Done();
   out.error = parser.Error();
+  out.reusable = parser.LeavesConnectionReusable();
   return out;
 }
 
@@ -49,6 +51,37 @@ TEST(HttpResponseParser, ReadsBodiesByEveryFramingWholeOrByteByByte) {
       EXPECT_TRUE(out.ok) << out.error.toStdString();
       EXPECT_TRUE(out.done);
       EXPECT_EQ(out.body, c.body);
+    }
+  }
+}
+
+// Only an answer that ended by its own framing, with nothing after it, on a
+// connection the server keeps open, leaves that connection for another request.
+TEST(HttpResponseParser, TellsWhetherTheConnectionCarriesAnotherRequest) {
+  const struct {
+    const char* name;
+    QByteArray response;
+    bool reusable;
+  } cases[] = {
+      {"1.1 with a length", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", true},
+      {"1.1 chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n",
+       true},
+      {"1.1 no body", "HTTP/1.1 204 No Content\r\n\r\n", true},
+      {"1.1 close", "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\nok", false},
+      {"1.1 close in a list", "HTTP/1.1 200 OK\r\nConnection: Keep-Alive, Close\r\n"
+                              "Content-Length: 2\r\n\r\nok", false},
+      {"1.0", "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok", false},
+      {"1.0 keep-alive", "HTTP/1.0 200 OK\r\nConnection: keep-alive\r\nContent-Length: 2\r\n\r\nok",
+       true},
+      {"bytes after the body", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nokHTTP/1.1 200", false},
+      {"body short", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nok", false},
+      {"body to the close", "HTTP/1.1 200 OK\r\n\r\nok", false},
+      {"an unknown version", "HTTP/2.0 200 OK\r\nContent-Length: 2\r\n\r\nok", false},
+  };
+  for (const auto& c : cases) {
+    for (const qsizetype piece : {c.response.size(), qsizetype(1)}) {
+      SCOPED_TRACE(std::string(c.name) + (piece == 1 ? " byte by byte" : " whole"));
+      EXPECT_EQ(Read(c.response, piece, false).reusable, c.reusable);
     }
   }
 }

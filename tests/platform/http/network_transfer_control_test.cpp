@@ -228,6 +228,42 @@ TEST_F(TransferControlTest, ANewFetchReplacesTheOneUnderWay) {
   EXPECT_TRUE(control_.TakeText().contains(QStringLiteral(u"€ ü")));
 }
 
+// A complete answer leaves its connection for the next request to the same
+// server; whatever makes the connection doubtful costs a new one instead, and
+// never the next file's bytes. A connection that the server ends just as the
+// next request goes out is asked once more on a new one, but never after a
+// byte of the answer came.
+TEST_F(TransferControlTest, AConnectionIsKeptForTheNextRequestOnlyWhileItCanBeTrusted) {
+  const struct {
+    const char* first;
+    int connections;  // for both requests
+    const char* second_error;
+  } cases[] = {
+      {"/data.bin", 1, ""},
+      {"/chunked/70000", 1, ""},
+      {"/status/404", 2, ""},              // its body was never read
+      {"/hostile/garbage-after", 2, ""},   // a second answer nobody asked for
+      {"/hostile/then-close", 2, ""},
+      {"/hostile/then-drop", 2, ""},       // asked again on a new connection
+      {"/hostile/then-cut", 1, "the server closed the connection inside the header"},
+  };
+  NetworkTransferControl counter;
+  const auto connections_so_far = [&] { return FetchText(counter, Url("/connections")).toInt(); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    NetworkTransferControl control;
+    const int before = connections_so_far();
+    FetchToFile(control, Url(c.first), Target("first"));
+    const bool stored = FetchToFile(control, Url("/data.bin"), Target("second"));
+    EXPECT_EQ(control.LastError(), QLatin1String(c.second_error));
+    EXPECT_EQ(stored, *c.second_error == 0);
+    EXPECT_EQ(FileBytes(Target("second")), stored ? PatternBytes(100000) : "<missing>");
+    EXPECT_EQ(connections_so_far() - before, c.connections);
+    QFile::remove(Target("first"));
+    QFile::remove(Target("second"));
+  }
+}
+
 TEST(TransferControlTls, TrustsOnlyTheCertificatesItIsGiven) {
   HttpTestServer server;
   QString error;
@@ -247,6 +283,9 @@ TEST(TransferControlTls, TrustsOnlyTheCertificatesItIsGiven) {
   QTemporaryDir dir;
   EXPECT_TRUE(FetchToFile(trusting, server.Url("/large/70000"), dir.filePath("x")));
   EXPECT_EQ(FileBytes(dir.filePath("x")), PatternBytes(70000));
+  NetworkTransferControl counter;
+  counter.SetExtraCaCertificates(server.Certificates());
+  EXPECT_EQ(FetchText(counter, server.Url("/connections")), "1");  // kept alive between both
 }
 
 }  // namespace

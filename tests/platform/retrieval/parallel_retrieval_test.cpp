@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "platform/retrieval/retrieval_rig.h"
+#include "support/fetch_text.h"
 #include "support/ftp_test_server.h"
 #include "support/http_test_server.h"
 
@@ -184,6 +185,30 @@ TEST_P(ParallelRetrievalTest, StopDuringABatchLeavesNoPartialFile) {
 
 INSTANTIATE_TEST_SUITE_P(Protocols, ParallelRetrievalTest,
                          ::testing::Values(Protocol::Http, Protocol::Ftp), ProtocolName);
+
+using ParallelHttpRetrievalTest = ParallelRetrievalTest;
+
+// Each of the N slots keeps its connection from file to file (no new
+// connection per file), and the end of the batch closes them all.
+TEST_F(ParallelHttpRetrievalTest, EachSlotKeepsOneConnectionAndTheBatchEndClosesThem) {
+  NetworkTransferControl counter;
+  const auto count = [&](const char* route) {
+    return testing::FetchText(counter, http_->Url(route)).toInt();
+  };
+  QStringList addresses;
+  for (const QString& path : TreePaths()) addresses << Address(Protocol::Http, path);
+  for (const int at_once : {1, 4}) {
+    SCOPED_TRACE(at_once);
+    const int before = count("/connections");
+    const QList<EndedItem> outcomes = RetrieveAtOnce(addresses, at_once);
+    ASSERT_EQ(outcomes.size(), addresses.size());
+    for (const EndedItem& outcome : outcomes)
+      EXPECT_EQ(outcome.outcome, Outcome::Done) << outcome.reason.toStdString();
+    EXPECT_EQ(count("/connections") - before, at_once);
+    testing::WaitFor([&] { return count("/open-connections") == 0; },
+                     "the server to see the batch's connections closed", 5000);
+  }
+}
 
 using ParallelFtpRetrievalTest = ParallelRetrievalTest;
 

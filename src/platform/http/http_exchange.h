@@ -30,6 +30,9 @@ class HttpExchange : public QObject {
                const QList<QSslCertificate>& extra_cas, Limits limits,
                QObject* parent = nullptr);
 
+  // What the request's Accept-Encoding offers; "identity" unless set before Start.
+  void SetAcceptEncoding(const QByteArray& encodings) { accept_encoding_ = encodings; }
+
   void Start();
   // Closes the connection; no signal follows.
   void Abort();
@@ -61,6 +64,7 @@ class HttpExchange : public QObject {
   HttpResponseParser parser_;
   QByteArray read_buffer_;  // from the socket to the parser
   QString ssl_failure_;
+  QByteArray accept_encoding_ = "identity";
   bool through_proxy_ = false;  // plain http sent to a proxy as an absolute address
   bool ended_ = false;
 };

@@ -46,7 +46,7 @@ class ZlibStream : public ContentDecoder::Stream {
       if (between_members_) {
         if (z_.avail_in == 0) break;
         // What follows the last member is ignored, as browsers do.
-        if (z_.avail_in >= 2 && (z_.next_in[0] != 0x1F || z_.next_in[1] != 0x8B)) {
+        if (z_.next_in[0] != 0x1F || (z_.avail_in >= 2 && z_.next_in[1] != 0x8B)) {
           ended_ = true;
           break;
         }

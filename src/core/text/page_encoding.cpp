@@ -111,6 +111,8 @@ LabelDecoder::LabelDecoder(const QByteArray& label, LabelSource source) {
     return;
   }
   ucnv_setToUCallBack(converter_, WriteReplacement, nullptr, nullptr, nullptr, &error);
+  // Korean pages' user-defined area and lone high bytes decode to nothing in browsers.
+  private_use_unreadable_ = encoding == "windows-949";
 }
 
 LabelDecoder::~LabelDecoder() {
@@ -118,11 +120,14 @@ LabelDecoder::~LabelDecoder() {
 }
 
 LabelDecoder::LabelDecoder(LabelDecoder&& other) noexcept
-    : converter_(std::exchange(other.converter_, nullptr)), skip_(other.skip_) {}
+    : converter_(std::exchange(other.converter_, nullptr)),
+      skip_(other.skip_),
+      private_use_unreadable_(other.private_use_unreadable_) {}
 
 LabelDecoder& LabelDecoder::operator=(LabelDecoder&& other) noexcept {
   std::swap(converter_, other.converter_);
   std::swap(skip_, other.skip_);
+  std::swap(private_use_unreadable_, other.private_use_unreadable_);
   return *this;
 }
 
@@ -141,6 +146,10 @@ void LabelDecoder::Decode(QByteArrayView bytes, bool last, QString* text) {
     UErrorCode error = U_ZERO_ERROR;
     ucnv_toUnicode(converter_, &target, start + text->size(), &source, source_end, nullptr, last,
                    &error);
+    if (private_use_unreadable_) {
+      for (UChar* c = start + written; c < target; ++c)
+        if (*c >= 0xE000 && *c <= 0xF8FF) *c = 0xFFFD;
+    }
     text->resize(target - start);
     if (error != U_BUFFER_OVERFLOW_ERROR) return;
   }

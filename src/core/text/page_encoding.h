@@ -47,6 +47,8 @@ class LabelDecoder {
 
   UConverter* converter_ = nullptr;
   qsizetype skip_ = 0;  // bytes of a byte-order mark still to drop
+  // Its table gives private-use characters for codes no page means.
+  bool private_use_unreadable_ = false;
 };
 
 // As in browsers, a meta tag counts within a page's first kilobyte only.

@@ -92,6 +92,7 @@ TEST(DecodeDocument, EncodingLabelsAsBrowsersReadThem) {
       {"euc-kr", "\x81\x41\xb0\xa1", QStringLiteral(u"갂가")},  // a windows-949 character
       {"ks_c_5601-1987", "\x81\x41\xb0\xa1", QStringLiteral(u"갂가")},
       {"euc-kr", "\xb0\xa1\xc9", QStringLiteral(u"가\uFFFD")},  // cut short at the end
+      {"euc-kr", "\xff\xc9\xa1", QStringLiteral(u"\uFFFD\uFFFD")},  // no private-use characters
       {"shift_jis", "\x82\xa0\x87\x40", QStringLiteral(u"あ①")},  // a windows-31j character
       {"sjis", "\x82\xa0\x87\x40", QStringLiteral(u"あ①")},
       {"shift_jis", "\x82\xa0\xa0", QStringLiteral(u"あ\uFFFD")},  // never U+001A

@@ -48,6 +48,15 @@ constexpr Renaming kRenamings[] = {
 
 bool NamesUtf16(const QByteArray& encoding) { return encoding.startsWith("utf-16"); }
 
+// Encodings that browsers refuse to decode a page in (text could hide in
+// them past filters): a label naming one names nothing.
+bool IsRefused(const QByteArray& encoding) {
+  for (const char* refused : {"utf-7", "utf-32", "ucs-4", "cesu-8", "bocu-1", "scsu"}) {
+    if (encoding.startsWith(refused)) return true;
+  }
+  return false;
+}
+
 // Every byte the converter cannot read gives U+FFFD, never a substitute
 // control character (some of its tables would give U+001A).
 void WriteReplacement(const void*, UConverterToUnicodeArgs* arguments, const char*, int32_t,
@@ -103,6 +112,7 @@ LabelDecoder LabelDecoder::ForPage(QByteArrayView start, const QByteArray& heade
 LabelDecoder::LabelDecoder(const QByteArray& label, LabelSource source) {
   if (label.trimmed().isEmpty()) return;
   const QByteArray encoding = EncodingOf(label, source);
+  if (IsRefused(encoding)) return;
   UErrorCode error = U_ZERO_ERROR;
   converter_ = ucnv_open(encoding.constData(), &error);
   if (U_FAILURE(error)) {

@@ -121,6 +121,12 @@ TEST(DecodeDocument, AMetaTagCountsWithinTheFirstKilobyteAndNeverMeansUtf16) {
   // the bytes are not UTF-8.
   EXPECT_TRUE(DecodeDocument(QByteArray(1020, ' ') + tag + sjis, "text/html")
                   .endsWith(QStringLiteral(u"\u0082\u00a0")));
+  // Encodings no browser decodes a page in name nothing: UTF-8, as the bytes are.
+  for (const char* label : {"utf-7", "UTF-32LE", "cesu-8"}) {
+    SCOPED_TRACE(label);
+    EXPECT_EQ(DecodeDocument("d\xc3\xa9j\xc3\xa0", QByteArray("text/html; charset=") + label),
+              QStringLiteral(u"déjà"));
+  }
   // The tag was read as ASCII, so it cannot be UTF-16.
   for (const char* label : {"utf-16", "UTF-16LE", "utf-16be"}) {
     SCOPED_TRACE(label);

@@ -92,17 +92,17 @@ void Run(benchmark::State& state, const QString& input, Routine routine) {
 
 void BM_DecodePercent_DistinctUtf8Escapes(benchmark::State& state) {
   static const QString input = DistinctEscapes();
-  Run(state, input, DecodePercent);
+  Run(state, input, [](const QString& text) { return DecodePercent(text); });
 }
 
 void BM_DecodePercent_LatinEscapes(benchmark::State& state) {
   static const QString input = LatinEscapes();
-  Run(state, input, DecodePercent);
+  Run(state, input, [](const QString& text) { return DecodePercent(text); });
 }
 
 void BM_DecodePercent_EscapedPercents(benchmark::State& state) {
   static const QString input = Repeated(QStringLiteral("%2541%252541"));
-  Run(state, input, DecodePercent);
+  Run(state, input, [](const QString& text) { return DecodePercent(text); });
 }
 
 void BM_CleanUrl_DistinctEscapes(benchmark::State& state) {

@@ -25,6 +25,12 @@ Generated routes:
   /requests               how many requests came before this one (this route not counted)
   /connections            how many connections brought a request other than to these two routes
   /open-connections       how many of those are still open
+  /compressed/<kind>/<path>  the file at <path> under --root, as text/html with a
+                          Content-Encoding, compressed as it is sent, whatever the request
+                          asked for (as a server holding pre-compressed pages does): kind
+                          gzip, deflate (zlib-wrapped), raw-deflate (sent as "deflate"),
+                          gzip-cut (the first half of the gzip bytes), not-gzip (the plain
+                          bytes labelled gzip), zstd (the plain bytes labelled zstd)
 
 Connections are kept alive as HTTP/1.1 allows. Routes that misuse a kept-alive connection:
   /hostile/garbage-after  5 bytes with Content-Length, then a whole second response unasked
@@ -45,6 +51,9 @@ Hostile routes, each a response no client may take for a complete body:
 """
 import argparse
 import functools
+import gzip
+import os
+import zlib
 import threading
 import http.server
 import socket
@@ -118,6 +127,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             "chunked": self.chunked, "slow": self.slow, "status": self.status, "late": self.late,
             "redirect": self.redirect, "large": self.large, "silent": self.silent,
             "stalled": self.stalled, "charset": self.charset, "truncated": self.truncated,
+            "compressed": self.compressed,
         }.get(parts[0])
         if route is None:
             return super().do_GET()
@@ -127,6 +137,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.close_connection = True
         except (ValueError, IndexError, KeyError):
             self.send_error(400)
+        except FileNotFoundError:
+            self.send_error(404)
 
     def finish(self):
         if self.counted:
@@ -266,6 +278,22 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 self.wfile.write(b"10000\r\n" + b"e" * 65536 + b"\r\n")
         else:
             raise KeyError(kind)
+
+    def compressed(self, args):
+        kind = args[0]
+        with open(os.path.join(self.directory, *args[1:]), "rb") as page:
+            plain = page.read()
+        raw = zlib.compressobj(wbits=-15)
+        body, label = {
+            "gzip": lambda: (gzip.compress(plain), "gzip"),
+            "deflate": lambda: (zlib.compress(plain), "deflate"),
+            "raw-deflate": lambda: (raw.compress(plain) + raw.flush(), "deflate"),
+            "gzip-cut": lambda: (gzip.compress(plain)[:len(gzip.compress(plain)) // 2], "gzip"),
+            "not-gzip": lambda: (plain, "gzip"),
+            "zstd": lambda: (plain, "zstd"),
+        }[kind]()
+        self.head(200, "text/html", len(body), [("Content-Encoding", label)])
+        self.wfile.write(body)
 
     def charset(self, args):
         content_type, template, encoding = CHARSET_PAGES[args[0]]

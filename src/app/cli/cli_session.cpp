@@ -28,11 +28,18 @@ void PrintLine(const QString& text) {
 }
 
 // The rows of a list, in large writes: a list can hold hundreds of thousands.
-void PrintRows(const RowList& rows) {
+// A row is "address<TAB>type", and after a size check "<TAB>size" (empty when
+// unknown), so that the address stays a field of its own for `get --from`.
+void PrintRows(const RowList& rows, bool sized) {
   constexpr qsizetype kWriteBytes = 1 << 16;
   QByteArray out;
   for (int row = 0; row < rows.Count(); ++row) {
-    out += (rows.ShownText(row) + u'\t' + rows.SecondText(row)).toLocal8Bit();
+    QString line = rows.Text(row) + u'\t' + rows.SecondText(row);
+    if (sized) {
+      line += u'\t';
+      if (const qint64 size = rows.Size(row); size >= 0) line += SizeText(size);
+    }
+    out += line.toLocal8Bit();
     out += '\n';
     if (out.size() >= kWriteBytes) {
       std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
@@ -195,8 +202,10 @@ void CliSession::PrintList(bool ok, bool sized) {
       ok = false;
     }
   } else {
-    PrintRows(rows);
-    if (!total_line.isEmpty() && !operations_.StopRequested()) PrintLine(total_line);
+    PrintRows(rows, sized);
+    // The total is no row: on standard error, the rows stay fit for `get --from`.
+    if (!total_line.isEmpty() && !operations_.StopRequested())
+      std::fprintf(stderr, "%s\n", total_line.toLocal8Bit().constData());
   }
   End(ok ? kExitDone : kExitFailed);
 }

@@ -70,7 +70,8 @@ QString UnwrapClickThrough(const QString& text) {
 }  // namespace
 
 QString CleanUrl(const QString& raw) {
-  QString text = DecodePercent(raw);
+  // "%20" stays: decoded, the blank would cut the address at it.
+  QString text = DecodePercent(raw, BlankEscapes::Keep);
   text = ReplaceAll(text, u":80/", u"/");
   text = ReplaceAll(text, u"&amp;", u"&");
   // Cutting at one marker after another is cutting at the first of them. The

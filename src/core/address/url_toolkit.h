@@ -11,7 +11,8 @@ namespace kelvane {
 inline constexpr QStringView ClickThroughHost = u"click.redirect.example";
 
 // Strips quoting, fragments, query noise and redirect wrappers from the raw
-// value of an attribute found in a page. The result may be empty.
+// value of an attribute found in a page; its escapes are decoded first, but
+// "%20" is kept. The result may be empty.
 QString CleanUrl(const QString& raw);
 
 // Makes a cleaned reference absolute against the page address; empty when the

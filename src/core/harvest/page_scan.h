@@ -41,7 +41,7 @@ class PageScan : public Operation {
     ElementList& elements;
     HarvestView& view;
     PageFetch& fetch;
-    AddressBox& address_box;  // its text is the base of relative references
+    AddressBox& address_box;  // its text is the page's address
     WantedType wanted_type;   // the catalogue's GetWantedType
   };
 
@@ -73,6 +73,7 @@ class PageScan : public Operation {
   int slice_ms_ = 0;
   QTimer slice_timer_;
   QString page_;       // the source the passes read
+  QString base_;       // what the page's references resolve against
   QString attribute_;  // of the current pass
   FetchedPage fetched_;
   int pass_ = 0;

@@ -5,10 +5,8 @@
 namespace kelvane {
 namespace {
 
-qsizetype LastIndexOfFolded(QStringView text, QStringView needle) {
-  for (qsizetype at = text.size() - needle.size(); at >= 0; --at)
-    if (StartsWithFolded(text.mid(at), needle)) return at;
-  return -1;
+bool IsBlankBeforeValue(QChar c) {
+  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
 }  // namespace
@@ -19,15 +17,13 @@ PassValues::PassValues(QStringView page, QStringView attribute)
       attribute_finder_(page, attribute),
       equals_(page, u'='),
       closing_(page, u'>'),
-      space_(page, u' '),
-      last_space_(page.lastIndexOf(u' ')) {}
+      space_(page, u' ') {}
 
 bool PassValues::Next(QStringView* value) {
   if (ahead_.empty() && !FindStart()) return false;
   const qsizetype start = ahead_.front();
   ahead_.pop_front();
   *value = QStringView();
-  if (!HasEnoughTextAfter(start)) return true;
   qsizetype end = text_.size();
   const qsizetype gt = closing_.Next(start);
   if (gt >= 0) end = gt;
@@ -47,21 +43,16 @@ bool PassValues::FindStart() {
       break;
     }
     from_ = hit + attribute_.size();
-    if (eq + 1 == last_start_) continue;
-    last_start_ = eq + 1;
-    ahead_.push_back(last_start_);
+    // One "=" gives one value however many matches lead to it.
+    if (eq == last_equals_) continue;
+    last_equals_ = eq;
+    // Blanks after the "=" belong to the markup: 'src = "a.gif"'.
+    qsizetype start = eq + 1;
+    while (start < text_.size() && IsBlankBeforeValue(text_[start])) ++start;
+    ahead_.push_back(start);
     return true;
   }
   return false;
-}
-
-// A value runs to the end of the page: it holds a space or "</A>" exactly
-// when the page's last one lies inside it. The last "</A>" is looked for only
-// when a value lies after the last space.
-bool PassValues::HasEnoughTextAfter(qsizetype start) {
-  if (last_space_ >= start) return true;
-  if (!last_end_tag_) last_end_tag_ = LastIndexOfFolded(text_, u"</A>");
-  return *last_end_tag_ >= start;
 }
 
 bool PassValues::HoldsNestedValues(qsizetype end) {

@@ -3,16 +3,15 @@
 #include <QString>
 #include <QStringView>
 #include <deque>
-#include <optional>
 
 #include "core/text/forward_finder.h"
 
 namespace kelvane {
 
 // The values one pass of the page scan reads, in order. Each match of the
-// attribute name (letter case ignored) reads the value after the next "=",
-// up to the next ">" or space; a value that reaches the end of the page
-// counts only when a space or "</A>" follows its start somewhere.
+// attribute name (letter case ignored) reads the value after the next "=" and
+// the blanks, tabs and line ends right after it, up to the next ">" or space
+// (or the end of the page).
 //
 // Matches whose next "=" is the same read the same value, which is given
 // once. A value that runs on for more than kMaxValueLength characters, or
@@ -34,7 +33,6 @@ class PassValues {
  private:
   // Appends the next value start not seen yet to the look-ahead; false at the end.
   bool FindStart();
-  bool HasEnoughTextAfter(qsizetype start);
   // True when kMaxNestedValues starts after the current one lie before `end`.
   bool HoldsNestedValues(qsizetype end);
 
@@ -44,11 +42,9 @@ class PassValues {
   ForwardFinder equals_;
   ForwardFinder closing_;
   ForwardFinder space_;
-  qsizetype last_space_;
-  std::optional<qsizetype> last_end_tag_;
   std::deque<qsizetype> ahead_;
   qsizetype from_ = 0;
-  qsizetype last_start_ = -1;
+  qsizetype last_equals_ = -1;
   bool exhausted_ = false;
 };
 

@@ -15,11 +15,13 @@ qint64 RoundHalfEven(qint64 value, qint64 divisor) {
 
 }  // namespace
 
-QString SizeAnnotation(qint64 bytes) {
+QString SizeText(qint64 bytes) {
   const qint64 kilobytes = RoundHalfEven(bytes, 1024);
-  if (kilobytes != 0) return QStringLiteral(" (%1k)").arg(kilobytes);
-  return QStringLiteral(" (%1 Kbytes)").arg(bytes);
+  if (kilobytes != 0) return QStringLiteral("%1k").arg(kilobytes);
+  return bytes == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(bytes);
 }
+
+QString SizeAnnotation(qint64 bytes) { return QStringLiteral(" (%1)").arg(SizeText(bytes)); }
 
 QString SizeTotalText(qint64 bytes) {
   // Tenths of a kilobyte; a total beyond what tenths of bytes can hold is

@@ -5,9 +5,12 @@
 
 namespace kelvane {
 
-// The text shown after a row whose size is known: " (12k)", or for 512 bytes
-// and fewer " (300 Kbytes)" (the byte count itself). Kilobytes are rounded to
-// the nearest whole number, halves to the even neighbour.
+// A size as the lists show it: "12k", or for 512 bytes and fewer the byte
+// count: "300 bytes", "1 byte", "0 bytes". Kilobytes are rounded to the
+// nearest whole number, halves to the even neighbour.
+QString SizeText(qint64 bytes);
+
+// The text shown after a row whose size is known: " (12k)", " (300 bytes)".
 QString SizeAnnotation(qint64 bytes);
 
 // The running total of the size check: "26.3k total", "3k total" (kilobytes

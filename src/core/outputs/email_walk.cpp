@@ -26,9 +26,10 @@ void EmailWalk::Slice() {
     if (Stopped()) return End(OperationResult::Stopped(item_));
     const std::optional<QString> address = emails_->Next();
     if (!address) return End(OperationResult::Done(item_));
-    if (address->isEmpty()) continue;
-    if (const QString failure = taker_(*address); !failure.isEmpty())
-      return End(OperationResult::Failure(item_, failure));
+    for (const QString& mailbox : MailboxesOf(*address)) {
+      if (const QString failure = taker_(mailbox); !failure.isEmpty())
+        return End(OperationResult::Failure(item_, failure));
+    }
   } while (slice.elapsed() < kSliceMilliseconds);
   slice_timer_.start();
 }

@@ -13,7 +13,8 @@ class PageEmails;
 
 // The e-mail addresses of a page handed one by one to a taker, in slices on
 // the event loop, so that a long page keeps the window live and Stop is heard.
-// Skipped links are not handed over. Ends with the taker's first failure.
+// Skipped links are not handed over; a link naming several addresses hands
+// over each (MailboxesOf). Ends with the taker's first failure.
 class EmailWalk : public Operation {
   Q_OBJECT
 

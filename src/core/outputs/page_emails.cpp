@@ -81,6 +81,16 @@ QString EmailFromLink(QStringView rest) {
   return PageEmails(link).Next().value_or(QString());
 }
 
+QStringList MailboxesOf(const QString& link_address) {
+  QStringList mailboxes;
+  const QStringView recipients = QStringView(link_address).left(link_address.indexOf(u'?'));
+  for (QStringView mailbox : recipients.split(u',')) {
+    mailbox = mailbox.trimmed();
+    if (!mailbox.isEmpty()) mailboxes << mailbox.toString();
+  }
+  return mailboxes;
+}
+
 QStringList PageEmailAddresses(const QString& source, const std::function<bool()>& stop) {
   QStringList addresses;
   PageEmails emails(source);

@@ -58,8 +58,13 @@ class PageEmails {
 // up to the end of the page.
 QString EmailFromLink(QStringView rest);
 
-// Every address the page links to, in order, as Save Email Addresses writes
-// them; stops early when `stop` (asked between links) says so.
+// The addresses that one link's address names, as Save Email Addresses
+// writes them: its header fields ("?subject=...") dropped, and one for each
+// of a comma-separated list ("a@x.org,b@y.org"); blanks around each trimmed.
+QStringList MailboxesOf(const QString& link_address);
+
+// Every link's address on the page, in order (before MailboxesOf); stops
+// early when `stop` (asked between links) says so.
 QStringList PageEmailAddresses(const QString& source,
                                const std::function<bool()>& stop = nullptr);
 

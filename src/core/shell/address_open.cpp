@@ -111,7 +111,7 @@ void AddressOpen::OpenLocalFile() {
   if (file_->size() > PageLimitBytes(settings)) return Failed(too_large, too_large);
   text_.clear();
   // A page has at most as many characters as bytes.
-  if (file_->size() > 0) text_.reserve(file_->size());
+  if (file_->size() > 0) text_.reserve(file_->size() + 8);
   decoder_.reset();
   read_ = 0;
   step_ = Step::LocalFile;
@@ -128,6 +128,7 @@ void AddressOpen::ReadSlice() {
       return Failed(kCannotReadPage.arg(file_->fileName(), why), why);
     }
     file_.reset();
+    if (decoder_) decoder_->Decode(QByteArrayView(), true, &text_);
     p_.shell.Page().source = std::exchange(text_, QString());
     return StartScan();
   }
@@ -138,10 +139,10 @@ void AddressOpen::ReadSlice() {
   }
   // The page's byte-order mark or meta tag lies in its first block.
   if (!decoder_) {
-    decoder_ = QStringDecoder::decoderForHtml(block);
-    if (!decoder_->isValid()) decoder_ = QStringDecoder(QStringDecoder::Utf8);
+    decoder_ = LabelDecoder::ForPage(block, QByteArray());
+    if (!decoder_->IsValid()) decoder_ = LabelDecoder("utf-8", LabelSource::Header);
   }
-  text_ += decoder_->decode(block);
+  decoder_->Decode(block, false, &text_);
   read_timer_.start();
 }
 

@@ -2,13 +2,13 @@
 
 #include <QFile>
 #include <QString>
-#include <QStringDecoder>
 #include <QTimer>
 #include <memory>
 #include <optional>
 
 #include "core/run/command_state.h"
 #include "core/run/operation.h"
+#include "core/text/page_encoding.h"
 
 namespace kelvane {
 
@@ -83,7 +83,7 @@ class AddressOpen : public Operation {
   int waited_seconds_ = 0;
   QTimer read_timer_;  // the local file, a block a turn
   std::unique_ptr<QFile> file_;
-  std::optional<QStringDecoder> decoder_;
+  std::optional<LabelDecoder> decoder_;
   QString text_;
   qint64 read_ = 0;
 };

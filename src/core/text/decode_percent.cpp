@@ -128,7 +128,7 @@ class RunHeads {
 
 class PercentDecoder {
  public:
-  explicit PercentDecoder(QStringView text);
+  PercentDecoder(QStringView text, BlankEscapes blanks);
   QString Run();
 
  private:
@@ -161,16 +161,21 @@ class PercentDecoder {
   void SinglePass(int first_percent);
   void RunPass(int first_percent);
   bool Current(const Entry& entry) const;
+  // Whether the node is a "%" that a pass may start at.
+  bool PassStart(int node) const;
 
   std::unique_ptr<Node[]> nodes_;
   int size_;
   std::vector<Entry> entries_;
   std::array<int, kEscapeKinds> singles_;
   RunHeads runs_;
+  bool keep_blank_escapes_;
 };
 
-PercentDecoder::PercentDecoder(QStringView text)
-    : nodes_(new Node[text.size()]), size_(int(text.size())) {
+PercentDecoder::PercentDecoder(QStringView text, BlankEscapes blanks)
+    : nodes_(new Node[text.size()]),
+      size_(int(text.size())),
+      keep_blank_escapes_(blanks == BlankEscapes::Keep) {
   singles_.fill(-1);
   for (int i = 0; i < size_; ++i) {
     nodes_[i] = {text[i].unicode(), kNone, i + 1 < size_ ? i + 1 : kEnd, i - 1, 0, 0};
@@ -335,11 +340,17 @@ void PercentDecoder::RunPass(int first_percent) {
   }
 }
 
+bool PercentDecoder::PassStart(int node) const {
+  return nodes_[node].c == u'%' && !(keep_blank_escapes_ && nodes_[node].escape == 0x20);
+}
+
+// A kept "%20" never changes (its digits are no "%"), so no pass ever starts
+// before the first "%" that is not one.
 QString PercentDecoder::Run() {
   if (size_ == 0) return {};
   int first = 0;  // the first node never goes: only nodes after a "%" do
   while (true) {
-    while (first != kEnd && nodes_[first].c != u'%') first = nodes_[first].next;
+    while (first != kEnd && !PassStart(first)) first = nodes_[first].next;
     if (first == kEnd || nodes_[first].escape == kNone) break;
     if (nodes_[first].run != 0) {
       RunPass(first);
@@ -356,11 +367,11 @@ QString PercentDecoder::Run() {
 
 }  // namespace
 
-QString DecodePercent(const QString& text) {
+QString DecodePercent(const QString& text, BlankEscapes blanks) {
   // Text before the first "%" never changes.
   const qsizetype first = text.indexOf(u'%');
   if (first < 0) return text;
-  return text.left(first) + PercentDecoder(QStringView(text).mid(first)).Run();
+  return text.left(first) + PercentDecoder(QStringView(text).mid(first), blanks).Run();
 }
 
 }  // namespace kelvane

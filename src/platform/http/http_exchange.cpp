@@ -148,8 +148,8 @@ QByteArray HttpExchange::RequestBytes() const {
   QByteArray request = "GET " + target + " HTTP/1.1\r\n";
   request += "Host: " + url_.authority(QUrl::RemoveUserInfo | QUrl::FullyEncoded).toLatin1() + "\r\n";
   request += "User-Agent: Kelvane/3.6\r\nAccept: */*\r\n";
-  // Bytes exactly as stored: the announced length is then the file's size.
-  request += "Accept-Encoding: identity\r\n";
+  // A file is asked for as stored ("identity"): the announced length is then its size.
+  request += "Accept-Encoding: " + accept_encoding_ + "\r\n";
   if (!url_.userName().isEmpty()) {
     const QByteArray login = (url_.userName() + u':' + url_.password()).toUtf8();
     request += "Authorization: Basic " + login.toBase64() + "\r\n";

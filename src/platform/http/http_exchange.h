@@ -35,6 +35,9 @@ class HttpExchange : public QObject {
                QObject* parent = nullptr);
   ~HttpExchange() override;
 
+  // What the request's Accept-Encoding offers; "identity" unless set before Start.
+  void SetAcceptEncoding(const QByteArray& encodings) { accept_encoding_ = encodings; }
+
   // Sends the request over `kept`, a connection kept alive from an earlier
   // exchange with the same server, or over a new one when it is null. A kept
   // connection that closes before any byte of the answer came (the server
@@ -78,6 +81,7 @@ class HttpExchange : public QObject {
   QByteArray& read_buffer_;  // from the socket to the parser
   QByteArray body_piece_;
   QString ssl_failure_;
+  QByteArray accept_encoding_ = "identity";
   bool through_proxy_ = false;  // plain http sent to a proxy as an absolute address
   bool kept_ = false;           // over a connection kept from an earlier exchange
   bool answer_begun_ = false;

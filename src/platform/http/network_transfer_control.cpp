@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/http/charset_decoding.h"
+#include "platform/http/content_decoding.h"
 #include "platform/http/env_proxy_factory.h"
 #include "platform/staged_file.h"
 
@@ -86,6 +87,8 @@ void NetworkTransferControl::Request(const std::shared_ptr<Job>& job) {
   const QNetworkProxy proxy = proxies_->queryProxy(QNetworkProxyQuery(job->url)).value(0);
   job->connection_key = ConnectionKey(job->url, proxy);
   job->exchange = new HttpExchange(job->url, proxy, extra_cas_, limits_, &read_buffer_, this);
+  // A page may come compressed; a file is stored as the server holds it.
+  if (!job->file) job->exchange->SetAcceptEncoding(ContentDecoder::kAcceptedEncodings);
   connect(job->exchange, &HttpExchange::HeadArrived, this, [this, job] { OnHead(job); });
   connect(job->exchange, &HttpExchange::BodyArrived, this,
           [this, job](const QByteArray& piece) { OnBody(job, piece); });
@@ -109,6 +112,10 @@ void NetworkTransferControl::OnHead(const std::shared_ptr<Job>& job) {
   } else {
     job->content_type = response.Header("Content-Type");
     job->total = qMax<qint64>(0, response.ContentLength());
+    if (job->file) return;
+    job->decoder = std::make_unique<ContentDecoder>(response.Header("Content-Encoding"));
+    if (!job->decoder->IsValid()) return End(job, Outcome::Failed, job->decoder->Error());
+    if (!job->decoder->IsIdentity()) job->total = 0;  // the length is the compressed one's
   }
 }
 
@@ -150,10 +157,29 @@ void NetworkTransferControl::OnBody(const std::shared_ptr<Job>& job, const QByte
       return;
     }
   } else {
-    job->pieces.append(piece);
+    return TakeText(job, piece);
   }
   job->received += piece.size();
   emit Progress(job->received, job->total);
+}
+
+void NetworkTransferControl::TakeText(const std::shared_ptr<Job>& job, const QByteArray& piece) {
+  if (!job->decoder || job->decoder->IsIdentity()) {
+    TakeDecodedText(job, piece);
+    return;
+  }
+  const bool decoded = job->decoder->Decode(
+      piece, [this, job](const QByteArray& chunk) { return TakeDecodedText(job, chunk); });
+  if (!decoded && job->outcome == Outcome::Running)
+    End(job, Outcome::Failed, job->decoder->Error());
+}
+
+bool NetworkTransferControl::TakeDecodedText(const std::shared_ptr<Job>& job,
+                                             const QByteArray& bytes) {
+  job->pieces.append(bytes);
+  job->received += bytes.size();
+  emit Progress(job->received, job->total);  // a fetch past its limit is cancelled here
+  return job->outcome == Outcome::Running;
 }
 
 void NetworkTransferControl::OnFinished(const std::shared_ptr<Job>& job, bool complete,
@@ -161,6 +187,8 @@ void NetworkTransferControl::OnFinished(const std::shared_ptr<Job>& job, bool co
   if (job->outcome != Outcome::Running) return;
   if (!complete) {
     End(job, Outcome::Failed, error);
+  } else if (job->decoder && !job->decoder->Finish()) {
+    End(job, Outcome::Failed, job->decoder->Error());
   } else if (job->file && !job->file->Commit()) {
     End(job, Outcome::Failed, QStringLiteral("cannot store %1").arg(job->file->ErrorString()));
   } else {

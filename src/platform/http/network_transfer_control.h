@@ -11,6 +11,7 @@
 
 namespace kelvane {
 
+class ContentDecoder;
 class EnvProxyFactory;
 class StagedFile;
 
@@ -58,6 +59,9 @@ class NetworkTransferControl : public TransferControl {
     QByteArrayList pieces;
     std::unique_ptr<StagedFile> file;  // file mode
     QByteArray content_type;
+    // Text mode: undoes the page's Content-Encoding; the page limit counts
+    // the bytes it gives, never the compressed ones alone.
+    std::unique_ptr<ContentDecoder> decoder;
     qint64 received = 0;
     qint64 total = 0;
     bool announce_end = false;  // started by StartText or StartToFile: its end is signalled
@@ -69,6 +73,9 @@ class NetworkTransferControl : public TransferControl {
   void OnHead(const std::shared_ptr<Job>& job);
   bool FollowRedirect(const std::shared_ptr<Job>& job);
   void OnBody(const std::shared_ptr<Job>& job, const QByteArray& piece);
+  void TakeText(const std::shared_ptr<Job>& job, const QByteArray& piece);
+  // False when the job was ended while it took the bytes.
+  bool TakeDecodedText(const std::shared_ptr<Job>& job, const QByteArray& bytes);
   void OnFinished(const std::shared_ptr<Job>& job, bool complete, const QString& error);
   void End(const std::shared_ptr<Job>& job, Outcome outcome, const QString& error);
 

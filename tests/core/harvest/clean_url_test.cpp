@@ -42,6 +42,9 @@ TEST(CleanUrl, QuotingLineBreaksAndCuts) {
       {"a\tb.gif", "a\tb.gif"},         // a tab is neither
       {"{x}", "{x"},                    // only the closing brace cuts
       {"%22a.gif%22 alt", "a.gif"},     // escapes are decoded before anything else
+      {"my%20cat.jpg", "my%20cat.jpg"}, // but an escaped blank stays, and cuts nothing
+      {"get.pdf?name=a%20b", "get.pdf?name=a%20b"},
+      {"x?u=http:%2F%2Ft%2Fa%20b.zip", "http://t/a%20b.zip"},
       {"a.gif' width=2", "a.gif"},
       {"HTTP://HTTP://h/a.gif", "http://h/a.gif"},
       {"http://.h/a.gif", "http://h/a.gif"},

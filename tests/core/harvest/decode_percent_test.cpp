@@ -57,9 +57,16 @@ bool InRun(const QString& t, qsizetype i) {
   return false;
 }
 
-QString PassByPass(QString t) {
+// With `keep_blanks`, a pass starts at the first "%" that is no "%20".
+qsizetype FirstPassStart(const QString& t, bool keep_blanks) {
+  qsizetype f = t.indexOf(u'%');
+  while (keep_blanks && f >= 0 && EscapeAt(t, f) == 0x20) f = t.indexOf(u'%', f + 1);
+  return f;
+}
+
+QString PassByPass(QString t, bool keep_blanks = false) {
   while (true) {
-    const qsizetype f = t.indexOf(u'%');
+    const qsizetype f = FirstPassStart(t, keep_blanks);
     if (f < 0 || f + 1 >= t.size()) break;
     if (f + 2 == t.size()) {  // one hex digit ends the text: the only "%" left
       const int digit = Hex(t[f + 1]);
@@ -130,11 +137,31 @@ TEST(DecodePercent, WorkedExamplesAndEdges) {
   }
 }
 
+// The addresses of a page keep their "%20": decoded, the blank would end them.
+TEST(DecodePercent, KeepingBlankEscapes) {
+  const struct {
+    const char* input;
+    const char* expected;
+  } cases[] = {
+      {"my%20cat.jpg", "my%20cat.jpg"},
+      {"get.pdf?name=a%20b%26c", "get.pdf?name=a%20b&c"},  // the others decode as ever
+      {"%20%41%20", "%20A%20"},
+      {"%2520", "%20"},                   // nor does one that a pass makes
+      {"%20%zz%41", "%20%zz%41"},         // a bad escape still stops everything
+      {"http:%2F%2Fh%2Fa%20b.zip", "http://h/a%20b.zip"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecodePercent(QString::fromUtf8(c.input), BlankEscapes::Keep).toStdString(),
+              c.expected)
+        << c.input;
+  }
+}
+
 TEST(DecodePercent, MatchesThePassByPassRuleOnRandomTexts) {
   const char* const pieces[] = {
       "%",   "2",   "5",   "4",   "1",   "a",  "C",  "x",  "%25", "%41", "%C3", "%c3",
       "%A9", "%a9", "%E2", "%80", "%99", "%F0", "%9F", "%4", "%E9", "%2",  "ß",   "%zz",
-      "3",   "9",   "A",   "%25C3", "%%41",
+      "3",   "9",   "A",   "%25C3", "%%41", "%20", "0",
   };
 
   std::mt19937 random(20240611);
@@ -145,6 +172,9 @@ TEST(DecodePercent, MatchesThePassByPassRuleOnRandomTexts) {
     for (int n = length(random); n > 0; --n) text += QString::fromUtf8(pieces[pick(random)]);
     ASSERT_EQ(DecodePercent(text).toStdString(), PassByPass(text).toStdString())
         << text.toStdString();
+    ASSERT_EQ(DecodePercent(text, BlankEscapes::Keep).toStdString(),
+              PassByPass(text, true).toStdString())
+        << "keeping %20: " << text.toStdString();
   }
 }
 

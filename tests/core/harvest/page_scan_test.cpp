@@ -9,8 +9,7 @@
 namespace kelvane::testing {
 namespace {
 
-// The fragments of the worked example, in pass order, each inside some markup,
-// with text after the last one (a match needs a space or "</A>" after it).
+// The fragments of the worked example, in pass order, each inside some markup.
 const char kExamplePage[] =
     "<html><head><link href='style.css' rel=stylesheet></head><body>\n"
     "<a href='../docs/manual.zip'>manual</a>\n"
@@ -27,11 +26,12 @@ const char kExamplePage[] =
 
 const QStringList kExampleRows = {
     "http://host/docs/manual.zip", "http://host/dir/photos/big.JPG",
-    "http://host/dir/page.html",   "http://host/dir/Clock.class",
-    "http://host/dir/clock.jar",   "http://host/dir/face.gif",
-    "http://host/dir/img/logo.gif", "http://host/dir/left.htm"};
-const QStringList kExampleTypes = {".zip", ".JPG", ".html", ".class",
-                                   ".jar", ".gif", ".gif",  ".htm"};
+    "http://host/dir/x.gif",       "http://host/dir/page.html",
+    "http://host/dir/Clock.class", "http://host/dir/clock.jar",
+    "http://host/dir/face.gif",    "http://host/dir/img/logo.gif",
+    "http://host/dir/left.htm"};
+const QStringList kExampleTypes = {".zip", ".JPG",  ".gif", ".html", ".class",
+                                   ".jar", ".gif", ".gif", ".htm"};
 
 using PageScanTest = HarvestFixture;
 
@@ -47,7 +47,7 @@ TEST_F(PageScanTest, TheWorkedExampleYieldsItsRowsInPassOrder) {
       "Looking for Java Classes", "Looking for Java Values", "Looking for Images/Frames/Subpages",
       "Looking for Images/Frames/Subpages", "Looking for Images/Frames/Subpages", "Done"};
   EXPECT_EQ(TakeStatusLog(), expected_status);
-  EXPECT_EQ(shell_.Status().HeaderText(StatusModel::Header::Elements), "  Elements (8)");
+  EXPECT_EQ(shell_.Status().HeaderText(StatusModel::Header::Elements), "  Elements (9)");
   EXPECT_EQ(box_.Entries(), QStringList{"http://host/dir/index.html"});
 }
 
@@ -74,7 +74,8 @@ struct ScanCase {
 
 TEST_F(PageScanTest, EdgeCasesOfThePageText) {
   const ScanCase cases[] = {
-      {"space after the equals sign", "http://h/d/p.html", "<a href= 'x.gif'>x</a> end", {}},
+      {"space after the equals sign", "http://h/d/p.html", "<a href= 'x.gif'>x</a> end",
+       {"http://h/d/x.gif"}},
       {"value with a space", "http://h/d/p.html", "<a href='my file.html'>x</a> end", {}},
       {"two passes find one address", "http://h/d/p.html",
        "<img src='a.gif'> <a href='A.GIF'>x</a> end", {"http://h/d/A.GIF"}},
@@ -84,7 +85,8 @@ TEST_F(PageScanTest, EdgeCasesOfThePageText) {
        "<a href='x.zip'>x</a> <a href='https://other.example'>o</a> end",
        {"https://h.example/d/x.zip"}},
       {"nothing to find", "http://h/d/p.html", "<p>plain text only</p>", {}},
-      {"last match at the very end", "http://h/d/p.html", "<a href=x.gif", {}},
+      {"last match at the very end", "http://h/d/p.html", "<a href=x.gif",
+       {"http://h/d/x.gif"}},
       {"end tag instead of a space", "http://h/d/p.html", "<a\thref=x.gif></A>",
        {"http://h/d/x.gif"}},
       {"e-mail link", "http://h/d/p.html", "<a href='mailto:me@mail.example'>me</a> end",

@@ -18,21 +18,14 @@ namespace {
 using Span = std::pair<qsizetype, qsizetype>;  // start and length of a value
 
 // The value reading of the scan as it was before values were bounded: every
-// match reads the value after the next "=", however far, up to the next ">"
-// or space. Kept whole as the reference.
+// match reads the value after the next "=" and the blanks right after it,
+// however far, up to the next ">" or space. Kept whole as the reference.
 std::vector<Span> ReferenceValues(QStringView text, QStringView attribute) {
-  const auto last_index_of_folded = [](QStringView t, QStringView needle) {
-    for (qsizetype at = t.size() - needle.size(); at >= 0; --at)
-      if (StartsWithFolded(t.mid(at), needle)) return at;
-    return qsizetype(-1);
-  };
   std::vector<Span> values;
   ForwardWordFinder attribute_finder(text, attribute);
   ForwardFinder equals(text, u'=');
   ForwardFinder closing(text, u'>');
   ForwardFinder space(text, u' ');
-  const qsizetype last_space = text.lastIndexOf(u' ');
-  std::optional<qsizetype> last_end_tag;
   qsizetype from = 0;
   while (true) {
     const qsizetype hit = attribute_finder.Next(from);
@@ -40,16 +33,14 @@ std::vector<Span> ReferenceValues(QStringView text, QStringView attribute) {
     from = hit + attribute.size();
     const qsizetype eq = equals.Next(from);
     if (eq >= 0) {
-      const qsizetype start = eq + 1;
-      if (last_space < start && !last_end_tag) last_end_tag = last_index_of_folded(text, u"</A>");
-      if (last_space >= start || *last_end_tag >= start) {
-        qsizetype end = text.size();
-        const qsizetype gt = closing.Next(start);
-        if (gt >= 0) end = gt;
-        const qsizetype sp = space.Next(start);
-        if (sp >= 0 && sp < end) end = sp;
-        values.emplace_back(start, end - start);
-      }
+      qsizetype start = eq + 1;
+      while (start < text.size() && QStringView(u" \t\n\r\f").contains(text[start])) ++start;
+      qsizetype end = text.size();
+      const qsizetype gt = closing.Next(start);
+      if (gt >= 0) end = gt;
+      const qsizetype sp = space.Next(start);
+      if (sp >= 0 && sp < end) end = sp;
+      values.emplace_back(start, end - start);
     }
   }
   return values;
@@ -129,17 +120,19 @@ TEST(PassValues, OrdinaryPagesGiveTheValuesTheyAlwaysGave) {
   }
 }
 
-TEST(PassValues, TheEdgesOfTheOldRulesStay) {
+TEST(PassValues, TheEdgesOfTheRules) {
   struct Case {
     const char* page;
     std::vector<Span> values;
   };
   const Case cases[] = {
-      {"<a href=x.gif", {}},                   // nothing after: not a value
-      {"<a href=x.gif></A>", {{8, 5}}},        // an end tag after it instead of a space
-      {"<a href=x.gif>", {}},                  // a ">" alone is not enough
-      {"<a href  =  x.gif> end", {{10, 0}}},   // the value starts right after "="
-      {"href href href=a.gif end", {{15, 5}}}, // one "=" for three matches: given once
+      {"<a href=x.gif", {{8, 5}}},                // the page's last value counts too
+      {"<a href=x.gif>", {{8, 5}}},
+      {"<a href  =  x.gif> end", {{12, 5}}},      // blanks after "=" are skipped
+      {"<a\nhref=\n\t\"y.png\">", {{10, 7}}},  // line ends and tabs too
+      {"<a href= a b.gif>", {{9, 1}}},            // a blank inside the value ends it
+      {"<a href=   ", {{11, 0}}},
+      {"href href href=a.gif end", {{15, 5}}},    // one "=" for three matches: given once
       {"hrefhref", {}},
   };
   for (const Case& c : cases) {
@@ -160,6 +153,7 @@ TEST(PassValues, HostilePagesAreReadInBoundedWork) {
       QString("href").repeated(length / 4) + "=x.gif end",
       QString("a=").repeated(length / 2) + "href=" + QString("b").repeated(length) + " ",
       QString("<a href=").repeated(length / 8) + " ",
+      QString("href ").repeated(length / 5) + "=" + QString(" ").repeated(length),
   };
   for (const QString& page : pages) {
     SCOPED_TRACE(page.left(12).toStdString() + "... of " + std::to_string(page.size()));

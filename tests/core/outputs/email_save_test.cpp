@@ -52,7 +52,8 @@ TEST_F(EmailSaveTest, PageLinksGiveExactlyTheExpectedLines) {
       "<a href=\"MAILTO:bob@example.org\">Bob</a> <a href=\"Mailto:bob@example.org\">again</a>\n"
       "<a href=mailto:carol@example.net>Carol</a>\n"                // unquoted: runs on to "/"
       "<a href=\"mailto:first_last@host_1.example.com\">x</a>\n"   // "_" after "@" cuts
-      "<a href=\"mailto:dave@example.com?subject=Hi%20there\">d</a>\n"
+      "<a href=\"mailto:dave@example.com?subject=Hi%20there\">d</a>\n"  // the address only
+      "<a href=\"mailto:carol@example.org,%20dave@example.org?cc=x@y.org\">two</a>\n"
       "<a href=\"mailto:eve&amp;co@example.com\">e</a>\n"
       "<a href=\"mailto:<x@y.z>\">markup only</a>\n"               // nothing left of it
       "<a href=\"mailto:nobody\">n</a> <a href=\"mailto:x@localhost\">l</a>\n"
@@ -68,13 +69,15 @@ TEST_F(EmailSaveTest, PageLinksGiveExactlyTheExpectedLines) {
                        "bob@example.org\r\n"
                        "bob@example.org\r\n"
                        "first_last@host\r\n"
-                       "dave@example.com?subject=Hi there\r\n"
+                       "dave@example.com\r\n"
+                       "carol@example.org\r\n"
+                       "dave@example.org\r\n"
                        "eve&co@example.com\r\n"
                        "j\xc3\xbcrgen@example.de\r\n"));
   EXPECT_EQ(dialogs_.Shown(), QStringList{"save: Text Document (*.txt)"});
   ASSERT_EQ(prompter_.AskedBoxes().size(), 1);
   EXPECT_EQ(prompter_.AskedBoxes().at(0).kind, ScriptedPrompter::Kind::Information);
-  EXPECT_EQ(prompter_.AskedBoxes().at(0).text, "7 Email Addresses Saved.");
+  EXPECT_EQ(prompter_.AskedBoxes().at(0).text, "9 Email Addresses Saved.");
   EXPECT_EQ(status_.Status(1), "Done");
   EXPECT_EQ(status_.Status(2), "");
 }

@@ -52,7 +52,7 @@ TEST_F(ListExportTest, ThreeRowsGiveFiveLines) {
                                       "\r\n"
                                       "http://host/a.gif (12k)\r\n"
                                       "http://host/b.zip\r\n"
-                                      "http://host/caf\xc3\xa9.png (300 Kbytes)\r\n"));
+                                      "http://host/caf\xc3\xa9.png (300 bytes)\r\n"));
   EXPECT_EQ(dialogs_.Shown(), QStringList{"save: Text Document (*.txt)"});
   ASSERT_EQ(prompter_.AskedBoxes().size(), 1);
   EXPECT_EQ(prompter_.AskedBoxes().at(0).kind, ScriptedPrompter::Kind::Message);

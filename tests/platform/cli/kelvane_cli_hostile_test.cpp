@@ -137,7 +137,9 @@ TEST_F(KelvaneCliHostileTest, PagePastTheLimitIsNotScanned) {
   page = page.repeated((1 << 20) / page.size() + 1);
   const QString local = "file://" + WritePage(page);
   server_.WriteFile("page.html", page);
-  for (const QString& address : {local, Address("/page.html")}) {
+  // Compressed, the page counts by what it decodes to, not by what came.
+  for (const QString& address :
+       {local, Address("/page.html"), Address("/compressed/gzip/page.html")}) {
     SCOPED_TRACE(address.toStdString());
     const CliResult result = Run({"list", address, "--types", "gif", "-q"});
     EXPECT_EQ(result.exit_code, 1);

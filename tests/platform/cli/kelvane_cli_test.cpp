@@ -97,6 +97,61 @@ TEST_F(KelvaneCliTest, ListsARealPageReachedThroughARedirect) {
   EXPECT_EQ(FileBytes(dest_.filePath("Jo@x.org.txt")), "MAILTO:Jo@x.org?subject=a.b\r\n");
 }
 
+// Pages that say gb2312 are written in GBK: read from disk or served, a name
+// outside GB2312 is listed as it is meant.
+TEST_F(KelvaneCliTest, APageLabelledGb2312IsReadAsGbkLocalAndServed) {
+  const QByteArray page = "<meta charset=\"gb2312\"><a href=\"\x81\x40\xba\xa3.zip\">z</a>";
+  const QString local = "file://" + WritePage(page);
+  const CliResult from_disk = Run({"list", local, "--types", "zip", "-q"});
+  EXPECT_EQ(from_disk.exit_code, 0) << from_disk.err.toStdString();
+  const QString name = QStringLiteral(u"丂海.zip\t.zip");
+  EXPECT_EQ(Lines(from_disk.out), QStringList{local.left(local.lastIndexOf(u'/') + 1) + name});
+
+  HttpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+  server.WriteFile("gbk.html", page);
+  const CliResult served = Run({"list", server.Url("/gbk.html").toString(), "--types", "zip", "-q"});
+  EXPECT_EQ(served.exit_code, 0) << served.err.toStdString();
+  EXPECT_EQ(Lines(served.out), QStringList{server.Url("/").toString() + name});
+}
+
+// A page holding what browsers read and the scan once missed: its base, blanks
+// around "=", escaped blanks and a last element with no blank after it; the
+// same rows whether it comes plain or compressed.
+TEST_F(KelvaneCliTest, ListsAPageAsABrowserReadsIt) {
+  HttpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+  server.WriteFile("pages/index.html",
+                   FileBytes(KELVANE_SOURCE_DIR "/tests/data/browser_reading_cases.html"));
+  const QString base = server.Url("/docs/2024/").toString();
+  const QStringList rows = {base + "Annual%20Report%202024.pdf\t.pdf",
+                            base + "get.pdf?name=a%20b\t.pdf",
+                            server.Url("/docs/up.zip").toString() + "\t.zip",
+                            "http://t.example/a%20b.zip\t.zip",
+                            base + "spaced.png\t.png",
+                            base + "lines.png\t.png",
+                            base + "small.jpg\t.jpg",
+                            base + "my%20cat.jpg\t.jpg",
+                            base + "photo2.jpg\t.jpg"};
+  for (const QString path :
+       {"/pages/index.html", "/compressed/gzip/pages/index.html", "/compressed/deflate/pages/index.html"}) {
+    SCOPED_TRACE(path.toStdString());
+    const CliResult listed =
+        Run({"list", server.Url(path).toString(), "--types", "pdf,png,jpg,zip", "-q"});
+    EXPECT_EQ(listed.exit_code, 0) << listed.err.toStdString();
+    EXPECT_EQ(Lines(listed.out).join('\n').toStdString(), rows.join('\n').toStdString());
+  }
+  // A compressed page that cannot be read is a failure that says why.
+  const QString broken = server.Url("/compressed/gzip-cut/pages/index.html").toString();
+  const CliResult failed = Run({"list", broken, "--types", "pdf,png,jpg,zip", "-q"});
+  EXPECT_EQ(failed.exit_code, 1);
+  EXPECT_TRUE(failed.out.isEmpty());
+  EXPECT_TRUE(failed.err.contains(broken + ": its compressed body ends early"))
+      << failed.err.toStdString();
+}
+
 TEST_F(KelvaneCliTest, ListsSizesAndWritesExport) {
   HttpTestServer server;
   QString error;
@@ -108,7 +163,8 @@ TEST_F(KelvaneCliTest, ListsSizesAndWritesExport) {
 
   const CliResult sizes = Run({"list", page, "--types", "zip", "--sizes", "-q"});
   EXPECT_EQ(sizes.exit_code, 0) << sizes.err.toStdString();
-  EXPECT_EQ(Lines(sizes.out), QStringList({row + " (2k)\t.zip", "2k total"}));
+  EXPECT_EQ(Lines(sizes.out), QStringList({row + "\t.zip\t2k"}));
+  EXPECT_EQ(Lines(sizes.err), QStringList({"2k total"}));
 
   const QString export_file = work_.filePath("export.txt");
   const CliResult exported = Run({"list", page, "--types", "zip", "--export", export_file, "-q"});
@@ -133,9 +189,9 @@ TEST_F(KelvaneCliTest, AnUnknownSizeFailsTheListWithItsReason) {
   const CliResult sizes =
       Run({"list", page, "--types", "zip", "--sizes", "--connections", "2", "-q"});
   EXPECT_EQ(sizes.exit_code, 1);
-  EXPECT_EQ(Lines(sizes.out), QStringList({server.Url("/data.zip").toString() + " (2k)\t.zip",
-                                           server.Url("/gone.zip").toString() + "\t.zip",
-                                           "2k total"}));
+  EXPECT_EQ(Lines(sizes.out), QStringList({server.Url("/data.zip").toString() + "\t.zip\t2k",
+                                           server.Url("/gone.zip").toString() + "\t.zip\t"}));
+  EXPECT_TRUE(sizes.err.contains("2k total")) << sizes.err.toStdString();
   EXPECT_TRUE(sizes.err.contains("gone.zip: size unknown: HTTP 404")) << sizes.err.toStdString();
 }
 
@@ -170,14 +226,15 @@ TEST_F(KelvaneCliTest, ListsFtpTree) {
   const CliResult sizes = Run({"list", prefix + "/", "--types", "zip", "--sizes", "-q"});
   EXPECT_EQ(sizes.exit_code, 0) << sizes.err.toStdString();
   QStringList sized = Lines(sizes.out);
-  EXPECT_EQ(sized.takeLast(), "0k total");
   sized.sort();
-  EXPECT_EQ(sized, QStringList({prefix + "/pub/deep/two.zip (1 Kbytes)\tZIP",
-                                prefix + "/pub/one.zip (1 Kbytes)\tZIP",
-                                prefix + "/top.zip (1 Kbytes)\tZIP"}));
+  EXPECT_EQ(sized, QStringList({prefix + "/pub/deep/two.zip\tZIP\t1 byte",
+                                prefix + "/pub/one.zip\tZIP\t1 byte",
+                                prefix + "/top.zip\tZIP\t1 byte"}));
+  EXPECT_EQ(Lines(sizes.err), QStringList({"0k total"}));
 }
 
-// The rows of `list` are "address<TAB>type": `get --from -` takes the address.
+// The rows of `list` are "address<TAB>type", with "<TAB>size" after a size
+// check: `get --from -` takes the address.
 TEST_F(KelvaneCliTest, ListPipedIntoGetRetrievesEveryRow) {
   const QString root = work_.filePath("ftp");
   ASSERT_TRUE(QDir().mkpath(root + "/a") && QDir().mkpath(root + "/b"));
@@ -190,8 +247,9 @@ TEST_F(KelvaneCliTest, ListPipedIntoGetRetrievesEveryRow) {
   QString error;
   ASSERT_TRUE(server.StartPyftpdlib(root, &error)) << error.toStdString();
   const QString prefix = QStringLiteral("ftp://127.0.0.1:%1").arg(server.Port());
-  const CliResult listed = Run({"list", prefix + "/", "--types", "zip", "-q"});
+  const CliResult listed = Run({"list", prefix + "/", "--types", "zip", "--sizes", "-q"});
   ASSERT_EQ(listed.exit_code, 0) << listed.err.toStdString();
+  ASSERT_TRUE(listed.out.contains("\tZIP\t")) << listed.out.toStdString();
 
   QProcess get;
   StartCli(get, {"get", "--from", "-", "--dest", dest_.path(), "-q"});
@@ -387,10 +445,17 @@ TEST_F(KelvaneCliTest, GetReadsAddressesFromFile) {
   EXPECT_EQ(Lines(result.out), QStringList{dest_.filePath("one.txt")});
 }
 
-TEST_F(KelvaneCliTest, PrintsPageEmails) {
+TEST_F(KelvaneCliTest, PrintsPageEmailsOneAddressALine) {
   const CliResult result = Run({"emails", "file://" + WritePage(kPage), "-q"});
   EXPECT_EQ(result.exit_code, 0) << result.err.toStdString();
   EXPECT_EQ(Lines(result.out), QStringList{"someone@example.org"});
+
+  const CliResult several = Run({"emails", "file://" + WritePage(
+      "<a href=\"mailto:bob@example.com?subject=hi\">b</a>"
+      "<a href=\"mailto:carol@example.org,dave@example.org\">c, d</a>"), "-q"});
+  EXPECT_EQ(several.exit_code, 0) << several.err.toStdString();
+  EXPECT_EQ(Lines(several.out),
+            QStringList({"bob@example.com", "carol@example.org", "dave@example.org"}));
 }
 
 TEST_F(KelvaneCliTest, InterruptStopsRetrievalAndLeavesNoPartialFile) {

@@ -1,4 +1,5 @@
 #include "platform/http/charset_decoding.h"
+#include "core/text/page_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,69 @@ TEST(DecodeDocument, AByteOrderMarkDecidesBeforeTheHeaderAndTheMetaTag) {
 TEST(DecodeDocument, WindowsCharactersOfALatin1PageSurvive) {
   // Pages labelled Latin-1 use the Windows superset: 0x80 is the euro sign.
   EXPECT_EQ(DecodeDocument("\x80", "text/html; charset=iso-8859-1"), QStringLiteral(u"€"));
+}
+
+// Labels are read as browsers read them: a page labelled with a smaller
+// encoding is written in the larger one, and what no decoder reads is U+FFFD.
+TEST(DecodeDocument, EncodingLabelsAsBrowsersReadThem) {
+  const struct {
+    const char* label;
+    QByteArray bytes;
+    QString text;
+  } cases[] = {
+      {"gb2312", "\x81\x40\xba\xa3", QStringLiteral(u"丂海")},  // a GBK character
+      {"GBK", "\x81\x40\xba\xa3", QStringLiteral(u"丂海")},
+      {"x-gbk", "\x81\x40", QStringLiteral(u"丂")},
+      {"chinese", "\x81\x40", QStringLiteral(u"丂")},
+      {"gb2312", "\xba\xa3\xff", QStringLiteral(u"海\uFFFD")},
+      {"iso-8859-1", "\x93q\x94", QStringLiteral(u"“q”")},
+      {"latin1", "\x93q\x94", QStringLiteral(u"“q”")},
+      {"ascii", "\x93q\x94", QStringLiteral(u"“q”")},
+      {"us-ascii", "\x93q\x94", QStringLiteral(u"“q”")},
+      {"euc-kr", "\x81\x41\xb0\xa1", QStringLiteral(u"갂가")},  // a windows-949 character
+      {"ks_c_5601-1987", "\x81\x41\xb0\xa1", QStringLiteral(u"갂가")},
+      {"euc-kr", "\xb0\xa1\xc9", QStringLiteral(u"가\uFFFD")},  // cut short at the end
+      {"euc-kr", "\xff\xc9\xa1", QStringLiteral(u"\uFFFD\uFFFD")},  // no private-use characters
+      {"shift_jis", "\x82\xa0\x87\x40", QStringLiteral(u"あ①")},  // a windows-31j character
+      {"sjis", "\x82\xa0\x87\x40", QStringLiteral(u"あ①")},
+      {"shift_jis", "\x82\xa0\xa0", QStringLiteral(u"あ\uFFFD")},  // never U+001A
+      {"utf-8", "a\xff", QStringLiteral(u"a\uFFFD")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const QByteArray header = QByteArray("text/html; charset=") + c.label;
+    EXPECT_EQ(DecodeDocument(c.bytes, header), c.text);
+    // Declared by the meta tag instead, the same text follows the tag.
+    const QByteArray tag = QByteArray("<meta charset=\"") + c.label + "\">";
+    EXPECT_EQ(DecodeDocument(tag + c.bytes, "text/html"), QString::fromLatin1(tag) + c.text);
+    // In pieces of a byte, characters split between them.
+    QByteArrayList pieces;
+    for (const char byte : c.bytes) pieces.append(QByteArray(1, byte));
+    EXPECT_EQ(DecodeDocument(&pieces, header), c.text);
+  }
+}
+
+TEST(DecodeDocument, AMetaTagCountsWithinTheFirstKilobyteAndNeverMeansUtf16) {
+  const QByteArray sjis = "\x82\xa0";  // "あ", not valid UTF-8
+  const QByteArray tag = "<meta charset=\"shift_jis\">";
+  EXPECT_TRUE(DecodeDocument(QByteArray(1024 - tag.size(), ' ') + tag + sjis, "text/html")
+                  .endsWith(QStringLiteral(u"あ")));
+  // A tag that starts past the first kilobyte's end is not seen: Latin-1, as
+  // the bytes are not UTF-8.
+  EXPECT_TRUE(DecodeDocument(QByteArray(1020, ' ') + tag + sjis, "text/html")
+                  .endsWith(QStringLiteral(u"\u0082\u00a0")));
+  // Encodings no browser decodes a page in name nothing: UTF-8, as the bytes are.
+  for (const char* label : {"utf-7", "UTF-32LE", "cesu-8"}) {
+    SCOPED_TRACE(label);
+    EXPECT_EQ(DecodeDocument("d\xc3\xa9j\xc3\xa0", QByteArray("text/html; charset=") + label),
+              QStringLiteral(u"déjà"));
+  }
+  // The tag was read as ASCII, so it cannot be UTF-16.
+  for (const char* label : {"utf-16", "UTF-16LE", "utf-16be"}) {
+    SCOPED_TRACE(label);
+    const QByteArray page = QByteArray("<meta charset=\"") + label + "\">d\xc3\xa9j\xc3\xa0";
+    EXPECT_TRUE(DecodeDocument(page, "text/html").endsWith(QStringLiteral(u"déjà")));
+  }
 }
 
 }  // namespace

@@ -43,6 +43,11 @@ class TransferControlTest : public ::testing::Test {
     if (!server_->Start(&error)) start_error_ = error;
     server_->WriteFile("page.html", QStringLiteral(u"<html>€ ü</html>").toUtf8());
     server_->WriteFile("data.bin", PatternBytes(100000));
+    server_->WriteFile("long.html", LongPage().toUtf8());
+  }
+  // A page that decodes to many chunks and arrives in several pieces.
+  static QString LongPage() {
+    return "<html>" + QStringLiteral(u"€ ü %1 ").repeated(60000) + "</html>";
   }
   static void TearDownTestSuite() {
     delete server_;
@@ -89,6 +94,40 @@ TEST_F(TransferControlTest, OpenTextDecodesByHeaderThenMetaThenUtf8ThenLatin1) {
     EXPECT_TRUE(control_.LastError().isEmpty());
   }
   EXPECT_EQ(states_, std::vector<int>(6, TransferControl::kStateComplete));
+}
+
+// A page comes compressed as the server holds it; its bytes count as they
+// decode (the page limit reads them), and a body that cannot be decoded is a
+// failure with its reason, never an empty page.
+TEST_F(TransferControlTest, CompressedPagesAreDecodedOrFailWithTheirReason) {
+  const QString page = LongPage();
+  const struct {
+    const char* kind;
+    const char* error;
+  } cases[] = {
+      {"gzip", ""},
+      {"deflate", ""},
+      {"raw-deflate", ""},
+      {"gzip-cut", "its compressed body ends early"},
+      {"not-gzip", "its compressed body cannot be decoded (incorrect header check)"},
+      {"zstd", "the server sent it in the encoding \"zstd\", which was not asked for"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    qint64 received = 0;
+    const QMetaObject::Connection heard = QObject::connect(
+        &control_, &TransferControl::Progress, &control_,
+        [&received](qint64 done, qint64) { received = done; });
+    const QString text = FetchText(control_, Url(QStringLiteral("/compressed/%1/long.html").arg(c.kind)));
+    QObject::disconnect(heard);
+    EXPECT_EQ(control_.LastError(), QString::fromLatin1(c.error));
+    if (*c.error == 0) {
+      EXPECT_EQ(text, page);
+      EXPECT_EQ(received, page.toUtf8().size());
+    } else {
+      EXPECT_TRUE(text.isEmpty());
+    }
+  }
 }
 
 // The server counts the requests it gets: each hop is asked for once.

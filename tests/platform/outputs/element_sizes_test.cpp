@@ -34,9 +34,11 @@ TEST(SizeTextTest, AnnotationAndTotalRoundHalvesToEven) {
     const char* total;
   };
   const Case cases[] = {
-      {0, " (0 Kbytes)", "0k total"},
-      {300, " (300 Kbytes)", "0.3k total"},
-      {512, " (512 Kbytes)", "0.5k total"},
+      {0, " (0 bytes)", "0k total"},
+      {1, " (1 byte)", "0k total"},
+      {126, " (126 bytes)", "0.1k total"},
+      {300, " (300 bytes)", "0.3k total"},
+      {512, " (512 bytes)", "0.5k total"},
       {513, " (1k)", "0.5k total"},
       {1536, " (2k)", "1.5k total"},          // 1.5 goes up to the even 2
       {2560, " (2k)", "2.5k total"},          // 2.5 goes down to the even 2
@@ -138,7 +140,7 @@ TEST_F(ElementSizesTest, ThreeRowsGetTheirAnnotationsAndTheTotal) {
 
   CheckSizes();
 
-  EXPECT_EQ(Texts(), Annotated({{"/a.gif", " (300 Kbytes)"},
+  EXPECT_EQ(Texts(), Annotated({{"/a.gif", " (300 bytes)"},
                                 {"/b.gif", " (12k)"},
                                 {"/c.gif", " (14k)"}}));
   EXPECT_EQ(status_.Status(2), "26.3k total");
@@ -152,7 +154,7 @@ TEST_F(ElementSizesTest, AnEmailRowIsNeitherAskedForNorAnnotated) {
   AddRows({"/a.gif"});
   rows_.Append("MAILTO:Jo@example.org?subject=a.b");
   CheckSizes();
-  EXPECT_EQ(Texts(), QStringList({"mailto:joe@example.org", Address("/a.gif") + " (300 Kbytes)",
+  EXPECT_EQ(Texts(), QStringList({"mailto:joe@example.org", Address("/a.gif") + " (300 bytes)",
                                   "MAILTO:Jo@example.org?subject=a.b"}));
   EXPECT_EQ(status_.Status(2), "0.3k total");
   ExpectCheckEnded();
@@ -161,10 +163,10 @@ TEST_F(ElementSizesTest, AnEmailRowIsNeitherAskedForNorAnnotated) {
 TEST_F(ElementSizesTest, SizesAtTheEdgesCountedOrAnnounced) {
   AddRows({"/h512.gif", "/h513.gif", "/chunked/5000", "/empty.gif", "/large/2000000"});
   CheckSizes();
-  EXPECT_EQ(Texts(), Annotated({{"/h512.gif", " (512 Kbytes)"},
+  EXPECT_EQ(Texts(), Annotated({{"/h512.gif", " (512 bytes)"},
                                 {"/h513.gif", " (1k)"},
                                 {"/chunked/5000", " (5k)"},  // no length: bytes counted
-                                {"/empty.gif", " (0 Kbytes)"},
+                                {"/empty.gif", " (0 bytes)"},
                                 {"/large/2000000", " (1953k)"}}));
   EXPECT_EQ(selections_, (std::vector<int>{0, 1, 2, 3, 4, 0}));
   ExpectCheckEnded();
@@ -176,7 +178,7 @@ TEST_F(ElementSizesTest, SizesThatCannotBeHadLeaveTheRowBareAndAreCounted) {
   AddRows({"/status/404", "/a.gif"});
   rows_.Append("http://127.0.0.1:1/refused.gif");  // nothing listens there
   CheckSizes();
-  EXPECT_EQ(Texts(), (QStringList{Address("/status/404"), Address("/a.gif") + " (300 Kbytes)",
+  EXPECT_EQ(Texts(), (QStringList{Address("/status/404"), Address("/a.gif") + " (300 bytes)",
                                   "http://127.0.0.1:1/refused.gif"}));
   EXPECT_EQ(rows_.Size(0), -1);
   EXPECT_EQ(status_.Status(2), "0.3k total");
@@ -197,7 +199,7 @@ TEST_F(ElementSizesTest, ASizeAnnouncedInTheHeadersNeedsNoBody) {
   CheckSizes();
   EXPECT_EQ(Texts(), Annotated({{"/stalled/5120", " (5k)"},
                                 {"/redirect/1/stalled/6144", " (6k)"},
-                                {"/a.gif", " (300 Kbytes)"}}));
+                                {"/a.gif", " (300 bytes)"}}));
   EXPECT_EQ(status_.Status(2), "11.3k total");
   ExpectCheckEnded();
 }
@@ -208,7 +210,7 @@ TEST_F(ElementSizesTest, FiveGibibytesAnnouncedAreAnnotatedAndTheCheckGoesOn) {
   AddRows({QStringLiteral("/slow/%1").arg(kFiveGiB), "/a.gif"});
   CheckSizes();
   EXPECT_EQ(Texts(), Annotated({{QStringLiteral("/slow/%1").arg(kFiveGiB), " (5242880k)"},
-                                {"/a.gif", " (300 Kbytes)"}}));
+                                {"/a.gif", " (300 bytes)"}}));
   EXPECT_EQ(status_.Status(2), "5242880.3k total");
   ExpectCheckEnded();
 }
@@ -242,7 +244,7 @@ TEST_F(ElementSizesTest, StopInTheMiddleKeepsWhatWasDone) {
       });
   CheckSizes();
   EXPECT_TRUE(refused);
-  EXPECT_EQ(Texts(), Annotated({{"/a.gif", " (300 Kbytes)"}, {"/silent", ""}, {"/c.gif", ""}}));
+  EXPECT_EQ(Texts(), Annotated({{"/a.gif", " (300 bytes)"}, {"/silent", ""}, {"/c.gif", ""}}));
   EXPECT_EQ(status_.Status(2), "0.3k total");
   ExpectCheckEnded();
 
@@ -251,7 +253,7 @@ TEST_F(ElementSizesTest, StopInTheMiddleKeepsWhatWasDone) {
   rows_.Clear();
   AddRows({"/a.gif"});
   CheckSizes();
-  EXPECT_EQ(Texts(), Annotated({{"/a.gif", " (300 Kbytes)"}}));
+  EXPECT_EQ(Texts(), Annotated({{"/a.gif", " (300 bytes)"}}));
 }
 
 // Answers that arrive early wait for the rows above them: with several
@@ -305,8 +307,8 @@ TEST_F(ElementSizesTest, FtpRowsFromElsewhereAskSizeOverSessions) {
 
   CheckSizes();
 
-  EXPECT_EQ(Texts(), (QStringList{site + "two.zip (2k)", Address("/a.gif") + " (300 Kbytes)",
-                                  site + "none.zip", site + "one.zip (0 Kbytes)"}));
+  EXPECT_EQ(Texts(), (QStringList{site + "two.zip (2k)", Address("/a.gif") + " (300 bytes)",
+                                  site + "none.zip", site + "one.zip (0 bytes)"}));
   EXPECT_EQ(status_.Status(2), "2.8k total");
   EXPECT_EQ(status_.Status(1), "Done. 1 size unknown");
   ASSERT_EQ(sizes_.UnknownSizes().size(), 1);
@@ -326,7 +328,7 @@ TEST_F(ElementSizesTest, RequestsGoThroughTheProxyWhenOneIsSet) {
   user_settings_.proxy_port = proxy.Port();
   AddRows({"/b.gif", "/chunked/300"});
   CheckSizes();
-  EXPECT_EQ(Texts(), Annotated({{"/b.gif", " (12k)"}, {"/chunked/300", " (300 Kbytes)"}}));
+  EXPECT_EQ(Texts(), Annotated({{"/b.gif", " (12k)"}, {"/chunked/300", " (300 bytes)"}}));
   EXPECT_TRUE(proxy.Forwarded("/b.gif"));
   EXPECT_TRUE(proxy.Forwarded("/chunked/300"));
   ExpectCheckEnded();

@@ -36,6 +36,7 @@ Hostile routes, each a response no client may take for a complete body:
   /hostile/endless-error  404 with a body that never ends
 """
 import argparse
+import base64
 import functools
 import threading
 import http.server
@@ -94,6 +95,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             "chunked": self.chunked, "slow": self.slow, "status": self.status, "late": self.late,
             "redirect": self.redirect, "large": self.large, "silent": self.silent,
             "stalled": self.stalled, "charset": self.charset, "truncated": self.truncated,
+            "auth": self.auth,
         }.get(parts[0])
         if route is None:
             return super().do_GET()
@@ -180,6 +182,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def text(self, body):
         self.head(200, "text/plain", len(body))
+        self.wfile.write(body)
+
+    def auth(self, args):
+        """/auth/USER/PASSWORD/NAME: NAME's bytes for that login only, else 401."""
+        user, password = args[0], args[1]
+        wanted = "Basic " + base64.b64encode(("%s:%s" % (user, password)).encode()).decode()
+        if self.headers.get("Authorization") != wanted:
+            body = b"login required"
+            self.head(401, "text/plain", len(body), [("WWW-Authenticate", 'Basic realm="t"')])
+            self.wfile.write(body)
+            return
+        body = ("granted " + args[2]).encode()
+        self.head(200, "application/octet-stream", len(body))
         self.wfile.write(body)
 
     def echo(self, args):

@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "core/ftpcrawl/ftp_credentials.h"
 #include "core/harvest/address_kind.h"
 #include "core/harvest/ftp_size_request.h"
 #include "core/harvest/size_request.h"
@@ -121,7 +122,7 @@ void ElementSizes::AskNext(SizeRequest& request) {
       }
       continue;
     }
-    request.Start(row, QUrl(address));
+    request.Start(row, ftp_.credentials.WithPassword(QUrl(address)));
     return;
   }
 }

@@ -14,6 +14,7 @@
 #include "core/shell/settings_store.h"
 #include "core/shell/setup_state_hook.h"
 #include "core/shell/shell_opener.h"
+#include "core/shell/message_text.h"
 #include "core/shell/status_model.h"
 #include "core/shell/view_menu.h"
 #include "core/shell/window_host.h"
@@ -103,7 +104,7 @@ class ShellController : public QObject {
 
   RunState& run_;
   SettingsStore& store_;
-  Prompter& prompter_;
+  MessagePrompter prompter_;  // the face's prompter, shown outside input made safe
   InstanceGuard& guard_;
   ShellOpener& opener_;
   WindowHost* host_ = nullptr;

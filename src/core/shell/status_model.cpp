@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/shell/message_text.h"
+
 namespace kelvane {
 
 StatusModel::StatusModel(QObject* parent)
@@ -14,9 +16,10 @@ QString StatusModel::Status(int panel) const {
   return panels_[panel - 1];
 }
 
-void StatusModel::SetStatus(int panel, const QString& text) {
+void StatusModel::SetStatus(int panel, const QString& given_text) {
   if (panel < 1 || panel > 2) return;
   if (panel == 1) failure_shown_ = false;
+  const QString text = MessageText(given_text);
   panels_[panel - 1] = text;
   emit StatusChanged(panel, text);
 }
@@ -44,7 +47,8 @@ void StatusModel::SetProgressMaximum(int maximum) {
   emit ProgressChanged();
 }
 
-void StatusModel::SetProgressLine(const QString& line) {
+void StatusModel::SetProgressLine(const QString& given_line) {
+  const QString line = MessageText(given_line);
   if (line == progress_line_) return;
   progress_line_ = line;
   emit ProgressLineChanged(line);

@@ -18,6 +18,7 @@ class StatusModel : public QObject {
 
   // Panel 1 is the main status line, panel 2 the detail of the running operation.
   QString Status(int panel) const;
+  // The text is kept and shown as MessageText makes it (no password, no control character).
   void SetStatus(int panel, const QString& text);
   // Why something failed, on the main status line: it stays there for the
   // user to read until another status replaces it, never covered by a "Done"

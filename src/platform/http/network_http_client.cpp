@@ -3,11 +3,12 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 
+#include "platform/http/env_proxy_factory.h"
 #include "platform/http/request_setup.h"
 
 namespace kelvane {
 NetworkHttpClient::NetworkHttpClient(QObject* parent) : HttpClient(parent) {
-  manager_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+  SetProxy(false, QString(), 0);
 }
 
 NetworkHttpClient::~NetworkHttpClient() { Drop(); }
@@ -16,10 +17,14 @@ void NetworkHttpClient::SetExtraCaCertificates(const QList<QSslCertificate>& cer
   extra_cas_ = certificates;
 }
 
+// Without a proxy of its own, the environment's proxy rules hold, as for the
+// page fetch and the retrieval.
 void NetworkHttpClient::SetProxy(bool use_proxy, const QString& host, int port) {
-  manager_.setProxy(use_proxy && !host.isEmpty()
-                        ? QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port))
-                        : QNetworkProxy(QNetworkProxy::NoProxy));
+  if (use_proxy && !host.isEmpty()) {
+    manager_.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port)));
+  } else {
+    manager_.setProxyFactory(new EnvProxyFactory);  // the manager owns it
+  }
 }
 
 void NetworkHttpClient::StartGet(const QUrl& url) {

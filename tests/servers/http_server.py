@@ -185,15 +185,15 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.wfile.write(body)
 
     def auth(self, args):
-        """/auth/USER/PASSWORD/NAME: NAME's bytes for that login only, else 401."""
-        user, password = args[0], args[1]
-        wanted = "Basic " + base64.b64encode(("%s:%s" % (user, password)).encode()).decode()
+        """/auth/LOGIN/NAME: a body for the login whose "user:password" is
+        base64-encoded as LOGIN only (so the password is not in the address), else 401."""
+        wanted = "Basic " + args[0]
         if self.headers.get("Authorization") != wanted:
             body = b"login required"
             self.head(401, "text/plain", len(body), [("WWW-Authenticate", 'Basic realm="t"')])
             self.wfile.write(body)
             return
-        body = ("granted " + args[2]).encode()
+        body = ("granted " + args[1]).encode()
         self.head(200, "application/octet-stream", len(body))
         self.wfile.write(body)
 

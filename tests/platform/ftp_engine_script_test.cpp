@@ -2,6 +2,8 @@
 // paired with the exact commands the client must send.
 #include <gtest/gtest.h>
 
+#include "core/ftpcrawl/ftp_name_text.h"
+
 #include <functional>
 
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "core/ftpcrawl/ftp_name_text.h"
 #include "platform/ftp/ftp_engine.h"
 #include "support/ftp_event_log.h"
 #include "support/ftp_test_server.h"
@@ -107,11 +110,13 @@ const ScriptCase kScriptCases[] = {
      Action::kList, {"EPSV", "PASV", "LIST /pub"}, 0, "line\n"},
     {"ListingLinesDecodedOneByOne",
      // Latin-1 lines and a UTF-8 line ("\u00c3\u00a9" is the UTF-8 of e acute) in
-     // one listing; the last line has no line feed.
+     // one listing; the last line has no line feed. A byte that is not UTF-8
+     // is held as a raw-byte character, to be sent back as it came.
      R"({"replies": {"USER": "331 Password.", "PASS": "230 In."},
          "data": {"LIST": "caf\u00e9.txt\r\n\u00c3\u00a9t\u00c3\u00a9.zip\r\nna\u00efve"}})",
      Action::kList, {"EPSV", "LIST /pub"}, 0,
-     QString::fromUtf8("café.txt\r\nété.zip\r\nnaïve")},
+     QStringLiteral("caf") + RawByteChar(0xe9) + QString::fromUtf8(".txt\r\nété.zip\r\nna") +
+         RawByteChar(0xef) + QStringLiteral("ve")},
     {"ListingRefused",
      R"({"replies": {"USER": "331 Password.", "PASS": "230 In.",
                      "LIST": ["550 No such directory.", ""]}})",

@@ -13,6 +13,8 @@ ShellController::ShellController(RunState& run, SettingsStore& store, Prompter& 
       guard_(guard),
       opener_(opener),
       commands_(*this) {
+  // A status text may quote an address or a server's reply.
+  status_.SetShownText(MessageText);
   // Until the stored view is restored the window shows the elements only.
   run_.settings.view = ViewMode::ElementsOnly;
   connect(&status_, &StatusModel::ProgressLineShownChanged, this, [this] { LayoutPass(); });

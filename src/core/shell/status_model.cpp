@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "core/shell/message_text.h"
-
 namespace kelvane {
 
 StatusModel::StatusModel(QObject* parent)
@@ -19,7 +17,7 @@ QString StatusModel::Status(int panel) const {
 void StatusModel::SetStatus(int panel, const QString& given_text) {
   if (panel < 1 || panel > 2) return;
   if (panel == 1) failure_shown_ = false;
-  const QString text = MessageText(given_text);
+  const QString text = shown_text_ ? shown_text_(given_text) : given_text;
   panels_[panel - 1] = text;
   emit StatusChanged(panel, text);
 }
@@ -48,7 +46,7 @@ void StatusModel::SetProgressMaximum(int maximum) {
 }
 
 void StatusModel::SetProgressLine(const QString& given_line) {
-  const QString line = MessageText(given_line);
+  const QString line = shown_text_ ? shown_text_(given_line) : given_line;
   if (line == progress_line_) return;
   progress_line_ = line;
   emit ProgressLineChanged(line);

@@ -5,13 +5,13 @@
 
 #include <QFile>
 
-#include "core/ftpcrawl/ftp_credentials.h"
+#include "core/address/ftp_credentials.h"
 #include "core/harvest/element_sizes.h"
 #include "core/lists/row_list.h"
 #include "core/net/ftp_session_pool.h"
-#include "core/shell/command_state.h"
-#include "core/shell/run_state.h"
-#include "core/shell/status_model.h"
+#include "core/run/command_state.h"
+#include "core/run/run_state.h"
+#include "core/run/status_model.h"
 #include "platform/ftp/ftp_engine.h"
 #include "platform/http/network_http_client.h"
 #include "support/run_operation.h"

@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QTimer>
 
-#include "support/bench_wait.h"
 #include "platform/ftp/ftp_engine.h"
+#include "support/bench_wait.h"
 
 namespace {
 

@@ -16,16 +16,16 @@
 #include <QTimer>
 
 #include "core/ftpcrawl/ftp_crawler.h"
-#include "core/harvest/element_list.h"
+#include "core/lists/element_list.h"
+#include "core/lists/type_icons.h"
+#include "core/lists/workspace.h"
+#include "core/run/command_state.h"
+#include "core/run/prompter.h"
+#include "core/run/run_state.h"
+#include "core/run/status_model.h"
 #include "core/setup/file_type_catalogue.h"
-#include "core/setup/type_icons.h"
-#include "core/shell/command_state.h"
-#include "support/bench_wait.h"
-#include "core/shell/prompter.h"
-#include "core/shell/run_state.h"
-#include "core/shell/status_model.h"
-#include "core/shell/workspace.h"
 #include "platform/ftp/ftp_engine.h"
+#include "support/bench_wait.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/harvest/element_list.h"
+#include "core/lists/element_list.h"
 #include "core/lists/row_list.h"
-#include "core/setup/type_icons.h"
-#include "core/shell/status_model.h"
+#include "core/lists/type_icons.h"
+#include "core/run/status_model.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/harvest/element_list.h"
+#include "core/lists/element_list.h"
 #include "core/lists/row_list.h"
-#include "core/shell/status_model.h"
+#include "core/run/status_model.h"
 #include "gui/list_selection_sync.h"
 #include "gui/long_list_view.h"
 #include "platform/desktop_type_icons.h"

@@ -10,16 +10,16 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "core/lists/workspace.h"
 #include "core/net/ftp_session_pool.h"
 #include "core/retrieval/parallel_retrieval.h"
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_queue.h"
-#include "core/shell/command_state.h"
-#include "core/shell/prompter.h"
-#include "core/shell/run_state.h"
-#include "core/shell/settings_store.h"
-#include "core/shell/status_model.h"
-#include "core/shell/workspace.h"
+#include "core/run/command_state.h"
+#include "core/run/prompter.h"
+#include "core/run/run_state.h"
+#include "core/run/settings_store.h"
+#include "core/run/status_model.h"
 #include "platform/ftp/ftp_engine.h"
 #include "platform/http/network_transfer_control.h"
 

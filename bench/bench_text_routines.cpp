@@ -4,10 +4,11 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
-#include "core/ftpcrawl/ftp_address.h"
-#include "core/harvest/entity_table.h"
-#include "core/harvest/html_text.h"
-#include "core/harvest/url_toolkit.h"
+#include "core/address/ftp_address.h"
+#include "core/address/url_toolkit.h"
+#include "core/text/decode_percent.h"
+#include "core/text/entity_table.h"
+#include "core/text/html_text.h"
 
 namespace kelvane {
 namespace {

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
-#include "core/shell/operation.h"
+#include "core/run/operation.h"
 
 namespace kelvane::bench {
 

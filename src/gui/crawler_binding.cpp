@@ -3,7 +3,7 @@
 #include <QListView>
 
 #include "core/ftpcrawl/ftp_crawler.h"
-#include "core/shell/workspace.h"
+#include "core/lists/workspace.h"
 #include "gui/main_window.h"
 #include "gui/twip_units.h"
 

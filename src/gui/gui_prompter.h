@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "core/shell/prompter.h"
+#include "core/run/prompter.h"
 
 namespace kelvane {
 

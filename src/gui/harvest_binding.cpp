@@ -9,13 +9,13 @@
 #include <QWebEngineView>
 
 #include "core/harvest/address_box.h"
-#include "core/harvest/connector.h"
-#include "core/harvest/element_list_events.h"
 #include "core/harvest/harvest_view.h"
 #include "core/lists/row_list.h"
+#include "core/shell/connector.h"
+#include "core/shell/element_list_events.h"
 #include "core/shell/shell_controller.h"
-#include "gui/main_window.h"
 #include "gui/list_selection_sync.h"
+#include "gui/main_window.h"
 
 namespace kelvane {
 namespace {

@@ -3,8 +3,8 @@
 #include "core/harvest/recent_addresses.h"
 #include "core/shell/shell_controller.h"
 #include "engine/engine.h"
-#include "gui/main_window.h"
 #include "gui/harvest_binding.h"
+#include "gui/main_window.h"
 
 namespace kelvane {
 

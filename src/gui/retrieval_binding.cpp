@@ -9,10 +9,10 @@
 
 #include "core/shell/shell_controller.h"
 #include "engine/engine.h"
-#include "gui/main_window.h"
-#include "gui/large_preview_window.h"
 #include "gui/image_view.h"
+#include "gui/large_preview_window.h"
 #include "gui/list_selection_sync.h"
+#include "gui/main_window.h"
 
 namespace kelvane {
 

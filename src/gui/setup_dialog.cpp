@@ -13,8 +13,8 @@
 #include <QStorageInfo>
 #include <QTreeWidget>
 
+#include "core/run/program_folder.h"
 #include "core/setup/file_type_catalogue.h"
-#include "core/shell/program_folder.h"
 #include "platform/desktop_type_icons.h"
 
 namespace kelvane {

@@ -4,11 +4,11 @@
 #include <QFont>
 #include <functional>
 
+#include "core/run/prompter.h"
+#include "core/run/run_state.h"
+#include "core/run/settings_store.h"
 #include "core/setup/setup_controller.h"
 #include "core/setup/setup_state.h"
-#include "core/shell/prompter.h"
-#include "core/shell/run_state.h"
-#include "core/shell/settings_store.h"
 
 class QCheckBox;
 class QComboBox;

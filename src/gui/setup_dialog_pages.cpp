@@ -18,10 +18,10 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include "core/run/settings_keys.h"
 #include "core/setup/file_type_catalogue.h"
 #include "core/setup/setup_layout.h"
 #include "core/setup/setup_texts.h"
-#include "core/shell/settings_keys.h"
 #include "gui/setup_dialog.h"
 
 namespace kelvane {

@@ -3,7 +3,7 @@
 #include <QRect>
 #include <cmath>
 
-#include "core/shell/twips.h"
+#include "core/run/twips.h"
 
 namespace kelvane {
 

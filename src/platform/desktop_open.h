@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/shell/shell_opener.h"
+#include "core/run/shell_opener.h"
 
 namespace kelvane {
 

@@ -2,7 +2,7 @@
 
 #include <QMimeDatabase>
 
-#include "core/setup/type_icons.h"
+#include "core/lists/type_icons.h"
 
 namespace kelvane {
 

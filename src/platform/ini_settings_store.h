@@ -3,7 +3,7 @@
 #include <QSettings>
 #include <memory>
 
-#include "core/shell/settings_store.h"
+#include "core/run/settings_store.h"
 
 namespace kelvane {
 

@@ -1,4 +1,4 @@
-#include "core/ftpcrawl/ftp_credentials.h"
+#include "core/address/ftp_credentials.h"
 
 #include <gtest/gtest.h>
 

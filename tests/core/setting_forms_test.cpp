@@ -1,4 +1,4 @@
-#include "core/shell/setting_forms.h"
+#include "core/run/setting_forms.h"
 
 #include <gtest/gtest.h>
 

@@ -10,14 +10,14 @@
 
 #include "core/harvest/headless_browser.h"
 #include "core/lists/row_list.h"
+#include "core/run/settings_keys.h"
 #include "core/setup/setup_state.h"
-#include "core/shell/settings_keys.h"
 #include "core/shell/shell_controller.h"
 #include "support/memory_settings_store.h"
+#include "support/operation_run.h"
 #include "support/qt_gtest_print.h"
 #include "support/quiet_shell_parts.h"
 #include "support/scripted_prompter.h"
-#include "support/operation_run.h"
 #include "support/wait_for.h"
 
 namespace kelvane::testing {

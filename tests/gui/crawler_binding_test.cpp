@@ -5,9 +5,9 @@
 #include <QListView>
 
 #include "core/ftpcrawl/ftp_crawler.h"
-#include "core/harvest/element_list.h"
-#include "core/setup/type_icons.h"
-#include "core/shell/workspace.h"
+#include "core/lists/element_list.h"
+#include "core/lists/type_icons.h"
+#include "core/lists/workspace.h"
 #include "gui/gui_fixture.h"
 #include "platform/ftp/ftp_engine.h"
 #include "support/ftp_test_server.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/shell/run_state.h"
+#include "core/run/run_state.h"
 #include "core/shell/setup_load_steps.h"
 #include "core/shell/shell_controller.h"
 #include "gui/main_window.h"

@@ -11,11 +11,11 @@
 #include <QToolButton>
 #include <QWebEngineView>
 
-#include "support/wait_for.h"
-#include "core/shell/settings_keys.h"
+#include "core/run/settings_keys.h"
 #include "gui/gui_fixture.h"
 #include "gui/splitter_bar.h"
 #include "gui/twip_units.h"
+#include "support/wait_for.h"
 
 namespace kelvane::testing {
 namespace {

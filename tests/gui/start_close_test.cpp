@@ -10,9 +10,9 @@
 #include <QTimer>
 #include <QWebEngineView>
 
-#include "support/wait_for.h"
 #include "gui/gui_fixture.h"
 #include "platform/instance_channel.h"
+#include "support/wait_for.h"
 
 namespace kelvane::testing {
 namespace {

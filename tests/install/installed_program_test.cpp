@@ -9,9 +9,9 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include "core/run/program_folder.h"
+#include "core/run/run_state.h"
 #include "core/setup/file_type_catalogue.h"
-#include "core/shell/program_folder.h"
-#include "core/shell/run_state.h"
 #include "support/http_test_server.h"
 #include "support/qt_gtest_print.h"
 #include "support/scripted_prompter.h"

@@ -13,19 +13,19 @@
 #include <QTimer>
 
 #include "core/ftpcrawl/listing_line.h"
-#include "core/harvest/element_list.h"
+#include "core/lists/element_list.h"
+#include "core/lists/type_icons.h"
+#include "core/lists/workspace.h"
+#include "core/run/command_state.h"
+#include "core/run/run_state.h"
+#include "core/run/status_model.h"
 #include "core/setup/file_type_catalogue.h"
-#include "core/setup/type_icons.h"
-#include "core/shell/command_state.h"
-#include "core/shell/run_state.h"
-#include "core/shell/status_model.h"
-#include "core/shell/workspace.h"
 #include "platform/ftp/ftp_engine.h"
 #include "support/ftp_test_server.h"
 #include "support/operation_run.h"
-#include "support/wait_for.h"
 #include "support/qt_gtest_print.h"
 #include "support/scripted_prompter.h"
+#include "support/wait_for.h"
 
 namespace kelvane {
 namespace {

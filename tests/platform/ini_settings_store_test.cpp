@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/shell/setting_forms.h"
-#include "core/shell/settings_keys.h"
+#include "core/run/setting_forms.h"
+#include "core/run/settings_keys.h"
 
 namespace kelvane {
 namespace {

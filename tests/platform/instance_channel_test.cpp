@@ -6,8 +6,8 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 
-#include "support/wait_for.h"
 #include "support/qt_gtest_print.h"
+#include "support/wait_for.h"
 
 namespace kelvane {
 namespace {

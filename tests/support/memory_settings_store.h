@@ -3,7 +3,7 @@
 #include <QMap>
 #include <QStringList>
 
-#include "core/shell/settings_store.h"
+#include "core/run/settings_store.h"
 
 namespace kelvane::testing {
 

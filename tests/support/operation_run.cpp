@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "core/shell/operation.h"
+#include "core/run/operation.h"
 #include "support/wait_for.h"
 
 namespace kelvane::testing {

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/shell/operation_result.h"
+#include "core/run/operation_result.h"
 
 namespace kelvane {
 class Operation;

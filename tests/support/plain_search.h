@@ -2,7 +2,7 @@
 
 #include <QStringView>
 
-#include "core/harvest/text_search.h"
+#include "core/text/text_search.h"
 
 namespace kelvane::testing {
 

@@ -3,9 +3,9 @@
 #include <QIcon>
 #include <QString>
 
-#include "core/setup/type_icons.h"
+#include "core/lists/type_icons.h"
+#include "core/run/shell_opener.h"
 #include "core/shell/instance_guard.h"
-#include "core/shell/shell_opener.h"
 
 namespace kelvane::testing {
 

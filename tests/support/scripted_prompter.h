@@ -4,7 +4,7 @@
 #include <QQueue>
 #include <QString>
 
-#include "core/shell/prompter.h"
+#include "core/run/prompter.h"
 
 namespace kelvane::testing {
 

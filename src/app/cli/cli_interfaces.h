@@ -4,10 +4,10 @@
 #include <QString>
 #include <functional>
 
-#include "core/setup/type_icons.h"
+#include "core/lists/type_icons.h"
+#include "core/run/prompter.h"
+#include "core/run/shell_opener.h"
 #include "core/shell/instance_guard.h"
-#include "core/shell/prompter.h"
-#include "core/shell/shell_opener.h"
 
 namespace kelvane {
 

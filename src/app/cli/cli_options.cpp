@@ -1,6 +1,6 @@
 #include "app/cli/cli_options.h"
 
-#include "core/shell/settings_keys.h"
+#include "core/run/settings_keys.h"
 
 namespace kelvane {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "core/lists/row_list.h"
+#include "core/run/progress_line.h"
+#include "core/run/status_model.h"
 #include "core/shell/message_text.h"
-#include "core/shell/progress_line.h"
-#include "core/shell/status_model.h"
 
 namespace kelvane {
 namespace {

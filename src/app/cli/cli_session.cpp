@@ -6,20 +6,21 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "core/harvest/address_kind.h"
+#include "app/cli/terminal_password.h"
+#include "core/address/address_kind.h"
+#include "core/address/address_kind.h"
+#include "core/address/address_secret.h"
 #include "core/lists/row_list.h"
 #include "core/lists/size_texts.h"
-#include "core/outputs/list_export.h"
-#include "app/cli/terminal_password.h"
 #include "core/net/ftp_session_pool.h"
-#include "core/harvest/address_kind.h"
+#include "core/outputs/list_export.h"
 #include "core/retrieval/retrieval_texts.h"
+#include "core/run/settings_keys.h"
+#include "core/run/status_model.h"
 #include "core/setup/setup_controller.h"
 #include "core/shell/message_text.h"
 #include "core/shell/commands.h"
-#include "core/shell/settings_keys.h"
 #include "core/shell/setup_load_steps.h"
-#include "core/shell/status_model.h"
 
 namespace kelvane {
 namespace {

@@ -2,17 +2,17 @@
 
 #include <QScopedValueRollback>
 
-#include "core/ftpcrawl/ftp_address.h"
+#include "core/address/ftp_address.h"
 #include "core/ftpcrawl/ftp_name_text.h"
 #include "core/ftpcrawl/parallel_listing.h"
-#include "core/harvest/element_list.h"
+#include "core/lists/element_list.h"
+#include "core/lists/workspace.h"
 #include "core/net/ftp_client.h"
-#include "core/shell/command_state.h"
-#include "core/shell/prompter.h"
-#include "core/shell/run_state.h"
-#include "core/shell/settings_keys.h"
-#include "core/shell/status_model.h"
-#include "core/shell/workspace.h"
+#include "core/run/command_state.h"
+#include "core/run/prompter.h"
+#include "core/run/run_state.h"
+#include "core/run/settings_keys.h"
+#include "core/run/status_model.h"
 
 namespace kelvane {
 namespace {

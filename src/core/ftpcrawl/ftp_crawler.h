@@ -8,14 +8,14 @@
 #include <memory>
 #include <optional>
 
+#include "core/address/ftp_address.h"
 #include "core/ftpcrawl/crawl_connection.h"
 #include "core/ftpcrawl/directory_queue.h"
-#include "core/ftpcrawl/ftp_address.h"
 #include "core/ftpcrawl/listing_parser.h"
 #include "core/ftpcrawl/parallel_listing.h"
-#include "core/shell/command_state.h"
-#include "core/shell/operation.h"
-#include "core/shell/operation_result.h"
+#include "core/run/command_state.h"
+#include "core/run/operation.h"
+#include "core/run/operation_result.h"
 
 namespace kelvane {
 

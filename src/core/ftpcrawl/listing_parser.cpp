@@ -2,8 +2,8 @@
 
 #include "core/ftpcrawl/directory_queue.h"
 #include "core/ftpcrawl/ftp_name_text.h"
-#include "core/harvest/element_list.h"
-#include "core/shell/run_state.h"
+#include "core/lists/element_list.h"
+#include "core/run/run_state.h"
 
 namespace kelvane {
 namespace {

@@ -1,7 +1,7 @@
 #include "core/harvest/address_box.h"
 
-#include "core/harvest/text_search.h"
-#include "core/shell/address_secret.h"
+#include "core/address/address_secret.h"
+#include "core/text/text_search.h"
 
 namespace kelvane {
 

@@ -3,18 +3,18 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "core/ftpcrawl/ftp_credentials.h"
-#include "core/harvest/address_kind.h"
+#include "core/address/address_kind.h"
+#include "core/address/ftp_credentials.h"
 #include "core/harvest/ftp_size_request.h"
 #include "core/harvest/size_request.h"
 #include "core/lists/row_list.h"
+#include "core/net/ftp_item.h"
 #include "core/net/ftp_session_pool.h"
 #include "core/net/http_client.h"
-#include "core/retrieval/ftp_item.h"
-#include "core/shell/busy_pointer.h"
-#include "core/shell/command_state.h"
-#include "core/shell/run_state.h"
-#include "core/shell/status_model.h"
+#include "core/run/busy_pointer.h"
+#include "core/run/command_state.h"
+#include "core/run/run_state.h"
+#include "core/run/status_model.h"
 
 namespace kelvane {
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/lists/size_texts.h"
-#include "core/shell/busy_pointer.h"
-#include "core/shell/command_state.h"
-#include "core/shell/operation.h"
+#include "core/run/busy_pointer.h"
+#include "core/run/command_state.h"
+#include "core/run/operation.h"
 
 namespace kelvane {
 

@@ -4,7 +4,7 @@
 
 #include "core/harvest/harvest_texts.h"
 #include "core/net/transfer_control.h"
-#include "core/shell/run_state.h"
+#include "core/run/run_state.h"
 
 namespace kelvane {
 

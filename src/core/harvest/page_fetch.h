@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "core/shell/operation.h"
-#include "core/shell/operation_result.h"
+#include "core/run/operation.h"
+#include "core/run/operation_result.h"
 
 namespace kelvane {
 

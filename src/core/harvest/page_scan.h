@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "core/harvest/page_fetch.h"
-#include "core/shell/operation.h"
-#include "core/shell/operation_result.h"
+#include "core/run/operation.h"
+#include "core/run/operation_result.h"
 
 namespace kelvane {
 

@@ -1,6 +1,6 @@
 #include "core/harvest/pass_values.h"
 
-#include "core/harvest/text_search.h"
+#include "core/text/text_search.h"
 
 namespace kelvane {
 namespace {

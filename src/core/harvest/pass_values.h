@@ -5,7 +5,7 @@
 #include <deque>
 #include <optional>
 
-#include "core/harvest/forward_finder.h"
+#include "core/text/forward_finder.h"
 
 namespace kelvane {
 

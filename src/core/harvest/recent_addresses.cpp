@@ -1,9 +1,9 @@
 #include "core/harvest/recent_addresses.h"
 
+#include "core/address/address_secret.h"
 #include "core/harvest/address_box.h"
-#include "core/shell/address_secret.h"
-#include "core/shell/settings_keys.h"
-#include "core/shell/settings_store.h"
+#include "core/run/settings_keys.h"
+#include "core/run/settings_store.h"
 
 namespace kelvane {
 namespace {

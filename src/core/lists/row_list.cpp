@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/lists/case_blind_text.h"
 #include "core/lists/list_file.h"
 #include "core/lists/size_texts.h"
+#include "core/text/case_blind_text.h"
 
 namespace kelvane {
 

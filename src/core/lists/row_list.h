@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <vector>
 
-#include "core/lists/case_blind_text.h"
 #include "core/lists/list_row.h"
+#include "core/text/case_blind_text.h"
 
 namespace kelvane {
 

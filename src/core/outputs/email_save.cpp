@@ -2,9 +2,9 @@
 
 #include "core/outputs/file_dialogs.h"
 #include "core/outputs/text_file_writer.h"
-#include "core/shell/prompter.h"
-#include "core/shell/run_state.h"
-#include "core/shell/status_model.h"
+#include "core/run/prompter.h"
+#include "core/run/run_state.h"
+#include "core/run/status_model.h"
 
 namespace kelvane {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/outputs/email_walk.h"
-#include "core/shell/operation_result.h"
+#include "core/run/operation_result.h"
 
 namespace kelvane {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/shell/operation.h"
+#include "core/run/operation.h"
 
 namespace kelvane {
 

@@ -1,11 +1,11 @@
 #include "core/outputs/finder.h"
 
 #include "core/lists/row_list.h"
-#include "core/shell/busy_pointer.h"
-#include "core/shell/prompter.h"
-#include "core/shell/setting_forms.h"
-#include "core/shell/settings_keys.h"
-#include "core/shell/settings_store.h"
+#include "core/run/busy_pointer.h"
+#include "core/run/prompter.h"
+#include "core/run/setting_forms.h"
+#include "core/run/settings_keys.h"
+#include "core/run/settings_store.h"
 
 namespace kelvane {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-#include "core/shell/twips.h"
+#include "core/run/twips.h"
 
 namespace kelvane {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-#include "core/shell/operation_result.h"
+#include "core/run/operation_result.h"
 
 namespace kelvane {
 

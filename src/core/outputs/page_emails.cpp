@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/harvest/html_text.h"
+#include "core/text/html_text.h"
 
 namespace kelvane {
 namespace {

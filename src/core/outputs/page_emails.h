@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/harvest/forward_finder.h"
+#include "core/text/forward_finder.h"
 
 namespace kelvane {
 

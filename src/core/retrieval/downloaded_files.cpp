@@ -3,13 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/lists/workspace.h"
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_texts.h"
-#include "core/shell/prompter.h"
-#include "core/shell/run_state.h"
-#include "core/shell/shell_open.h"
-#include "core/shell/status_model.h"
-#include "core/shell/workspace.h"
+#include "core/run/prompter.h"
+#include "core/run/run_state.h"
+#include "core/run/shell_open.h"
+#include "core/run/status_model.h"
 
 namespace kelvane {
 

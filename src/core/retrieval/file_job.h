@@ -4,7 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "core/shell/operation_result.h"
+#include "core/run/operation_result.h"
 
 namespace kelvane {
 

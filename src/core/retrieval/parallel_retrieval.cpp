@@ -4,23 +4,23 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "core/harvest/address_kind.h"
+#include "core/address/address_kind.h"
+#include "core/address/local_name.h"
+#include "core/net/ftp_item.h"
 #include "core/net/ftp_session_pool.h"
 #include "core/net/transfer_control.h"
-#include "core/ftpcrawl/ftp_credentials.h"
+#include "core/address/ftp_credentials.h"
 #include "core/retrieval/ftp_file_job.h"
-#include "core/retrieval/ftp_item.h"
 #include "core/retrieval/http_file_job.h"
 #include "core/retrieval/local_file_job.h"
-#include "core/retrieval/local_name.h"
 #include "core/retrieval/mailto_file_job.h"
 #include "core/retrieval/path_taken.h"
 #include "core/retrieval/retrieval_progress.h"
 #include "core/retrieval/retrieval_texts.h"
 #include "core/retrieval/transfer_progress.h"
-#include "core/shell/run_state.h"
-#include "core/shell/settings_keys.h"
-#include "core/shell/status_model.h"
+#include "core/run/run_state.h"
+#include "core/run/settings_keys.h"
+#include "core/run/status_model.h"
 
 namespace kelvane {
 namespace {

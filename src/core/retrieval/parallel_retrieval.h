@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/shell/operation.h"
+#include "core/run/operation.h"
 
 namespace kelvane {
 

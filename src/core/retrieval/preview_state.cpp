@@ -1,10 +1,10 @@
 #include "core/retrieval/preview_state.h"
 
 #include "core/retrieval/retrieval_texts.h"
-#include "core/shell/run_state.h"
-#include "core/shell/setting_forms.h"
-#include "core/shell/settings_keys.h"
-#include "core/shell/settings_store.h"
+#include "core/run/run_state.h"
+#include "core/run/setting_forms.h"
+#include "core/run/settings_keys.h"
+#include "core/run/settings_store.h"
 
 namespace kelvane {
 namespace {

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-#include "core/shell/twips.h"
+#include "core/run/twips.h"
 
 namespace kelvane {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/shell/progress_line.h"
-#include "core/shell/status_model.h"
+#include "core/run/progress_line.h"
+#include "core/run/status_model.h"
 
 namespace kelvane {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/retrieval/parallel_retrieval.h"
-#include "core/shell/command_state.h"
+#include "core/run/command_state.h"
 
 namespace kelvane {
 

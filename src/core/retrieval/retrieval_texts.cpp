@@ -1,9 +1,17 @@
 #include "core/retrieval/retrieval_texts.h"
 
-#include "core/harvest/address_kind.h"
-#include "core/retrieval/ftp_item.h"
+#include "core/address/address_kind.h"
+#include "core/net/ftp_item.h"
 
 namespace kelvane {
+namespace {
+
+// The status line for an FTP row that failed, or that ReadFtpItem refused, with `problem`.
+QString FtpFailureText(const QString& problem) {
+  return problem == kInvalidUrl ? problem : kErrorRetrievingFtpFile + problem;
+}
+
+}  // namespace
 
 QString WebFailureText(const QString& address, const QString& reason) {
   QString text = kErrorRetrievingFtpFile + address;
@@ -17,7 +25,7 @@ QString RetrievalFailureText(const QString& address, const QString& reason) {
     case AddressKind::Mail:
       return WebFailureText(address, reason);
     case AddressKind::Ftp:
-      return FtpItemFailureText(reason);
+      return FtpFailureText(reason);
     case AddressKind::LocalFile:
       return kErrorRetrievingFtpFile + LocalFilePath(address) + QStringLiteral(" (") + reason +
              u')';

@@ -14,7 +14,6 @@ inline constexpr QLatin1String kDone("Done");
 inline const QString kBatchSummary = QStringLiteral("%1 retrieved, %2 failed");
 inline constexpr QLatin1String kBatchFailedKept(" (failed rows stay selected; last: ");
 inline constexpr QLatin1String kCannotRetrieve("Cannot retrieve this kind of address: ");
-inline constexpr QLatin1String kInvalidUrl("Invalid URL.");
 inline constexpr QLatin1String kConnectingViaFtp("Connecting via FTP : ");
 inline constexpr QLatin1String kLoggingIn("Logging in to FTP Site");
 inline constexpr QLatin1String kConnectedRetrieving("Connected, Retrieving File (%");

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "core/shell/status_model.h"
+#include "core/run/status_model.h"
 
 namespace kelvane {
 

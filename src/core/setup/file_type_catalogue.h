@@ -4,8 +4,8 @@
 #include <QVariant>
 
 #include "core/lists/row_list.h"
-#include "core/shell/prompter.h"
-#include "core/shell/run_state.h"
+#include "core/run/prompter.h"
+#include "core/run/run_state.h"
 
 namespace kelvane {
 

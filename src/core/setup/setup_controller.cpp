@@ -6,10 +6,10 @@
 #include <QFontInfo>
 #include <limits>
 
+#include "core/run/program_folder.h"
+#include "core/run/setting_forms.h"
+#include "core/run/settings_keys.h"
 #include "core/setup/setup_texts.h"
-#include "core/shell/program_folder.h"
-#include "core/shell/setting_forms.h"
-#include "core/shell/settings_keys.h"
 
 namespace kelvane {
 namespace {

@@ -5,10 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/run/prompter.h"
+#include "core/run/run_state.h"
+#include "core/run/settings_store.h"
 #include "core/setup/setup_state.h"
-#include "core/shell/prompter.h"
-#include "core/shell/run_state.h"
-#include "core/shell/settings_store.h"
 
 namespace kelvane {
 

@@ -1,6 +1,6 @@
 #include "core/setup/setup_state.h"
 
-#include "core/shell/program_folder.h"
+#include "core/run/program_folder.h"
 
 namespace kelvane {
 

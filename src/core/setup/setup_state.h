@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/run/run_state.h"
 #include "core/setup/file_type_catalogue.h"
-#include "core/shell/run_state.h"
 
 namespace kelvane {
 

@@ -1,7 +1,7 @@
 #include "core/shell/commands.h"
 
+#include "core/run/shell_open.h"
 #include "core/shell/shell_controller.h"
-#include "core/shell/shell_open.h"
 #include "core/shell/shell_texts.h"
 
 namespace kelvane {

@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-#include "core/shell/command_state.h"
+#include "core/run/command_state.h"
 
 namespace kelvane {
 

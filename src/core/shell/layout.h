@@ -3,8 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "core/shell/twips.h"
-#include "core/shell/view_mode.h"
+#include "core/run/twips.h"
+#include "core/run/view_mode.h"
 
 namespace kelvane {
 

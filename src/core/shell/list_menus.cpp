@@ -5,9 +5,9 @@
 
 #include "core/lists/row_list.h"
 #include "core/retrieval/retrieval_texts.h"
+#include "core/run/shell_open.h"
+#include "core/run/status_model.h"
 #include "core/shell/commands.h"
-#include "core/shell/shell_open.h"
-#include "core/shell/status_model.h"
 
 namespace kelvane {
 namespace {

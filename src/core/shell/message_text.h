@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/shell/prompter.h"
+#include "core/run/prompter.h"
 
 namespace kelvane {
 

@@ -3,8 +3,8 @@
 #include <QString>
 #include <functional>
 
-#include "core/shell/run_state.h"
-#include "core/shell/settings_store.h"
+#include "core/run/run_state.h"
+#include "core/run/settings_store.h"
 #include "core/shell/setup_state_hook.h"
 
 namespace kelvane {

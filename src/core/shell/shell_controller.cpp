@@ -1,6 +1,6 @@
 #include "core/shell/shell_controller.h"
 
-#include "core/shell/settings_keys.h"
+#include "core/run/settings_keys.h"
 
 namespace kelvane {
 

@@ -5,17 +5,17 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/shell/command_state.h"
+#include "core/run/command_state.h"
+#include "core/run/prompter.h"
+#include "core/run/run_state.h"
+#include "core/run/settings_store.h"
+#include "core/run/shell_opener.h"
+#include "core/run/status_model.h"
 #include "core/shell/commands.h"
 #include "core/shell/instance_guard.h"
 #include "core/shell/layout.h"
-#include "core/shell/prompter.h"
-#include "core/shell/run_state.h"
-#include "core/shell/settings_store.h"
 #include "core/shell/setup_state_hook.h"
-#include "core/shell/shell_opener.h"
 #include "core/shell/message_text.h"
-#include "core/shell/status_model.h"
 #include "core/shell/view_menu.h"
 #include "core/shell/window_host.h"
 

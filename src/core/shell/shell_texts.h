@@ -18,7 +18,5 @@ inline const QString kWaitForCurrentOperation =
 inline const QString kEmailRefused = QStringLiteral(
     "\"%1\" is not an email address: it needs a name, an @ and a domain such as "
     "example.org.");
-inline const QString kShellOpenFailed =
-    QStringLiteral("Error Executing Application or File Not Found");
 
 }  // namespace kelvane

@@ -1,6 +1,6 @@
-#include "core/shell/address_secret.h"
-#include "core/shell/setting_forms.h"
-#include "core/shell/settings_keys.h"
+#include "core/address/address_secret.h"
+#include "core/run/setting_forms.h"
+#include "core/run/settings_keys.h"
 #include "core/shell/shell_controller.h"
 #include "core/shell/shell_texts.h"
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "core/shell/setting_forms.h"
-#include "core/shell/settings_keys.h"
+#include "core/run/setting_forms.h"
+#include "core/run/settings_keys.h"
 #include "core/shell/shell_controller.h"
 #include "core/shell/shell_texts.h"
 

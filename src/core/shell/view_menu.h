@@ -4,7 +4,7 @@
 #include <QtGlobal>
 #include <functional>
 
-#include "core/shell/view_mode.h"
+#include "core/run/view_mode.h"
 
 namespace kelvane {
 

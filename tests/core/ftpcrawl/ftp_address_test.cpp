@@ -1,7 +1,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
-#include "core/ftpcrawl/ftp_address.h"
+#include "core/address/ftp_address.h"
 
 namespace kelvane {
 namespace {

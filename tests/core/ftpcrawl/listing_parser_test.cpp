@@ -7,12 +7,12 @@
 #include <QTemporaryDir>
 
 #include "core/ftpcrawl/directory_queue.h"
-#include "core/harvest/element_list.h"
+#include "core/lists/element_list.h"
 #include "core/lists/row_list.h"
+#include "core/lists/type_icons.h"
+#include "core/run/run_state.h"
+#include "core/run/status_model.h"
 #include "core/setup/file_type_catalogue.h"
-#include "core/setup/type_icons.h"
-#include "core/shell/run_state.h"
-#include "core/shell/status_model.h"
 #include "support/qt_gtest_print.h"
 
 namespace kelvane {

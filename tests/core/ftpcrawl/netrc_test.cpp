@@ -1,11 +1,11 @@
-#include "core/ftpcrawl/netrc.h"
+#include "core/address/netrc.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/ftpcrawl/ftp_credentials.h"
+#include "core/address/ftp_credentials.h"
 #include "support/qt_gtest_print.h"
 
 namespace kelvane {

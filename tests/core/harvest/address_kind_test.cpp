@@ -1,4 +1,4 @@
-#include "core/harvest/address_kind.h"
+#include "core/address/address_kind.h"
 
 #include <QString>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/harvest/element_list_events.h"
 #include "core/harvest/harvest_fixture.h"
 #include "core/harvest/harvest_texts.h"
 #include "core/lists/row_list.h"
 #include "core/retrieval/parallel_retrieval.h"
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_queue.h"
+#include "core/shell/element_list_events.h"
 #include "support/wait_for.h"
 
 namespace kelvane::testing {

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/harvest/url_toolkit.h"
+#include "core/address/url_toolkit.h"
+#include "core/text/decode_percent.h"
 
 namespace kelvane {
 namespace {

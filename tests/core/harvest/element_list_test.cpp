@@ -1,11 +1,11 @@
-#include "core/harvest/element_list.h"
+#include "core/lists/element_list.h"
 
 #include <gtest/gtest.h>
 
-#include "core/ftpcrawl/ftp_credentials.h"
+#include "core/address/ftp_credentials.h"
 #include "core/lists/row_list.h"
-#include "core/setup/type_icons.h"
-#include "core/shell/status_model.h"
+#include "core/lists/type_icons.h"
+#include "core/run/status_model.h"
 #include "support/qt_gtest_print.h"
 
 namespace kelvane {

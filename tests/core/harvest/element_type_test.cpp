@@ -1,7 +1,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
-#include "core/harvest/url_toolkit.h"
+#include "core/address/url_toolkit.h"
 
 namespace kelvane {
 namespace {

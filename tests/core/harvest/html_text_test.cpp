@@ -4,8 +4,8 @@
 #include <random>
 #include <string>
 
-#include "core/harvest/entity_table.h"
-#include "core/harvest/html_text.h"
+#include "core/text/entity_table.h"
+#include "core/text/html_text.h"
 
 namespace kelvane {
 namespace {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/harvest/forward_finder.h"
-#include "core/harvest/text_search.h"
+#include "core/text/forward_finder.h"
+#include "core/text/text_search.h"
 #include "support/qt_gtest_print.h"
 
 namespace kelvane {

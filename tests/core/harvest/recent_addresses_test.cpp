@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/harvest/address_box.h"
-#include "core/shell/settings_keys.h"
+#include "core/run/settings_keys.h"
 #include "support/memory_settings_store.h"
 #include "support/qt_gtest_print.h"
 

@@ -1,4 +1,4 @@
-#include "core/harvest/text_search.h"
+#include "core/text/text_search.h"
 
 #include <gtest/gtest.h>
 

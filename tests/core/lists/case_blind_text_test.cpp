@@ -1,4 +1,4 @@
-#include "core/lists/case_blind_text.h"
+#include "core/text/case_blind_text.h"
 
 #include <gtest/gtest.h>
 

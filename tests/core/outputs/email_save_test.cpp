@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "core/shell/run_state.h"
-#include "core/shell/status_model.h"
+#include "core/run/run_state.h"
+#include "core/run/status_model.h"
 #include "support/file_bytes.h"
 #include "support/qt_gtest_print.h"
 #include "support/scripted_file_dialogs.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/lists/row_list.h"
-#include "core/shell/run_state.h"
+#include "core/run/run_state.h"
 #include "support/file_bytes.h"
 #include "support/qt_gtest_print.h"
 #include "support/scripted_file_dialogs.h"

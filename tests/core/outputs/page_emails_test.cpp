@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QString>
 
-#include "core/harvest/html_text.h"
+#include "core/text/html_text.h"
 #include "support/qt_gtest_print.h"
 
 namespace kelvane {

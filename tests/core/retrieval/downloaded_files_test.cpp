@@ -6,12 +6,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/lists/workspace.h"
 #include "core/retrieval/downloaded_files.h"
 #include "core/retrieval/preview_state.h"
-#include "core/shell/run_state.h"
-#include "core/shell/shell_opener.h"
-#include "core/shell/status_model.h"
-#include "core/shell/workspace.h"
+#include "core/run/run_state.h"
+#include "core/run/shell_opener.h"
+#include "core/run/status_model.h"
 #include "support/memory_settings_store.h"
 #include "support/scripted_prompter.h"
 

@@ -6,16 +6,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/lists/workspace.h"
 #include "core/net/ftp_client.h"
 #include "core/net/ftp_session_pool.h"
 #include "core/net/transfer_control.h"
 #include "core/retrieval/parallel_retrieval.h"
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_queue.h"
-#include "core/shell/command_state.h"
-#include "core/shell/run_state.h"
-#include "core/shell/status_model.h"
-#include "core/shell/workspace.h"
+#include "core/run/command_state.h"
+#include "core/run/run_state.h"
+#include "core/run/status_model.h"
 #include "support/memory_settings_store.h"
 #include "support/scripted_prompter.h"
 #include "support/wait_for.h"

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "core/retrieval/local_name.h"
+#include "core/address/local_name.h"
 
 namespace kelvane {
 namespace {

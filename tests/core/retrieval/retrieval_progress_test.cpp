@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/shell/status_model.h"
+#include "core/run/status_model.h"
 #include "support/qt_gtest_print.h"
 
 namespace kelvane {

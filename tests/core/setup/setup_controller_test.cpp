@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <optional>
 
-#include "core/shell/settings_keys.h"
+#include "core/run/settings_keys.h"
 
 namespace kelvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/shell/command_state.h"
+#include "core/run/command_state.h"
 
 #include <gtest/gtest.h>
 

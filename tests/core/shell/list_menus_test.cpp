@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/lists/row_list.h"
+#include "core/run/status_model.h"
 #include "core/shell/commands.h"
 #include "core/shell/shell_controller.h"
-#include "core/shell/status_model.h"
 #include "support/memory_settings_store.h"
 #include "support/qt_gtest_print.h"
 #include "support/scripted_prompter.h"

@@ -1,4 +1,4 @@
-#include "core/shell/operation.h"
+#include "core/run/operation.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>

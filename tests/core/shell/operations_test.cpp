@@ -1,4 +1,4 @@
-#include "core/shell/operations.h"
+#include "core/run/operations.h"
 
 #include <gtest/gtest.h>
 

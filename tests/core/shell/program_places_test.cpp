@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/run/program_folder.h"
+#include "core/run/run_state.h"
 #include "core/setup/file_type_catalogue.h"
-#include "core/shell/program_folder.h"
-#include "core/shell/run_state.h"
 #include "support/qt_gtest_print.h"
 
 namespace kelvane::testing {

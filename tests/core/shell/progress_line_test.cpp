@@ -1,4 +1,4 @@
-#include "core/shell/progress_line.h"
+#include "core/run/progress_line.h"
 
 #include <gtest/gtest.h>
 

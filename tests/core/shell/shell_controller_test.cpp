@@ -7,12 +7,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "core/shell/address_secret.h"
+#include "core/address/address_secret.h"
+#include "core/run/settings_keys.h"
+#include "core/run/shell_open.h"
 #include "core/shell/message_text.h"
 #include "core/shell/fake_window_host.h"
-#include "core/shell/settings_keys.h"
 #include "core/shell/setup_load_steps.h"
-#include "core/shell/shell_open.h"
 #include "core/shell/shell_texts.h"
 #include "support/memory_settings_store.h"
 #include "support/scripted_prompter.h"

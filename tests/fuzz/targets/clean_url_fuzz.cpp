@@ -1,5 +1,5 @@
 // CleanUrl on any raw attribute value.
-#include "core/harvest/url_toolkit.h"
+#include "core/address/url_toolkit.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,5 +1,5 @@
 // DecodeEntities: a reference is never shorter than what it stands for.
-#include "core/harvest/html_text.h"
+#include "core/text/html_text.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

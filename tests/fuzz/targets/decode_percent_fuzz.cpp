@@ -1,5 +1,6 @@
 // DecodePercent on any text: decoding never lengthens the text.
-#include "core/harvest/url_toolkit.h"
+#include "core/address/url_toolkit.h"
+#include "core/text/decode_percent.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

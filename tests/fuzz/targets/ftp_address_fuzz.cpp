@@ -1,6 +1,6 @@
 // FTP address parsing: the first line is the address, the rest the e-mail
 // address that stands in as the anonymous password.
-#include "core/ftpcrawl/ftp_address.h"
+#include "core/address/ftp_address.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,11 +4,11 @@
 // the same queued directories.
 #include "core/ftpcrawl/directory_queue.h"
 #include "core/ftpcrawl/listing_parser.h"
-#include "core/harvest/element_list.h"
+#include "core/lists/element_list.h"
 #include "core/lists/row_list.h"
-#include "core/setup/type_icons.h"
-#include "core/shell/run_state.h"
-#include "core/shell/status_model.h"
+#include "core/lists/type_icons.h"
+#include "core/run/run_state.h"
+#include "core/run/status_model.h"
 #include "fuzz_support.h"
 #include "platform/ftp/listing_decoder.h"
 

@@ -3,7 +3,7 @@
 // chooses how many names are taken already.
 #include <QSet>
 
-#include "core/retrieval/local_name.h"
+#include "core/address/local_name.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The e-mail harvest: every address at most 254 characters; on inputs short
 // enough that no link's text can reach the read limit, the same addresses as
 // the routine read every link whole.
-#include "core/harvest/html_text.h"
 #include "core/outputs/page_emails.h"
+#include "core/text/html_text.h"
 #include "fuzz_support.h"
 
 namespace {

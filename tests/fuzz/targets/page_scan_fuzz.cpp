@@ -4,14 +4,14 @@
 #include <QEventLoop>
 
 #include "core/harvest/address_box.h"
-#include "core/harvest/element_list.h"
 #include "core/harvest/harvest_view.h"
 #include "core/harvest/page_fetch.h"
 #include "core/harvest/page_scan.h"
+#include "core/lists/element_list.h"
 #include "core/lists/row_list.h"
-#include "core/setup/type_icons.h"
-#include "core/shell/run_state.h"
-#include "core/shell/status_model.h"
+#include "core/lists/type_icons.h"
+#include "core/run/run_state.h"
+#include "core/run/status_model.h"
 #include "fuzz_support.h"
 #include "platform/http/network_transfer_control.h"
 

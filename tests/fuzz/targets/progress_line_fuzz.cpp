@@ -1,7 +1,7 @@
 // The terminal's progress lines from any figures: they fit the width.
 #include <cstring>
 
-#include "core/shell/progress_line.h"
+#include "core/run/progress_line.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // ResolveUrl: the first line is the page address, the rest the reference,
 // taken both raw and as CleanUrl gives it.
-#include "core/harvest/url_toolkit.h"
+#include "core/address/url_toolkit.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,7 +2,7 @@
 // form and read again, gives the same value.
 #include <cmath>
 
-#include "core/shell/setting_forms.h"
+#include "core/run/setting_forms.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,5 +1,5 @@
 // StripTags: at most 254 characters, trimmed, never holding "-->".
-#include "core/harvest/html_text.h"
+#include "core/text/html_text.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,6 +1,6 @@
 // The text searches against a plain search, one place at a time: the first
 // line is the needle, the rest the text; a byte chooses where to start.
-#include "core/harvest/text_search.h"
+#include "core/text/text_search.h"
 #include "fuzz_support.h"
 #include "support/plain_search.h"
 

@@ -5,10 +5,9 @@
 #include <memory>
 
 #include "core/lists/list_file.h"
+#include "core/lists/workspace.h"
 #include "core/outputs/list_export.h"
 #include "core/setup/setup_state.h"
-#include "support/wait_for.h"
-#include "core/shell/workspace.h"
 #include "gui/gui_fixture.h"
 #include "gui/harvest_window_binding.h"
 #include "gui/window_engine.h"
@@ -17,6 +16,7 @@
 #include "support/http_test_server.h"
 #include "support/qt_gtest_print.h"
 #include "support/scripted_file_dialogs.h"
+#include "support/wait_for.h"
 
 namespace kelvane::testing {
 namespace {

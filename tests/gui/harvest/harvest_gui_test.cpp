@@ -13,8 +13,8 @@
 
 #include "core/lists/list_file.h"
 #include "core/lists/row_list.h"
+#include "core/lists/workspace.h"
 #include "core/setup/setup_state.h"
-#include "core/shell/workspace.h"
 #include "gui/gui_fixture.h"
 #include "gui/harvest_window_binding.h"
 #include "gui/window_engine.h"

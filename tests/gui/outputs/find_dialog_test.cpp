@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "core/lists/row_list.h"
-#include "core/shell/run_state.h"
-#include "core/shell/settings_keys.h"
+#include "core/run/run_state.h"
+#include "core/run/settings_keys.h"
 #include "support/memory_settings_store.h"
 #include "support/qt_gtest_print.h"
 #include "support/scripted_prompter.h"

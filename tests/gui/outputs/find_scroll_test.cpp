@@ -3,11 +3,11 @@
 
 #include "core/lists/row_list.h"
 #include "core/outputs/finder.h"
-#include "support/wait_for.h"
 #include "gui/list_selection_sync.h"
 #include "gui/long_list_view.h"
 #include "support/memory_settings_store.h"
 #include "support/scripted_prompter.h"
+#include "support/wait_for.h"
 
 namespace kelvane {
 namespace {

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/shell/settings_keys.h"
-#include "core/shell/workspace.h"
+#include "core/lists/workspace.h"
+#include "core/run/settings_keys.h"
 #include "gui/gui_fixture.h"
 #include "gui/twip_units.h"
 #include "gui/window_engine.h"

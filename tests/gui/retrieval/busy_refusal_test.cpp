@@ -9,10 +9,10 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-#include "core/harvest/element_list.h"
+#include "core/lists/element_list.h"
+#include "core/lists/workspace.h"
+#include "core/run/settings_keys.h"
 #include "core/setup/setup_state.h"
-#include "core/shell/settings_keys.h"
-#include "core/shell/workspace.h"
 #include "gui/gui_fixture.h"
 #include "gui/harvest_window_binding.h"
 #include "gui/outputs_binding.h"

@@ -16,11 +16,11 @@
 #include <QWindow>
 #include <optional>
 
-#include "core/shell/settings_keys.h"
-#include "core/shell/workspace.h"
-#include "gui/large_preview_window.h"
+#include "core/lists/workspace.h"
+#include "core/run/settings_keys.h"
 #include "gui/gui_fixture.h"
 #include "gui/image_view.h"
+#include "gui/large_preview_window.h"
 #include "gui/retrieval_binding.h"
 #include "gui/twip_units.h"
 #include "gui/window_engine.h"

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "core/setup/file_type_catalogue.h"
-#include "gui/setup_dialog.h"
 #include "gui/setup/setup_test_support.h"
+#include "gui/setup_dialog.h"
 
 namespace kelvane {
 namespace {

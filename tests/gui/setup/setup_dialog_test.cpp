@@ -14,12 +14,12 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include "core/run/settings_keys.h"
 #include "core/setup/setup_controller.h"
 #include "core/setup/setup_texts.h"
-#include "support/wait_for.h"
-#include "core/shell/settings_keys.h"
-#include "gui/setup_dialog_opener.h"
 #include "gui/setup/setup_test_support.h"
+#include "gui/setup_dialog_opener.h"
+#include "support/wait_for.h"
 
 namespace kelvane {
 namespace {

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "core/run/prompter.h"
+#include "core/run/run_state.h"
 #include "core/setup/setup_state.h"
-#include "core/shell/prompter.h"
-#include "core/shell/run_state.h"
 #include "gui/setup_dialog.h"
 #include "platform/ini_settings_store.h"
 

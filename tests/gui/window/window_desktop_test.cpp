@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 
-#include "support/wait_for.h"
 #include "gui/gui_fixture.h"
+#include "support/wait_for.h"
 
 namespace kelvane::testing {
 namespace {

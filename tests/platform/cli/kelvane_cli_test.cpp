@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/retrieval/local_name.h"
+#include "core/address/local_name.h"
 #include "platform/cli/cli_fixture.h"
 #include "support/awkward_addresses.h"
 #include "support/failure_cases.h"

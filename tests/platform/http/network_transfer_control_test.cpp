@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "support/hostile_responses.h"
 #include "support/fetch_text.h"
+#include "support/hostile_responses.h"
 #include "support/http_test_server.h"
 #include "support/wait_for.h"
 

@@ -5,18 +5,18 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/ftpcrawl/ftp_credentials.h"
+#include "core/address/ftp_credentials.h"
 #include "core/lists/row_list.h"
 #include "core/net/ftp_session_pool.h"
-#include "core/shell/command_state.h"
-#include "core/shell/run_state.h"
-#include "core/shell/status_model.h"
+#include "core/run/command_state.h"
+#include "core/run/run_state.h"
+#include "core/run/status_model.h"
 #include "platform/ftp/ftp_engine.h"
 #include "platform/http/network_http_client.h"
 #include "support/ftp_test_server.h"
 #include "support/http_test_server.h"
-#include "support/qt_gtest_print.h"
 #include "support/operation_run.h"
+#include "support/qt_gtest_print.h"
 
 namespace kelvane {
 namespace {

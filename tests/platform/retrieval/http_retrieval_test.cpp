@@ -3,8 +3,8 @@
 
 #include <QFileInfo>
 
-#include "support/http_test_server.h"
 #include "platform/retrieval/retrieval_rig.h"
+#include "support/http_test_server.h"
 
 namespace kelvane {
 namespace {

@@ -5,15 +5,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "core/lists/workspace.h"
 #include "core/net/ftp_session_pool.h"
 #include "core/retrieval/parallel_retrieval.h"
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_queue.h"
 #include "core/retrieval/retrieval_texts.h"
-#include "core/shell/command_state.h"
-#include "core/shell/run_state.h"
-#include "core/shell/status_model.h"
-#include "core/shell/workspace.h"
+#include "core/run/command_state.h"
+#include "core/run/run_state.h"
+#include "core/run/status_model.h"
 #include "platform/ftp/ftp_engine.h"
 #include "platform/http/network_transfer_control.h"
 #include "support/memory_settings_store.h"

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/address/ftp_credentials.h"
+#include "core/lists/row_list.h"
+
+namespace kelvane {
+
+// The lists of the main window that several operations share, owned for the
+// whole run by the program's top-level object.
+struct Workspace {
+  RowList elements_list;
+  RowList files_list;          // the downloaded files
+  RowList crawl_queue;         // directories a crawl has still to list
+  RowList listed_directories;  // directories a crawl has listed
+  FtpCredentials ftp_credentials;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include "core/run/view_mode.h"
+
+namespace kelvane {
+
+// The user's choices that operations read: loaded from the settings store at
+// start, changed by Setup (or kelvane-cli's options), written back at the end.
+struct UserSettings {
+  QString destination;  // the retrieval's folder; ends with "/"
+  QString proxy_host;
+  qint32 proxy_port = 1080;
+  qint32 page_limit_mib = 64;  // the largest page source read and scanned
+  QString email;
+  ViewMode view = ViewMode::Vertical;
+  bool preview_on = true;
+};
+
+}  // namespace kelvane

@@ -2,7 +2,7 @@
 // paired with the exact commands the client must send.
 #include <gtest/gtest.h>
 
-#include "core/ftpcrawl/ftp_name_text.h"
+#include "core/address/ftp_name_text.h"
 
 #include <functional>
 
@@ -12,7 +12,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include "core/ftpcrawl/ftp_name_text.h"
+#include "core/address/ftp_name_text.h"
 #include "platform/ftp/ftp_engine.h"
 #include "support/ftp_event_log.h"
 #include "support/ftp_test_server.h"

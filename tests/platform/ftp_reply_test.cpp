@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/ftpcrawl/ftp_name_text.h"
+#include "core/address/ftp_name_text.h"
 #include "platform/ftp/ftp_reply_reader.h"
 #include "platform/ftp/ftp_reply_values.h"
 #include "platform/ftp/listing_decoder.h"

@@ -3,7 +3,7 @@
 #include <QScopedValueRollback>
 
 #include "core/address/ftp_address.h"
-#include "core/ftpcrawl/ftp_name_text.h"
+#include "core/address/ftp_name_text.h"
 #include "core/ftpcrawl/parallel_listing.h"
 #include "core/lists/element_list.h"
 #include "core/lists/workspace.h"

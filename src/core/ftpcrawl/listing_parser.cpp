@@ -1,7 +1,7 @@
 #include "core/ftpcrawl/listing_parser.h"
 
 #include "core/ftpcrawl/directory_queue.h"
-#include "core/ftpcrawl/ftp_name_text.h"
+#include "core/address/ftp_name_text.h"
 #include "core/lists/element_list.h"
 #include "core/run/run_state.h"
 

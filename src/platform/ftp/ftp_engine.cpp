@@ -1,6 +1,6 @@
 #include "platform/ftp/ftp_engine.h"
 
-#include "core/ftpcrawl/ftp_name_text.h"
+#include "core/address/ftp_name_text.h"
 
 #include <sys/socket.h>
 

@@ -2,7 +2,7 @@
 
 #include <QStringDecoder>
 
-#include "core/ftpcrawl/ftp_name_text.h"
+#include "core/address/ftp_name_text.h"
 
 namespace kelvane {
 

@@ -1,4 +1,4 @@
-#include "core/ftpcrawl/ftp_name_text.h"
+#include "core/address/ftp_name_text.h"
 
 namespace kelvane {
 namespace {

@@ -12,7 +12,7 @@ qsizetype AuthorityEnd(const QString& text, qsizetype start) {
 }
 
 // Appends text[from, end) to `out` without the password of the authority at
-// [start, end); returns where the next copy begins.
+// [start, end).
 void CopyWithoutPassword(const QString& text, qsizetype from, qsizetype start, qsizetype end,
                          QString* out) {
   // A password may itself hold "@": the host follows the last one.

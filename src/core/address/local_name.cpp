@@ -12,6 +12,8 @@ namespace {
 
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
+
 // Decimal text of the number plus one, for any count of digits.
 QString PlusOne(QStringView digits) {
   while (digits.size() > 1 && digits.front() == u'0') digits = digits.mid(1);
@@ -31,13 +33,11 @@ QString PlusOne(QStringView digits) {
 QString MailtoLocalName(const QString& address) {
   QString name = AddressPath(address).mid(QStringView(u"mailto:").size()).toString();
   for (QChar& c : name) {
-    if (c == u'/' || c == u'\\' || c == u':' || c == u'\0') c = u'_';
+    if (c == u'/' || c == u'\\' || c == u':' || IsControl(c.unicode())) c = u'_';
   }
   if (name.isEmpty()) name = QStringLiteral("mail");
   return name + QStringLiteral(".txt");
 }
-
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
 
 int HexValue(QChar c) {
   const char16_t u = c.unicode();

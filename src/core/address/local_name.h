@@ -15,8 +15,9 @@ using NameExists = std::function<bool(const QString& name)>;
 // stays as it is (an FTP name's control characters become "_"), and so do
 // bytes that are not UTF-8. A raw control character becomes "_". A name that
 // would not be a plain file of the destination (empty, "." or "..") becomes
-// "index.html". An e-mail link is named by its address:
-// "mailto:joe@example.org?subject=x" gives "joe@example.org.txt".
+// "index.html". An e-mail link is named by its address, its "/", "\", ":"
+// and control characters as "_": "mailto:joe@example.org?subject=x" gives
+// "joe@example.org.txt".
 QString LocalName(const QString& address);
 
 // The next name to try when a name is taken: "_copy1" goes before the last

@@ -79,6 +79,7 @@ TEST(LocalName, DropsTheFragmentAndDecodesEscapes) {
     EXPECT_EQ(LocalName(QString::fromUtf8(c.address)).toStdString(), c.name) << c.address;
   }
   EXPECT_EQ(LocalName(QStringLiteral("http://h/a\x1b[31mb")), u"a_[31mb");
+  EXPECT_EQ(LocalName(QStringLiteral("mailto:a\x1b[2Jb@x.org")), u"a_[2Jb@x.org.txt");
 }
 
 TEST(LocalName, CopyNamesCountUp) {

@@ -10,7 +10,9 @@
 #include "core/lists/row_list.h"
 #include "core/net/ftp_session_pool.h"
 #include "core/run/command_state.h"
-#include "core/run/run_state.h"
+#include "core/harvest/current_page.h"
+#include "core/run/operations.h"
+#include "core/run/user_settings.h"
 #include "core/run/status_model.h"
 #include "platform/ftp/ftp_engine.h"
 #include "platform/http/network_http_client.h"
@@ -30,14 +32,16 @@ void BM_SizeCheck(benchmark::State& state) {
     state.SkipWithError("set KELVANE_BENCH_ADDRESSES to a file of addresses");
     return;
   }
-  kelvane::RunState run;
+  kelvane::Operations operations;
+  kelvane::UserSettings user_settings;
+  kelvane::CurrentPage current_page;
   kelvane::CommandState buttons;
   kelvane::StatusModel status;
   kelvane::RowList rows;
   kelvane::NetworkHttpClient http;
   kelvane::FtpSessionPool ftp_sessions([] { return std::make_unique<kelvane::FtpEngine>(); });
   kelvane::FtpCredentials credentials;
-  kelvane::ElementSizes sizes(run, buttons, status, rows, http,
+  kelvane::ElementSizes sizes(operations, user_settings, buttons, status, rows, http,
                               {nullptr, ftp_sessions, credentials});
   const int connections = qMax(1, qEnvironmentVariableIntValue("KELVANE_BENCH_CONNECTIONS"));
   sizes.SetConnections(connections,

@@ -21,7 +21,9 @@
 #include "core/lists/workspace.h"
 #include "core/run/command_state.h"
 #include "core/run/prompter.h"
-#include "core/run/run_state.h"
+#include "core/harvest/current_page.h"
+#include "core/run/operations.h"
+#include "core/run/user_settings.h"
 #include "core/run/status_model.h"
 #include "core/setup/file_type_catalogue.h"
 #include "platform/ftp/ftp_engine.h"
@@ -64,11 +66,13 @@ struct CrawlRig {
     if (types.open(QIODevice::WriteOnly)) types.write("txt\t1\nzip\t1\n");
     types.close();
     catalogue.LoadCatalogue();
-    run.settings.email = QStringLiteral("bench@example.org");
+    user_settings.email = QStringLiteral("bench@example.org");
   }
 
   QTemporaryDir dir;
-  RunState run;
+  Operations operations;
+  UserSettings user_settings;
+  CurrentPage current_page;
   StatusModel status;
   CommandState buttons;
   Workspace workspace;
@@ -76,8 +80,9 @@ struct CrawlRig {
   ElementList elements{workspace.elements_list, icons, status};
   SilentPrompter prompter;
   FtpEngine crawl_client;
-  FileTypeCatalogue catalogue{run, dir.filePath("Filetypes.lst")};
-  FtpCrawler crawler{CrawlContext{run, status, buttons, workspace, elements, prompter, crawl_client,
+  FileTypeCatalogue catalogue{operations, dir.filePath("Filetypes.lst")};
+  FtpCrawler crawler{CrawlContext{operations, user_settings, status, buttons, workspace, elements,
+                                  prompter, crawl_client,
                                   [this](const QString& name) {
                                     return catalogue.GetWantedType(name);
                                   }}};
@@ -129,7 +134,7 @@ void BM_CrawlStalledListing(benchmark::State& state) {
   QObject::connect(&stop, &QTimer::timeout, [&] {
     stall_cpu_ms = CpuMs() - cpu_at_begin;
     stall_ms = wall.elapsed();
-    rig.run.operations.RequestStop();
+    rig.operations.RequestStop();
   });
   QObject::connect(&rig.crawl_client, &FtpClient::DataEvent, [&](const FtpTransferData& data) {
     if (data.state != FtpTransferData::kBegun || cpu_at_begin >= 0) return;

@@ -20,7 +20,9 @@
 #include "core/lists/list_file.h"
 #include "core/lists/row_list.h"
 #include "core/lists/type_icons.h"
-#include "core/run/run_state.h"
+#include "core/harvest/current_page.h"
+#include "core/run/operations.h"
+#include "core/run/user_settings.h"
 #include "core/run/status_model.h"
 #include "core/setup/setup_state.h"
 #include "platform/http/network_transfer_control.h"
@@ -96,12 +98,14 @@ void ScanPage(benchmark::State& state) {
   rows.append(ListRow{QStringLiteral("css"), {}, 0});
   WriteListFile(dir.filePath("Filetypes.lst"), rows);
 
-  RunState run;
-  SetupStateOwner setup(run, dir.filePath("Filetypes.lst"));
+  Operations operations;
+  UserSettings user_settings;
+  CurrentPage current_page;
+  SetupStateOwner setup(operations, dir.filePath("Filetypes.lst"));
   NoIcons icons;
   StatusModel status;
   NetworkTransferControl transfer;  // not used: the page is local
-  PageFetch fetch(run, transfer);
+  PageFetch fetch(operations, user_settings, transfer);
   HarvestView view;
   AddressBox box;
   box.SetText(QStringLiteral("http://host.example/dir/index.html"));
@@ -110,11 +114,12 @@ void ScanPage(benchmark::State& state) {
     state.PauseTiming();
     auto list = std::make_unique<RowList>();
     ElementList elements(*list, icons, status);
-    PageScan scan(PageScan::Context{run, status, elements, view, fetch, box,
+    PageScan scan(PageScan::Context{operations, user_settings, current_page, status, elements,
+                                    view, fetch, box,
                                     [&setup](const QString& t) { return setup.GetWantedType(t); }});
     scan.SetSliceMilliseconds(int(state.range(0)));
-    run.PageSource = page;
-    run.CurrentAddress = QStringLiteral("file:///bench/index.html");
+    current_page.source = page;
+    current_page.address = QStringLiteral("file:///bench/index.html");
     state.ResumeTiming();
     kelvane::bench::RunToEnd(scan);
     listed = list->Count();

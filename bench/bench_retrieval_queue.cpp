@@ -17,7 +17,9 @@
 #include "core/retrieval/retrieval_queue.h"
 #include "core/run/command_state.h"
 #include "core/run/prompter.h"
-#include "core/run/run_state.h"
+#include "core/harvest/current_page.h"
+#include "core/run/operations.h"
+#include "core/run/user_settings.h"
 #include "core/run/settings_store.h"
 #include "core/run/status_model.h"
 #include "platform/ftp/ftp_engine.h"
@@ -45,19 +47,21 @@ void BM_RetrieveSelectedRow(benchmark::State& state) {
     return;
   }
   using namespace kelvane;
-  RunState run;
-  run.settings.destination = QDir(dest).absolutePath() + u'/';
-  run.settings.email = QStringLiteral("bench@example.com");
+  Operations operations;
+  UserSettings user_settings;
+  CurrentPage current_page;
+  user_settings.destination = QDir(dest).absolutePath() + u'/';
+  user_settings.email = QStringLiteral("bench@example.com");
   StatusModel status;
   CommandState buttons;
   SilentPrompter prompter;
   NoSettings store;
   Workspace workspace;
   FtpSessionPool sessions([] { return std::make_unique<FtpEngine>(); });
-  ParallelRetrieval batch({run, status, workspace.ftp_credentials, sessions,
+  ParallelRetrieval batch({operations, user_settings, status, workspace.ftp_credentials, sessions,
                            [] { return std::make_unique<NetworkTransferControl>(); }});
-  PreviewState preview(run, store);
-  RetrievalQueue queue({run, status, buttons, prompter, workspace, preview, batch});
+  PreviewState preview(user_settings, store);
+  RetrievalQueue queue({user_settings, status, buttons, prompter, workspace, preview, batch});
   // The benchmark's own loop runs until the batch has ended.
   QEventLoop until_ended;
   QObject::connect(&queue, &RetrievalQueue::Finished, &until_ended, &QEventLoop::quit);

@@ -88,12 +88,14 @@ class NoIcons : public TypeIcons {
 // The connect step as the program puts it together, with either browser.
 struct Harness {
   QTemporaryDir dir;
-  RunState run;
+  Operations operations;
+  UserSettings user_settings;
+  CurrentPage current_page;
   MemoryStore store;
   SilentPrompter prompter;
   AnyInstance guard;
   NoOpener opener;
-  ShellController shell{run, store, prompter, guard, opener};
+  ShellController shell{operations, user_settings, current_page, store, prompter, guard, opener};
   Workspace workspace;
   NoIcons icons;
   ElementList elements{workspace.elements_list, icons, shell.Status()};
@@ -101,7 +103,7 @@ struct Harness {
   NetworkHttpClient http;
   FtpEngine crawl_client;
   FtpSessionPool ftp_sessions{[] { return std::make_unique<FtpEngine>(); }};
-  ElementSizes sizes{run,
+  ElementSizes sizes{operations, user_settings,
                      shell.Buttons(),
                      shell.Status(),
                      workspace.elements_list,
@@ -112,7 +114,7 @@ struct Harness {
   HeadlessBrowser headless;
   std::unique_ptr<QWebEngineView> web_view;  // with the window only
   std::unique_ptr<WebEngineBrowser> web;
-  PageFetch fetch{run, transfer};
+  PageFetch fetch{operations, user_settings, transfer};
   std::unique_ptr<SetupStateOwner> setup;
   std::unique_ptr<PageScan> scan;
   std::unique_ptr<FtpCrawler> crawler;
@@ -122,9 +124,9 @@ struct Harness {
     QFile types(dir.filePath("Filetypes.lst"));
     if (types.open(QIODevice::WriteOnly)) types.write("gif\t1\njpg\t1\n");
     types.close();
-    setup = std::make_unique<SetupStateOwner>(run, dir.filePath("Filetypes.lst"));
+    setup = std::make_unique<SetupStateOwner>(operations, dir.filePath("Filetypes.lst"));
     scan = std::make_unique<PageScan>(PageScan::Context{
-        run, shell.Status(), elements, view, fetch, box,
+        operations, user_settings, current_page, shell.Status(), elements, view, fetch, box,
         [this](const QString& type) { return setup->GetWantedType(type); }});
     if (with_window) {
       web_view = std::make_unique<QWebEngineView>();
@@ -132,12 +134,13 @@ struct Harness {
     }
     Browser& browser = web ? static_cast<Browser&>(*web) : headless;
     crawler = std::make_unique<FtpCrawler>(
-        CrawlContext{run, shell.Status(), shell.Buttons(), workspace, elements, prompter,
+        CrawlContext{operations, user_settings, shell.Status(), shell.Buttons(), workspace,
+                     elements, prompter,
                      crawl_client, [this](const QString& name) { return setup->GetWantedType(name); }});
     connector = std::make_unique<Connector>(Connector::Context{
         shell, elements, box, view, *scan, fetch, browser, http, *crawler, sizes});
     connector->AttachCommands();
-    run.settings.view = with_window ? ViewMode::Horizontal : ViewMode::ElementsOnly;
+    user_settings.view = with_window ? ViewMode::Horizontal : ViewMode::ElementsOnly;
   }
 };
 
@@ -153,7 +156,7 @@ void ConnectToLatePage(benchmark::State& state, bool with_window) {
   double wait_ms = 0;
   for (auto _ : state) {
     h.box.SetText(address);
-    h.run.CurrentAddress = address;
+    h.current_page.address = address;
     const double before = ProcessCpuMs();
     double window_start = 0;
     QTimer::singleShot(500, [&] { window_start = ProcessCpuMs(); });

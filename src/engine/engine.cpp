@@ -16,28 +16,30 @@ std::unique_ptr<FtpClient> MakeFtpClient() { return std::make_unique<FtpEngine>(
 Engine::Engine(const EngineFace& face)
     : shell(face.shell),
       elements(workspace.elements_list, face.type_icons, shell.Status()),
-      fetch(shell.Run(), transfer),
-      scan(PageScan::Context{shell.Run(), shell.Status(), elements, view, fetch, address_box,
+      fetch(shell.RunningOperations(), shell.Settings(), transfer),
+      scan(PageScan::Context{shell.RunningOperations(), shell.Settings(), shell.Page(),
+                             shell.Status(), elements, view, fetch, address_box,
                              [&setup_state = face.setup_state](const QString& type) {
                                return setup_state.GetWantedType(type);
                              }}),
-      crawler(CrawlContext{shell.Run(), shell.Status(), shell.Buttons(), workspace, elements,
-                           shell.Prompts(), crawl_client,
+      crawler(CrawlContext{shell.RunningOperations(), shell.Settings(), shell.Status(),
+                           shell.Buttons(), workspace, elements, shell.Prompts(), crawl_client,
                            [&setup_state = face.setup_state](const QString& name) {
                              return setup_state.GetWantedType(name);
                            },
                            [this] { return Connections(); }, MakeFtpClient}),
       ftp_sessions(MakeFtpClient),
-      sizes(shell.Run(), shell.Buttons(), shell.Status(), workspace.elements_list, http,
+      sizes(shell.RunningOperations(), shell.Settings(), shell.Buttons(), shell.Status(),
+            workspace.elements_list, http,
             ElementSizes::FtpSizes{[this](const QString& address) {
                                      return crawler.Parser().ListedSize(address);
                                    },
                                    ftp_sessions, workspace.ftp_credentials}),
       connector(Connector::Context{shell, elements, address_box, view, scan, fetch, face.browser,
                                    http, crawler, sizes}),
-      preview(shell.Run(), shell.Store()),
-      parallel(ParallelRetrieval::Parts{shell.Run(), shell.Status(), workspace.ftp_credentials,
-                                        ftp_sessions,
+      preview(shell.Settings(), shell.Store()),
+      parallel(ParallelRetrieval::Parts{shell.RunningOperations(), shell.Settings(),
+                                        shell.Status(), workspace.ftp_credentials, ftp_sessions,
                                         [this] {
                                           // The limits of the page fetch's control hold for
                                           // every file's.
@@ -45,8 +47,8 @@ Engine::Engine(const EngineFace& face)
                                           control->SetLimits(transfer.Limits());
                                           return control;
                                         }}),
-      queue(RetrievalQueue::Parts{shell.Run(), shell.Status(), shell.Buttons(), shell.Prompts(),
-                                  workspace, preview, parallel,
+      queue(RetrievalQueue::Parts{shell.Settings(), shell.Status(), shell.Buttons(),
+                                  shell.Prompts(), workspace, preview, parallel,
                                   [this] { return Connections(); }}),
       list_events(shell, workspace.elements_list, queue),
       connections_override_(face.connections_override) {

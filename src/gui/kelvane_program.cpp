@@ -1,28 +1,16 @@
 #include "gui/kelvane_program.h"
 
 #include <QApplication>
-#include <QListView>
 #include <QTimer>
 #include <cstdlib>
 
-#include "core/lists/workspace.h"
-#include "core/run/run_state.h"
-#include "core/setup/setup_controller.h"
-#include "core/setup/setup_state.h"
-#include "core/shell/setup_load_steps.h"
+#include "core/harvest/current_page.h"
+#include "core/run/operations.h"
+#include "core/run/user_settings.h"
 #include "core/shell/shell_controller.h"
-#include "engine/engine.h"
-#include "gui/crawler_binding.h"
 #include "gui/gui_prompter.h"
-#include "gui/harvest_window_binding.h"
-#include "gui/list_menu_binding.h"
-#include "gui/main_window.h"
-#include "gui/outputs_binding.h"
-#include "gui/retrieval_binding.h"
-#include "gui/setup_dialog_opener.h"
-#include "gui/web_engine_browser.h"
+#include "gui/program_window.h"
 #include "platform/desktop_open.h"
-#include "platform/desktop_type_icons.h"
 #include "platform/ini_settings_store.h"
 #include "platform/instance_channel.h"
 #include "platform/single_instance.h"
@@ -34,20 +22,17 @@ namespace {
 constexpr int kEndingRepeatMs = 100;
 constexpr int kMostEndingTries = 20;
 
-void ShowListsIn(MainWindow& window, Workspace& workspace) {
-  window.ElementsView()->setModel(&workspace.elements_list);
-  window.FilesView()->setModel(&workspace.files_list);
-}
-
 }  // namespace
 
 int RunKelvane(const QString& start_address) {
-  RunState run;
+  Operations operations;
+  UserSettings settings;
+  CurrentPage page;
   IniSettingsStore store;
   GuiPrompter prompter;
   SingleInstanceLock guard;
   DesktopOpener opener;
-  ShellController shell(run, store, prompter, guard, opener);
+  ShellController shell(operations, settings, page, store, prompter, guard, opener);
   // A second instance hands its address to the running window and ends
   // before it builds any window.
   if (!shell.ClaimInstance()) {
@@ -57,36 +42,8 @@ int RunKelvane(const QString& start_address) {
   InstanceChannel channel(guard.ChannelPath());
   channel.Listen();
 
-  SetupStateOwner setup_state(run);
-  InstallSetupLoad(setup_state, run, store);
-  SetupLoadSteps setup(run, store);
-  setup.SetStateLoader([&setup_state] { setup_state.Get(); });
-  shell.SetSetupHook(&setup);
-
-  DesktopTypeIcons type_icons;
-  MainWindow window(shell);
-  WebEngineBrowser browser(window.Browser());
-  Engine engine(EngineFace{shell, browser, type_icons, setup_state});
-  Workspace& workspace = engine.workspace;
-  ShowListsIn(window, workspace);
-  HarvestWindowBinding harvest(window, engine);
-  OutputsBinding outputs(window, engine);
-  BindCrawler(window, engine.crawler, workspace);
-  RetrievalBinding retrieval(window, engine);
-  ListMenus list_menus(workspace.elements_list, workspace.files_list, shell.Status(),
-                       shell.Command(), opener, prompter);
-  ListMenuBinding list_menu_binding(list_menus, shell, *window.ElementsView(),
-                                    *window.FilesView());
-  SetupOpener setup_opener(
-      SetupContext{run, store, setup_state, prompter,
-                   [&window] { return window.ElementsView()->font(); }},
-      &window);
-  QObject::connect(&shell.Command(), &Commands::SetupRequested, &setup_opener,
-                   [&setup_opener](bool modal) {
-                     modal ? setup_opener.ShowModal() : setup_opener.ShowModeless();
-                   });
-  QObject::connect(&setup_opener, &SetupOpener::ListFontChanged, window.ElementsView(),
-                   &QWidget::setFont);
+  ProgramWindow program(shell);
+  MainWindow& window = program.window;
 
   // A session that ends (SIGTERM, SIGHUP) or Ctrl+C in the terminal stops the
   // running operation the ordinary way, which removes its staging files at

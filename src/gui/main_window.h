@@ -75,7 +75,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   void SetListFont(const QString& name, double point_size) override;
   void ShowAddress(const QString& address) override;
   bool BrowserBusy() const override;
-  void ShowSplash(const std::function<void()>& splash_step) override;
+  void ShowSplash() override;
   void ShowQuickHelp() override;
   void CloseToolWindows() override;
   void CloseSecondaryWindows() override;

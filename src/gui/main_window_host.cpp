@@ -154,15 +154,10 @@ void MainWindow::ShowAddress(const QString& address) { address_combo_->setEditTe
 
 bool MainWindow::BrowserBusy() const { return browser_loading_; }
 
-void MainWindow::ShowSplash(const std::function<void()>& splash_step) {
+void MainWindow::ShowSplash() {
   const QPixmap picture = QIcon(QStringLiteral(":/pictures/splash.svg")).pixmap(350, 131);
   SplashScreen splash(
-      picture,
-      [this, &splash_step, picture] {
-        if (splash_step) splash_step();
-        splash_picture_->setPixmap(picture);
-      },
-      splash_ms_);
+      picture, [this, picture] { splash_picture_->setPixmap(picture); }, splash_ms_);
   splash.exec();
 }
 

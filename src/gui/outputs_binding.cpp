@@ -11,9 +11,10 @@ OutputsBinding::OutputsBinding(MainWindow& window, Engine& engine)
     : window_(window),
       shell_(engine.shell),
       dialogs_(&window),
-      email_(shell_.Run(), shell_.Status(), shell_.Prompts(), dialogs_),
-      export_(shell_.Run(), engine.workspace.elements_list, shell_.Prompts(), dialogs_),
-      open_(shell_.Run(), dialogs_),
+      email_(shell_.RunningOperations(), shell_.Page(), shell_.Status(), shell_.Prompts(),
+             dialogs_),
+      export_(shell_.Page(), engine.workspace.elements_list, shell_.Prompts(), dialogs_),
+      open_(shell_.Page(), dialogs_),
       finder_(engine.workspace.elements_list, shell_.Prompts(), shell_.Store(),
               [&shell = shell_] { return shell.Panes().elements_list_visible; }) {
   open_.SetShowAddress([&window](const QString& address) { window.ShowAddress(address); });

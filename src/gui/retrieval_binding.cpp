@@ -22,8 +22,8 @@ RetrievalBinding::RetrievalBinding(MainWindow& window, Engine& engine)
       workspace_(engine.workspace),
       preview_(engine.preview),
       queue_(engine.queue),
-      files_(shell_.Run(), shell_.Status(), workspace_, shell_.Prompts(), shell_.Opener(),
-             preview_) {
+      files_(shell_.RunningOperations(), shell_.Settings(), shell_.Status(), workspace_,
+             shell_.Prompts(), shell_.Opener(), preview_) {
   BindCommands();
   BindLists();
   BindThumbnail();
@@ -84,10 +84,10 @@ void RetrievalBinding::BindThumbnail() {
   layout->addWidget(thumbnail_);
   connect(thumbnail_, &ImageView::Clicked, &preview_, &PreviewState::ThumbnailClicked);
   connect(&preview_, &PreviewState::Changed, this, &RetrievalBinding::ShowThumbnail);
-  preview_on_seen_ = shell_.Run().settings.preview_on;
+  preview_on_seen_ = shell_.Settings().preview_on;
   connect(&shell_, &ShellController::MenusChanged, this, [this] {
-    if (shell_.Run().settings.preview_on == preview_on_seen_) return;
-    preview_on_seen_ = shell_.Run().settings.preview_on;
+    if (shell_.Settings().preview_on == preview_on_seen_) return;
+    preview_on_seen_ = shell_.Settings().preview_on;
     preview_.PreviewToggled();
   });
   ShowThumbnail();

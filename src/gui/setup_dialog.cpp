@@ -38,10 +38,10 @@ QIcon FolderIcon(bool open) {
 SetupDialog::SetupDialog(SetupContext context, QWidget* parent)
     : QDialog(parent),
       context_(std::move(context)),
-      controller_(context_.run_state, context_.settings) {
+      controller_(context_.user_settings, context_.settings) {
   UseDesktopIconTheme();  // for the folder icons
   if (!context_.setup_state.HasLoadStep())
-    InstallSetupLoad(context_.setup_state, context_.run_state, context_.settings);
+    InstallSetupLoad(context_.setup_state, context_.user_settings, context_.settings);
   catalogue_ = &context_.setup_state.Get().Catalogue();
   BuildWindow();
   Load();
@@ -65,7 +65,7 @@ void SetupDialog::Load() {
   FillDriveList();
   // The state's load has set the destination; a destination that has gone
   // since gives the program folder (installed: the download folder).
-  if (!OpenDirectory(context_.run_state.settings.destination))
+  if (!OpenDirectory(context_.user_settings.destination))
     OpenDirectory(ProgramPlaces::Current().FallbackFolder());
 
   combo_f_->addItems(SetupController::SortedFontNames(QFontDatabase::families()));

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "core/run/prompter.h"
-#include "core/run/run_state.h"
 #include "core/run/settings_store.h"
+#include "core/run/user_settings.h"
 #include "core/setup/setup_controller.h"
 #include "core/setup/setup_state.h"
 
@@ -26,7 +26,7 @@ class FileTypeCatalogue;
 
 // What the Setup dialog works on; all of it outlives the dialog.
 struct SetupContext {
-  RunState& run_state;
+  UserSettings& user_settings;
   SettingsStore& settings;
   SetupStateOwner& setup_state;
   Prompter& prompter;

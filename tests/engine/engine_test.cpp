@@ -28,7 +28,7 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    run_.settings.view = ViewMode::ElementsOnly;
+    user_settings_.view = ViewMode::ElementsOnly;
   }
 
   // Two local files, both selected in the elements list, and a destination
@@ -37,7 +37,7 @@ class EngineTest : public ::testing::Test {
     static int batch = 0;
     const QString dest = dir_.filePath(QStringLiteral("dest%1").arg(++batch));
     ASSERT_TRUE(QDir().mkpath(dest));
-    run_.settings.destination = dest + u'/';
+    user_settings_.destination = dest + u'/';
     RowList& rows = engine.workspace.elements_list;
     rows.Clear();
     for (const char* name : {"a.gif", "b.gif"}) {
@@ -51,15 +51,18 @@ class EngineTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  RunState run_;
+  Operations operations_;
+  UserSettings user_settings_;
+  CurrentPage current_page_;
   MemorySettingsStore store_;
   ScriptedPrompter prompter_;
   NoGuard guard_;
   NoOpener opener_;
-  ShellController shell_{run_, store_, prompter_, guard_, opener_};
+  ShellController shell_{operations_, user_settings_, current_page_, store_, prompter_, guard_,
+                         opener_};
   HeadlessBrowser browser_;
   NullIcons icons_;
-  SetupStateOwner setup_state_{run_, QString()};
+  SetupStateOwner setup_state_{operations_, QString()};
 };
 
 // The window reads "Connections per server" anew for each crawl, size check
@@ -87,7 +90,7 @@ TEST_F(EngineTest, EachOperationTakesTheConnectionsAsTheyStandWhenItStarts) {
       store_.Set(QString(kKeyConnections), QString::fromLatin1(step.setting));
       EXPECT_EQ(engine.Connections(), step.expected);
 
-      run_.CurrentAddress = no_site;
+      current_page_.address = no_site;
       std::optional<OperationResult> opened;
       QObject::connect(
           &engine.connector.Opening(), &AddressOpen::Finished, &engine.connector,

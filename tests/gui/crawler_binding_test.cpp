@@ -5,22 +5,13 @@
 #include <QListView>
 
 #include "core/ftpcrawl/ftp_crawler.h"
-#include "core/lists/element_list.h"
-#include "core/lists/type_icons.h"
 #include "core/lists/workspace.h"
 #include "gui/gui_fixture.h"
-#include "platform/ftp/ftp_engine.h"
 #include "support/ftp_test_server.h"
 #include "support/operation_run.h"
 
 namespace kelvane {
 namespace {
-
-class NoIcons : public TypeIcons {
- public:
-  QString GetDefaultIcon(const QString&) override { return QString(); }
-  QIcon ExtractTypeIcon(const QString&) override { return QIcon(); }
-};
 
 class CrawlerBindingTest : public testing::GuiFixture {};
 
@@ -33,14 +24,8 @@ TEST_F(CrawlerBindingTest, DirectoryListsShowOnlyWhileACrawlRuns) {
   QString error;
   ASSERT_TRUE(server.StartPyftpdlib(tree.path(), &error)) << error.toStdString();
 
-  Workspace workspace;
-  NoIcons icons;
-  ElementList elements(workspace.elements_list, icons, shell_->Status());
-  FtpEngine crawl_client;
-  FtpCrawler crawler(CrawlContext{run_, shell_->Status(), shell_->Buttons(), workspace, elements,
-                                  prompter_, crawl_client,
-                                  [](const QString&) { return QString(); }});
-  BindCrawler(*window_, crawler, workspace);
+  Workspace& workspace = engine_->workspace;
+  FtpCrawler& crawler = engine_->crawler;
 
   auto* queue = Find<QListView>("crawl_queue");
   auto* done = Find<QListView>("listed_directories");

@@ -16,8 +16,9 @@ void GuiFixture::SetUp() {
 }
 
 void GuiFixture::TearDown() {
-  window_.reset();
-  setup_.reset();
+  program_.reset();
+  window_ = nullptr;
+  engine_ = nullptr;
   shell_.reset();
   guard_.reset();
   store_.reset();
@@ -34,11 +35,13 @@ void GuiFixture::SeedUsedBefore() {
 }
 
 bool GuiFixture::Start(int splash_ms) {
+  program_.reset();  // a restart: the last run's window goes before its shell
   guard_ = std::make_unique<SingleInstanceLock>();
-  shell_ = std::make_unique<ShellController>(run_, *store_, prompter_, *guard_, opener_);
-  setup_ = std::make_unique<SetupLoadSteps>(run_, *store_);
-  shell_->SetSetupHook(setup_.get());
-  window_ = std::make_unique<MainWindow>(*shell_);
+  shell_ = std::make_unique<ShellController>(operations_, user_settings_, current_page_, *store_,
+                                             prompter_, *guard_, opener_);
+  program_ = std::make_unique<ProgramWindow>(*shell_);
+  window_ = &program_->window;
+  engine_ = &program_->engine;
   window_->SetSplashInterval(splash_ms);
   if (!window_->Load()) return false;
   window_->show();

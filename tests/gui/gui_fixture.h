@@ -8,10 +8,11 @@
 #include <functional>
 #include <memory>
 
-#include "core/run/run_state.h"
-#include "core/shell/setup_load_steps.h"
+#include "core/harvest/current_page.h"
+#include "core/run/operations.h"
+#include "core/run/user_settings.h"
 #include "core/shell/shell_controller.h"
-#include "gui/main_window.h"
+#include "gui/program_window.h"
 #include "platform/desktop_open.h"
 #include "platform/ini_settings_store.h"
 #include "platform/single_instance.h"
@@ -19,8 +20,9 @@
 
 namespace kelvane::testing {
 
-// The real main window over a temporary settings store, program folder and
-// runtime directory, with a scripted prompter.
+// The program's window, engine and bindings, built as the program builds them,
+// over a temporary settings store, program folder and runtime directory, with
+// a scripted prompter.
 class GuiFixture : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -30,7 +32,7 @@ class GuiFixture : public ::testing::Test {
   void Seed(const QString& key, const QString& value);
   // The keys a first run asks for, so start-up goes straight to the window.
   void SeedUsedBefore();
-  // Builds the window and runs its load; shows it when the load succeeds.
+  // Builds the window with its engine and runs its load; shows it when the load succeeds.
   // The splash stays up for `splash_ms` (the program's one second by default
   // would make every test a second longer).
   bool Start(int splash_ms = 20);
@@ -48,13 +50,16 @@ class GuiFixture : public ::testing::Test {
   QTemporaryDir home_;
   QTemporaryDir runtime_;
   ScriptedPrompter prompter_;
-  RunState run_;
+  Operations operations_;
+  UserSettings user_settings_;
+  CurrentPage current_page_;
   std::unique_ptr<IniSettingsStore> store_;
   std::unique_ptr<SingleInstanceLock> guard_;
   DesktopOpener opener_;
   std::unique_ptr<ShellController> shell_;
-  std::unique_ptr<SetupLoadSteps> setup_;
-  std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<ProgramWindow> program_;
+  MainWindow* window_ = nullptr;  // the program's
+  Engine* engine_ = nullptr;
 };
 
 // Watches for the first modal window called `name`: `inspect` sees it, then

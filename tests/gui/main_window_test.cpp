@@ -222,19 +222,19 @@ TEST_F(MainWindowTest, TheDisplayEntriesMirrorTheViewItems) {
   EXPECT_TRUE(elements->isCheckable() && elements->isChecked());
 
   Action("Display")->trigger();  // the button's face does nothing
-  EXPECT_EQ(run_.settings.view, ViewMode::Horizontal);
+  EXPECT_EQ(user_settings_.view, ViewMode::Horizontal);
 
   browser->trigger();
-  EXPECT_EQ(run_.settings.view, ViewMode::ElementsOnly);
+  EXPECT_EQ(user_settings_.view, ViewMode::ElementsOnly);
   EXPECT_FALSE(browser->isChecked());
   EXPECT_FALSE(Action("menuBrowse")->isChecked());
   EXPECT_FALSE(Action("menuHoriz")->isEnabled());
   elements->trigger();  // the last pane stays
-  EXPECT_EQ(run_.settings.view, ViewMode::ElementsOnly);
+  EXPECT_EQ(user_settings_.view, ViewMode::ElementsOnly);
   EXPECT_TRUE(elements->isChecked());
   EXPECT_TRUE(Action("menuViewElements")->isChecked());
   browser->trigger();
-  EXPECT_EQ(run_.settings.view, ViewMode::Horizontal);
+  EXPECT_EQ(user_settings_.view, ViewMode::Horizontal);
   EXPECT_TRUE(Action("menuHoriz")->isChecked());
 }
 

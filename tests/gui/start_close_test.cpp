@@ -85,7 +85,7 @@ TEST_F(StartCloseTest, ClosingWhileThePageLoadsAsksAndKeepWorkingRefuses) {
   browser->stop();
   WaitFor([&] { return !window_->BrowserBusy(); }, "!window_->BrowserBusy()");
   EXPECT_TRUE(Close());
-  EXPECT_TRUE(run_.operations.StopRequested());
+  EXPECT_TRUE(operations_.StopRequested());
   EXPECT_NE(Stored("Width"), "<absent>");
 }
 
@@ -117,7 +117,7 @@ TEST_F(StartCloseTest, TheShutDownWritesTheNormalGeometryFromAMaximisedWindow) {
   Seed("EnableBrowser", "0");
   ASSERT_TRUE(Start());
   window_->AddressBox()->setEditText("ftp://anna:secret@127.0.0.1/pub/");
-  run_.CurrentAddress = window_->AddressBox()->currentText();
+  current_page_.address = window_->AddressBox()->currentText();
   window_->showMaximized();
   WaitFor([&] { return window_->isMaximized(); }, "window_->isMaximized()");
   EXPECT_TRUE(Close());
@@ -159,13 +159,13 @@ TEST_F(StartCloseTest, TheNextStartComesBackWhereTheWindowWas) {
   window_->findChild<QAction*>("menuVert")->trigger();
   DrainEvents();
   ASSERT_TRUE(Close());
-  window_.reset();
+  program_.reset();
 
   ASSERT_TRUE(Start());
   EXPECT_EQ(window_->pos(), QPoint(70, 50));
   EXPECT_EQ(window_->size(), QSize(640, 500));
   // A stored vertical split comes back as both panes, split horizontally.
-  EXPECT_EQ(run_.settings.view, ViewMode::Horizontal);
+  EXPECT_EQ(user_settings_.view, ViewMode::Horizontal);
 }
 
 TEST_F(StartCloseTest, WithoutATrayMinimisingNeverHidesTheWindow) {

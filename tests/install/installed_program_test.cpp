@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 
 #include "core/run/program_folder.h"
-#include "core/run/run_state.h"
+#include "core/harvest/current_page.h"
+#include "core/run/operations.h"
+#include "core/run/user_settings.h"
 #include "core/setup/file_type_catalogue.h"
 #include "support/http_test_server.h"
 #include "support/qt_gtest_print.h"
@@ -188,8 +190,10 @@ TEST_F(InstalledProgramTest, TheCatalogueEditLandsInTheUsersDataFolder) {
   const ProgramPlaces places = ProgramPlaces::For(Usr() + "/bin", QString());
   ASSERT_TRUE(places.Installed());
   ASSERT_EQ(places.CatalogueFile(), Share("kelvane/Filetypes.lst"));
-  RunState run;
-  FileTypeCatalogue catalogue(run, places.CatalogueFile(), places.CatalogueEditFile());
+  Operations operations;
+  UserSettings user_settings;
+  CurrentPage current_page;
+  FileTypeCatalogue catalogue(operations, places.CatalogueFile(), places.CatalogueEditFile());
   catalogue.LoadCatalogue();
   ScriptedPrompter prompter;
   prompter.QueueInput("xyz");

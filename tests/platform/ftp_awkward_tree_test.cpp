@@ -19,7 +19,9 @@
 #include "core/lists/type_icons.h"
 #include "core/lists/workspace.h"
 #include "core/run/command_state.h"
-#include "core/run/run_state.h"
+#include "core/harvest/current_page.h"
+#include "core/run/operations.h"
+#include "core/run/user_settings.h"
 #include "core/run/status_model.h"
 #include "core/setup/file_type_catalogue.h"
 #include "platform/ftp/ftp_engine.h"
@@ -148,10 +150,13 @@ class NoIcons : public TypeIcons {
 // A crawl's parts as the program wires them, over one FTP client.
 struct CrawlRig {
   explicit CrawlRig(std::function<QString(const QString&)> wanted)
-      : crawler{CrawlContext{run, status, buttons, workspace, elements, prompter, crawl_client,
+      : crawler{CrawlContext{operations, user_settings, status, buttons, workspace, elements,
+                             prompter, crawl_client,
                              std::move(wanted)}} {}
 
-  RunState run;
+  Operations operations;
+  UserSettings user_settings;
+  CurrentPage current_page;
   StatusModel status;
   CommandState buttons;
   Workspace workspace;
@@ -252,10 +257,10 @@ TEST_P(FtpAwkwardTreeTest, CrawlGivesTheListingRulesRowsBreadthFirst) {
     ASSERT_TRUE(types.open(QIODevice::WriteOnly));
     types.write("zip\t1\nexe\t0\n");
     types.close();
-    FileTypeCatalogue wanted_types{rig.run, dir.filePath("Filetypes.lst")};
+    FileTypeCatalogue wanted_types{rig.operations, dir.filePath("Filetypes.lst")};
     wanted_types.LoadCatalogue();
     catalogue = &wanted_types;
-    rig.run.settings.email = "user@example.org";
+    rig.user_settings.email = "user@example.org";
     const OperationResult result = rig.Crawl(Prefix() + "/", 120000);
     EXPECT_TRUE(result.IsDone()) << result.reason.toStdString();
     ExpectListingRulesRows(rig, connections);

@@ -17,7 +17,8 @@
 #include "core/lists/type_icons.h"
 #include "core/lists/workspace.h"
 #include "core/run/command_state.h"
-#include "core/run/run_state.h"
+#include "core/run/operations.h"
+#include "core/run/user_settings.h"
 #include "core/run/status_model.h"
 #include "core/setup/file_type_catalogue.h"
 #include "platform/ftp/ftp_engine.h"
@@ -114,7 +115,7 @@ class FtpCrawlerTest : public ::testing::Test {
     types.write("txt\t1\nzip\t1\nexe\t0\n");
     types.close();
     catalogue_.LoadCatalogue();
-    run_.settings.email = "user@example.org";
+    user_settings_.email = "user@example.org";
 
     QObject::connect(&status_, &StatusModel::StatusChanged, [this](int panel, const QString& t) {
       if (panel == 1) panel1_ << t;
@@ -162,7 +163,7 @@ class FtpCrawlerTest : public ::testing::Test {
 
   // The connect step's part before and after the crawl.
   OperationResult Crawl(const QString& address) {
-    OperationScope operation(run_.operations);
+    OperationScope operation(operations_);
     BusyScope busy(buttons_);
     workspace_.elements_list.Clear();
     crawler_.SetAddress(address);
@@ -239,7 +240,7 @@ class FtpCrawlerTest : public ::testing::Test {
     EXPECT_EQ(panel1_.value(panel1_.size() - 1), "Done");
     EXPECT_EQ(status_.Status(1), "Done");
     EXPECT_FALSE(buttons_.Busy());
-    EXPECT_FALSE(run_.operations.Current().FtpTransferOpen());
+    EXPECT_FALSE(operations_.Current().FtpTransferOpen());
     EXPECT_TRUE(buttons_.ButtonEnabled(ToolbarButton::Display));
     EXPECT_FALSE(crawler_.DirectoryListsShown());
     EXPECT_EQ(crawl_client_.StateText(), "Disconnected");
@@ -248,7 +249,8 @@ class FtpCrawlerTest : public ::testing::Test {
   QTemporaryDir tree_;
   QTemporaryDir dir_;
   FtpTestServer server_;
-  RunState run_;
+  Operations operations_;
+  UserSettings user_settings_;
   StatusModel status_;
   CommandState buttons_;
   Workspace workspace_;
@@ -256,9 +258,10 @@ class FtpCrawlerTest : public ::testing::Test {
   ElementList elements_{workspace_.elements_list, icons_, status_};
   ScriptedPrompter prompter_;
   FtpEngine crawl_client_;
-  FileTypeCatalogue catalogue_{run_, dir_.filePath("Filetypes.lst")};
+  FileTypeCatalogue catalogue_{operations_, dir_.filePath("Filetypes.lst")};
   FtpCrawler crawler_{
-      CrawlContext{run_, status_, buttons_, workspace_, elements_, prompter_, crawl_client_,
+      CrawlContext{operations_, user_settings_, status_, buttons_, workspace_, elements_,
+                   prompter_, crawl_client_,
                    [this](const QString& n) { return catalogue_.GetWantedType(n); }}};
 
   QStringList panel1_;
@@ -486,7 +489,7 @@ TEST_P(FtpCrawlerConnectionsTest, StopInTheMiddleKeepsWhatWasFound) {
     // The stop operation: cancel the client, then raise the request.
     crawl_client_.Cancel();
     status_.SetStatus(1, "Cancelled");
-    run_.operations.RequestStop();
+    operations_.RequestStop();
   };
   const OperationResult result = Crawl(Address());
   EXPECT_TRUE(result.IsStopped());
@@ -538,8 +541,8 @@ TEST_P(FtpCrawlerConnectionsTest, StopInEachPhaseEndsStoppedAndLeavesNoConnectio
 TEST_F(FtpCrawlerTest, StopFlagEndsAWaitNoServerEventWouldEnd) {
   QString error;
   ASSERT_TRUE(server_.StartSilent(&error)) << error.toStdString();
-  QTimer::singleShot(300, [this] { run_.operations.RequestStop(); });
-  OperationScope operation(run_.operations);
+  QTimer::singleShot(300, [this] { operations_.RequestStop(); });
+  OperationScope operation(operations_);
   crawler_.SetAddress(Address());
   const OperationResult result = testing::RunToEnd(crawler_, "the stopped crawl", 5000);
   EXPECT_TRUE(result.IsStopped()) << result.reason.toStdString();
@@ -552,7 +555,7 @@ TEST_P(FtpCrawlerConnectionsTest, SecondStartWhileACrawlRunsIsRefused) {
   ASSERT_TRUE(server_.StartPyftpdlib(tree_.path(), &error)) << error.toStdString();
   int ends = 0;
   QObject::connect(&crawler_, &Operation::Finished, [&ends] { ++ends; });
-  OperationScope operation(run_.operations);
+  OperationScope operation(operations_);
   crawler_.SetAddress(Address());
   ASSERT_TRUE(crawler_.Start());
   EXPECT_FALSE(crawler_.Start());

@@ -15,12 +15,10 @@
 #include "core/net/ftp_session_pool.h"
 #include "core/outputs/list_export.h"
 #include "core/retrieval/retrieval_texts.h"
-#include "core/run/settings_keys.h"
 #include "core/run/status_model.h"
 #include "core/setup/setup_controller.h"
 #include "core/shell/message_text.h"
 #include "core/shell/commands.h"
-#include "core/shell/setup_load_steps.h"
 
 namespace kelvane {
 namespace {
@@ -49,7 +47,7 @@ void PrintRows(const RowList& rows) {
 }  // namespace
 
 CliSession::CliSession(const CliOptions& options)
-    : options_(options), shell_(run_, store_, prompter_, guard_, opener_) {
+    : options_(options), shell_(operations_, settings_, page_, store_, prompter_, guard_, opener_) {
   progress_ = std::make_unique<CliProgress>(shell_.Status(), !options_.quiet);
   prompter_.SetBeforePrint([this] { progress_->ClearLine(); });
 }
@@ -84,30 +82,27 @@ QString CliSession::CataloguePath() {
 }
 
 bool CliSession::Prepare() {
-  shell_.SplashStep();  // the proxy of the settings
-  run_.settings.view = ViewMode::ElementsOnly;  // a crawl needs the elements alone
-  run_.settings.email =
-      options_.email.isEmpty() ? store_.Read(kKeyEmail, kDefaultEmail) : options_.email;
+  settings_ = LoadUserSettings(store_);
+  settings_.view = ViewMode::ElementsOnly;  // a crawl needs the elements alone
+  if (!options_.email.isEmpty()) settings_.email = options_.email;
   if (!options_.proxy.isEmpty()) {
     const qsizetype colon = options_.proxy.lastIndexOf(u':');
-    run_.settings.proxy_host = options_.proxy.left(colon);
-    run_.settings.proxy_port = options_.proxy.mid(colon + 1).toInt();
+    settings_.proxy_host = options_.proxy.left(colon);
+    settings_.proxy_port = options_.proxy.mid(colon + 1).toInt();
   }
-  if (options_.dest.isEmpty()) {
-    SetupLoadSteps(run_, store_).SetDefaultDir();
-  } else {
+  if (!options_.dest.isEmpty()) {
     const QString dir = QFileInfo(options_.dest).absoluteFilePath();
     if (!QDir().mkpath(dir)) {
       Report(QStringLiteral("cannot create the destination directory %1").arg(dir));
       return false;
     }
-    run_.settings.destination = dir + u'/';
+    settings_.destination = dir + u'/';
   }
   if (!options_.types.isEmpty() && !scratch_.isValid()) {
     Report(QStringLiteral("cannot write the catalogue for --types"));
     return false;
   }
-  setup_state_ = std::make_unique<SetupStateOwner>(run_, CataloguePath());
+  setup_state_ = std::make_unique<SetupStateOwner>(operations_, CataloguePath());
   engine_ = std::make_unique<Engine>(
       EngineFace{shell_, browser_, icons_, *setup_state_, options_.connections,
                  qEnvironmentVariableIntValue("KELVANE_SERVER_WAIT_SECONDS")});
@@ -124,7 +119,7 @@ void CliSession::Stop() { shell_.Command().StopAction(); }
 
 void CliSession::Start(Ended ended) {
   ended_ = std::move(ended);
-  command_.emplace(run_.operations);
+  command_.emplace(operations_);
   if (!Prepare()) return End(kExitFailed);
   if (options_.command == QLatin1String("list")) return List();
   if (options_.command == QLatin1String("get")) return Get();
@@ -139,13 +134,13 @@ void CliSession::End(int status) {
 }
 
 int CliSession::StoppedOr(int status) const {
-  return run_.operations.StopRequested() ? kExitStopped : status;
+  return operations_.StopRequested() ? kExitStopped : status;
 }
 
 void CliSession::Harvest(std::function<void(bool)> opened) {
   const QString address = options_.addresses.first();
   engine_->address_box.SetText(address);
-  run_.CurrentAddress = address;
+  page_.address = address;
   const AddressKind kind = Classify(AddressToOpen(address));
   if (kind == AddressKind::Ftp) {
     progress_->BeginCrawl(engine_->workspace.listed_directories, engine_->workspace.crawl_queue);
@@ -171,7 +166,7 @@ void CliSession::Harvest(std::function<void(bool)> opened) {
 
 void CliSession::List() {
   Harvest([this](bool ok) {
-    const bool check_sizes = ok && options_.sizes && !run_.operations.StopRequested();
+    const bool check_sizes = ok && options_.sizes && !operations_.StopRequested();
     if (!check_sizes || engine_->workspace.elements_list.Count() == 0)
       return PrintList(ok, false);
     progress_->ShowStatus();
@@ -195,14 +190,14 @@ void CliSession::PrintList(bool ok, bool sized) {
   progress_->ClearLine();
   if (!options_.export_file.isEmpty()) {
     const OperationResult written =
-        ListExport::WriteExport(options_.export_file, run_.CurrentAddress, rows);
+        ListExport::WriteExport(options_.export_file, page_.address, rows);
     if (written.IsFailed()) {
       Report(QStringLiteral("cannot write %1: %2").arg(options_.export_file, written.reason));
       ok = false;
     }
   } else {
     PrintRows(rows);
-    if (!total_line.isEmpty() && !run_.operations.StopRequested()) PrintLine(total_line);
+    if (!total_line.isEmpty() && !operations_.StopRequested()) PrintLine(total_line);
   }
   End(ok ? kExitDone : kExitFailed);
 }
@@ -273,7 +268,7 @@ void CliSession::Get() {
 bool CliSession::ReportRetrieval(const QString& address, const OperationResult& result) {
   if (result.IsDone()) {
     progress_->ClearLine();
-    PrintLine(run_.settings.destination + result.item);
+    PrintLine(settings_.destination + result.item);
     return true;
   }
   // Each line starts with the item, so a web failure needs only its cause.
@@ -287,11 +282,11 @@ bool CliSession::ReportRetrieval(const QString& address, const OperationResult& 
 
 void CliSession::Emails() {
   Harvest([this](bool ok) {
-    if (!ok || run_.operations.StopRequested()) return End(kExitFailed);
+    if (!ok || operations_.StopRequested()) return End(kExitFailed);
     progress_->ClearLine();
     // Ctrl+C reaches the session through the event loop, which runs between slices.
-    email_walk_ = std::make_unique<EmailWalk>(run_.operations);
-    email_walk_->SetSource(run_.PageSource);
+    email_walk_ = std::make_unique<EmailWalk>(operations_);
+    email_walk_->SetSource(page_.source);
     email_walk_->SetTaker([](const QString& address) {
       PrintLine(address);
       return QString();

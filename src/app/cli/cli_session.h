@@ -11,7 +11,9 @@
 #include "core/harvest/headless_browser.h"
 #include "core/outputs/email_walk.h"
 #include "core/retrieval/retrieval_queue.h"
-#include "core/run/run_state.h"
+#include "core/harvest/current_page.h"
+#include "core/run/operations.h"
+#include "core/run/user_settings.h"
 #include "core/setup/setup_state.h"
 #include "core/shell/shell_controller.h"
 #include "engine/engine.h"
@@ -63,7 +65,9 @@ class CliSession {
   // The whole command is one operation: a stop reaches whatever part of it runs.
   std::optional<OperationScope> command_;
   QTemporaryDir scratch_;
-  RunState run_;
+  Operations operations_;
+  UserSettings settings_;
+  CurrentPage page_;
   IniSettingsStore store_;
   CliPrompter prompter_;
   CliInstanceGuard guard_;

@@ -10,7 +10,7 @@
 #include "core/net/ftp_client.h"
 #include "core/run/command_state.h"
 #include "core/run/prompter.h"
-#include "core/run/run_state.h"
+#include "core/run/user_settings.h"
 #include "core/run/settings_keys.h"
 #include "core/run/status_model.h"
 
@@ -39,10 +39,10 @@ QString DirectoryOfReply(const QString& reply) {
 }  // namespace
 
 FtpCrawler::FtpCrawler(CrawlContext context, QObject* parent)
-    : Operation(context.run.operations, parent),
+    : Operation(context.operations, parent),
       ctx_(std::move(context)),
       queue_(ctx_.workspace.crawl_queue),
-      parser_(ctx_.run, queue_, ctx_.elements, ctx_.wanted_type) {
+      parser_(ctx_.operations, queue_, ctx_.elements, ctx_.wanted_type) {
   advance_timer_.setSingleShot(true);
   advance_timer_.setInterval(0);
   connect(&advance_timer_, &QTimer::timeout, this, &FtpCrawler::Advance);
@@ -160,7 +160,6 @@ void FtpCrawler::OnTick() {
 
 void FtpCrawler::Begin() {
   const QScopedValueRollback advancing(advancing_, true);
-  RunState& run = ctx_.run;
   if (ctx_.connections) SetConnections(ctx_.connections(), ctx_.make_client);
   reached_listing_ = false;
   stopping_ = false;
@@ -179,7 +178,7 @@ void FtpCrawler::Begin() {
   unlisted_ = 0;
   warnings_.clear();
 
-  const FtpAddress parts = ParseFtpAddress(address_, run.settings.email);
+  const FtpAddress parts = ParseFtpAddress(address_, ctx_.settings.email);
   port_ = parts.port == -1 ? kDefaultPort : parts.port;
   parser_.SetSite(parts.host, port_, parts.user);
   login_ = parts;
@@ -304,7 +303,7 @@ void FtpCrawler::StartListing() {
   queue_.Add(server_dir_);
   reached_listing_ = true;
   phase_ = Phase::kListing;
-  ctx_.run.operations.Current().SetFtpTransferOpen(true);
+  ctx_.operations.Current().SetFtpTransferOpen(true);
   listing_ = std::make_unique<ParallelListing>(queue_, machine_listing_);
   listing_->AddLoggedIn(ctx_.crawl_client);
   OpenExtraConnections(*listing_);
@@ -419,7 +418,7 @@ void FtpCrawler::EndCrawl() {
   EndLimitedWait();
   listing_.reset();
   // No transfer runs any more, also when a stop kept the listing's end unseen.
-  ctx_.run.operations.Current().SetFtpTransferOpen(false);
+  ctx_.operations.Current().SetFtpTransferOpen(false);
 
   ShowDirectoryLists(false);
   ctx_.workspace.crawl_queue.SetRedraw(false);

@@ -23,12 +23,13 @@ class ElementList;
 class FtpClient;
 class Prompter;
 class StatusModel;
-struct RunState;
+struct UserSettings;
 struct Workspace;
 
 // What a crawl works with, all owned by the program for the whole run.
 struct CrawlContext {
-  RunState& run;
+  Operations& operations;
+  const UserSettings& settings;
   StatusModel& status;
   CommandState& buttons;
   Workspace& workspace;

@@ -3,7 +3,7 @@
 #include "core/ftpcrawl/directory_queue.h"
 #include "core/address/ftp_name_text.h"
 #include "core/lists/element_list.h"
-#include "core/run/run_state.h"
+#include "core/run/operations.h"
 
 namespace kelvane {
 namespace {
@@ -12,9 +12,9 @@ int DepthOf(const QString& dir) { return int(dir.count(u'/')) - 1; }
 
 }  // namespace
 
-ListingParser::ListingParser(RunState& run, DirectoryQueue& queue, ElementList& elements,
-                             WantedType wanted)
-    : run_(run), queue_(queue), elements_(elements), wanted_(std::move(wanted)) {}
+ListingParser::ListingParser(const Operations& operations, DirectoryQueue& queue,
+                             ElementList& elements, WantedType wanted)
+    : operations_(operations), queue_(queue), elements_(elements), wanted_(std::move(wanted)) {}
 
 void ListingParser::SetSite(const QString& host, int port, const QString& user) {
   // The password never goes into a row: retrieval finds it by user, host and port.
@@ -37,7 +37,7 @@ void ListingParser::Reset() {
 // too, so it is neither lost nor glued to the next listing. A failed
 // listing's unfinished line may be cut anywhere and is dropped.
 void ListingParser::TakeListing(const QString& text, bool completed) {
-  if (run_.operations.StopRequested()) return;
+  if (operations_.StopRequested()) return;
   const QStringView listing(text);
   qsizetype start = 0;
   for (qsizetype feed = text.indexOf(u'\n'); feed >= 0; feed = text.indexOf(u'\n', start)) {

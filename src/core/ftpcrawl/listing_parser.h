@@ -13,7 +13,7 @@ namespace kelvane {
 
 class DirectoryQueue;
 class ElementList;
-struct RunState;
+class Operations;
 
 // Reads the directory listings of a crawl, one whole listing at a time:
 // queues every subdirectory and lists every file of a
@@ -28,7 +28,8 @@ class ListingParser {
   // Directories deeper than this are not queued; the cut is reported.
   static constexpr int kDepthLimit = 100;
 
-  ListingParser(RunState& run, DirectoryQueue& queue, ElementList& elements, WantedType wanted);
+  ListingParser(const Operations& operations, DirectoryQueue& queue, ElementList& elements,
+                WantedType wanted);
 
   // The site whose files the element addresses name. A login other than
   // "anonymous" appears as "user@"; a port other than 21 as ":port"; an IPv6
@@ -69,7 +70,7 @@ class ListingParser {
   bool SameAsAnAncestor(const QString& dir, size_t fingerprint) const;
   void EndCurrentDirWithSlash();
 
-  RunState& run_;
+  const Operations& operations_;
   DirectoryQueue& queue_;
   ElementList& elements_;
   WantedType wanted_;

@@ -13,7 +13,7 @@
 #include "core/net/http_client.h"
 #include "core/run/busy_pointer.h"
 #include "core/run/command_state.h"
-#include "core/run/run_state.h"
+#include "core/run/user_settings.h"
 #include "core/run/status_model.h"
 
 namespace kelvane {
@@ -24,10 +24,11 @@ constexpr int kFtpTimeoutSeconds = 30;
 
 }  // namespace
 
-ElementSizes::ElementSizes(RunState& run, CommandState& buttons, StatusModel& status, RowList& rows,
+ElementSizes::ElementSizes(Operations& operations, const UserSettings& settings,
+                           CommandState& buttons, StatusModel& status, RowList& rows,
                            HttpClient& http, FtpSizes ftp, QObject* parent)
-    : Operation(run.operations, parent),
-      run_(run),
+    : Operation(operations, parent),
+      settings_(settings),
       buttons_(buttons),
       status_(status),
       rows_(rows),
@@ -67,8 +68,8 @@ void ElementSizes::PrepareRequests() {
     AddRequest(*extra_clients_.back());
   }
   for (auto& request : requests_)
-    request->Client().SetProxy(!run_.settings.proxy_host.isEmpty(), run_.settings.proxy_host,
-                               run_.settings.proxy_port);
+    request->Client().SetProxy(!settings_.proxy_host.isEmpty(), settings_.proxy_host,
+                               settings_.proxy_port);
 }
 
 void ElementSizes::Begin() {
@@ -132,7 +133,7 @@ void ElementSizes::AskFtpSizes() {
     const int row = *it;
     QString problem;
     const std::optional<FtpItem> item =
-        ReadFtpItem(rows_.Text(row), run_.settings.email, ftp_.credentials, &problem);
+        ReadFtpItem(rows_.Text(row), settings_.email, ftp_.credentials, &problem);
     if (!item) {
       arrived_.insert(row, Answer{true, 0, problem});
       it = ftp_waiting_.erase(it);

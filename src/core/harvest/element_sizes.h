@@ -25,7 +25,7 @@ class HttpClient;
 class RowList;
 class SizeRequest;
 class StatusModel;
-struct RunState;
+struct UserSettings;
 
 // The size check: asks the server of every listed element for its size and
 // keeps the answer with the row. Several requests may be open at once (see
@@ -56,8 +56,9 @@ class ElementSizes : public Operation {
     FtpCredentials& credentials;
   };
 
-  ElementSizes(RunState& run, CommandState& buttons, StatusModel& status, RowList& rows,
-               HttpClient& http, FtpSizes ftp, QObject* parent = nullptr);
+  ElementSizes(Operations& operations, const UserSettings& settings, CommandState& buttons,
+               StatusModel& status, RowList& rows, HttpClient& http, FtpSizes ftp,
+               QObject* parent = nullptr);
   ~ElementSizes() override;
 
   // Up to `connections` requests at once: `http` and clients that
@@ -105,7 +106,7 @@ class ElementSizes : public Operation {
   void ShowAnswer(int row, const Answer& answer);
   void EndCheck();
 
-  RunState& run_;
+  const UserSettings& settings_;
   CommandState& buttons_;
   StatusModel& status_;
   RowList& rows_;

@@ -4,14 +4,17 @@
 
 #include "core/harvest/harvest_texts.h"
 #include "core/net/transfer_control.h"
-#include "core/run/run_state.h"
+#include "core/run/user_settings.h"
 
 namespace kelvane {
 
-qint64 PageLimitBytes(const RunState& run) { return qint64(run.settings.page_limit_mib) << 20; }
+qint64 PageLimitBytes(const UserSettings& settings) {
+  return qint64(settings.page_limit_mib) << 20;
+}
 
-PageFetch::PageFetch(RunState& run, TransferControl& transfer, QObject* parent)
-    : Operation(run.operations, parent), run_(run), transfer_(transfer) {
+PageFetch::PageFetch(Operations& operations, const UserSettings& settings,
+                     TransferControl& transfer, QObject* parent)
+    : Operation(operations, parent), settings_(settings), transfer_(transfer) {
   // The same transfer control also retrieves files: only a running fetch listens.
   connect(&transfer_, &TransferControl::Progress, this,
           [this](qint64 received, qint64) { OnProgress(received); });
@@ -28,7 +31,7 @@ void PageFetch::Begin() {
 void PageFetch::Halt() { transfer_.Cancel(); }
 
 void PageFetch::OnProgress(qint64 received) {
-  if (!Running() || too_large_ || received <= PageLimitBytes(run_)) return;
+  if (!Running() || too_large_ || received <= PageLimitBytes(settings_)) return;
   too_large_ = true;
   transfer_.Cancel();
 }
@@ -38,7 +41,7 @@ void PageFetch::OnTextFinished(bool complete) {
   if (too_large_) {
     page_.too_large = true;
     page_.result =
-        OperationResult::Failure(address_, kPageTooLarge.arg(run_.settings.page_limit_mib));
+        OperationResult::Failure(address_, kPageTooLarge.arg(settings_.page_limit_mib));
   } else if (Stopped()) {
     page_.result = OperationResult::Stopped(address_);
   } else if (!complete) {

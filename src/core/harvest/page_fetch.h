@@ -7,8 +7,8 @@
 
 namespace kelvane {
 
-struct RunState;
 class TransferControl;
+struct UserSettings;
 
 // A page's source as far as it arrived, the address that answered (the one
 // asked for, unless the server redirected a fetch that succeeded), and how the
@@ -28,7 +28,8 @@ class PageFetch : public Operation {
   Q_OBJECT
 
  public:
-  PageFetch(RunState& run, TransferControl& transfer, QObject* parent = nullptr);
+  PageFetch(Operations& operations, const UserSettings& settings, TransferControl& transfer,
+            QObject* parent = nullptr);
 
   void SetAddress(const QString& address) { address_ = address; }
   const FetchedPage& Page() const { return page_; }
@@ -44,7 +45,7 @@ class PageFetch : public Operation {
   void OnProgress(qint64 received);
   void OnTextFinished(bool complete);
 
-  RunState& run_;
+  const UserSettings& settings_;
   TransferControl& transfer_;
   QString address_;
   FetchedPage page_;
@@ -52,6 +53,6 @@ class PageFetch : public Operation {
 };
 
 // The run's page limit in bytes.
-qint64 PageLimitBytes(const RunState& run);
+qint64 PageLimitBytes(const UserSettings& settings);
 
 }  // namespace kelvane

@@ -14,7 +14,8 @@
 
 namespace kelvane {
 
-struct RunState;
+struct CurrentPage;
+struct UserSettings;
 class AddressBox;
 class ElementList;
 class HarvestView;
@@ -33,7 +34,9 @@ class PageScan : public Operation {
   using WantedType = std::function<QString(const QString&)>;
 
   struct Context {
-    RunState& run;
+    Operations& operations;
+    const UserSettings& settings;
+    CurrentPage& page;
     StatusModel& status;
     ElementList& elements;
     HarvestView& view;

@@ -3,19 +3,19 @@
 #include "core/outputs/file_dialogs.h"
 #include "core/outputs/text_file_writer.h"
 #include "core/run/prompter.h"
-#include "core/run/run_state.h"
+#include "core/harvest/current_page.h"
 #include "core/run/status_model.h"
 
 namespace kelvane {
 
-EmailSave::EmailSave(RunState& run, StatusModel& status, Prompter& prompter,
-                     FileDialogs& dialogs, QObject* parent)
+EmailSave::EmailSave(Operations& operations, const CurrentPage& page, StatusModel& status,
+                     Prompter& prompter, FileDialogs& dialogs, QObject* parent)
     : QObject(parent),
-      run_(run),
+      page_(page),
       status_(status),
       prompter_(prompter),
       dialogs_(dialogs),
-      walk_(run.operations) {
+      walk_(operations) {
   walk_.SetTaker([this](const QString& address) {
     if (!file_->WriteLine(address)) return file_->ErrorString();
     ++count_;
@@ -35,7 +35,7 @@ void EmailSave::Save() {
   file_ = std::make_unique<TextFileWriter>(path_);
   count_ = 0;
   walk_.SetItem(path_);
-  walk_.SetSource(run_.PageSource);
+  walk_.SetSource(page_.source);
   walk_.Start();
 }
 

@@ -13,7 +13,7 @@ class FileDialogs;
 class Prompter;
 class StatusModel;
 class TextFileWriter;
-struct RunState;
+struct CurrentPage;
 
 // Save Email Addresses: every address the current page links to, one a line,
 // into a file the user chooses. The writing runs on the event loop; a second
@@ -22,8 +22,8 @@ class EmailSave : public QObject {
   Q_OBJECT
 
  public:
-  EmailSave(RunState& run, StatusModel& status, Prompter& prompter, FileDialogs& dialogs,
-            QObject* parent = nullptr);
+  EmailSave(Operations& operations, const CurrentPage& page, StatusModel& status,
+            Prompter& prompter, FileDialogs& dialogs, QObject* parent = nullptr);
   ~EmailSave() override;
 
   void Save();
@@ -37,7 +37,7 @@ class EmailSave : public QObject {
   void Written(const OperationResult& result);
   void SayDone(const OperationResult& result);
 
-  RunState& run_;
+  const CurrentPage& page_;
   StatusModel& status_;
   Prompter& prompter_;
   FileDialogs& dialogs_;

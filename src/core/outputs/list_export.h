@@ -10,13 +10,13 @@ namespace kelvane {
 class FileDialogs;
 class Prompter;
 class RowList;
-struct RunState;
+struct CurrentPage;
 
 // Export list to text file: "URL List for " and the address, an empty line,
 // then the text of every row of the elements list, one a line.
 class ListExport {
  public:
-  ListExport(RunState& run, RowList& rows, Prompter& prompter, FileDialogs& dialogs);
+  ListExport(const CurrentPage& page, RowList& rows, Prompter& prompter, FileDialogs& dialogs);
 
   void Export();
 
@@ -26,7 +26,7 @@ class ListExport {
                                      const RowList& rows);
 
  private:
-  RunState& run_;
+  const CurrentPage& page_;
   RowList& rows_;
   Prompter& prompter_;
   FileDialogs& dialogs_;
@@ -35,7 +35,7 @@ class ListExport {
 // Open File: a page stored on disk, opened and harvested like a fetched one.
 class LocalOpen {
  public:
-  LocalOpen(RunState& run, FileDialogs& dialogs);
+  LocalOpen(CurrentPage& page, FileDialogs& dialogs);
 
   // Opens and harvests an address (the connect step).
   void SetOpenAddress(std::function<void(const QString&)> open_address) {
@@ -49,7 +49,7 @@ class LocalOpen {
   void OpenFile();
 
  private:
-  RunState& run_;
+  CurrentPage& page_;
   FileDialogs& dialogs_;
   std::function<void(const QString&)> open_address_;
   std::function<void(const QString&)> show_address_;

@@ -7,15 +7,18 @@
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_texts.h"
 #include "core/run/prompter.h"
-#include "core/run/run_state.h"
+#include "core/run/operations.h"
+#include "core/run/user_settings.h"
 #include "core/run/shell_open.h"
 #include "core/run/status_model.h"
 
 namespace kelvane {
 
-DownloadedFiles::DownloadedFiles(RunState& run, StatusModel& status, Workspace& workspace,
+DownloadedFiles::DownloadedFiles(Operations& operations, const UserSettings& settings,
+                                 StatusModel& status, Workspace& workspace,
                                  Prompter& prompter, ShellOpener& opener, PreviewState& preview)
-    : run_(run),
+    : operations_(operations),
+      settings_(settings),
       status_(status),
       workspace_(workspace),
       prompter_(prompter),
@@ -24,7 +27,7 @@ DownloadedFiles::DownloadedFiles(RunState& run, StatusModel& status, Workspace& 
 
 QString DownloadedFiles::PathOf(int row) const {
   const QString stored_at = workspace_.files_list.SecondText(row);
-  return stored_at.isEmpty() ? run_.settings.destination + workspace_.files_list.Text(row)
+  return stored_at.isEmpty() ? settings_.destination + workspace_.files_list.Text(row)
                              : stored_at;
 }
 
@@ -54,7 +57,7 @@ void DownloadedFiles::DeleteSelected() {
     const auto answer = prompter_.Message(kDeleteAll, Prompter::Buttons::YesNoCancel);
     if (answer != Prompter::Answer::Yes) return;
   }
-  OperationScope operation(run_.operations);
+  OperationScope operation(operations_);
   Prompter::Answer answer = Prompter::Answer::Yes;
   int row = 0;
   while (row < files.Count() && answer != Prompter::Answer::Cancel && !operation.Stopped()) {

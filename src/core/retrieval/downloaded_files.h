@@ -4,7 +4,8 @@
 
 namespace kelvane {
 
-struct RunState;
+class Operations;
+struct UserSettings;
 struct Workspace;
 class PreviewState;
 class Prompter;
@@ -19,8 +20,9 @@ class DownloadedFiles {
   // Delete and Backspace both delete; any other key only ends the preview.
   enum class Key { Delete, Other };
 
-  DownloadedFiles(RunState& run, StatusModel& status, Workspace& workspace, Prompter& prompter,
-                  ShellOpener& opener, PreviewState& preview);
+  DownloadedFiles(Operations& operations, const UserSettings& settings, StatusModel& status,
+                  Workspace& workspace, Prompter& prompter, ShellOpener& opener,
+                  PreviewState& preview);
 
   void RowClicked();
   void RowDoubleClicked();
@@ -34,7 +36,8 @@ class DownloadedFiles {
   void DeleteSelected();
   bool DeleteRow(int row);
 
-  RunState& run_;
+  Operations& operations_;
+  const UserSettings& settings_;
   StatusModel& status_;
   Workspace& workspace_;
   Prompter& prompter_;

@@ -18,7 +18,7 @@
 #include "core/retrieval/retrieval_progress.h"
 #include "core/retrieval/retrieval_texts.h"
 #include "core/retrieval/transfer_progress.h"
-#include "core/run/run_state.h"
+#include "core/run/user_settings.h"
 #include "core/run/settings_keys.h"
 #include "core/run/status_model.h"
 
@@ -32,7 +32,7 @@ constexpr qint64 kRedrawMs = 100;
 }  // namespace
 
 ParallelRetrieval::ParallelRetrieval(const Parts& parts, QObject* parent)
-    : Operation(parts.run.operations, parent), parts_(parts) {}
+    : Operation(parts.operations, parent), parts_(parts) {}
 
 ParallelRetrieval::~ParallelRetrieval() { StopAll(); }
 
@@ -44,7 +44,7 @@ void ParallelRetrieval::SetConnections(int connections) {
 void ParallelRetrieval::Begin() {
   pending_.clear();
   for (int i = 0; i < items_.size(); ++i) pending_.append(Pending{i, items_[i]});
-  destination_ = parts_.run.settings.destination;
+  destination_ = parts_.settings.destination;
   count_ = int(items_.size());
   ended_ = 0;
   failed_ = 0;
@@ -152,7 +152,7 @@ bool ParallelRetrieval::StartWeb(const Pending& item) {
 bool ParallelRetrieval::StartFtp(const Pending& item) {
   QString problem;
   const std::optional<FtpItem> ftp =
-      ReadFtpItem(item.item.address, parts_.run.settings.email, parts_.credentials, &problem);
+      ReadFtpItem(item.item.address, parts_.settings.email, parts_.credentials, &problem);
   if (!ftp) {
     Report(item.index, OperationResult::Failure(item.item.address, problem));
     return true;

@@ -13,7 +13,7 @@
 
 namespace kelvane {
 
-struct RunState;
+struct UserSettings;
 class FileJob;
 class FtpCredentials;
 class FtpSession;
@@ -46,7 +46,8 @@ class ParallelRetrieval : public Operation {
   using TransferMaker = std::function<std::unique_ptr<TransferControl>()>;
 
   struct Parts {
-    RunState& run;
+    Operations& operations;
+    const UserSettings& settings;
     StatusModel& status;
     FtpCredentials& credentials;
     FtpSessionPool& ftp_sessions;

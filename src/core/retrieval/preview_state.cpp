@@ -1,7 +1,7 @@
 #include "core/retrieval/preview_state.h"
 
 #include "core/retrieval/retrieval_texts.h"
-#include "core/run/run_state.h"
+#include "core/run/user_settings.h"
 #include "core/run/setting_forms.h"
 #include "core/run/settings_keys.h"
 #include "core/run/settings_store.h"
@@ -17,11 +17,12 @@ double ReadNumber(const SettingsStore& store, const QString& key, double fallbac
 
 }  // namespace
 
-PreviewState::PreviewState(RunState& run, SettingsStore& store, QObject* parent)
-    : QObject(parent), run_(run), store_(store), large_caption_(kPreviewCaption) {}
+PreviewState::PreviewState(const UserSettings& settings, SettingsStore& store,
+                           QObject* parent)
+    : QObject(parent), settings_(settings), store_(store), large_caption_(kPreviewCaption) {}
 
 quint32 PreviewState::ThumbnailBackColor() const {
-  return run_.settings.preview_on ? kTitleBarColour : kWindowColour;
+  return settings_.preview_on ? kTitleBarColour : kWindowColour;
 }
 
 void PreviewState::ShowRetrieved(const QString& path) {
@@ -47,7 +48,7 @@ void PreviewState::ClearViews() {
 }
 
 void PreviewState::PreviewToggled() {
-  if (!run_.settings.preview_on) {
+  if (!settings_.preview_on) {
     hidden_file_ = thumbnail_file_;
     thumbnail_file_.clear();
   } else if (thumbnail_file_.isEmpty()) {
@@ -62,11 +63,11 @@ void PreviewState::ToggleLargeScale() {
 }
 
 void PreviewState::ThumbnailClicked() {
-  if (run_.settings.preview_on) emit ShowLargeRequested();
+  if (settings_.preview_on) emit ShowLargeRequested();
 }
 
 void PreviewState::LargePreviewCommand() {
-  if (!run_.settings.preview_on) return;
+  if (!settings_.preview_on) return;
   emit ShowLargeRequested();
   large_file_ = thumbnail_file_;
   emit Changed();

@@ -7,7 +7,7 @@
 
 namespace kelvane {
 
-struct RunState;
+struct UserSettings;
 class SettingsStore;
 
 // What the two image views show: the thumbnail of the main window and the
@@ -22,7 +22,7 @@ class PreviewState : public QObject {
   static constexpr quint32 kTitleBarColour = 0x80000002u;
   static constexpr quint32 kWindowColour = 0x8000000Fu;
 
-  PreviewState(RunState& run, SettingsStore& store, QObject* parent = nullptr);
+  PreviewState(const UserSettings& settings, SettingsStore& store, QObject* parent = nullptr);
 
   QString ThumbnailFile() const { return thumbnail_file_; }
   quint32 ThumbnailBackColor() const;
@@ -66,7 +66,7 @@ class PreviewState : public QObject {
  private:
   void SetLargeFile(const QString& path);
 
-  RunState& run_;
+  const UserSettings& settings_;
   SettingsStore& store_;
   QString thumbnail_file_;
   QString hidden_file_;  // the thumbnail's file while preview is off

@@ -4,7 +4,7 @@
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_texts.h"
 #include "core/run/prompter.h"
-#include "core/run/run_state.h"
+#include "core/run/user_settings.h"
 #include "core/run/status_model.h"
 
 namespace kelvane {
@@ -71,7 +71,7 @@ void RetrievalQueue::OnItemEnded(int index, const OperationResult& result) {
   const QString address = items_.value(index).address;
   if (result.IsDone()) {
     ++retrieved_;
-    parts_.preview.ShowRetrieved(parts_.run.settings.destination + result.item);
+    parts_.preview.ShowRetrieved(parts_.settings.destination + result.item);
     ListRetrieved(result.item);
     parts_.status.SetStatus(1, kDone);
   } else if (result.IsFailed()) {
@@ -113,7 +113,7 @@ void RetrievalQueue::ShowBatchSummary() {
 void RetrievalQueue::ListRetrieved(const QString& name) {
   RowList& files = parts_.workspace.files_list;
   // Each row keeps the full path it was stored at: the destination may change later.
-  const QString path = parts_.run.settings.destination + name;
+  const QString path = parts_.settings.destination + name;
   bool listed = false;
   for (int row = 0; row < files.Count() && !listed; ++row) listed = files.SecondText(row) == path;
   if (!listed) files.Insert(files.Count(), name, path);

@@ -11,7 +11,7 @@
 
 namespace kelvane {
 
-struct RunState;
+struct UserSettings;
 struct Workspace;
 class PreviewState;
 class Prompter;
@@ -27,7 +27,7 @@ class RetrievalQueue : public QObject {
 
  public:
   struct Parts {
-    RunState& run;
+    const UserSettings& settings;
     StatusModel& status;
     CommandState& buttons;
     Prompter& prompter;

@@ -7,6 +7,8 @@
 
 namespace kelvane {
 
+class SettingsStore;
+
 // The user's choices that operations read: loaded from the settings store at
 // start, changed by Setup (or kelvane-cli's options), written back at the end.
 struct UserSettings {
@@ -18,5 +20,12 @@ struct UserSettings {
   ViewMode view = ViewMode::Vertical;
   bool preview_on = true;
 };
+
+// The user's choices as both faces start with them, from the keys the window
+// has always written. The destination is the stored folder when it exists,
+// else the download folder (made when missing, and stored as the choice when
+// none was), else the fallback folder.
+UserSettings LoadUserSettings(SettingsStore& store);
+QString LoadDestination(SettingsStore& store);
 
 }  // namespace kelvane

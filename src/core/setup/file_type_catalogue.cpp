@@ -26,9 +26,9 @@ QString LowerEachChar(QString text) {
 
 }  // namespace
 
-FileTypeCatalogue::FileTypeCatalogue(const RunState& run_state, QString file_path,
+FileTypeCatalogue::FileTypeCatalogue(const Operations& operations, QString file_path,
                                      QString edit_path)
-    : run_state_(run_state),
+    : operations_(operations),
       file_path_(std::move(file_path)),
       edit_path_(edit_path.isEmpty() ? file_path_ : std::move(edit_path)) {}
 
@@ -46,7 +46,7 @@ QString FileTypeCatalogue::GetWantedType(const QString& text) const {
     if (dot < 0) return QString();
     // A stop request cuts the search for the last dot short, as the scan that
     // asks is about to end anyway; the whole name is then looked at.
-    if (!run_state_.operations.StopRequested())
+    if (!operations_.StopRequested())
       candidate = TrimSpaces(UpperEachChar(candidate.mid(dot)));
   }
   const qsizetype first_dot = candidate.indexOf('.');

@@ -5,7 +5,7 @@
 
 #include "core/lists/row_list.h"
 #include "core/run/prompter.h"
-#include "core/run/run_state.h"
+#include "core/run/operations.h"
 
 namespace kelvane {
 
@@ -17,7 +17,7 @@ class FileTypeCatalogue {
  public:
   // Read from `file_path`; edits are written to `edit_path` (empty: the same
   // file), whose folder is made when missing.
-  FileTypeCatalogue(const RunState& run_state, QString file_path, QString edit_path = QString());
+  FileTypeCatalogue(const Operations& operations, QString file_path, QString edit_path = QString());
 
   // The list the Setup dialog shows.
   RowList& List() { return list_; }
@@ -48,7 +48,7 @@ class FileTypeCatalogue {
  private:
   void SetFlag(int row, int flag);
 
-  const RunState& run_state_;
+  const Operations& operations_;
   QString file_path_;
   QString edit_path_;
   RowList list_;

@@ -2,11 +2,9 @@
 
 #include <QCollator>
 #include <QDir>
-#include <QFileInfo>
 #include <QFontInfo>
 #include <limits>
 
-#include "core/run/program_folder.h"
 #include "core/run/setting_forms.h"
 #include "core/run/settings_keys.h"
 #include "core/setup/setup_texts.h"
@@ -34,8 +32,8 @@ QString CleanAbsolute(const QString& path) { return QDir::cleanPath(QDir(path).a
 
 }  // namespace
 
-SetupController::SetupController(RunState& run_state, SettingsStore& settings)
-    : run_state_(run_state), settings_(settings) {}
+SetupController::SetupController(UserSettings& user_settings, SettingsStore& settings)
+    : user_settings_(user_settings), settings_(settings) {}
 
 SetupFields SetupController::ReadFields(const QFont& list_font) const {
   const double size =
@@ -53,18 +51,8 @@ SetupFields SetupController::ReadFields(const QFont& list_font) const {
 }
 
 QString SetupController::SetDefaultDir() {
-  const ProgramPlaces places = ProgramPlaces::Current();
-  const QString download = places.DownloadFolder();
-  QString dest = settings_.Read(kKeyDestDir, download);
-  places.MakeDownloadFolder();
-  if (dest.isEmpty()) {
-    dest = download + '/';
-    settings_.Write(kKeyDestDir, dest);
-  }
-  dest = AddPath(dest);
-  if (!QFileInfo(dest).isDir()) dest = places.FallbackFolder();
-  run_state_.settings.destination = dest;
-  return dest;
+  user_settings_.destination = LoadDestination(settings_);
+  return user_settings_.destination;
 }
 
 QString SetupController::AddPath(const QString& path) {
@@ -72,7 +60,7 @@ QString SetupController::AddPath(const QString& path) {
 }
 
 void SetupController::DirChange(const QString& path) {
-  run_state_.settings.destination = AddPath(path);
+  user_settings_.destination = AddPath(path);
 }
 
 bool SetupController::CreateDirectory(Prompter& prompter, const QString& open_dir) {
@@ -143,11 +131,11 @@ void SetupController::Ok(Prompter& prompter, const QString& host, const QString&
     prompter.Message(setup_texts::kRestartForProxy);
     settings_.Write(kKeyProxyHost, host);
     settings_.Write(kKeyProxyPort, port);
-    run_state_.settings.proxy_host = host;
-    LeadingNumber(port.trimmed(), &run_state_.settings.proxy_port);
+    user_settings_.proxy_host = host;
+    LeadingNumber(port.trimmed(), &user_settings_.proxy_port);
   }
   settings_.Write(kKeyEmail, email);
-  settings_.Write(kKeyDestDir, run_state_.settings.destination);
+  settings_.Write(kKeyDestDir, user_settings_.destination);
   settings_.Write(kKeyProxyHost, host);
   settings_.Write(kKeyProxyPort, port);
 }
@@ -181,12 +169,13 @@ int ConnectionsPerServer(const SettingsStore& settings) {
   return qBound(1, stored, kMostConnections);
 }
 
-void InstallSetupLoad(SetupStateOwner& owner, RunState& run_state, SettingsStore& settings) {
+void InstallSetupLoad(SetupStateOwner& owner, UserSettings& user_settings,
+                      SettingsStore& settings) {
   // Only the first load of the run reads the stored destination: a directory
   // opened in the dialog since must stay the destination for the rest of the
   // run, though the dialog's state is made afresh after each close.
-  owner.SetLoadStep([&run_state, &settings, loaded = false]() mutable {
-    if (!loaded) SetupController(run_state, settings).SetDefaultDir();
+  owner.SetLoadStep([&user_settings, &settings, loaded = false]() mutable {
+    if (!loaded) SetupController(user_settings, settings).SetDefaultDir();
     loaded = true;
   });
 }

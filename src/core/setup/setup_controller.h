@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "core/run/prompter.h"
-#include "core/run/run_state.h"
+#include "core/run/user_settings.h"
 #include "core/run/settings_store.h"
 #include "core/setup/setup_state.h"
 
@@ -36,7 +36,7 @@ struct DirEntry {
 // Every decision of the Setup dialog; the window only shows and forwards.
 class SetupController {
  public:
-  SetupController(RunState& run_state, SettingsStore& settings);
+  SetupController(UserSettings& user_settings, SettingsStore& settings);
 
   // The boxes' texts from the settings; font and size default to those of
   // the elements list. Setting them applies nothing.
@@ -83,7 +83,7 @@ class SetupController {
   void Ok(Prompter& prompter, const QString& host, const QString& port, const QString& email);
 
  private:
-  RunState& run_state_;
+  UserSettings& user_settings_;
   SettingsStore& settings_;
 };
 
@@ -99,6 +99,7 @@ int ConnectionsPerServer(const SettingsStore& settings);
 // destination directory, as the dialog's load does; later creations keep the
 // destination of the run. The main window installs it at start, so that the
 // first wanted-type test sets DestDir; the dialog installs it when nothing did.
-void InstallSetupLoad(SetupStateOwner& owner, RunState& run_state, SettingsStore& settings);
+void InstallSetupLoad(SetupStateOwner& owner, UserSettings& user_settings,
+                      SettingsStore& settings);
 
 }  // namespace kelvane

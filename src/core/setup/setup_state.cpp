@@ -4,24 +4,24 @@
 
 namespace kelvane {
 
-SetupState::SetupState(const RunState& run_state, const QString& catalogue_path,
+SetupState::SetupState(const Operations& operations, const QString& catalogue_path,
                        const QString& edit_path)
-    : catalogue_(run_state, catalogue_path, edit_path) {
+    : catalogue_(operations, catalogue_path, edit_path) {
   catalogue_.LoadCatalogue();
 }
 
-SetupStateOwner::SetupStateOwner(const RunState& run_state, QString catalogue_path)
-    : run_state_(run_state), catalogue_path_(std::move(catalogue_path)) {}
+SetupStateOwner::SetupStateOwner(const Operations& operations, QString catalogue_path)
+    : operations_(operations), catalogue_path_(std::move(catalogue_path)) {}
 
 SetupState& SetupStateOwner::Get() {
   if (!state_) {
     if (catalogue_path_.isEmpty()) {
       // Looked up afresh each time: the first edit may have made the user's copy.
       const ProgramPlaces places = ProgramPlaces::Current();
-      state_ = std::make_unique<SetupState>(run_state_, places.CatalogueFile(),
+      state_ = std::make_unique<SetupState>(operations_, places.CatalogueFile(),
                                             places.CatalogueEditFile());
     } else {
-      state_ = std::make_unique<SetupState>(run_state_, catalogue_path_);
+      state_ = std::make_unique<SetupState>(operations_, catalogue_path_);
     }
     state_->Catalogue().SetGlyphs(not_wanted_glyph_, wanted_glyph_);
     if (load_step_) load_step_();

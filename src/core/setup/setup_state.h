@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/run/run_state.h"
+#include "core/run/operations.h"
 #include "core/setup/file_type_catalogue.h"
 
 namespace kelvane {
@@ -15,7 +15,7 @@ namespace kelvane {
 class SetupState {
  public:
   // `edit_path` empty: edits go back to `catalogue_path`.
-  SetupState(const RunState& run_state, const QString& catalogue_path,
+  SetupState(const Operations& operations, const QString& catalogue_path,
              const QString& edit_path = QString());
 
   FileTypeCatalogue& Catalogue() { return catalogue_; }
@@ -31,7 +31,7 @@ class SetupState {
 class SetupStateOwner {
  public:
   // `catalogue_path` empty: the program's own catalogue (see ProgramPlaces).
-  explicit SetupStateOwner(const RunState& run_state, QString catalogue_path = QString());
+  explicit SetupStateOwner(const Operations& operations, QString catalogue_path = QString());
 
   SetupState& Get();
   bool Exists() const { return state_ != nullptr; }
@@ -49,7 +49,7 @@ class SetupStateOwner {
   bool HasLoadStep() const { return bool(load_step_); }
 
  private:
-  const RunState& run_state_;
+  const Operations& operations_;
   QString catalogue_path_;
   QVariant not_wanted_glyph_;
   QVariant wanted_glyph_;

@@ -38,7 +38,7 @@ QString AddressToOpen(const QString& typed) {
 }
 
 AddressOpen::AddressOpen(Parts parts, QObject* parent)
-    : Operation(parts.shell.Run().operations, parent), p_(parts) {
+    : Operation(parts.shell.RunningOperations(), parent), p_(parts) {
   wait_tick_.setInterval(1000);
   connect(&wait_tick_, &QTimer::timeout, this, &AddressOpen::WaitTick);
   read_timer_.setSingleShot(true);
@@ -55,17 +55,18 @@ AddressOpen::AddressOpen(Parts parts, QObject* parent)
 AddressOpen::~AddressOpen() = default;
 
 void AddressOpen::Begin() {
-  RunState& run = p_.shell.Run();
+  const UserSettings& settings = p_.shell.Settings();
   StatusModel& status = p_.shell.Status();
-  run.CurrentAddress = AddressToOpen(run.CurrentAddress);
-  address_ = run.CurrentAddress;
+  CurrentPage& page = p_.shell.Page();
+  page.address = AddressToOpen(page.address);
+  address_ = page.address;
   const AddressKind kind = Classify(address_);
   // Refused before the list is cleared: the user keeps what was found.
   if (LacksServer(address_)) {
     status.SetStatus(1, kNotAnAddress.arg(address_));
     return Finish(OperationResult::Failure(address_, kNotAnAddress.arg(address_)));
   }
-  if (kind == AddressKind::Ftp && run.settings.view != ViewMode::ElementsOnly) {
+  if (kind == AddressKind::Ftp && settings.view != ViewMode::ElementsOnly) {
     p_.shell.Prompts().Critical(kFtpNeedsElementsOnly + kFtpBrowserOffKey);
     return Finish(OperationResult::Failure(address_, kFtpNeedsElementsOnly));
   }
@@ -77,11 +78,11 @@ void AddressOpen::Begin() {
   busy_.emplace(p_.shell.Buttons());
   p_.elements.Rows().Clear();
   p_.elements.UpdateCountHeader();
-  if (ListShownIn(run.settings.view)) {
+  if (ListShownIn(settings.view)) {
     p_.elements.Rows().SetRedraw(false);
     p_.view.SetListShown(false);
   }
-  if (BrowserShownIn(run.settings.view)) p_.view.SetBrowserShown(false);
+  if (BrowserShownIn(settings.view)) p_.view.SetBrowserShown(false);
 
   if (address_.isEmpty()) return Opened(OperationResult::Done(address_));
   switch (kind) {
@@ -100,14 +101,14 @@ void AddressOpen::Begin() {
 // comes in and the bytes are never held whole beside the text; a file past the
 // page limit (a pipe or a device may never end) is not scanned.
 void AddressOpen::OpenLocalFile() {
-  RunState& run = p_.shell.Run();
+  const UserSettings& settings = p_.shell.Settings();
   const QString path = LocalFilePath(address_);
-  run.PageSource.clear();
+  p_.shell.Page().source.clear();
   file_ = std::make_unique<QFile>(path);
   if (!file_->open(QIODevice::ReadOnly))
     return Failed(kCannotReadPage.arg(path, file_->errorString()), file_->errorString());
-  const QString too_large = kPageTooLarge.arg(run.settings.page_limit_mib);
-  if (file_->size() > PageLimitBytes(run)) return Failed(too_large, too_large);
+  const QString too_large = kPageTooLarge.arg(settings.page_limit_mib);
+  if (file_->size() > PageLimitBytes(settings)) return Failed(too_large, too_large);
   text_.clear();
   // A page has at most as many characters as bytes.
   if (file_->size() > 0) text_.reserve(file_->size());
@@ -118,7 +119,7 @@ void AddressOpen::OpenLocalFile() {
 }
 
 void AddressOpen::ReadSlice() {
-  RunState& run = p_.shell.Run();
+  const UserSettings& settings = p_.shell.Settings();
   if (Stopped()) return Opened(OperationResult::Stopped(address_));
   const QByteArray block = file_->read(kReadBlock);
   if (block.isEmpty()) {
@@ -127,12 +128,12 @@ void AddressOpen::ReadSlice() {
       return Failed(kCannotReadPage.arg(file_->fileName(), why), why);
     }
     file_.reset();
-    run.PageSource = std::exchange(text_, QString());
+    p_.shell.Page().source = std::exchange(text_, QString());
     return StartScan();
   }
   read_ += block.size();
-  if (read_ > PageLimitBytes(run)) {
-    const QString too_large = kPageTooLarge.arg(run.settings.page_limit_mib);
+  if (read_ > PageLimitBytes(settings)) {
+    const QString too_large = kPageTooLarge.arg(settings.page_limit_mib);
     return Failed(too_large, too_large);
   }
   // The page's byte-order mark or meta tag lies in its first block.
@@ -209,18 +210,18 @@ void AddressOpen::Failed(const QString& status_text, const QString& reason) {
 }
 
 void AddressOpen::Opened(const OperationResult& result) {
-  RunState& run = p_.shell.Run();
+  const UserSettings& settings = p_.shell.Settings();
   StatusModel& status = p_.shell.Status();
   step_ = Step::Idle;
   wait_tick_.stop();
   read_timer_.stop();
   file_.reset();
   text_.clear();
-  if (ListShownIn(run.settings.view)) {
+  if (ListShownIn(settings.view)) {
     p_.elements.Rows().SetRedraw(true);
     p_.view.SetListShown(true);
   }
-  if (BrowserShownIn(run.settings.view)) p_.view.SetBrowserShown(true);
+  if (BrowserShownIn(settings.view)) p_.view.SetBrowserShown(true);
   status.SetProgress(0);
   busy_.reset();
   p_.elements.UpdateCountHeader();

@@ -11,7 +11,7 @@ namespace kelvane {
 
 ConnectStep::ConnectStep(ShellController& shell, AddressBox& address_box, AddressOpen& open,
                          ElementSizes& sizes, QObject* parent)
-    : Operation(shell.Run().operations, parent),
+    : Operation(shell.RunningOperations(), parent),
       shell_(shell),
       address_box_(address_box),
       open_(open),
@@ -29,7 +29,7 @@ void ConnectStep::Begin() {
     shell_.Prompts().Message(kEnterWebAddress);
     return End(OperationResult::Failure(QString(), kEnterWebAddress));
   }
-  shell_.Run().CurrentAddress = address_box_.Text();
+  shell_.Page().address = address_box_.Text();
   step_ = Step::Open;
   open_.Start();
 }
@@ -49,7 +49,6 @@ void ConnectStep::Halt() {
 
 void ConnectStep::End(const OperationResult& result) {
   step_ = Step::Idle;
-  shell_.Run().KeepSplitter = true;
   shell_.SplitterDrop();
   Finish(Stopped() ? OperationResult::Stopped(result.item) : result);
 }

@@ -73,7 +73,7 @@ bool Connector::ConnectStep() {
   return connect_step_.Start();
 }
 
-void Connector::AddressFocusLost() { c_.shell.Run().CurrentAddress = c_.address_box.Text(); }
+void Connector::AddressFocusLost() { c_.shell.Page().address = c_.address_box.Text(); }
 
 bool Connector::OpenAddress() { return Idle() && open_.Start(); }
 
@@ -94,7 +94,7 @@ void Connector::StopAction() {
   stopped_since_open_ = true;
   connect_after_scan_ = false;
   // Every operation that runs ends soon with Finished (stopped).
-  c_.shell.Run().operations.RequestStop();
+  c_.shell.RunningOperations().RequestStop();
 }
 
 void Connector::CancelClients() {
@@ -106,14 +106,14 @@ void Connector::CancelClients() {
 
 void Connector::BeforeNavigate(const QString& address) {
   if (!browser_events_on_ || address == kNoAddress) return;
-  c_.shell.Status().SetStatus(1, kConnectingTo + c_.shell.Run().CurrentAddress);
+  c_.shell.Status().SetStatus(1, kConnectingTo + c_.shell.Page().address);
   scan_suppressed_ = false;
 }
 
 void Connector::NavigateComplete(const QString& address) {
   if (!browser_events_on_ || address == kNoAddress) return;
   c_.shell.Status().SetStatus(1, kConnected);
-  c_.shell.Run().CurrentAddress = address;
+  c_.shell.Page().address = address;
   c_.address_box.SetText(address);
   navigation_done_ = true;
   // While an open reads or scans a page of its own, the browser's page waits

@@ -4,7 +4,8 @@
 
 namespace kelvane {
 
-SetupLoadSteps::SetupLoadSteps(RunState& run, SettingsStore& store) : run_(run), store_(store) {}
+SetupLoadSteps::SetupLoadSteps(UserSettings& settings, SettingsStore& store)
+    : settings_(settings), store_(store) {}
 
 void SetupLoadSteps::CreateHidden(const QString& email) {
   if (!created_) {
@@ -19,6 +20,6 @@ void SetupLoadSteps::CreateHidden(const QString& email) {
   email_box_ = email;
 }
 
-void SetupLoadSteps::SetDefaultDir() { SetupController(run_, store_).SetDefaultDir(); }
+void SetupLoadSteps::SetDefaultDir() { SetupController(settings_, store_).SetDefaultDir(); }
 
 }  // namespace kelvane

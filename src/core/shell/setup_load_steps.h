@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-#include "core/run/run_state.h"
+#include "core/run/user_settings.h"
 #include "core/run/settings_store.h"
 #include "core/shell/setup_state_hook.h"
 
@@ -13,7 +13,7 @@ namespace kelvane {
 // directory set-up or, through a loader given here, the whole setup state.
 class SetupLoadSteps : public SetupStateHook {
  public:
-  SetupLoadSteps(RunState& run, SettingsStore& store);
+  SetupLoadSteps(UserSettings& settings, SettingsStore& store);
 
   void CreateHidden(const QString& email) override;
 
@@ -27,7 +27,7 @@ class SetupLoadSteps : public SetupStateHook {
   void SetDefaultDir();
 
  private:
-  RunState& run_;
+  UserSettings& settings_;
   SettingsStore& store_;
   std::function<void()> load_state_;
   QString email_box_;

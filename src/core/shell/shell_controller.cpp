@@ -4,10 +4,13 @@
 
 namespace kelvane {
 
-ShellController::ShellController(RunState& run, SettingsStore& store, Prompter& prompter,
+ShellController::ShellController(Operations& operations, UserSettings& settings,
+                                 CurrentPage& page, SettingsStore& store, Prompter& prompter,
                                  InstanceGuard& guard, ShellOpener& opener, QObject* parent)
     : QObject(parent),
-      run_(run),
+      operations_(operations),
+      settings_(settings),
+      page_(page),
       store_(store),
       prompter_(prompter),
       guard_(guard),
@@ -16,7 +19,7 @@ ShellController::ShellController(RunState& run, SettingsStore& store, Prompter& 
   // A status text may quote an address or a server's reply.
   status_.SetShownText(MessageText);
   // Until the stored view is restored the window shows the elements only.
-  run_.settings.view = ViewMode::ElementsOnly;
+  settings_.view = ViewMode::ElementsOnly;
   connect(&status_, &StatusModel::ProgressLineShownChanged, this, [this] { LayoutPass(); });
   idle_watch_.setInterval(200);
   connect(&idle_watch_, &QTimer::timeout, this, &ShellController::CloseWhenIdle);
@@ -40,9 +43,9 @@ void ShellController::LayoutPass() {
   input.screen_height = host_->ScreenHeight();
   input.available = host_->AvailableArea();
   input.frame = host_->FrameMargins();
-  input.view_mode = run_.settings.view;
-  input.keep_splitter = run_.KeepSplitter;
-  input.ftp_transfer_active = run_.operations.Current().FtpTransferOpen();
+  input.view_mode = settings_.view;
+  input.keep_splitter = keep_splitter_;
+  input.ftp_transfer_active = operations_.Current().FtpTransferOpen();
   input.progress_line_shown = status_.ProgressLineShown();
   input.tray_setting = store_.Read(kKeyTray, kDefaultTray);
   input.tray_available = host_->TrayAvailable();
@@ -60,7 +63,7 @@ void ShellController::LayoutPass() {
   if (input.show_state == WindowShowState::Normal && !restoring &&
       !(result.window == input.window))
     host_->SetOuterGeometry(result.window);
-  run_.KeepSplitter = false;
+  keep_splitter_ = false;
   in_layout_ = false;
   emit LayoutChanged();
 }
@@ -73,12 +76,12 @@ void ShellController::SplitterDrag(double x, double y) {
 void ShellController::SplitterDrop() {
   if (host_ == nullptr) return;
   kelvane::SplitterDrop(panes_, host_->OuterGeometry().width, host_->StatusBarTop());
-  run_.KeepSplitter = true;
+  keep_splitter_ = true;
   LayoutPass();
 }
 
 ViewContext ShellController::MakeViewContext() {
-  return ViewContext{view_menu_, run_.settings.view, panes_.splitter_bar.left,
+  return ViewContext{view_menu_, settings_.view, panes_.splitter_bar.left,
                      [this] { LayoutPass(); }};
 }
 
@@ -114,7 +117,7 @@ void ShellController::DisplayEntryClicked(DisplayEntry entry) {
 
 void ShellController::TogglePreview() {
   preview_checked_ = !preview_checked_;
-  run_.settings.preview_on = preview_checked_;
+  settings_.preview_on = preview_checked_;
   emit MenusChanged();
 }
 

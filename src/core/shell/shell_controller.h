@@ -7,7 +7,9 @@
 
 #include "core/run/command_state.h"
 #include "core/run/prompter.h"
-#include "core/run/run_state.h"
+#include "core/harvest/current_page.h"
+#include "core/run/operations.h"
+#include "core/run/user_settings.h"
 #include "core/run/settings_store.h"
 #include "core/run/shell_opener.h"
 #include "core/run/status_model.h"
@@ -30,7 +32,8 @@ class ShellController : public QObject {
  public:
   enum class StartResult { Ready, SecondInstance };
 
-  ShellController(RunState& run, SettingsStore& store, Prompter& prompter, InstanceGuard& guard,
+  ShellController(Operations& operations, UserSettings& settings, CurrentPage& page,
+                  SettingsStore& store, Prompter& prompter, InstanceGuard& guard,
                   ShellOpener& opener, QObject* parent = nullptr);
 
   void SetHost(WindowHost* host) { host_ = host; }
@@ -46,7 +49,6 @@ class ShellController : public QObject {
   bool ClaimInstance();
   StartResult StartUp();
   void GetSettings();
-  void SplashStep();
   void QuickHelpLoaded();  // the quick help window's load
 
   // The close request: true once the settings are written. While an operation
@@ -82,7 +84,9 @@ class ShellController : public QObject {
   const ViewMenuState& ViewMenu() const { return view_menu_; }
   bool PreviewChecked() const { return preview_checked_; }
 
-  RunState& Run() { return run_; }
+  Operations& RunningOperations() { return operations_; }
+  UserSettings& Settings() { return settings_; }
+  CurrentPage& Page() { return page_; }
   SettingsStore& Store() { return store_; }
   Prompter& Prompts() { return prompter_; }
   ShellOpener& Opener() { return opener_; }
@@ -102,7 +106,9 @@ class ShellController : public QObject {
   void StoreGeometry(bool maximized);
   void StoreRunSettings();
 
-  RunState& run_;
+  Operations& operations_;
+  UserSettings& settings_;
+  CurrentPage& page_;
   SettingsStore& store_;
   MessagePrompter prompter_;  // the face's prompter, shown outside input made safe
   InstanceGuard& guard_;
@@ -120,6 +126,8 @@ class ShellController : public QObject {
   bool preview_checked_ = false;
   bool claimed_ = false;
   bool in_layout_ = false;
+  // The next layout pass keeps the splitter where a drop or a connect left it.
+  bool keep_splitter_ = false;
   bool closing_ = false;
   bool quit_when_idle_ = false;
   WindowShowState last_show_state_ = WindowShowState::Normal;

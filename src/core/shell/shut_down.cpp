@@ -23,12 +23,12 @@ bool ShellController::CloseRequest() {
       return false;
     quit_when_idle_ = true;
     commands_.StopAction();
-    run_.operations.RequestStop();
+    operations_.RequestStop();
     idle_watch_.start();
     return false;
   }
   closing_ = true;
-  run_.operations.EndSession();
+  operations_.EndSession();
   commands_.StopAction();
   if (host_ != nullptr) host_->CloseToolWindows();
   ShutDown();
@@ -67,18 +67,18 @@ void ShellController::StoreGeometry(bool maximized) {
 }
 
 void ShellController::StoreRunSettings() {
-  store_.Write(kKeyProxyHost, run_.settings.proxy_host);
-  store_.Write(kKeyProxyPort, QString::number(run_.settings.proxy_port));
-  store_.Write(kKeyDestDir, run_.settings.destination);
+  store_.Write(kKeyProxyHost, settings_.proxy_host);
+  store_.Write(kKeyProxyPort, QString::number(settings_.proxy_port));
+  store_.Write(kKeyDestDir, settings_.destination);
   SaveSettings();
   shut_down_ = true;
 }
 
 void ShellController::SaveSettings() {
-  store_.Write(kKeyViewMode, ViewModeText(quint8(run_.settings.view)));
-  store_.Write(kKeyPreview, FlagText(run_.settings.preview_on));
+  store_.Write(kKeyViewMode, ViewModeText(quint8(settings_.view)));
+  store_.Write(kKeyPreview, FlagText(settings_.preview_on));
   // A login's password never goes into the settings file.
-  store_.Write(kKeyAddress, AddressWithoutPassword(run_.CurrentAddress));
+  store_.Write(kKeyAddress, AddressWithoutPassword(page_.address));
   if (extra_save_) extra_save_();
 }
 

@@ -24,7 +24,7 @@ bool ShellController::ClaimInstance() {
 
 ShellController::StartResult ShellController::StartUp() {
   if (!ClaimInstance()) return StartResult::SecondInstance;
-  host_->ShowSplash([this] { SplashStep(); });
+  host_->ShowSplash();
   if (store_.Read(kKeyQuickHelpShown, kDefaultQuickHelpShown).isEmpty()) host_->ShowQuickHelp();
   host_->SetCaption(kMainCaption);
   RestoreGeometry();
@@ -34,15 +34,6 @@ ShellController::StartResult ShellController::StartUp() {
   if (maximized) host_->ShowMaximized();
   GetSettings();
   return StartResult::Ready;
-}
-
-void ShellController::SplashStep() {
-  run_.settings.proxy_host = store_.Read(kKeyProxyHost, kDefaultProxyHost);
-  ConvertInteger(store_.Read(kKeyProxyPort, kDefaultProxyPort), &run_.settings.proxy_port);
-  qint32 page_limit = 0;
-  if (ConvertInteger(store_.Read(kKeyPageLimit, kDefaultPageLimit), &page_limit) &&
-      page_limit > 0)
-    run_.settings.page_limit_mib = page_limit;
 }
 
 void ShellController::QuickHelpLoaded() {
@@ -71,29 +62,21 @@ void ShellController::GetSettings() {
   panes_.browser_visible = false;
   panes_.splitter_bar.left = -1;
   panes_.splitter_bar.top = -1;
-  run_.CurrentAddress = store_.Read(kKeyAddress, kDefaultAddress);
-  quint8 stored_view = quint8(ViewMode::None);
-  ConvertByte(store_.Read(kKeyViewMode, kDefaultViewMode), &stored_view);
-  run_.settings.view = ViewMode(stored_view);
-  ConvertFlag(store_.Read(kKeyPreview, kDefaultPreview), &run_.settings.preview_on);
-  run_.settings.destination = store_.Read(kKeyDestDir, kDefaultDestDir);
+  page_.address = store_.Read(kKeyAddress, kDefaultAddress);
+  settings_ = LoadUserSettings(store_);
   view_menu_.vert_checked = false;
-  if (run_.settings.preview_on) TogglePreview();
+  if (settings_.preview_on) TogglePreview();
   // Showing the browser splits the window, which then shows the elements too.
   const auto shown = [this](std::initializer_list<ViewMode> views) {
-    return std::find(views.begin(), views.end(), run_.settings.view) != views.end();
+    return std::find(views.begin(), views.end(), settings_.view) != views.end();
   };
   if (shown({ViewMode::BrowserOnly, ViewMode::Horizontal, ViewMode::Vertical})) ToggleBrowser();
   if (shown({ViewMode::ElementsOnly, ViewMode::Horizontal, ViewMode::Vertical})) ToggleElements();
-  host_->ShowAddress(run_.CurrentAddress);
+  host_->ShowAddress(page_.address);
   // Asked once: an address left empty (Cancel) is an answer too, and the
   // setup window can give one later.
   const QString never_asked = QStringLiteral("\x01never asked");
-  run_.settings.email = store_.Read(kKeyEmail, never_asked);
-  if (run_.settings.email == never_asked) {
-    run_.settings.email = kDefaultEmail;
-    AskFirstEmail();
-  }
+  if (store_.Read(kKeyEmail, never_asked) == never_asked) AskFirstEmail();
 
   const QString font_name = store_.Read(kKeyFont, host_->ListFontName());
   double font_size = host_->ListFontSize();
@@ -114,7 +97,7 @@ void ShellController::AskFirstEmail() {
   }
   if (setup_hook_ != nullptr) setup_hook_->CreateHidden(answer);
   store_.Write(kKeyEmail, answer);
-  run_.settings.email = answer;
+  settings_.email = answer;
 }
 
 }  // namespace kelvane

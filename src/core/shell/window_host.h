@@ -48,8 +48,8 @@ class WindowHost {
   virtual void ShowAddress(const QString& address) = 0;
   virtual bool BrowserBusy() const = 0;
 
-  // The splash window, modal for one second; `splash_step` runs on its timer.
-  virtual void ShowSplash(const std::function<void()>& splash_step) = 0;
+  // The splash window, modal for one second.
+  virtual void ShowSplash() = 0;
   virtual void ShowQuickHelp() = 0;  // modal
   // The large preview and the find window, whose closing writes their settings.
   virtual void CloseToolWindows() = 0;

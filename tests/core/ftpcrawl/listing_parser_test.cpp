@@ -10,7 +10,7 @@
 #include "core/lists/element_list.h"
 #include "core/lists/row_list.h"
 #include "core/lists/type_icons.h"
-#include "core/run/run_state.h"
+#include "core/run/operations.h"
 #include "core/run/status_model.h"
 #include "core/setup/file_type_catalogue.h"
 #include "support/qt_gtest_print.h"
@@ -56,15 +56,15 @@ class ListingParserTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  RunState run_;
-  FileTypeCatalogue catalogue_{run_, dir_.filePath("Filetypes.lst")};
+  Operations operations_;
+  FileTypeCatalogue catalogue_{operations_, dir_.filePath("Filetypes.lst")};
   RowList elements_rows_;
   RowList queue_rows_;
   NoIcons icons_;
   StatusModel status_;
   ElementList elements_{elements_rows_, icons_, status_};
   DirectoryQueue queue_{queue_rows_};
-  ListingParser parser_{run_, queue_, elements_,
+  ListingParser parser_{operations_, queue_, elements_,
                         [this](const QString& name) { return catalogue_.GetWantedType(name); }};
 };
 
@@ -232,14 +232,14 @@ TEST_F(ListingParserTest, FailedListingDropsItsCutLastLine) {
 
 TEST_F(ListingParserTest, NothingHappensAfterAStopOrWithoutADirectory) {
   {
-    OperationScope stopped_crawl(run_.operations);
-    run_.operations.RequestStop();
+    OperationScope stopped_crawl(operations_);
+    operations_.RequestStop();
     Listing({"-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 a.txt\n"
              "drwxr-xr-x 2 ftp ftp 512 Jan 01 2000 sub\n"});
     EXPECT_TRUE(Elements().isEmpty());
     EXPECT_TRUE(Queued().isEmpty());
   }
-  OperationScope next_crawl(run_.operations);
+  OperationScope next_crawl(operations_);
 
   parser_.SetCurrentFtpDir("");
   Listing({"-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 a.txt\n"

@@ -82,7 +82,7 @@ TEST_F(ConnectorTest, ALinkFollowedInTheBrowserAppendsWithoutClearing) {
   EXPECT_EQ(RowTexts(), (QStringList{"http://host/dir/a.gif", "http://host/dir/b.jpg",
                                      "http://host/dir/c.zip"}));
   EXPECT_EQ(box_.Text(), "http://host/dir/next.html");
-  EXPECT_EQ(run_.CurrentAddress, "http://host/dir/next.html");
+  EXPECT_EQ(current_page_.address, "http://host/dir/next.html");
   // The count follows at once, not only at the next connect.
   EXPECT_EQ(shell_.Status().HeaderText(StatusModel::Header::Elements), "  Elements (3)");
 }
@@ -97,7 +97,7 @@ TEST_F(ConnectorTest, AConnectWhileAFollowedLinkIsScannedStopsThatScanFirst) {
   EXPECT_FALSE(scan_->Running());
   EXPECT_EQ(RowTexts(), (QStringList{"http://host/dir/a.gif", "http://host/dir/b.jpg"}));
   EXPECT_EQ(shell_.Status().Status(1), "Done");
-  EXPECT_EQ(run_.CurrentAddress, kPage);
+  EXPECT_EQ(current_page_.address, kPage);
 }
 
 TEST_F(ConnectorTest, BrowserEventsBeforeTheFirstConnectAreIgnored) {
@@ -120,7 +120,7 @@ TEST_F(ConnectorTest, StopDuringASlowPageCancelsEverythingAndScansNothing) {
   stopper.start(5);
   EXPECT_TRUE(Enter(kPage).IsStopped());
 
-  EXPECT_TRUE(run_.operations.StopRequested());
+  EXPECT_TRUE(operations_.StopRequested());
   EXPECT_TRUE(workspace_.elements_list.Count() == 0);
   EXPECT_EQ(shell_.Status().Status(1), "Cancelled");
   EXPECT_GE(transfer_.cancels, 1);
@@ -147,7 +147,7 @@ TEST_F(ConnectorTest, StopWhileTheBrowserHangsEndsTheWait) {
 
 TEST_F(ConnectorTest, AFailedFetchEndsTheConnectWithoutDone) {
   transfer_.failing << kPage;
-  run_.CurrentAddress = kPage;
+  current_page_.address = kPage;
   ASSERT_TRUE(connector_->OpenAddress());
   const OperationResult opened = WaitForEnd(connector_->Opening(), "the open");
   EXPECT_TRUE(opened.IsFailed());
@@ -184,7 +184,6 @@ TEST_F(ConnectorTest, AnEmptyBoxAsksForAnAddress) {
   EXPECT_EQ(prompter_.AskedTexts(), QStringList{"Please enter Web Address."});
   EXPECT_EQ(prompter_.AskedBoxes().first().title, "Kelvane!");
   EXPECT_TRUE(browser_.asked.isEmpty());
-  EXPECT_TRUE(run_.KeepSplitter);  // the layout step still runs
 }
 
 struct AddressCase {
@@ -212,7 +211,7 @@ TEST_F(ConnectorTest, FtpAddressesGoToTheCrawlerOnlyWithTheElementsAlone) {
     browser_.asked.clear();
     const int asked_before = int(prompter_.AskedBoxes().size());
     workspace_.elements_list.Append("left over");
-    run_.settings.view = ViewMode(c.view_mode);
+    user_settings_.view = ViewMode(c.view_mode);
     QTimer stopper;  // ends with the case: a case that ends first is not stopped later
     stopper.setSingleShot(true);
     QObject::connect(&stopper, &QTimer::timeout, &view_, [this] { shell_.Command().StopAction(); });
@@ -277,7 +276,7 @@ TEST_F(ConnectorTest, EachPartOfAConnectStopsAndRefusesASecondStart) {
        [this] { return connector_->Connecting() && !scan_->Running(); }},
       {"ftp site, the crawl waiting for the server",
        [this] {
-         run_.settings.view = ViewMode::ElementsOnly;
+         user_settings_.view = ViewMode::ElementsOnly;
          crawl_client_.hang = true;
        },
        "ftp://ftp.host.example/", [this] { return crawler_->Running(); }},
@@ -296,7 +295,7 @@ TEST_F(ConnectorTest, EachPartOfAConnectStopsAndRefusesASecondStart) {
     store_.Set("ShowSize", "0");
     http_.hang = false;
     crawl_client_.hang = false;
-    run_.settings.view = ViewMode::Vertical;
+    user_settings_.view = ViewMode::Vertical;
     c.arrange();
     const QStringList rows_before = RowTexts();
     bool refused = false;
@@ -320,7 +319,7 @@ TEST_F(ConnectorTest, EachPartOfAConnectStopsAndRefusesASecondStart) {
     EXPECT_TRUE(view_.ListShown());
     EXPECT_FALSE(view_.BusyPointer());
     EXPECT_FALSE(browser_.asked.contains("navigate http://other.example/"));
-    EXPECT_NE(run_.CurrentAddress, "http://other.example/");
+    EXPECT_NE(current_page_.address, "http://other.example/");
   }
 }
 
@@ -335,7 +334,7 @@ TEST_F(ConnectorTest, AStopWhileALocalFileIsReadScansNothing) {
   stopper.start(0);
   EXPECT_TRUE(Enter(local).IsStopped());
   EXPECT_EQ(workspace_.elements_list.Count(), 0);
-  EXPECT_TRUE(run_.PageSource.isEmpty());
+  EXPECT_TRUE(current_page_.source.isEmpty());
   EXPECT_EQ(shell_.Status().Status(1), "Cancelled");
   EXPECT_TRUE(box_.Entries().isEmpty());
 
@@ -347,7 +346,7 @@ TEST_F(ConnectorTest, AStopWhileALocalFileIsReadScansNothing) {
 TEST_F(ConnectorTest, TheFocusLeavingTheBoxTakesItsText) {
   box_.SetText("http://typed.example/");
   connector_->AddressFocusLost();
-  EXPECT_EQ(run_.CurrentAddress, "http://typed.example/");
+  EXPECT_EQ(current_page_.address, "http://typed.example/");
 }
 
 TEST_F(ConnectorTest, PreviousAndNextDriveTheBrowser) {
@@ -381,15 +380,16 @@ TEST(AddressHistory, AnAddressInsideAnEntryIsNotAddedAgain) {
 }
 
 TEST_F(ConnectorTest, TheListsOwnClicksAndKeys) {
-  run_.settings.destination = dir_.path() + '/';
-  PreviewState preview(run_, store_);
-  ParallelRetrieval batch({run_, shell_.Status(), workspace_.ftp_credentials, ftp_sessions_, [this] {
+  user_settings_.destination = dir_.path() + '/';
+  PreviewState preview(user_settings_, store_);
+  ParallelRetrieval batch({operations_, user_settings_, shell_.Status(),
+                           workspace_.ftp_credentials, ftp_sessions_, [this] {
                              auto transfer = std::make_unique<ScriptedTransfer>();
                              transfer->on_file = transfer_.on_file;
                              return transfer;
                            }});
-  RetrievalQueue queue({run_, shell_.Status(), shell_.Buttons(), prompter_, workspace_, preview,
-                        batch});
+  RetrievalQueue queue({user_settings_, shell_.Status(), shell_.Buttons(), prompter_, workspace_,
+                        preview, batch});
   ElementListEvents events(shell_, workspace_.elements_list, queue);
   QStringList retrieved;
   transfer_.on_file = [&](const QString& address) {

@@ -97,18 +97,19 @@ void HarvestFixture::SetUp() {
     rows.append(ListRow{QString::fromLatin1(wanted), {}, 1});
   rows.append(ListRow{"css", {}, 0});
   ASSERT_TRUE(WriteListFile(catalogue, rows));
-  setup_ = std::make_unique<SetupStateOwner>(run_, catalogue);
+  setup_ = std::make_unique<SetupStateOwner>(operations_, catalogue);
   scan_ = std::make_unique<PageScan>(PageScan::Context{
-      run_, shell_.Status(), elements_, view_, fetch_, box_,
+      operations_, user_settings_, current_page_, shell_.Status(), elements_, view_, fetch_, box_,
       [this](const QString& type) { return setup_->GetWantedType(type); }});
   crawler_ = std::make_unique<FtpCrawler>(
-      CrawlContext{run_, shell_.Status(), shell_.Buttons(), workspace_, elements_, prompter_,
+      CrawlContext{operations_, user_settings_, shell_.Status(), shell_.Buttons(), workspace_,
+                   elements_, prompter_,
                    crawl_client_, [this](const QString& name) { return setup_->GetWantedType(name); }});
   connector_ = std::make_unique<Connector>(
       Connector::Context{shell_, elements_, box_, view_, *scan_, fetch_, browser_, http_,
                          *crawler_, sizes_});
   connector_->AttachCommands();
-  run_.settings.view = ViewMode::Vertical;
+  user_settings_.view = ViewMode::Vertical;
   QObject::connect(&shell_.Status(), &StatusModel::StatusChanged, &shell_.Status(),
                    [this](int panel, const QString& text) {
                      if (panel == 1) status_log_ << text;

@@ -171,19 +171,22 @@ class HarvestFixture : public ::testing::Test {
   QStringList TakeStatusLog();
 
   QTemporaryDir dir_;
-  RunState run_;
+  Operations operations_;
+  UserSettings user_settings_;
+  CurrentPage current_page_;
   MemorySettingsStore store_;
   ScriptedPrompter prompter_;
   NoGuard guard_;
   NoOpener opener_;
-  ShellController shell_{run_, store_, prompter_, guard_, opener_};
+  ShellController shell_{operations_, user_settings_, current_page_, store_, prompter_, guard_,
+                         opener_};
   Workspace workspace_;
   NullIcons icons_;
   ElementList elements_{workspace_.elements_list, icons_, shell_.Status()};
   AddressBox box_;
   HarvestView view_;
   ScriptedTransfer transfer_;
-  PageFetch fetch_{run_, transfer_};
+  PageFetch fetch_{operations_, user_settings_, transfer_};
   std::unique_ptr<SetupStateOwner> setup_;
   std::unique_ptr<PageScan> scan_;
   ScriptedBrowser browser_;
@@ -191,7 +194,7 @@ class HarvestFixture : public ::testing::Test {
   ScriptedFtpClient crawl_client_;
   std::unique_ptr<FtpCrawler> crawler_;
   FtpSessionPool ftp_sessions_{[] { return std::make_unique<ScriptedFtpClient>(); }};
-  ElementSizes sizes_{run_,
+  ElementSizes sizes_{operations_, user_settings_,
                       shell_.Buttons(),
                       shell_.Status(),
                       workspace_.elements_list,

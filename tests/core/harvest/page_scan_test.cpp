@@ -97,9 +97,9 @@ TEST_F(PageScanTest, EdgeCasesOfThePageText) {
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(c.name);
     workspace_.elements_list.Clear();
-    OperationScope operation(run_.operations);  // each case a connect of its own
-    run_.PageSource = QString::fromUtf8(c.source);
-    run_.CurrentAddress = "file:///page";  // already read: no fetch
+    OperationScope operation(operations_);  // each case a connect of its own
+    current_page_.source = QString::fromUtf8(c.source);
+    current_page_.address = "file:///page";  // already read: no fetch
     box_.SetText(QString::fromLatin1(c.page_address));
     TakeStatusLog();
     Scan();
@@ -111,8 +111,8 @@ TEST_F(PageScanTest, EdgeCasesOfThePageText) {
 }
 
 TEST_F(PageScanTest, AnEmailLinkIsListedWithTheMailType) {
-  run_.PageSource = "<a href='mailto:me@mail.example'>me</a> end";
-  run_.CurrentAddress = "file:///page";
+  current_page_.source = "<a href='mailto:me@mail.example'>me</a> end";
+  current_page_.address = "file:///page";
   box_.SetText("http://h/d/p.html");
   Scan();
   EXPECT_EQ(RowTypes(), QStringList{".MAIL"});
@@ -138,7 +138,7 @@ TEST_F(PageScanTest, ARealPageReachedThroughARedirectListsEachCase) {
                                      "http://host/new/dir/nul%00byte.gif"}));
   EXPECT_EQ(RowTypes(), (QStringList{".MAIL", ".MAIL", ".jpg", ".jpg", ".gif", ".gif"}));
   // The address that answered is the one shown and remembered.
-  EXPECT_EQ(run_.CurrentAddress, "http://host/new/dir/");
+  EXPECT_EQ(current_page_.address, "http://host/new/dir/");
   EXPECT_EQ(box_.Text(), "http://host/new/dir/");
   EXPECT_EQ(box_.Entries(), QStringList{"http://host/new/dir/"});
   EXPECT_EQ(TakeStatusLog().last(), "Done");
@@ -162,8 +162,8 @@ TEST_F(PageScanTest, ALongPageOfManyReferencesIsScannedWholeInSlices) {
     page += QStringLiteral("<a href='f%1.gif'>x</a> <p>=</p>\n").arg(i);
     expected << QStringLiteral("http://h/d/f%1.gif").arg(i);
   }
-  run_.PageSource = page;
-  run_.CurrentAddress = "file:///page";
+  current_page_.source = page;
+  current_page_.address = "file:///page";
   box_.SetText("http://h/d/p.html");
   scan_->SetSliceMilliseconds(1);
   int ticks = 0;
@@ -213,8 +213,8 @@ TEST_F(PageScanTest, HostilePagesAreScannedToTheEnd) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page.left(10).toStdString());
     workspace_.elements_list.Clear();
-    run_.PageSource = c.page;
-    run_.CurrentAddress = "file:///page";
+    current_page_.source = c.page;
+    current_page_.address = "file:///page";
     box_.SetText("http://h/d/p.html");
     scan_->SetSliceMilliseconds(PageScan::kProgramSliceMilliseconds);
     TakeStatusLog();
@@ -227,8 +227,8 @@ TEST_F(PageScanTest, HostilePagesAreScannedToTheEnd) {
 TEST_F(PageScanTest, StopInTheMiddleOfAPassEndsItAtTheNextMatch) {
   QString page;
   for (int i = 0; i < 100; ++i) page += QStringLiteral("<a href='f%1.gif'>x</a>\n").arg(i);
-  run_.PageSource = page;
-  run_.CurrentAddress = "file:///page";
+  current_page_.source = page;
+  current_page_.address = "file:///page";
   box_.SetText("http://h/d/p.html");
   // Stop arrives from the event loop, which the scan lets run after each match.
   int added = 0;
@@ -243,7 +243,7 @@ TEST_F(PageScanTest, StopInTheMiddleOfAPassEndsItAtTheNextMatch) {
   stopper.start(0);
   EXPECT_TRUE(Scan().IsStopped());
   EXPECT_TRUE(refused);
-  EXPECT_TRUE(run_.operations.StopRequested());
+  EXPECT_TRUE(operations_.StopRequested());
   EXPECT_LT(workspace_.elements_list.Count(), 100);
   // The passes not yet begun do not run; no "Done" after a stop.
   const QStringList log = TakeStatusLog();

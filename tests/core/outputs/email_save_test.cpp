@@ -7,7 +7,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "core/run/run_state.h"
+#include "core/harvest/current_page.h"
+#include "core/run/operations.h"
 #include "core/run/status_model.h"
 #include "support/file_bytes.h"
 #include "support/qt_gtest_print.h"
@@ -37,15 +38,16 @@ class EmailSaveTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  RunState run_;
+  Operations operations_;
+  CurrentPage current_page_;
   StatusModel status_;
   ScriptedPrompter prompter_;
   ScriptedFileDialogs dialogs_;
-  EmailSave save_{run_, status_, prompter_, dialogs_};
+  EmailSave save_{operations_, current_page_, status_, prompter_, dialogs_};
 };
 
 TEST_F(EmailSaveTest, PageLinksGiveExactlyTheExpectedLines) {
-  run_.PageSource = QString::fromUtf8(
+  current_page_.source = QString::fromUtf8(
       "<p><a href=\"mailto:Alice.Smith@Example.COM\">Alice</a>\n"
       "<a href=\"MAILTO:bob@example.org\">Bob</a> <a href=\"Mailto:bob@example.org\">again</a>\n"
       "<a href=mailto:carol@example.net>Carol</a>\n"                // unquoted: runs on to "/"
@@ -55,7 +57,7 @@ TEST_F(EmailSaveTest, PageLinksGiveExactlyTheExpectedLines) {
       "<a href=\"mailto:<x@y.z>\">markup only</a>\n"               // nothing left of it
       "<a href=\"mailto:nobody\">n</a> <a href=\"mailto:x@localhost\">l</a>\n"
       "<a href=\"mailto:  j\xc3\xbcrgen@example.de \">j</a></p>\n");
-  run_.operations.RequestStop();  // a stop that ended a crawl just before
+  operations_.RequestStop();  // a stop that ended a crawl just before
   const QString path = PathOf("mail.txt");
   dialogs_.QueuePath(path);
 
@@ -78,7 +80,7 @@ TEST_F(EmailSaveTest, PageLinksGiveExactlyTheExpectedLines) {
 }
 
 TEST_F(EmailSaveTest, PageWithoutLinksGivesAnEmptyFileAndZero) {
-  run_.PageSource = "<html><body>write to us at info@example.com</body></html>";
+  current_page_.source = "<html><body>write to us at info@example.com</body></html>";
   const QString path = PathOf("none.txt");
   QFile old(path);
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -93,7 +95,7 @@ TEST_F(EmailSaveTest, PageWithoutLinksGivesAnEmptyFileAndZero) {
 }
 
 TEST_F(EmailSaveTest, CancelledDialogWritesNothingAndSaysDone) {
-  run_.PageSource = "<a href=\"mailto:a@b.c\">a</a>";
+  current_page_.source = "<a href=\"mailto:a@b.c\">a</a>";
   status_.SetStatus(2, "detail");
   Save();
   EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
@@ -105,7 +107,7 @@ TEST_F(EmailSaveTest, CancelledDialogWritesNothingAndSaysDone) {
 // A file that cannot be opened or written is a failure the user is told
 // about, with the reason, never "Done" and a count.
 TEST_F(EmailSaveTest, FileErrorsSayWhyAndAreNoSuccess) {
-  run_.PageSource = "<a href=\"mailto:a@b.c\">a</a>";
+  current_page_.source = "<a href=\"mailto:a@b.c\">a</a>";
   for (const QString& path : {PathOf("no/such/dir/mail.txt"), QStringLiteral("/dev/full")}) {
     if (path == "/dev/full" && !QFile::exists(path)) continue;
     SCOPED_TRACE(path.toStdString());
@@ -122,9 +124,9 @@ TEST_F(EmailSaveTest, FileErrorsSayWhyAndAreNoSuccess) {
 }
 
 TEST_F(EmailSaveTest, StopDuringTheSaveEndsTheLoopAndKeepsWhatWasWritten) {
-  run_.PageSource = "<a href=\"mailto:a@b.c\">a</a> <a href=\"mailto:d@e.f\">d</a>";
+  current_page_.source = "<a href=\"mailto:a@b.c\">a</a> <a href=\"mailto:d@e.f\">d</a>";
   QObject::connect(&status_, &StatusModel::StatusChanged, [this](int panel, const QString& text) {
-    if (panel == 2 && text == "1") run_.operations.RequestStop();  // the window is closed
+    if (panel == 2 && text == "1") operations_.RequestStop();  // the window is closed
   });
   const QString path = PathOf("stopped.txt");
   dialogs_.QueuePath(path);
@@ -142,7 +144,7 @@ TEST_F(EmailSaveTest, ALongSaveLeavesTheLoopFreeAndRefusesASecondSave) {
     page += QStringLiteral("<a href=\"mailto:user%1@example.org\">u</a>\n").arg(i);
     expected += "user" + QByteArray::number(i) + "@example.org\r\n";
   }
-  run_.PageSource = page;
+  current_page_.source = page;
   const QString path = PathOf("many.txt");
   dialogs_.QueuePath(path);
   int ticks = 0;

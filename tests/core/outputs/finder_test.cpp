@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/lists/row_list.h"
-#include "core/run/run_state.h"
 #include "core/run/settings_keys.h"
 #include "support/memory_settings_store.h"
 #include "support/qt_gtest_print.h"
@@ -27,7 +26,6 @@ class FinderTest : public ::testing::Test {
     }
   }
 
-  RunState run_;
   RowList rows_;
   ScriptedPrompter prompter_;
   MemorySettingsStore settings_;

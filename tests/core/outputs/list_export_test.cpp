@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/lists/row_list.h"
-#include "core/run/run_state.h"
+#include "core/harvest/current_page.h"
 #include "support/file_bytes.h"
 #include "support/qt_gtest_print.h"
 #include "support/scripted_file_dialogs.h"
@@ -25,16 +25,16 @@ class ListExportTest : public ::testing::Test {
   QString PathOf(const QString& name) const { return dir_.filePath(name); }
 
   QTemporaryDir dir_;
-  RunState run_;
+  CurrentPage current_page_;
   RowList rows_;
   ScriptedPrompter prompter_;
   ScriptedFileDialogs dialogs_;
-  ListExport export_{run_, rows_, prompter_, dialogs_};
-  LocalOpen open_{run_, dialogs_};
+  ListExport export_{current_page_, rows_, prompter_, dialogs_};
+  LocalOpen open_{current_page_, dialogs_};
 };
 
 TEST_F(ListExportTest, ThreeRowsGiveFiveLines) {
-  run_.CurrentAddress = "http://host/index.html";
+  current_page_.address = "http://host/index.html";
   // Sizes from a size check are written after their rows.
   rows_.SetSize(rows_.Append("http://host/a.gif"), 12 * 1024);
   rows_.Append("http://host/b.zip");
@@ -88,20 +88,20 @@ TEST_F(ListExportTest, OpenFileOpensTheLocalPageAndTheNextExportNamesIt) {
   QStringList opened;
   open_.SetShowAddress([&shown](const QString& address) { shown << address; });
   open_.SetOpenAddress([this, &opened](const QString& address) {
-    opened << address + " current: " + run_.CurrentAddress;
+    opened << address + " current: " + current_page_.address;
     rows_.Append("file:///pages/a.gif");
   });
-  run_.CurrentAddress = "http://before/";
+  current_page_.address = "http://before/";
 
   open_.OpenFile();  // cancelled
-  EXPECT_EQ(run_.CurrentAddress, "http://before/");
+  EXPECT_EQ(current_page_.address, "http://before/");
 
   const QString page = PathOf("page.html");
   dialogs_.QueuePath(page);
   open_.OpenFile();
   const QString address = "file://" + page;
   ASSERT_TRUE(address.startsWith("file:///"));
-  EXPECT_EQ(run_.CurrentAddress, address);
+  EXPECT_EQ(current_page_.address, address);
   EXPECT_EQ(shown, QStringList{address});
   EXPECT_EQ(opened, QStringList{address + " current: " + address});
   EXPECT_EQ(dialogs_.Shown(),

@@ -9,7 +9,8 @@
 #include "core/lists/workspace.h"
 #include "core/retrieval/downloaded_files.h"
 #include "core/retrieval/preview_state.h"
-#include "core/run/run_state.h"
+#include "core/run/operations.h"
+#include "core/run/user_settings.h"
 #include "core/run/shell_opener.h"
 #include "core/run/status_model.h"
 #include "support/memory_settings_store.h"
@@ -36,15 +37,15 @@ class DownloadedFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    run_.settings.destination = dir_.path() + u'/';
+    user_settings_.destination = dir_.path() + u'/';
     for (const char* name : {"a.gif", "b.gif", "c.gif", "d.gif"}) {
-      QFile file(run_.settings.destination + name);
+      QFile file(user_settings_.destination + name);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
       workspace_.files_list.Insert(workspace_.files_list.Count(), name,
-                                   run_.settings.destination + name);
+                                   user_settings_.destination + name);
     }
     status_.SetHeaderText(StatusModel::Header::Files, "  Files Downloaded (4)");
-    preview_.ShowRetrieved(run_.settings.destination + "d.gif");
+    preview_.ShowRetrieved(user_settings_.destination + "d.gif");
   }
 
   void Select(std::initializer_list<int> rows) {
@@ -55,17 +56,21 @@ class DownloadedFilesTest : public ::testing::Test {
     for (int i = 0; i < workspace_.files_list.Count(); ++i) rows << workspace_.files_list.Text(i);
     return rows;
   }
-  bool Exists(const QString& name) const { return QFile::exists(run_.settings.destination + name); }
+  bool Exists(const QString& name) const {
+    return QFile::exists(user_settings_.destination + name);
+  }
 
   QTemporaryDir dir_;
-  RunState run_;
+  Operations operations_;
+  UserSettings user_settings_;
   StatusModel status_;
   Workspace workspace_;
   ScriptedPrompter prompter_;
   RecordingOpener opener_;
   MemorySettingsStore store_;
-  PreviewState preview_{run_, store_};
-  DownloadedFiles files_{run_, status_, workspace_, prompter_, opener_, preview_};
+  PreviewState preview_{user_settings_, store_};
+  DownloadedFiles files_{operations_, user_settings_, status_, workspace_, prompter_, opener_,
+                         preview_};
 };
 
 TEST_F(DownloadedFilesTest, SeveralSelectedAskOnceAndYesDeletesThemAll) {
@@ -82,7 +87,7 @@ TEST_F(DownloadedFilesTest, SeveralSelectedAskOnceAndYesDeletesThemAll) {
 
 TEST_F(DownloadedFilesTest, SeveralSelectedNoOrCancelKeepEverythingButClearThePreview) {
   for (Answer answer : {Answer::No, Answer::Cancel}) {
-    preview_.ShowRetrieved(run_.settings.destination + "d.gif");
+    preview_.ShowRetrieved(user_settings_.destination + "d.gif");
     Select({1, 2});
     prompter_.QueueAnswer(answer);
     files_.KeyDown(DownloadedFiles::Key::Delete);
@@ -112,9 +117,9 @@ TEST_F(DownloadedFilesTest, OneSelectedIsNamedInTheQuestion) {
 
 TEST_F(DownloadedFilesTest, AFileThatCannotGoIsReportedAndTheWalkGoesOn) {
   // A non-empty directory of that name resists deletion even for root.
-  ASSERT_TRUE(QFile::remove(run_.settings.destination + "b.gif"));
-  ASSERT_TRUE(QDir().mkpath(run_.settings.destination + "b.gif/inside"));
-  ASSERT_TRUE(QFile::remove(run_.settings.destination + "c.gif"));  // gone outside the program
+  ASSERT_TRUE(QFile::remove(user_settings_.destination + "b.gif"));
+  ASSERT_TRUE(QDir().mkpath(user_settings_.destination + "b.gif/inside"));
+  ASSERT_TRUE(QFile::remove(user_settings_.destination + "c.gif"));  // gone outside the program
   Select({0, 1, 2, 3});
   prompter_.QueueAnswer(Answer::Yes);
   files_.KeyDown(DownloadedFiles::Key::Delete);
@@ -125,7 +130,7 @@ TEST_F(DownloadedFilesTest, AFileThatCannotGoIsReportedAndTheWalkGoesOn) {
 }
 
 TEST_F(DownloadedFilesTest, DeletionWorksRightAfterAStop) {
-  run_.operations.RequestStop();
+  operations_.RequestStop();
   Select({0});
   prompter_.QueueAnswer(Answer::Yes);
   files_.DeleteCommand();
@@ -144,14 +149,14 @@ TEST_F(DownloadedFilesTest, AnyKeyWithASelectionClearsThePreviewsWithoutOneNothi
 
 TEST_F(DownloadedFilesTest, ClickPreviewsTheFileAndKeepsAFailure) {
   files_.RowClicked();  // no current row
-  EXPECT_EQ(preview_.ThumbnailFile(), run_.settings.destination + "d.gif");
+  EXPECT_EQ(preview_.ThumbnailFile(), user_settings_.destination + "d.gif");
 
   preview_.LargeLoaded(1000, 1000);  // the large preview opens
   workspace_.files_list.SetCurrentRow(1);
   status_.SetFailure("ERROR : 550 No such file");
   files_.RowClicked();
-  EXPECT_EQ(preview_.ThumbnailFile(), run_.settings.destination + "b.gif");
-  EXPECT_EQ(preview_.LargeFile(), run_.settings.destination + "b.gif");
+  EXPECT_EQ(preview_.ThumbnailFile(), user_settings_.destination + "b.gif");
+  EXPECT_EQ(preview_.LargeFile(), user_settings_.destination + "b.gif");
   EXPECT_EQ(preview_.LargeCaption(), "Preview (b.gif)");
   EXPECT_EQ(status_.Status(1), "ERROR : 550 No such file");
 
@@ -163,10 +168,10 @@ TEST_F(DownloadedFilesTest, ClickPreviewsTheFileAndKeepsAFailure) {
 // A row remembers where its file was stored: after the destination changed,
 // the row still means that file, never one of the same name in the new place.
 TEST_F(DownloadedFilesTest, RowsMeanTheFileWhereItWasStoredWhateverTheDestinationNow) {
-  const QString first_place = run_.settings.destination;
+  const QString first_place = user_settings_.destination;
   QTemporaryDir other;
-  run_.settings.destination = other.path() + u'/';
-  QFile same_name(run_.settings.destination + "c.gif");
+  user_settings_.destination = other.path() + u'/';
+  QFile same_name(user_settings_.destination + "c.gif");
   ASSERT_TRUE(same_name.open(QIODevice::WriteOnly));
   same_name.close();
 
@@ -178,7 +183,7 @@ TEST_F(DownloadedFilesTest, RowsMeanTheFileWhereItWasStoredWhateverTheDestinatio
   prompter_.QueueAnswer(Answer::Yes);
   files_.DeleteCommand();
   EXPECT_FALSE(QFile::exists(first_place + "c.gif"));
-  EXPECT_TRUE(QFile::exists(run_.settings.destination + "c.gif"));
+  EXPECT_TRUE(QFile::exists(user_settings_.destination + "c.gif"));
   EXPECT_EQ(status_.HeaderText(StatusModel::Header::Files), "  Files Downloaded (3)");
 }
 

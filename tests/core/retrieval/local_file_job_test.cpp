@@ -14,7 +14,8 @@
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_queue.h"
 #include "core/run/command_state.h"
-#include "core/run/run_state.h"
+#include "core/run/operations.h"
+#include "core/run/user_settings.h"
 #include "core/run/status_model.h"
 #include "support/memory_settings_store.h"
 #include "support/scripted_prompter.h"
@@ -29,7 +30,7 @@ class LocalFileJobTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(source_.isValid() && dest_.isValid());
-    run_.settings.destination = dest_.path() + u'/';
+    user_settings_.destination = dest_.path() + u'/';
     QObject::connect(&queue_, &RetrievalQueue::ItemEnded,
                      [this](int, const QString&, const OperationResult& r) { results_ << r; });
   }
@@ -40,7 +41,7 @@ class LocalFileJobTest : public ::testing::Test {
     file.write(bytes);
   }
   QByteArray Read(const QString& name) const {
-    QFile file(run_.settings.destination + name);
+    QFile file(user_settings_.destination + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
   }
   OperationResult Retrieve(const QString& address) {
@@ -52,24 +53,27 @@ class LocalFileJobTest : public ::testing::Test {
 
   QTemporaryDir source_;
   QTemporaryDir dest_;
-  RunState run_;
+  Operations operations_;
+  UserSettings user_settings_;
   StatusModel status_;
   CommandState buttons_;
   testing::ScriptedPrompter prompter_;
   testing::MemorySettingsStore store_;
   Workspace workspace_;
-  PreviewState preview_{run_, store_};
+  PreviewState preview_{user_settings_, store_};
   // Neither is used by a local file.
   FtpSessionPool sessions_{[] { return std::unique_ptr<FtpClient>(); }};
-  ParallelRetrieval batch_{{run_, status_, workspace_.ftp_credentials, sessions_,
+  ParallelRetrieval batch_{{operations_, user_settings_, status_, workspace_.ftp_credentials,
+                            sessions_,
                             [] { return std::unique_ptr<TransferControl>(); }}};
-  RetrievalQueue queue_{{run_, status_, buttons_, prompter_, workspace_, preview_, batch_}};
+  RetrievalQueue queue_{{user_settings_, status_, buttons_, prompter_, workspace_, preview_,
+                         batch_}};
   QList<OperationResult> results_;
 };
 
 TEST_F(LocalFileJobTest, CopiesUnderANameThatNeverOverwrites) {
   Write(source_.filePath("pic.gif"), "picture");
-  Write(run_.settings.destination + "pic.gif", "already here");
+  Write(user_settings_.destination + "pic.gif", "already here");
   const OperationResult result = Retrieve(Address("pic.gif"));
   EXPECT_TRUE(result.IsDone());
   EXPECT_EQ(result.item, "pic_copy1.gif");
@@ -107,7 +111,7 @@ TEST_F(LocalFileJobTest, ALargeFileGoesInSlicesAndAStopLeavesNothing) {
   EXPECT_GT(steps.size(), 2);
 
   QObject::connect(&status_, &StatusModel::TransferAdvanced, [this](qint64 done, qint64) {
-    if (done > 0) run_.operations.RequestStop();
+    if (done > 0) operations_.RequestStop();
   });
   EXPECT_TRUE(Retrieve(Address("big.bin")).IsStopped());
   EXPECT_EQ(QDir(dest_.path()).entryList(QDir::Files), QStringList{"big.bin"});

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/retrieval/preview_state.h"
-#include "core/run/run_state.h"
+#include "core/run/user_settings.h"
 #include "core/run/settings_keys.h"
 #include "support/memory_settings_store.h"
 
@@ -13,31 +13,31 @@ using testing::MemorySettingsStore;
 
 class PreviewStateTest : public ::testing::Test {
  protected:
-  RunState run_;
+  UserSettings user_settings_;
   MemorySettingsStore store_;
-  PreviewState preview_{run_, store_};
+  PreviewState preview_{user_settings_, store_};
 };
 
 TEST_F(PreviewStateTest, ToggleOffEmptiesTheThumbnailAndOnShowsTheLastImageAgain) {
-  run_.settings.preview_on = true;
+  user_settings_.preview_on = true;
   preview_.ShowRetrieved("/d/pic.gif");
   EXPECT_EQ(preview_.ThumbnailBackColor(), PreviewState::kTitleBarColour);
 
-  run_.settings.preview_on = false;
+  user_settings_.preview_on = false;
   preview_.PreviewToggled();
   EXPECT_EQ(preview_.ThumbnailFile(), "");
   EXPECT_EQ(preview_.ThumbnailBackColor(), PreviewState::kWindowColour);
-  run_.settings.preview_on = true;
+  user_settings_.preview_on = true;
   preview_.PreviewToggled();
   EXPECT_EQ(preview_.ThumbnailFile(), "/d/pic.gif");
-  run_.settings.preview_on = false;
+  user_settings_.preview_on = false;
   preview_.PreviewToggled();
 
   // A retrieval still fills the thumbnail while preview is off.
   preview_.ShowRetrieved("/d/next.gif");
   EXPECT_EQ(preview_.ThumbnailFile(), "/d/next.gif");
 
-  run_.settings.preview_on = true;
+  user_settings_.preview_on = true;
   preview_.PreviewToggled();
   EXPECT_EQ(preview_.ThumbnailBackColor(), PreviewState::kTitleBarColour);
   EXPECT_EQ(preview_.ThumbnailFile(), "/d/next.gif");
@@ -57,11 +57,11 @@ TEST_F(PreviewStateTest, TheLargeWindowFitsUntilAskedForTheImagesOwnSize) {
 TEST_F(PreviewStateTest, TheLargeWindowIsAskedForOnlyWhilePreviewIsOn) {
   int asked = 0;
   QObject::connect(&preview_, &PreviewState::ShowLargeRequested, [&asked] { ++asked; });
-  run_.settings.preview_on = false;
+  user_settings_.preview_on = false;
   preview_.ThumbnailClicked();
   preview_.LargePreviewCommand();
   EXPECT_EQ(asked, 0);
-  run_.settings.preview_on = true;
+  user_settings_.preview_on = true;
   preview_.ThumbnailClicked();
   preview_.LargePreviewCommand();
   EXPECT_EQ(asked, 2);

@@ -47,8 +47,8 @@ class Catalogue : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  RunState run_state_;
-  FileTypeCatalogue catalogue_{run_state_, Path()};
+  Operations operations_;
+  FileTypeCatalogue catalogue_{operations_, Path()};
 };
 
 TEST_F(Catalogue, WantedTypeOfNamesAndDottedTypes) {
@@ -68,7 +68,7 @@ TEST_F(Catalogue, WantedTypeOfNamesAndDottedTypes) {
 
 TEST_F(Catalogue, AStopRequestLooksAtTheWholeName) {
   Loaded("txt\t1\ngz\t1\n");
-  run_state_.operations.RequestStop();
+  operations_.RequestStop();
   EXPECT_EQ(catalogue_.GetWantedType("readme.txt"), "txt");
   EXPECT_EQ(catalogue_.GetWantedType("archive.tar.gz"), "");
   EXPECT_EQ(catalogue_.GetWantedType(".gz"), "gz");
@@ -181,7 +181,7 @@ TEST_F(Catalogue, NewTypeIsWantedSelectedCurrentAndShowsItsGlyph) {
 }
 
 TEST_F(Catalogue, AFailedSaveKeepsTheChangeInMemory) {
-  FileTypeCatalogue catalogue(run_state_, dir_.filePath("no/such/dir/Filetypes.lst"));
+  FileTypeCatalogue catalogue(operations_, dir_.filePath("no/such/dir/Filetypes.lst"));
   catalogue.LoadCatalogue();
   ScriptedPrompter prompter({"gif"});
   catalogue.AddFileTypes(prompter);
@@ -191,7 +191,7 @@ TEST_F(Catalogue, AFailedSaveKeepsTheChangeInMemory) {
 
 TEST_F(Catalogue, SetupStateIsMadeAtTheFirstTestAndLoadedAgainAfterDiscard) {
   WriteFile("gif\t1\n");
-  SetupStateOwner owner(run_state_, Path());
+  SetupStateOwner owner(operations_, Path());
   owner.SetGlyphs(QStringLiteral("clear"), QStringLiteral("checked"));
   EXPECT_FALSE(owner.Exists());
   EXPECT_EQ(owner.GetWantedType("a.gif"), "GIF");
@@ -212,7 +212,7 @@ TEST_F(Catalogue, SetupStateFindsTheCatalogueInTheProgramFolder) {
   WriteFile("zip\t1\n");
   const QByteArray saved = qgetenv("KELVANE_HOME");
   qputenv("KELVANE_HOME", dir_.path().toUtf8());
-  SetupStateOwner owner(run_state_);
+  SetupStateOwner owner(operations_);
   EXPECT_EQ(owner.GetWantedType("a.zip"), "ZIP");
   EXPECT_EQ(owner.Get().Catalogue().FilePath(), Path());
   if (saved.isNull()) {

@@ -39,9 +39,9 @@ class SetupDirectories : public ::testing::Test {
 
   QTemporaryDir home_;
   QByteArray saved_;
-  RunState run_state_;
+  UserSettings user_settings_;
   MemorySettings settings_;
-  SetupController controller_{run_state_, settings_};
+  SetupController controller_{user_settings_, settings_};
 };
 
 TEST_F(SetupDirectories, DefaultDirFromWhatIsStored) {
@@ -62,7 +62,7 @@ TEST_F(SetupDirectories, DefaultDirFromWhatIsStored) {
     settings_.values.clear();
     if (c.stored) settings_.values[kKeyDestDir] = *c.stored;
     EXPECT_EQ(controller_.SetDefaultDir(), c.dest) << c.stored.value_or("absent").toStdString();
-    EXPECT_EQ(run_state_.settings.destination, c.dest);
+    EXPECT_EQ(user_settings_.destination, c.dest);
     EXPECT_EQ(settings_.values.value(kKeyDestDir, "<absent>"),
               c.stored == QString() ? Home() + "Download/" : c.stored.value_or("<absent>"));
     EXPECT_TRUE(QFileInfo(Home() + "Download").isDir());
@@ -70,7 +70,7 @@ TEST_F(SetupDirectories, DefaultDirFromWhatIsStored) {
   EXPECT_EQ(SetupController::AddPath(""), "/");
   EXPECT_EQ(SetupController::AddPath("/a/"), "/a/");
   controller_.DirChange("/tmp");
-  EXPECT_EQ(run_state_.settings.destination, "/tmp/");
+  EXPECT_EQ(user_settings_.destination, "/tmp/");
 }
 
 TEST_F(SetupDirectories, DirectoryListShowsTheChainThenTheChildren) {
@@ -105,19 +105,19 @@ TEST(SetupController, SmallRules) {
 }
 
 TEST(SetupController, OkLeavesAPortThatDoesNotFitInMemoryAlone) {
-  RunState run_state;
+  UserSettings user_settings;
   MemorySettings settings;
-  SetupController controller(run_state, settings);
+  SetupController controller(user_settings, settings);
   class Silent : public Prompter {
    public:
     Answer Message(const QString&, Buttons, const QString&) override { return Answer::Ok; }
     QString Input(const QString&, const QString&, const QString&) override { return QString(); }
   } prompter;
   controller.Ok(prompter, "", "99999999999", "");
-  EXPECT_EQ(run_state.settings.proxy_port, 1080);
+  EXPECT_EQ(user_settings.proxy_port, 1080);
   EXPECT_EQ(settings.values[kKeyProxyPort], "99999999999");
   controller.Ok(prompter, "", "", "");
-  EXPECT_EQ(run_state.settings.proxy_port, 0);
+  EXPECT_EQ(user_settings.proxy_port, 0);
 }
 
 }  // namespace

@@ -58,10 +58,7 @@ class FakeWindowHost : public WindowHost {
   }
   void ShowAddress(const QString& address) override { shown_address = address; }
   bool BrowserBusy() const override { return browser_busy; }
-  void ShowSplash(const std::function<void()>& step) override {
-    log.append("splash");
-    step();
-  }
+  void ShowSplash() override { log.append("splash"); }
   void ShowQuickHelp() override {
     log.append("quickhelp");
     shell_.QuickHelpLoaded();

@@ -50,12 +50,15 @@ class ListMenusTest : public ::testing::Test {
   RowList elements_;
   RowList files_;
   StatusModel status_;
-  RunState run_;
+  Operations operations_;
+  UserSettings user_settings_;
+  CurrentPage current_page_;
   testing::MemorySettingsStore store_;
   testing::ScriptedPrompter prompter_;
   NoGuard guard_;
   RecordingOpener opener_;
-  ShellController shell_{run_, store_, prompter_, guard_, opener_};
+  ShellController shell_{operations_, user_settings_, current_page_, store_, prompter_, guard_,
+                         opener_};
   ListMenus menus_{elements_, files_, status_, shell_.Command(), opener_, prompter_};
   QList<int> retrieved_;
 };

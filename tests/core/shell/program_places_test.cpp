@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 
 #include "core/run/program_folder.h"
-#include "core/run/run_state.h"
+#include "core/harvest/current_page.h"
+#include "core/run/operations.h"
+#include "core/run/user_settings.h"
 #include "core/setup/file_type_catalogue.h"
 #include "support/qt_gtest_print.h"
 
@@ -137,9 +139,11 @@ TEST_F(ProgramPlacesTest, AReadOnlyProgramFolderIsTreatedAsInstalled) {
 TEST_F(ProgramPlacesTest, TheFirstCatalogueEditMakesTheUsersCopy) {
   Install();
   const QByteArray shipped = ReadAll(Path("usr/share/kelvane/Filetypes.lst"));
-  RunState run;
+  Operations operations;
+  UserSettings user_settings;
+  CurrentPage current_page;
   const ProgramPlaces places = ProgramPlaces::For(Path("usr/bin"), "");
-  FileTypeCatalogue catalogue(run, places.CatalogueFile(), places.CatalogueEditFile());
+  FileTypeCatalogue catalogue(operations, places.CatalogueFile(), places.CatalogueEditFile());
   catalogue.LoadCatalogue();
   ASSERT_EQ(catalogue.List().Count(), 2);
   EXPECT_FALSE(QFileInfo::exists(UserCatalogue()));
@@ -149,7 +153,7 @@ TEST_F(ProgramPlacesTest, TheFirstCatalogueEditMakesTheUsersCopy) {
   EXPECT_EQ(ReadAll(UserCatalogue()), "gif\t1\nzip\t1\n");
   EXPECT_EQ(ReadAll(Path("usr/share/kelvane/Filetypes.lst")), shipped);
   EXPECT_EQ(places.CatalogueFile(), UserCatalogue());
-  FileTypeCatalogue reloaded(run, places.CatalogueFile(), places.CatalogueEditFile());
+  FileTypeCatalogue reloaded(operations, places.CatalogueFile(), places.CatalogueEditFile());
   reloaded.LoadCatalogue();
   EXPECT_FALSE(reloaded.GetWantedType("a.zip").isEmpty());
 }

@@ -70,14 +70,17 @@ class ShellControllerTest : public ::testing::Test {
   }
 
   QTemporaryDir home_;
-  RunState run_;
+  Operations operations_;
+  UserSettings user_settings_;
+  CurrentPage current_page_;
   MemorySettingsStore store_;
   ScriptedPrompter prompter_;
   Guard guard_;
   Opener opener_;
-  ShellController shell_{run_, store_, prompter_, guard_, opener_};
+  ShellController shell_{operations_, user_settings_, current_page_, store_, prompter_, guard_,
+                         opener_};
   FakeWindowHost host_{shell_};
-  SetupLoadSteps setup_{run_, store_};
+  SetupLoadSteps setup_{user_settings_, store_};
 };
 
 // The progress line takes its place while a line is shown: the layout runs
@@ -127,14 +130,14 @@ TEST_F(ShellControllerTest, AFirstRunAsksUntilTheEmailAddressIsUsable) {
             "as example.org.");
   EXPECT_TRUE(asked[3].text.startsWith("\"me.example.org\" is not an email address"));
   EXPECT_EQ(store_.Value("Email"), "me@example.org");
-  EXPECT_EQ(run_.settings.email, "me@example.org");
+  EXPECT_EQ(user_settings_.email, "me@example.org");
   EXPECT_EQ(store_.Value("QHShow"), "1");
 
   // The setup state was created hidden and set up the destination directory.
   EXPECT_TRUE(setup_.Created());
   EXPECT_EQ(setup_.EmailBox(), "me@example.org");
   const QString download = QDir(home_.path()).absolutePath() + "/Download/";
-  EXPECT_EQ(run_.settings.destination, download);
+  EXPECT_EQ(user_settings_.destination, download);
   EXPECT_TRUE(QDir(download).exists());
   EXPECT_FALSE(store_.Has("DestDir"));  // written by the shutdown, not here
 
@@ -144,11 +147,11 @@ TEST_F(ShellControllerTest, AFirstRunAsksUntilTheEmailAddressIsUsable) {
   EXPECT_EQ(host_.set_geometries.first(), (TwipRect{9100, 4900, 1000, 1000}));
   EXPECT_EQ(host_.geometry, (TwipRect{9100, 10800 - 6870, 7245, 6870}));
   EXPECT_EQ(host_.shown_address, kDefaultAddress);
-  EXPECT_EQ(run_.settings.view, ViewMode::Horizontal);
+  EXPECT_EQ(user_settings_.view, ViewMode::Horizontal);
   EXPECT_TRUE(shell_.ViewMenu().horiz_checked);
-  EXPECT_TRUE(run_.settings.preview_on);
+  EXPECT_TRUE(user_settings_.preview_on);
   EXPECT_TRUE(shell_.PreviewChecked());
-  EXPECT_EQ(run_.settings.proxy_port, 1080);
+  EXPECT_EQ(user_settings_.proxy_port, 1080);
 }
 
 // Cancel, Escape and the close box all answer empty: no address, no trap.
@@ -156,33 +159,36 @@ TEST_F(ShellControllerTest, CancellingTheEmailQuestionMeansNoAddress) {
   prompter_.QueueInput("");
   ASSERT_EQ(shell_.StartUp(), ShellController::StartResult::Ready);
   EXPECT_EQ(prompter_.AskedBoxes().size(), 1);
-  EXPECT_TRUE(run_.settings.email.isEmpty());
+  EXPECT_TRUE(user_settings_.email.isEmpty());
   EXPECT_TRUE(setup_.Created());  // the destination directory is set up all the same
 
   // The answer stands: the next start asks nothing.
-  RunState run;
-  ShellController next(run, store_, prompter_, guard_, opener_);
+  Operations operations;
+  UserSettings user_settings;
+  CurrentPage current_page;
+  ShellController next(operations, user_settings, current_page, store_, prompter_, guard_, opener_);
   FakeWindowHost host(next);
   next.SetHost(&host);
   next.StartUp();
   EXPECT_EQ(prompter_.AskedBoxes().size(), 1);
-  EXPECT_TRUE(run.settings.email.isEmpty());
+  EXPECT_TRUE(user_settings.email.isEmpty());
 }
 
 TEST_F(ShellControllerTest, ALaterRunAsksNothingAndLoadsNoSetupState) {
   StoreUsedBefore();
   store_.Set("ProxyHost", "proxy.local");
   store_.Set("ProxyPort", "3128");
-  store_.Set("DestDir", "/tmp/somewhere/");
+  const QTemporaryDir somewhere;
+  store_.Set("DestDir", somewhere.path() + '/');
   store_.Set("Font", "Serif");
   store_.Set("FontSize", "12");
   shell_.StartUp();
   EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
   EXPECT_FALSE(host_.log.contains("quickhelp"));
   EXPECT_FALSE(setup_.Created());
-  EXPECT_EQ(run_.settings.proxy_host, "proxy.local");
-  EXPECT_EQ(run_.settings.proxy_port, 3128);
-  EXPECT_EQ(run_.settings.destination, "/tmp/somewhere/");
+  EXPECT_EQ(user_settings_.proxy_host, "proxy.local");
+  EXPECT_EQ(user_settings_.proxy_port, 3128);
+  EXPECT_EQ(user_settings_.destination, somewhere.path() + '/');
   EXPECT_EQ(host_.font_name, "Serif");
   EXPECT_EQ(host_.font_size, 12);
   EXPECT_TRUE(store_.WrittenKeys().isEmpty());
@@ -200,18 +206,21 @@ TEST_F(ShellControllerTest, TheStoredViewIsRestoredThroughTheViewOperations) {
       {"7", 7, false, false, false, false, false}, {"abc", 255, false, false, false, false, false},
   };
   for (const Case& c : cases) {
-    RunState run;
+    Operations operations;
+    UserSettings user_settings;
+    CurrentPage current_page;
     MemorySettingsStore store;
     store.Set("QHShow", "1");
     store.Set("Email", "me@example.org");
     store.Set("EnableBrowser", c.stored);
-    ShellController shell(run, store, prompter_, guard_, opener_);
+    ShellController shell(operations, user_settings, current_page, store, prompter_, guard_,
+                          opener_);
     FakeWindowHost host(shell);
     shell.SetHost(&host);
     shell.StartUp();
     const ViewMenuState& menu = shell.ViewMenu();
     SCOPED_TRACE(c.stored);
-    EXPECT_EQ(quint8(run.settings.view), c.mode);
+    EXPECT_EQ(quint8(user_settings.view), c.mode);
     EXPECT_EQ(menu.browse_checked, c.browse);
     EXPECT_EQ(menu.elements_checked, c.code);
     EXPECT_EQ(menu.horiz_checked, c.horiz);
@@ -240,16 +249,19 @@ TEST_F(ShellControllerTest, TheStoredPreviewFlagDecidesTheMenuCheck) {
   };
   for (const Case& c :
        {Case{"False", false}, Case{"0", false}, Case{"1", true}, Case{"True", true}}) {
-    RunState run;
+    Operations operations;
+    UserSettings user_settings;
+    CurrentPage current_page;
     MemorySettingsStore store;
     store.Set("QHShow", "1");
     store.Set("Email", "me@example.org");
     store.Set("Preview", c.stored);
-    ShellController shell(run, store, prompter_, guard_, opener_);
+    ShellController shell(operations, user_settings, current_page, store, prompter_, guard_,
+                          opener_);
     FakeWindowHost host(shell);
     shell.SetHost(&host);
     shell.StartUp();
-    EXPECT_EQ(run.settings.preview_on, c.on) << c.stored;
+    EXPECT_EQ(user_settings.preview_on, c.on) << c.stored;
     EXPECT_EQ(shell.PreviewChecked(), c.on) << c.stored;
   }
 }
@@ -284,7 +296,7 @@ TEST_F(ShellControllerTest, ClosingWhileWorkingAsksOnceToStopAndQuit) {
     EXPECT_FALSE(shell_.CloseRequest());
     ASSERT_FALSE(prompter_.AskedBoxes().isEmpty());
     EXPECT_EQ(prompter_.AskedBoxes().last().text, question);
-    EXPECT_FALSE(run_.operations.StopRequested());
+    EXPECT_FALSE(operations_.StopRequested());
     set_working(false);
   }
   EXPECT_EQ(prompter_.AskedBoxes().size(), 3);
@@ -293,7 +305,7 @@ TEST_F(ShellControllerTest, ClosingWhileWorkingAsksOnceToStopAndQuit) {
   busy.emplace(shell_.Buttons());  // a retrieval
   prompter_.QueueAnswer(Prompter::Answer::Yes);
   EXPECT_FALSE(shell_.CloseRequest());
-  EXPECT_TRUE(run_.operations.StopRequested());
+  EXPECT_TRUE(operations_.StopRequested());
   EXPECT_FALSE(shell_.CloseRequest());  // a second click waits without asking again
   EXPECT_EQ(prompter_.AskedBoxes().size(), 4);
   DrainEvents();
@@ -307,22 +319,25 @@ TEST_F(ShellControllerTest, ClosingWhileWorkingAsksOnceToStopAndQuit) {
 TEST_F(ShellControllerTest, TheShutDownWritesTheNormalGeometryAndTheState) {
   for (WindowShowState state :
        {WindowShowState::Normal, WindowShowState::Minimized, WindowShowState::Maximized}) {
-    RunState run;
+    Operations operations;
+    UserSettings user_settings;
+    CurrentPage current_page;
     MemorySettingsStore store;
     store.Set("QHShow", "1");
     store.Set("Email", "me@example.org");
-    ShellController shell(run, store, prompter_, guard_, opener_);
+    ShellController shell(operations, user_settings, current_page, store, prompter_, guard_,
+                          opener_);
     FakeWindowHost host(shell);
     shell.SetHost(&host);
     shell.StartUp();
     host.geometry = {1500, 1200, 8000, 7000};
     host.state = state;
-    run.settings.proxy_host = "proxy.local";
-    run.settings.proxy_port = 8080;
-    run.settings.destination = "/data/in/";
-    run.CurrentAddress = "ftp://anna:s3cr@t@ftp.example.org/pub/";
+    user_settings.proxy_host = "proxy.local";
+    user_settings.proxy_port = 8080;
+    user_settings.destination = "/data/in/";
+    current_page.address = "ftp://anna:s3cr@t@ftp.example.org/pub/";
     shell.ToggleElements();  // browser only
-    run.settings.preview_on = false;
+    user_settings.preview_on = false;
     ASSERT_TRUE(CloseWindow(shell, host));
     SCOPED_TRACE(int(state));
     // A maximised window stays so: its normal geometry is at hand.
@@ -374,8 +389,10 @@ TEST_F(ShellControllerTest, MaximisedThePanesFillTheWindowAndTheNextStartMaximis
   EXPECT_EQ(store_.Value("Maximized"), "True");
   EXPECT_EQ(store_.Value("Width"), "8000");
 
-  RunState run;
-  ShellController next(run, store_, prompter_, guard_, opener_);
+  Operations operations;
+  UserSettings user_settings;
+  CurrentPage current_page;
+  ShellController next(operations, user_settings, current_page, store_, prompter_, guard_, opener_);
   FakeWindowHost host(next);
   next.SetHost(&host);
   next.StartUp();
@@ -468,7 +485,6 @@ TEST_F(ShellControllerTest, ADroppedSplitterStaysUntilTheNextResize) {
   shell_.SplitterDrop();
   EXPECT_EQ(shell_.Panes().splitter_bar.top, 4200);
   EXPECT_EQ(shell_.Panes().elements_list.height, 2400);
-  EXPECT_FALSE(run_.KeepSplitter);
   shell_.LayoutPass();
   EXPECT_EQ(shell_.Panes().splitter_bar.top, 3600);
 }

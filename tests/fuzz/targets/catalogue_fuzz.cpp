@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(input.RestBytes());
   }
-  RunState run;
-  FileTypeCatalogue catalogue(run, path);
+  Operations operations;
+  FileTypeCatalogue catalogue(operations, path);
   catalogue.LoadCatalogue();
   for (int row = 0; row < catalogue.List().Count(); ++row) {
     const QString type = catalogue.List().Text(row);
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const QStringList loaded = Rows(catalogue.List());
   FUZZ_CHECK(catalogue.SaveCatalogue());
-  FileTypeCatalogue again(run, path);
+  FileTypeCatalogue again(operations, path);
   again.LoadCatalogue();
   FUZZ_CHECK(Rows(again.List()) == loaded);
   return 0;

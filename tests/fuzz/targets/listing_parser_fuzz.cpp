@@ -7,7 +7,9 @@
 #include "core/lists/element_list.h"
 #include "core/lists/row_list.h"
 #include "core/lists/type_icons.h"
-#include "core/run/run_state.h"
+#include "core/harvest/current_page.h"
+#include "core/run/operations.h"
+#include "core/run/user_settings.h"
 #include "core/run/status_model.h"
 #include "fuzz_support.h"
 #include "platform/ftp/listing_decoder.h"
@@ -29,14 +31,16 @@ QString WantedType(const QString& name) {
 }
 
 struct Crawl {
-  RunState run;
+  Operations operations;
+  UserSettings user_settings;
+  CurrentPage current_page;
   StatusModel status;
   RowList element_rows;
   RowList queue_rows;
   NoIcons icons;
   ElementList elements{element_rows, icons, status};
   DirectoryQueue queue{queue_rows};
-  ListingParser parser{run, queue, elements, WantedType};
+  ListingParser parser{operations, queue, elements, WantedType};
   QString text;
 
   Crawl() {

@@ -10,7 +10,9 @@
 #include "core/lists/element_list.h"
 #include "core/lists/row_list.h"
 #include "core/lists/type_icons.h"
-#include "core/run/run_state.h"
+#include "core/harvest/current_page.h"
+#include "core/run/operations.h"
+#include "core/run/user_settings.h"
 #include "core/run/status_model.h"
 #include "fuzz_support.h"
 #include "platform/http/network_transfer_control.h"
@@ -38,19 +40,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input input(data, size);
   const QString page = input.Text();
 
-  RunState run;
-  run.CurrentAddress = QStringLiteral("file:///page.html");  // read already: nothing fetched
-  run.PageSource = page;
+  Operations operations;
+  UserSettings user_settings;
+  CurrentPage current_page;
+  current_page.address = QStringLiteral("file:///page.html");  // read already: nothing fetched
+  current_page.source = page;
   StatusModel status;
   RowList rows;
   NoIcons icons;
   ElementList elements(rows, icons, status);
   HarvestView view;
   NetworkTransferControl transfer;
-  PageFetch fetch(run, transfer);
+  PageFetch fetch(operations, user_settings, transfer);
   AddressBox box;
   box.SetText(QStringLiteral("http://host.example/dir/page.html"));
-  PageScan scan(PageScan::Context{run, status, elements, view, fetch, box, WantedType});
+  PageScan scan(PageScan::Context{operations, user_settings, current_page, status, elements, view,
+                                  fetch, box, WantedType});
   scan.SetSliceMilliseconds(PageScan::kProgramSliceMilliseconds);
   bool ended = false;
   QObject::connect(&scan, &PageScan::Finished, [&ended] { ended = true; });

@@ -10,7 +10,6 @@
 #include "core/setup/setup_state.h"
 #include "gui/gui_fixture.h"
 #include "gui/harvest_window_binding.h"
-#include "gui/window_engine.h"
 #include "support/cli_run.h"
 #include "support/file_bytes.h"
 #include "support/http_test_server.h"
@@ -46,20 +45,15 @@ class CliListParityTest : public GuiFixture {
     SeedUsedBefore();
     Seed("EnableBrowser", "3");
     ASSERT_TRUE(Start());
-    built_ = std::make_unique<WindowEngine>(*shell_, *window_);
-    engine_ = &built_->engine;
-    harvest_ = std::make_unique<HarvestWindowBinding>(*window_, *engine_);
   }
   void TearDown() override {
-    harvest_.reset();
-    built_.reset();
     GuiFixture::TearDown();
   }
 
   // Enters the address in the window's box and waits for the connect step.
   bool Enter(const QString& address) {
     int ended = 0;
-    QObject::connect(&engine_->connector, &Connector::ConnectStepEnded, window_.get(),
+    QObject::connect(&engine_->connector, &Connector::ConnectStepEnded, window_,
                      [&ended] { ++ended; }, Qt::SingleShotConnection);
     QLineEdit* edit = window_->AddressBox()->lineEdit();
     edit->setText(address);
@@ -72,7 +66,7 @@ class CliListParityTest : public GuiFixture {
   void ExportFromWindow(const QString& path) {
     ScriptedFileDialogs dialogs;
     dialogs.QueuePath(path);
-    ListExport(run_, engine_->workspace.elements_list, prompter_, dialogs).Export();
+    ListExport(current_page_, engine_->workspace.elements_list, prompter_, dialogs).Export();
   }
 
   // Harvests `address` in the window and with kelvane-cli; both lists and
@@ -98,9 +92,6 @@ class CliListParityTest : public GuiFixture {
     EXPECT_EQ(listed.out.split('\n', Qt::SkipEmptyParts), window_rows);
   }
 
-  std::unique_ptr<WindowEngine> built_;
-  Engine* engine_ = nullptr;
-  std::unique_ptr<HarvestWindowBinding> harvest_;
 };
 
 TEST_F(CliListParityTest, LocalPageListsAsTheWindowExports) {
@@ -126,7 +117,7 @@ TEST_F(CliListParityTest, RedirectedPageListsAsTheWindowExports) {
   ASSERT_TRUE(server.Start(&error)) << error.toStdString();
   server.WriteFile("sub/page.html", kPage);
   ExpectSameAsCli(server.Url("/redirect/1/sub/page.html").toString());
-  EXPECT_EQ(run_.CurrentAddress, server.Url("/sub/page.html").toString());
+  EXPECT_EQ(current_page_.address, server.Url("/sub/page.html").toString());
 }
 
 }  // namespace

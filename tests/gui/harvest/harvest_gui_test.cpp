@@ -17,7 +17,6 @@
 #include "core/setup/setup_state.h"
 #include "gui/gui_fixture.h"
 #include "gui/harvest_window_binding.h"
-#include "gui/window_engine.h"
 #include "support/http_test_server.h"
 #include "support/qt_gtest_print.h"
 #include "support/wait_for.h"
@@ -34,8 +33,6 @@ class HarvestGuiTest : public GuiFixture {
     ASSERT_TRUE(WriteListFile(home_.filePath("Filetypes.lst"), rows));
   }
   void TearDown() override {
-    harvest_.reset();
-    built_.reset();
     GuiFixture::TearDown();
   }
 
@@ -43,9 +40,6 @@ class HarvestGuiTest : public GuiFixture {
     SeedUsedBefore();
     Seed("EnableBrowser", view_mode);
     ASSERT_TRUE(Start());
-    built_ = std::make_unique<WindowEngine>(*shell_, *window_);
-    engine_ = &built_->engine;
-    harvest_ = std::make_unique<HarvestWindowBinding>(*window_, *engine_);
   }
   void StartServer() {
     QString error;
@@ -66,7 +60,7 @@ class HarvestGuiTest : public GuiFixture {
   bool WaitForConnect() {
     int ended = 0;
     const QMetaObject::Connection counting = QObject::connect(
-        &engine_->connector, &Connector::ConnectStepEnded, window_.get(), [&ended] { ++ended; });
+        &engine_->connector, &Connector::ConnectStepEnded, window_, [&ended] { ++ended; });
     const bool seen = WaitFor([&ended] { return ended > 0; });
     QObject::disconnect(counting);  // `ended` goes with this call
     return seen;
@@ -79,9 +73,6 @@ class HarvestGuiTest : public GuiFixture {
   }
   QString Status1() const { return shell_->Status().Status(1); }
 
-  std::unique_ptr<WindowEngine> built_;
-  Engine* engine_ = nullptr;
-  std::unique_ptr<HarvestWindowBinding> harvest_;
   HttpTestServer server_;
 };
 
@@ -138,7 +129,7 @@ TEST_F(HarvestGuiTest, APageReachedThroughARedirectIsResolvedShownAndRememberedA
   EXPECT_EQ(window_->AddressBox()->currentText(), answered);
   ASSERT_EQ(window_->AddressBox()->count(), 1);
   EXPECT_EQ(window_->AddressBox()->itemText(0), answered);
-  EXPECT_EQ(run_.CurrentAddress, answered);
+  EXPECT_EQ(current_page_.address, answered);
 }
 
 TEST_F(HarvestGuiTest, StopDuringASlowPageCancelsAndScansNothing) {
@@ -147,7 +138,7 @@ TEST_F(HarvestGuiTest, StopDuringASlowPageCancelsAndScansNothing) {
   // A page whose server never answers; Stop is pressed while the connect waits.
   bool busy_meanwhile = false;
   QTimer stopper;
-  QObject::connect(&stopper, &QTimer::timeout, window_.get(), [&] {
+  QObject::connect(&stopper, &QTimer::timeout, window_, [&] {
     if (!Status1().startsWith("Connecting to ")) return;
     stopper.stop();
     busy_meanwhile = !shell_->Buttons().ButtonEnabled(ToolbarButton::Connect) &&
@@ -175,7 +166,7 @@ TEST_F(HarvestGuiTest, AnFtpAddressWithTheBrowserShownIsRefusedAndTheListKept) {
             "Cannot access this feature with browser window on.  Please turn only elements "
             "window on.  F6 switches the browser off (with the browser alone, F7 shows the "
             "elements first).");
-  EXPECT_EQ(run_.CurrentAddress, "ftp://ftp.example.org");
+  EXPECT_EQ(current_page_.address, "ftp://ftp.example.org");
   EXPECT_EQ(RowTexts(), QStringList{"http://h/found.gif"});
 }
 
@@ -190,7 +181,7 @@ TEST_F(HarvestGuiTest, TheAddressBoxSelectsOnFocusAndGivesItsTextOnLeaving) {
   }));
   QFocusEvent focus_out(QEvent::FocusOut, Qt::TabFocusReason);
   QApplication::sendEvent(Edit(), &focus_out);
-  EXPECT_EQ(run_.CurrentAddress, "http://typed.example/");
+  EXPECT_EQ(current_page_.address, "http://typed.example/");
 }
 
 TEST_F(HarvestGuiTest, TheElementsListShowsAndTakesTheRowsSelection) {
@@ -210,7 +201,7 @@ TEST_F(HarvestGuiTest, TheElementsListShowsAndTakesTheRowsSelection) {
   EXPECT_EQ(view->selectionModel()->selectedRows().size(), 3);
 
   // A hovered link in the browser selects its row alone, in the view too.
-  emit built_->browser.StatusTextChange("file://" + home_.filePath("two.gif"));
+  emit program_->browser.StatusTextChange("file://" + home_.filePath("two.gif"));
   EXPECT_EQ(engine_->workspace.elements_list.SelectedRows(), QList<int>{1});
   ASSERT_EQ(view->selectionModel()->selectedRows().size(), 1);
   EXPECT_EQ(view->selectionModel()->selectedRows()[0].row(), 1);
@@ -225,7 +216,7 @@ TEST_F(HarvestGuiTest, TheElementsListShowsAndTakesTheRowsSelection) {
 
   // A double-click retrieves its row into the destination.
   ASSERT_TRUE(QDir().mkpath(home_.filePath("dest")));
-  run_.settings.destination = home_.filePath("dest") + '/';
+  user_settings_.destination = home_.filePath("dest") + '/';
   QFile one(home_.filePath("one.gif"));
   ASSERT_TRUE(one.open(QIODevice::WriteOnly));
   one.write("GIF89a");

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "core/lists/row_list.h"
-#include "core/run/run_state.h"
 #include "core/run/settings_keys.h"
 #include "support/memory_settings_store.h"
 #include "support/qt_gtest_print.h"
@@ -44,7 +43,6 @@ class FindDialogTest : public ::testing::Test {
     return widget;
   }
 
-  RunState run_;
   RowList rows_;
   ScriptedPrompter prompter_;
   MemorySettingsStore settings_;

@@ -8,7 +8,6 @@
 #include "core/run/settings_keys.h"
 #include "gui/gui_fixture.h"
 #include "gui/twip_units.h"
-#include "gui/window_engine.h"
 #include "support/qt_gtest_print.h"
 
 namespace kelvane::testing {
@@ -20,9 +19,7 @@ TEST_F(OutputsBindingTest, FindFromTheMenuAndFindNextSelectOnFromTheLastSearch) 
   SeedUsedBefore();
   Seed(QString(kKeyLastFind), "gif");
   ASSERT_TRUE(Start());
-  WindowEngine built(*shell_, *window_);
-  Workspace& workspace = built.engine.workspace;
-  OutputsBinding outputs(*window_, built.engine);
+  Workspace& workspace = engine_->workspace;
   for (const char* text : {"http://h/a.gif", "http://h/b.html", "http://h/c.GIF"}) {
     workspace.elements_list.Append(QString::fromLatin1(text));
   }

@@ -17,7 +17,6 @@
 #include "gui/harvest_window_binding.h"
 #include "gui/outputs_binding.h"
 #include "gui/retrieval_binding.h"
-#include "gui/window_engine.h"
 #include "support/http_test_server.h"
 #include "support/operation_run.h"
 #include "support/wait_for.h"
@@ -38,20 +37,9 @@ class BusyRefusalTest : public GuiFixture {
     SeedUsedBefore();
     Seed("DestDir", dest_.path() + u'/');
     ASSERT_TRUE(Start());
-    built_ = std::make_unique<WindowEngine>(*shell_, *window_);
-    engine_ = &built_->engine;
-    window_->ElementsView()->setModel(&engine_->workspace.elements_list);
-    window_->FilesView()->setModel(&engine_->workspace.files_list);
-    harvest_ = std::make_unique<HarvestWindowBinding>(*window_, *engine_);
-    retrieval_ = std::make_unique<RetrievalBinding>(*window_, *engine_);
-    outputs_ = std::make_unique<OutputsBinding>(*window_, *engine_);
   }
   void TearDown() override {
     if (window_) window_->close();
-    outputs_.reset();
-    retrieval_.reset();
-    harvest_.reset();
-    built_.reset();
     GuiFixture::TearDown();
   }
 
@@ -69,11 +57,6 @@ class BusyRefusalTest : public GuiFixture {
 
   HttpTestServer server_;
   QTemporaryDir dest_;
-  std::unique_ptr<WindowEngine> built_;
-  Engine* engine_ = nullptr;
-  std::unique_ptr<HarvestWindowBinding> harvest_;
-  std::unique_ptr<RetrievalBinding> retrieval_;
-  std::unique_ptr<OutputsBinding> outputs_;
 };
 
 TEST_F(BusyRefusalTest, NothingStartsInsideTheSizeCheck) {
@@ -110,7 +93,7 @@ TEST_F(BusyRefusalTest, NothingStartsInsideTheSizeCheck) {
       {"Delete File", [&] { Find<QAction>("menuDelete")->trigger(); }},
   };
   bool stop_lit_throughout = true;
-  QTimer::singleShot(100, window_.get(), [&] {
+  QTimer::singleShot(100, window_, [&] {
     for (const Way& way : ways) {
       shell_->Status().SetStatus(1, QString());
       way.start();

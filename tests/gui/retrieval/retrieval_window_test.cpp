@@ -23,7 +23,6 @@
 #include "gui/large_preview_window.h"
 #include "gui/retrieval_binding.h"
 #include "gui/twip_units.h"
-#include "gui/window_engine.h"
 #include "support/awkward_addresses.h"
 #include "support/failure_cases.h"
 #include "support/ftp_test_server.h"
@@ -56,16 +55,9 @@ class RetrievalWindowTest : public GuiFixture {
     SeedUsedBefore();
     Seed("DestDir", dest_.path() + u'/');
     ASSERT_TRUE(Start());
-    built_ = std::make_unique<WindowEngine>(*shell_, *window_);
-    engine_ = &built_->engine;
-    window_->ElementsView()->setModel(&engine_->workspace.elements_list);
-    window_->FilesView()->setModel(&engine_->workspace.files_list);
-    binding_ = std::make_unique<RetrievalBinding>(*window_, *engine_);
   }
   void TearDown() override {
     if (window_) window_->close();
-    binding_.reset();
-    built_.reset();
     GuiFixture::TearDown();
   }
 
@@ -96,9 +88,6 @@ class RetrievalWindowTest : public GuiFixture {
 
   HttpTestServer server_;
   QTemporaryDir dest_;
-  std::unique_ptr<WindowEngine> built_;
-  Engine* engine_ = nullptr;
-  std::unique_ptr<RetrievalBinding> binding_;
 };
 
 TEST_F(RetrievalWindowTest, SelectedRowsAreRetrievedListedAndPreviewed) {
@@ -149,8 +138,8 @@ TEST_F(RetrievalWindowTest, SeveralAtOnceAreListedAndPreviewedAsTheyEnd) {
     if (!window_->ElementsView()->isEnabled() && !line.isEmpty()) batch_lines << line;
   });
   QStringList previewed;
-  QObject::connect(&binding_->Preview(), &PreviewState::Changed,
-                   [&] { previewed << binding_->Preview().ThumbnailFile(); });
+  QObject::connect(&program_->retrieval.Preview(), &PreviewState::Changed,
+                   [&] { previewed << program_->retrieval.Preview().ThumbnailFile(); });
 
   Trigger("menuRetrieveSelected");
   WaitForRetrieval();
@@ -245,7 +234,7 @@ TEST_F(RetrievalWindowTest, AwkwardAddressesArriveAloneAndTogether) {
       const QString round = dest_.filePath(QStringLiteral("%1-%2").arg(web).arg(connections));
       ASSERT_TRUE(QDir().mkpath(round + "/alone") && QDir().mkpath(round + "/together"));
 
-      run_.settings.destination = round + "/alone/";
+      user_settings_.destination = round + "/alone/";
       for (int row = 0; row < count; ++row) {
         const AwkwardAddress& address = kAwkwardAddresses[row];
         const QString name = QString::fromUtf8(web ? address.web_stored : address.served);
@@ -258,7 +247,7 @@ TEST_F(RetrievalWindowTest, AwkwardAddressesArriveAloneAndTogether) {
             << name.toStdString();
       }
 
-      run_.settings.destination = round + "/together/";
+      user_settings_.destination = round + "/together/";
       rows.SelectAll();
       Trigger("menuRetrieveSelected");
       WaitForRetrieval();
@@ -273,7 +262,7 @@ TEST_F(RetrievalWindowTest, AwkwardAddressesArriveAloneAndTogether) {
 TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometry) {
   Retrieve(Address("/red.png"));
   Retrieve(Address("/green.png"));
-  ASSERT_TRUE(run_.settings.preview_on);
+  ASSERT_TRUE(user_settings_.preview_on);
 
   Trigger("menuLarge");
   auto* large = Find<LargePreviewWindow>("frmMaxPrev");
@@ -342,7 +331,7 @@ TEST_F(RetrievalWindowTest, PreviewOffEmptiesTheThumbnailAndTheDeleteKeyDeletesT
   EXPECT_TRUE(thumbnail->HasImage());
 
   Trigger("menuPreview");  // off
-  EXPECT_FALSE(run_.settings.preview_on);
+  EXPECT_FALSE(user_settings_.preview_on);
   EXPECT_EQ(thumbnail->FileName(), "");
   // No black box where no preview is wanted: the window's own background.
   EXPECT_EQ(thumbnail->BackColor(), thumbnail->palette().color(QPalette::Window));

@@ -100,7 +100,7 @@ TEST_F(SetupDialogTest, FirstUseMakesTheDownloadDirectoryTheDestination) {
   EXPECT_TRUE(labels.contains("Choose Display Font"));
 
   EXPECT_TRUE(QFileInfo(Home() + "Download").isDir());
-  EXPECT_EQ(run_state_.settings.destination, Home() + "Download/");
+  EXPECT_EQ(user_settings_.destination, Home() + "Download/");
   EXPECT_EQ(dialog.OpenDir(), Home() + "Download");
   EXPECT_EQ(Stored(kKeyDestDir), "<absent>");  // only OK or the shutdown writes it
   EXPECT_EQ(Child<QLineEdit>(dialog, "txtPort")->text(), "1080");
@@ -111,16 +111,16 @@ TEST_F(SetupDialogTest, FirstUseMakesTheDownloadDirectoryTheDestination) {
 }
 
 TEST_F(SetupDialogTest, HiddenFirstUseAlsoSetsTheDestination) {
-  InstallSetupLoad(owner_, run_state_, *settings_);
+  InstallSetupLoad(owner_, user_settings_, *settings_);
   owner_.GetWantedType("a.gif");
-  EXPECT_EQ(run_state_.settings.destination, Home() + "Download/");
+  EXPECT_EQ(user_settings_.destination, Home() + "Download/");
   EXPECT_TRUE(QFileInfo(Home() + "Download").isDir());
 }
 
 TEST_F(SetupDialogTest, AStoredDestinationThatIsGoneGivesTheProgramFolder) {
   settings_->Write(kKeyDestDir, Home() + "gone/");
   SetupDialog dialog(Context());
-  EXPECT_EQ(run_state_.settings.destination, Home());
+  EXPECT_EQ(user_settings_.destination, Home());
 }
 
 TEST_F(SetupDialogTest, OpeningAnotherDirectoryAndClosingWithTheCloseBox) {
@@ -134,7 +134,7 @@ TEST_F(SetupDialogTest, OpeningAnotherDirectoryAndClosingWithTheCloseBox) {
   ASSERT_NE(pics, nullptr);
   emit tree->itemActivated(pics, 0);
 
-  EXPECT_EQ(run_state_.settings.destination, Home() + "Download/pics/");
+  EXPECT_EQ(user_settings_.destination, Home() + "Download/pics/");
   EXPECT_EQ(ItemTexts(*Child<QListWidget>(*dialog, "File1")), QStringList({"A.jpg", "b.gif"}));
   Child<QLineEdit>(*dialog, "txtEmail")->setText("me@example.com");
   Child<QLineEdit>(*dialog, "txtPort")->setText("8080");
@@ -144,9 +144,9 @@ TEST_F(SetupDialogTest, OpeningAnotherDirectoryAndClosingWithTheCloseBox) {
   EXPECT_TRUE(dialog.isNull());
   EXPECT_FALSE(owner_.Exists());
   EXPECT_TRUE(prompter_.shown.isEmpty());
-  EXPECT_EQ(run_state_.settings.destination, Home() + "Download/pics/");  // the run keeps it
+  EXPECT_EQ(user_settings_.destination, Home() + "Download/pics/");  // the run keeps it
   owner_.GetWantedType("a.gif");  // the next harvest makes the state afresh
-  EXPECT_EQ(run_state_.settings.destination, Home() + "Download/pics/");
+  EXPECT_EQ(user_settings_.destination, Home() + "Download/pics/");
   EXPECT_EQ(Stored(kKeyDestDir), "<absent>");
   EXPECT_EQ(Stored(kKeyEmail), "<absent>");
   EXPECT_EQ(Stored(kKeyProxyPort), "<absent>");
@@ -162,7 +162,7 @@ TEST_F(SetupDialogTest, CreatingAndRemovingDirectories) {
   new_dir->click();
   EXPECT_TRUE(QFileInfo(Home() + "Download/fresh").isDir());
   EXPECT_NE(DirItem(*tree, Home() + "Download/fresh"), nullptr);
-  EXPECT_EQ(run_state_.settings.destination, Home() + "Download/");
+  EXPECT_EQ(user_settings_.destination, Home() + "Download/");
   new_dir->click();  // cancelled: nothing
   prompter_.answers = {"fresh"};
   new_dir->click();  // exists already
@@ -227,9 +227,9 @@ TEST_F(SetupDialogTest, OkStoresTheBoxesAndAsksForARestartOnlyWhenTheProxyChange
     SCOPED_TRACE(c.port);
     settings_->Write(kKeyProxyHost, "");
     settings_->Write(kKeyProxyPort, "1080");
-    run_state_.settings.proxy_host = "old-host";
-    run_state_.settings.proxy_port = 3128;
-    run_state_.settings.email = "old@example.com";
+    user_settings_.proxy_host = "old-host";
+    user_settings_.proxy_port = 3128;
+    user_settings_.email = "old@example.com";
     prompter_.shown.clear();
     SetupOpener opener(Context(), nullptr);
     QPointer<SetupDialog> dialog = opener.ShowModal();
@@ -243,9 +243,9 @@ TEST_F(SetupDialogTest, OkStoresTheBoxesAndAsksForARestartOnlyWhenTheProxyChange
     EXPECT_TRUE(dialog.isNull());
     EXPECT_FALSE(owner_.Exists());
     EXPECT_EQ(prompter_.shown, c.shown);
-    EXPECT_EQ(run_state_.settings.proxy_host, c.host_in_memory);
-    EXPECT_EQ(run_state_.settings.proxy_port, c.port_in_memory);
-    EXPECT_EQ(run_state_.settings.email, "old@example.com");  // until the next start
+    EXPECT_EQ(user_settings_.proxy_host, c.host_in_memory);
+    EXPECT_EQ(user_settings_.proxy_port, c.port_in_memory);
+    EXPECT_EQ(user_settings_.email, "old@example.com");  // until the next start
     EXPECT_EQ(Stored(kKeyProxyHost), c.host);
     EXPECT_EQ(Stored(kKeyProxyPort), c.port);
     EXPECT_EQ(Stored(kKeyEmail), c.email);

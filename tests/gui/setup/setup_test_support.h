@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "core/run/prompter.h"
-#include "core/run/run_state.h"
+#include "core/harvest/current_page.h"
+#include "core/run/operations.h"
+#include "core/run/user_settings.h"
 #include "core/setup/setup_state.h"
 #include "gui/setup_dialog.h"
 #include "platform/ini_settings_store.h"
@@ -56,7 +58,8 @@ class SetupFixture : public ::testing::Test {
   }
 
   SetupContext Context() {
-    return SetupContext{run_state_, *settings_, owner_, prompter_, [] { return QFont("DejaVu Sans", 9); }};
+    return SetupContext{user_settings_, *settings_, owner_, prompter_,
+                        [] { return QFont("DejaVu Sans", 9); }};
   }
   QString Home() const { return home_.path() + '/'; }
   QString Stored(const QString& key) const { return settings_->Read(key, "<absent>"); }
@@ -77,8 +80,10 @@ class SetupFixture : public ::testing::Test {
   QByteArray saved_home_;
   QByteArray saved_config_;
   std::unique_ptr<IniSettingsStore> settings_;
-  RunState run_state_;
-  SetupStateOwner owner_{run_state_};
+  Operations operations_;
+  UserSettings user_settings_;
+  CurrentPage current_page_;
+  SetupStateOwner owner_{operations_};
   ScriptedPrompter prompter_;
 };
 

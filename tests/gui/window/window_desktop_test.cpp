@@ -77,7 +77,7 @@ TEST_F(WindowDesktopTest, AWindowClosedMaximisedStartsMaximisedWithItsNormalSize
   ASSERT_TRUE(Close());
   EXPECT_EQ(Stored("Maximized"), "True");
   EXPECT_EQ(Stored("Width"), "7995");
-  window_.reset();
+  program_.reset();
 
   ASSERT_TRUE(Start());
   WaitFor([&] { return window_->isMaximized(); }, "window_->isMaximized()");

@@ -9,7 +9,8 @@
 #include "core/lists/row_list.h"
 #include "core/net/ftp_session_pool.h"
 #include "core/run/command_state.h"
-#include "core/run/run_state.h"
+#include "core/run/operations.h"
+#include "core/run/user_settings.h"
 #include "core/run/status_model.h"
 #include "platform/ftp/ftp_engine.h"
 #include "platform/http/network_http_client.h"
@@ -113,14 +114,16 @@ class ElementSizesTest : public ::testing::Test {
 
   static inline HttpTestServer* server_ = nullptr;
   static inline QString start_error_;
-  RunState run_;
+  Operations operations_;
+  UserSettings user_settings_;
   CommandState buttons_;
   StatusModel status_;
   RowList rows_;
   NetworkHttpClient http_;
   FtpSessionPool sessions_{[] { return std::make_unique<FtpEngine>(); }};
   FtpCredentials credentials_;
-  ElementSizes sizes_{run_, buttons_, status_, rows_, http_, {nullptr, sessions_, credentials_}};
+  ElementSizes sizes_{operations_, user_settings_, buttons_, status_,
+                      rows_, http_, {nullptr, sessions_, credentials_}};
   int state_changes_ = 0;
   std::vector<int> selections_;
 };
@@ -297,7 +300,7 @@ TEST_F(ElementSizesTest, FtpRowsFromElsewhereAskSizeOverSessions) {
   AddRows({"/a.gif"});
   rows_.Append(site + "none.zip");
   rows_.Append(site + "one.zip");
-  run_.settings.email = QStringLiteral("me@example.com");
+  user_settings_.email = QStringLiteral("me@example.com");
   sizes_.SetConnections(2, [] { return std::make_unique<NetworkHttpClient>(); });
 
   CheckSizes();
@@ -319,8 +322,8 @@ TEST_F(ElementSizesTest, RequestsGoThroughTheProxyWhenOneIsSet) {
   HttpTestProxy proxy;
   QString error;
   ASSERT_TRUE(proxy.Start(&error)) << error.toStdString();
-  run_.settings.proxy_host = "127.0.0.1";
-  run_.settings.proxy_port = proxy.Port();
+  user_settings_.proxy_host = "127.0.0.1";
+  user_settings_.proxy_port = proxy.Port();
   AddRows({"/b.gif", "/chunked/300"});
   CheckSizes();
   EXPECT_EQ(Texts(), Annotated({{"/b.gif", " (12k)"}, {"/chunked/300", " (300 Kbytes)"}}));

@@ -53,7 +53,7 @@ TEST_F(HttpRetrievalTest, TheSameAddressThreeTimesGivesThreeCopiesEachListed) {
   EXPECT_EQ(rig_.last.name, "pic_copy2.gif");
   EXPECT_EQ(rig_.status.Status(1), "Done");
   EXPECT_EQ(rig_.status.HeaderText(StatusModel::Header::Files), "  Files Downloaded (3)");
-  EXPECT_EQ(rig_.preview.ThumbnailFile(), rig_.run.settings.destination + "pic_copy2.gif");
+  EXPECT_EQ(rig_.preview.ThumbnailFile(), rig_.user_settings.destination + "pic_copy2.gif");
 }
 
 // A row is retrieved by its address: the size a size check learnt is shown
@@ -94,7 +94,7 @@ TEST_F(HttpRetrievalTest, RowsAreRecognisedByTheirSchemeAndRetrievedByTheirAddre
     } else {
       EXPECT_EQ(rig_.last.outcome, Outcome::Done);
       EXPECT_EQ(rig_.ListedFiles().last(), c.stored);
-      EXPECT_TRUE(QFile::exists(rig_.run.settings.destination + c.stored));
+      EXPECT_TRUE(QFile::exists(rig_.user_settings.destination + c.stored));
     }
   }
   EXPECT_EQ(rig_.Stored("someone@example.com.txt"), "mailto:someone@example.com\r\n");
@@ -181,7 +181,7 @@ TEST_F(HttpRetrievalTest, AStreamedLargeFileArrivesWhole) {
   QString text = Address("/large/50000000");
   rig_.last = rig_.RetrieveOne(text);
   EXPECT_EQ(rig_.last.outcome, Outcome::Done);
-  EXPECT_EQ(QFileInfo(rig_.run.settings.destination + "50000000").size(), 50000000);
+  EXPECT_EQ(QFileInfo(rig_.user_settings.destination + "50000000").size(), 50000000);
 }
 
 TEST_F(HttpRetrievalTest, ManualRetrievalAsksOnceAndAnEmptyAnswerDoesNothing) {

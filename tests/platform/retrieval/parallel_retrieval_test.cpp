@@ -103,7 +103,7 @@ class ParallelRetrievalTest : public ::testing::TestWithParam<Protocol> {
 // under a name of its own, the file already there stays, and the list of
 // downloaded files takes them in the order they ended.
 TEST_P(ParallelRetrievalTest, ManyFilesArriveByteForByteUnderNamesThatNeverCollide) {
-  ASSERT_TRUE(WriteTreeFile(rig_.run.settings.destination + "f00.bin", "mine"));
+  ASSERT_TRUE(WriteTreeFile(rig_.user_settings.destination + "f00.bin", "mine"));
   QStringList addresses;
   QHash<QString, QString> path_of;
   for (const QString& path : TreePaths()) {
@@ -165,7 +165,7 @@ TEST_P(ParallelRetrievalTest, StopDuringABatchLeavesNoPartialFile) {
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     const QStringList staged = QDir(rig_.dest.path()).entryList({"*.part"}, QDir::Files);
-    if (staged.size() == 4 && !rig_.run.operations.StopRequested()) {
+    if (staged.size() == 4 && !rig_.operations.StopRequested()) {
       staged_at_stop = staged;
       rig_.Stop();
     }

@@ -12,7 +12,9 @@
 #include "core/retrieval/retrieval_queue.h"
 #include "core/retrieval/retrieval_texts.h"
 #include "core/run/command_state.h"
-#include "core/run/run_state.h"
+#include "core/harvest/current_page.h"
+#include "core/run/operations.h"
+#include "core/run/user_settings.h"
 #include "core/run/status_model.h"
 #include "platform/ftp/ftp_engine.h"
 #include "platform/http/network_transfer_control.h"
@@ -37,8 +39,8 @@ struct EndedItem {
 // says how many items go at once (1: one at a time).
 struct RetrievalRig {
   RetrievalRig() {
-    run.settings.destination = dest.path() + u'/';
-    run.settings.email = QStringLiteral("me@example.com");
+    user_settings.destination = dest.path() + u'/';
+    user_settings.email = QStringLiteral("me@example.com");
     QObject::connect(&queue, &RetrievalQueue::ItemEnded,
                      [this](int index, const QString& address, const OperationResult& result) {
                        EndedItem item{index, address, result.outcome};
@@ -54,7 +56,7 @@ struct RetrievalRig {
     QObject::connect(&queue, &RetrievalQueue::Finished,
                      [this](const OperationResult& result) { batch_results << result; });
     // A transfer that hangs ends the test instead of the run.
-    QTimer::singleShot(30000, &status, [this] { run.operations.RequestStop(); });
+    QTimer::singleShot(30000, &status, [this] { operations.RequestStop(); });
   }
 
   // Waits for the batch that runs to end.
@@ -95,7 +97,7 @@ struct RetrievalRig {
                                        QDir::Name);
   }
   QByteArray Stored(const QString& name) const {
-    QFile file(run.settings.destination + name);
+    QFile file(user_settings.destination + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
   QStringList ListedFiles() const {
@@ -107,25 +109,27 @@ struct RetrievalRig {
   // retrieval must end the transfer itself.
   void Stop() {
     status.SetStatus(1, QStringLiteral("Cancelled"));
-    run.operations.RequestStop();
+    operations.RequestStop();
   }
   // Stops the run as soon as bytes of the item stored as `name` arrive.
   void StopDuring(const QString& name) {
     QObject::connect(&status, &StatusModel::TransferAdvanced, [this, name](qint64 done, qint64) {
       if (done > 0 && !started.isEmpty() && started.last() == name &&
-          !run.operations.StopRequested())
+          !operations.StopRequested())
         Stop();
     });
   }
 
   QTemporaryDir dest;
-  RunState run;
+  Operations operations;
+  UserSettings user_settings;
+  CurrentPage current_page;
   StatusModel status;
   CommandState buttons;
   ScriptedPrompter prompter;
   MemorySettingsStore store;
   Workspace workspace;
-  PreviewState preview{run, store};
+  PreviewState preview{user_settings, store};
   FtpEngine* last_ftp_client = nullptr;  // of the last FTP session opened
   FtpSessionPool ftp_sessions{[this] {
     auto client = std::make_unique<FtpEngine>();
@@ -133,7 +137,8 @@ struct RetrievalRig {
     return client;
   }};
   QList<QSslCertificate> extra_ca;  // trusted by every transfer made from now on
-  ParallelRetrieval batch{{run, status, workspace.ftp_credentials, ftp_sessions, [this] {
+  ParallelRetrieval batch{{operations, user_settings, status, workspace.ftp_credentials,
+                           ftp_sessions, [this] {
                              auto transfer = std::make_unique<NetworkTransferControl>();
                              transfer->SetExtraCaCertificates(extra_ca);
                              return transfer;
@@ -143,7 +148,7 @@ struct RetrievalRig {
   QStringList started;           // names of the items begun, in order
   QList<OperationResult> batch_results;
   EndedItem last;                // of the last RetrieveOne
-  RetrievalQueue queue{{run, status, buttons, prompter, workspace, preview, batch,
+  RetrievalQueue queue{{user_settings, status, buttons, prompter, workspace, preview, batch,
                         [this] { return connections; }}};
 };
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/setup/setup_state.h"
+#include "core/shell/list_menus.h"
+#include "core/shell/setup_load_steps.h"
+#include "engine/engine.h"
+#include "gui/harvest_window_binding.h"
+#include "gui/list_menu_binding.h"
+#include "gui/main_window.h"
+#include "gui/outputs_binding.h"
+#include "gui/retrieval_binding.h"
+#include "gui/setup_dialog_opener.h"
+#include "gui/web_engine_browser.h"
+#include "platform/desktop_type_icons.h"
+
+namespace kelvane {
+
+class ShellController;
+
+// Everything the desktop program builds over its shell once it knows it is the
+// only instance: the setup state, the main window, the browser, the engine,
+// and the bindings between window and engine. The program and its window
+// tests build it alike; loading and showing the window is left to them.
+struct ProgramWindow {
+  explicit ProgramWindow(ShellController& shell);
+  ProgramWindow(const ProgramWindow&) = delete;
+  ProgramWindow& operator=(const ProgramWindow&) = delete;
+
+  ShellController& shell;
+  SetupStateOwner setup_state;
+  SetupLoadSteps setup;
+  DesktopTypeIcons type_icons;
+  MainWindow window;
+  WebEngineBrowser browser;
+  Engine engine;
+  // The window's lists show the engine's before any binding watches their selection.
+  struct ListsShown {
+    ListsShown(MainWindow& window, Workspace& workspace);
+  } lists_shown;
+  HarvestWindowBinding harvest;
+  OutputsBinding outputs;
+  RetrievalBinding retrieval;
+  ListMenus list_menus;
+  ListMenuBinding list_menu_binding;
+  SetupOpener setup_opener;
+};
+
+}  // namespace kelvane

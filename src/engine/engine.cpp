@@ -52,6 +52,7 @@ Engine::Engine(const EngineFace& face)
                                   [this] { return Connections(); }}),
       list_events(shell, workspace.elements_list, queue),
       connections_override_(face.connections_override) {
+  elements.SetLogins(&workspace.ftp_credentials);
   scan.SetSliceMilliseconds(PageScan::kProgramSliceMilliseconds);
   if (face.server_wait_seconds > 0) LimitServerWaits(face.server_wait_seconds);
   sizes.SetConnections([this] { return Connections(); },

@@ -10,6 +10,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <deque>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/ftpcrawl/ftp_crawler.h"
 #include "core/lists/element_list.h"
@@ -95,6 +98,10 @@ bool MakeAwkwardTree(const QString& root) {
 // As the catalogue judges a type: blanks after the extension do not count.
 bool Wanted(const QString& name) { return name.trimmed().endsWith(".zip"); }
 
+// A path of the tree as an address writes it: its one "%" as "%25" (it has no
+// control characters and no bytes that are not UTF-8).
+QString AddressText(QString path) { return path.replace("%", "%25"); }
+
 // The rows the listing rules give for the tree, with the directory each lies
 // in. Servers that show links as links give a row for a link by its own name
 // and follow none; the others (a DOS listing cannot show a link; pyftpdlib's
@@ -118,7 +125,7 @@ QHash<QString, int> ExpectedRows(const QString& root, const QString& prefix, boo
       const QString name = entry.fileName();
       if (name.startsWith('.')) continue;
       if (entry.isSymLink() && !follows_links) {
-        if (Wanted(name)) rows.insert(prefix + dir.ftp + name, depth);
+        if (Wanted(name)) rows.insert(prefix + AddressText(dir.ftp + name), depth);
         continue;
       }
       if (entry.isDir()) {
@@ -127,7 +134,7 @@ QHash<QString, int> ExpectedRows(const QString& root, const QString& prefix, boo
         queue.push_back(
             {entry.filePath(), dir.ftp + name + '/', dir.lineage + QStringList{canonical}});
       } else if (Wanted(name)) {
-        rows.insert(prefix + dir.ftp + name, depth);
+        rows.insert(prefix + AddressText(dir.ftp + name), depth);
       }
     }
   }
@@ -295,7 +302,7 @@ TEST_P(FtpAwkwardTreeTest, AwkwardNamesArriveByteForByte) {
   for (const char* file : kRetrieved) {
     const QString relative = QString::fromUtf8(file);
     SCOPED_TRACE(file);
-    QString text = Prefix() + '/' + relative;
+    const QString text = Prefix() + '/' + AddressText(relative);
     const testing::EndedItem outcome = rig.RetrieveOne(text);
     EXPECT_EQ(outcome.outcome, Outcome::Done) << outcome.reason.toStdString();
     EXPECT_EQ(outcome.name, QFileInfo(relative).fileName());
@@ -402,6 +409,107 @@ TEST(FtpTruncatedListing, IsReportedAsAWarningNamingTheDirectory) {
   ASSERT_EQ(warnings.size(), 1);
   EXPECT_TRUE(warnings.first().startsWith("/many/: listing cut short by the server (226"))
       << warnings.first().toStdString();
+}
+
+
+// --- names as the servers give them ------------------------------------------
+
+// Creates a file (and its directories) under a name of raw bytes, which need
+// not be UTF-8.
+bool WriteRawFile(const QString& root, const QByteArray& relative, const QByteArray& bytes) {
+  QByteArray path = QFile::encodeName(root);
+  for (const QByteArray& part : relative.split('/').mid(0, relative.count('/'))) {
+    path += '/' + part;
+    if (::mkdir(path.constData(), 0755) != 0 && errno != EEXIST) return false;
+  }
+  path = QFile::encodeName(root) + '/' + relative;
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+  return ::close(fd) == 0 && written;
+}
+
+// A tree of `files` (raw names) on `server`, crawled, then every row retrieved
+// one at a time. Each row must name the file it was listed for: its stored
+// bytes are that file's own.
+struct NamedTree {
+  QStringList rows;  // sorted, the server's prefix removed
+  QHash<QString, QString> stored;  // row (prefix removed) -> the stored file's name
+};
+
+NamedTree CrawlAndRetrieve(Server server_make, const QList<QByteArray>& files) {
+  NamedTree tree;
+  QTemporaryDir root;
+  for (const QByteArray& file : files)
+    if (!WriteRawFile(root.path(), file, "bytes of " + file)) ADD_FAILURE() << file.constData();
+  FtpTestServer server;
+  QString error;
+  const bool started = server_make == Server::kVsftpd ? server.StartVsftpd(root.path(), &error)
+                                                       : server.StartPyftpdlib(root.path(), &error);
+  if (!started) {
+    ADD_FAILURE() << error.toStdString();
+    return tree;
+  }
+  const QString prefix = QStringLiteral("ftp://127.0.0.1:%1").arg(server.Port());
+  CrawlRig crawl([](const QString& name) {
+    return name.endsWith(".zip", Qt::CaseInsensitive) || name.endsWith(".gif", Qt::CaseInsensitive) ||
+                   name.endsWith(".pdf")
+               ? QStringLiteral("X")
+               : QString();
+  });
+  const OperationResult crawled = crawl.Crawl(prefix + '/', 30000);
+  EXPECT_TRUE(crawled.IsDone()) << crawled.reason.toStdString();
+  RetrievalRig retrieval;
+  for (const testing::EndedItem& item : retrieval.RetrieveAll(crawl.Rows(), 1)) {
+    const QString row = item.address.mid(prefix.size());
+    tree.rows << row;
+    EXPECT_EQ(item.outcome, Outcome::Done) << row.toStdString() << ": " << item.reason.toStdString();
+    tree.stored.insert(row, item.name);
+    // The row names the file whose bytes arrived.
+    const QByteArray content = retrieval.Stored(item.name);
+    EXPECT_TRUE(content.startsWith("bytes of ")) << row.toStdString();
+    EXPECT_TRUE(files.contains(content.mid(9))) << row.toStdString();
+  }
+  EXPECT_EQ(retrieval.StoredNames().size(), files.size());
+  tree.rows.sort();
+  return tree;
+}
+
+class FtpNamesTest : public ::testing::TestWithParam<Server> {};
+
+// Names that differ in letter case alone are two files on every server.
+TEST_P(FtpNamesTest, CaseTwinsAreTwoRowsAndTwoFiles) {
+  const NamedTree tree = CrawlAndRetrieve(
+      GetParam(), {"Case.gif", "case.gif", "README.ZIP", "readme.zip", "Docs/a.zip", "docs/a.zip"});
+  EXPECT_EQ(tree.rows, QStringList({"/Case.gif", "/Docs/a.zip", "/README.ZIP", "/case.gif",
+                                    "/docs/a.zip", "/readme.zip"}));
+  EXPECT_EQ(tree.stored.value("/Case.gif"), "Case.gif");
+  EXPECT_EQ(tree.stored.value("/case.gif"), "case.gif");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, FtpNamesTest,
+                         ::testing::Values(Server::kPyftpdlib, Server::kVsftpd),
+                         [](const auto& info) { return std::string(ServerName(info.param)); });
+
+// A name made to drive a terminal: the row shows its control characters
+// escaped, the retrieval sends them back as they were, and the stored name
+// has "_" in their place.
+TEST(FtpNames, ControlCharactersAreEscapedInRowsAndReplacedInStoredNames) {
+  const NamedTree tree =
+      CrawlAndRetrieve(Server::kPyftpdlib, {"esc\x1b]0;TITLE\x07\x1b[31mRED.pdf", "tab\there.pdf"});
+  EXPECT_EQ(tree.rows, QStringList({"/esc%1B]0;TITLE%07%1B[31mRED.pdf", "/tab%09here.pdf"}));
+  EXPECT_EQ(tree.stored.value("/esc%1B]0;TITLE%07%1B[31mRED.pdf"), "esc_]0;TITLE__[31mRED.pdf");
+  EXPECT_EQ(tree.stored.value("/tab%09here.pdf"), "tab_here.pdf");
+}
+
+// vsftpd serves its names' bytes as they are on disk: Latin-1 ones come back
+// byte for byte in RETR and in the CWD of the crawl.
+TEST(FtpNames, Latin1NamesOnVsftpdAreRetrievedByTheirOwnBytes) {
+  const NamedTree tree =
+      CrawlAndRetrieve(Server::kVsftpd, {"caf\xe9.pdf", "r\xe9sum\xe9/cv.pdf", "na\xc3\xafve.pdf"});
+  EXPECT_EQ(tree.rows, QStringList({"/caf%E9.pdf", "/naïve.pdf", "/r%E9sum%E9/cv.pdf"}));
+  EXPECT_EQ(tree.stored.value("/caf%E9.pdf"), "caf%E9.pdf");
+  EXPECT_EQ(tree.stored.value("/naïve.pdf"), "naïve.pdf");
 }
 
 }  // namespace

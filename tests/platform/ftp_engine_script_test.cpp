@@ -2,6 +2,8 @@
 // paired with the exact commands the client must send.
 #include <gtest/gtest.h>
 
+#include "core/address/ftp_name_text.h"
+
 #include <functional>
 
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "core/address/ftp_name_text.h"
 #include "platform/ftp/ftp_engine.h"
 #include "support/ftp_event_log.h"
 #include "support/ftp_test_server.h"
@@ -107,11 +110,13 @@ const ScriptCase kScriptCases[] = {
      Action::kList, {"EPSV", "PASV", "LIST /pub"}, 0, "line\n"},
     {"ListingLinesDecodedOneByOne",
      // Latin-1 lines and a UTF-8 line ("\u00c3\u00a9" is the UTF-8 of e acute) in
-     // one listing; the last line has no line feed.
+     // one listing; the last line has no line feed. A byte that is not UTF-8
+     // is held as a raw-byte character, to be sent back as it came.
      R"({"replies": {"USER": "331 Password.", "PASS": "230 In."},
          "data": {"LIST": "caf\u00e9.txt\r\n\u00c3\u00a9t\u00c3\u00a9.zip\r\nna\u00efve"}})",
      Action::kList, {"EPSV", "LIST /pub"}, 0,
-     QString::fromUtf8("café.txt\r\nété.zip\r\nnaïve")},
+     QStringLiteral("caf") + RawByteChar(0xe9) + QString::fromUtf8(".txt\r\nété.zip\r\nna") +
+         RawByteChar(0xef) + QStringLiteral("ve")},
     {"ListingRefused",
      R"({"replies": {"USER": "331 Password.", "PASS": "230 In.",
                      "LIST": ["550 No such directory.", ""]}})",
@@ -181,16 +186,22 @@ TEST(FtpScriptEarlyEndTest, ServerRefusingTheSessionOrClosingIsReported) {
 TEST_F(FtpScriptFixture, LineBreakInAnArgumentSendsNothing) {
   ASSERT_NO_FATAL_FAILURE(Start(R"({"replies": {"USER": "331 Password.", "PASS": "230 In."}})"));
   ASSERT_NO_FATAL_FAILURE(ConnectAndLogIn());
-  client_.ListDirectory("/pub\r\nDELE /pub/a.txt");
-  ASSERT_TRUE(WaitForFtp([&] { return log_.Has("data 4"); }));
-  EXPECT_EQ(log_.last_error, FtpClient::kErrorBadArgument);
+  // Raw, or escaped as an address writes it: the bytes sent would be the same.
+  for (const char* path : {"/pub\r\nDELE /pub/a.txt", "/pub%0D%0ADELE /pub/a.txt"}) {
+    SCOPED_TRACE(path);
+    log_.last_error = 0;
+    client_.ListDirectory(path);
+    ASSERT_TRUE(WaitForFtp([&] { return log_.last_error == FtpClient::kErrorBadArgument; }));
+  }
+  ASSERT_TRUE(WaitForFtp([&] { return !client_.Busy(); }));
   client_.AskCurrentDirectory();  // the session goes on; the server answers 502
   ASSERT_TRUE(WaitForFtp([&] { return log_.last_error == 502; }));
   EXPECT_EQ(server_.ReceivedCommands(), kLogIn + QStringList{"PWD"});
 }
 
 // A server that offers MLSD is asked for the two facts the crawl reads; one
-// that refuses the request, or offers no MLSD, still lists.
+// that refuses the request, or offers no MLSD, still lists. One that offers
+// UTF8 is asked to name its files in it.
 TEST_F(FtpScriptFixture, MachineListingsAreAskedForTypeAndSizeOnly) {
   const struct {
     const char* name;
@@ -212,6 +223,16 @@ TEST_F(FtpScriptFixture, MachineListingsAreAskedForTypeAndSizeOnly) {
        R"({"replies": {"USER": "331 Password.", "PASS": "230 In.",
                        "FEAT": "211-Features:\n SIZE\n211 End"}})",
        false, {"FEAT", "PWD"}},
+      {"UTF8 and MLSD offered",
+       R"({"replies": {"USER": "331 Password.", "PASS": "230 In.",
+                       "FEAT": "211-Features:\n UTF8\n MLST type*;size*;\n211 End",
+                       "OPTS": "200 OK."}})",
+       true, {"FEAT", "OPTS UTF8 ON", "OPTS MLST type;size;", "PWD"}},
+      {"UTF8 offered, OPTS refused",
+       R"({"replies": {"USER": "331 Password.", "PASS": "230 In.",
+                       "FEAT": "211-Features:\n SIZE\n UTF8\n211 End",
+                       "OPTS": "501 No."}})",
+       false, {"FEAT", "OPTS UTF8 ON", "PWD"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

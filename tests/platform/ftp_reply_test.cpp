@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "core/address/ftp_name_text.h"
 #include "platform/ftp/ftp_reply_reader.h"
 #include "platform/ftp/ftp_reply_values.h"
 #include "platform/ftp/listing_decoder.h"
@@ -75,7 +76,8 @@ struct DecodeCase {
   QString text;  // all the text handed out, Finish included
 };
 
-TEST(ListingDecoderTest, DecodesEachLineAsUtf8OrLatin1) {
+// A line that is not UTF-8 keeps its bytes past ASCII as raw-byte characters.
+TEST(ListingDecoderTest, DecodesEachLineAsUtf8OrKeepsItsBytes) {
   const QByteArray e_acute = "\xc3\xa9";  // UTF-8
   const DecodeCase cases[] = {
       {"utf-8 character split between pieces",
@@ -83,9 +85,9 @@ TEST(ListingDecoderTest, DecodesEachLineAsUtf8OrLatin1) {
        QString::fromUtf8("café.txt\r\nb\n")},
       {"latin-1 line beside utf-8 lines",
        {"\xc3\xa9t\xc3\xa9\n", "na\xefve\n" + e_acute + "\n"},
-       QString::fromUtf8("été\nnaïve\né\n")},
+       QString::fromUtf8("été\nna") + RawByteChar(0xef) + QString::fromUtf8("ve\né\n")},
       {"lead byte at a piece's end that never completes", {"caf\xc3", "!\n"},
-       QString::fromUtf8("cafÃ!\n")},
+       QStringLiteral("caf") + RawByteChar(0xc3) + QStringLiteral("!\n")},
       {"last line without line feed", {"a\nb"}, "a\nb"},
       {"empty pieces", {"", "a\n", ""}, "a\n"},
   };

@@ -50,6 +50,7 @@ Hostile routes, each a response no client may take for a complete body:
   /hostile/endless-error  404 with a body that never ends
 """
 import argparse
+import base64
 import functools
 import gzip
 import os
@@ -128,6 +129,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             "redirect": self.redirect, "large": self.large, "silent": self.silent,
             "stalled": self.stalled, "charset": self.charset, "truncated": self.truncated,
             "compressed": self.compressed,
+            "auth": self.auth,
         }.get(parts[0])
         if route is None:
             return super().do_GET()
@@ -222,6 +224,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def text(self, body):
         self.head(200, "text/plain", len(body))
+        self.wfile.write(body)
+
+    def auth(self, args):
+        """/auth/LOGIN/NAME: a body for the login whose "user:password" is
+        base64-encoded as LOGIN only (so the password is not in the address), else 401."""
+        wanted = "Basic " + args[0]
+        if self.headers.get("Authorization") != wanted:
+            body = b"login required"
+            self.head(401, "text/plain", len(body), [("WWW-Authenticate", 'Basic realm="t"')])
+            self.wfile.write(body)
+            return
+        body = ("granted " + args[1]).encode()
+        self.head(200, "application/octet-stream", len(body))
         self.wfile.write(body)
 
     def echo(self, args):

@@ -10,7 +10,8 @@ namespace kelvane::testing {
 
 // Files whose addresses hold a blank, a "(...k)" that looks like a size, an
 // escaped "#" or "%", or letters beyond ASCII. A web address writes the name
-// escaped where it must be; an FTP row writes it as the server lists it.
+// escaped where it must be; an FTP row writes it as the server lists it, but
+// for "%", which it writes "%25". Either is stored under the name itself.
 struct AwkwardAddress {
   const char* served;      // the file's name on the server
   const char* web;         // how a web address writes it
@@ -19,8 +20,8 @@ struct AwkwardAddress {
 
 inline constexpr AwkwardAddress kAwkwardAddresses[] = {
     {"Notebook (book).txt", "Notebook (book).txt", "Notebook (book).txt"},
-    {"a#b.gif", "a%23b.gif", "a%23b.gif"},
-    {"100%.zip", "100%25.zip", "100%25.zip"},
+    {"a#b.gif", "a%23b.gif", "a#b.gif"},
+    {"100%.zip", "100%25.zip", "100%.zip"},
     {"Grüße ünd Käse.txt", "Grüße ünd Käse.txt", "Grüße ünd Käse.txt"},
 };
 
@@ -46,7 +47,8 @@ inline QString AwkwardWebAddress(int port, const AwkwardAddress& address) {
   return QStringLiteral("http://127.0.0.1:%1/").arg(port) + QString::fromUtf8(address.web);
 }
 inline QString AwkwardFtpAddress(int port, const AwkwardAddress& address) {
-  return QStringLiteral("ftp://127.0.0.1:%1/").arg(port) + QString::fromUtf8(address.served);
+  return QStringLiteral("ftp://127.0.0.1:%1/").arg(port) +
+         QString::fromUtf8(address.served).replace(u'%', QStringLiteral("%25"));
 }
 
 }  // namespace kelvane::testing

@@ -8,6 +8,7 @@
 #include "core/lists/row_list.h"
 #include "core/run/progress_line.h"
 #include "core/run/status_model.h"
+#include "core/shell/message_text.h"
 
 namespace kelvane {
 namespace {
@@ -48,7 +49,7 @@ void CliProgress::ShowStatus() { Begin(Mode::kStatus); }
 
 void CliProgress::BeginTransfer(const QString& name) {
   Begin(Mode::kTransfer);
-  name_ = name;
+  name_ = MessageText(name);  // an address as typed may hold a password
 }
 
 void CliProgress::TransferProgress(qint64 done, qint64 total) {

@@ -17,6 +17,7 @@
 #include "core/retrieval/retrieval_texts.h"
 #include "core/run/status_model.h"
 #include "core/setup/setup_controller.h"
+#include "core/shell/message_text.h"
 #include "core/shell/commands.h"
 
 namespace kelvane {
@@ -72,7 +73,7 @@ void CliSession::ConnectProgress() {
 
 void CliSession::Report(const QString& text) {
   progress_->ClearLine();
-  std::fprintf(stderr, "kelvane-cli: %s\n", text.toLocal8Bit().constData());
+  std::fprintf(stderr, "kelvane-cli: %s\n", MessageText(text).toLocal8Bit().constData());
 }
 
 // --types: a catalogue for this run only, written where nothing of the user's lies.
@@ -160,13 +161,13 @@ void CliSession::Harvest(std::function<void(bool)> opened) {
       &open, &AddressOpen::Finished, &shell_,
       [this, address, opened = std::move(opened)](const OperationResult& result) {
         if (result.IsFailed())
-          Report(QStringLiteral("%1: %2").arg(AddressWithoutPassword(address), result.reason));
+          Report(QStringLiteral("%1: %2").arg(address, result.reason));
         opened(!result.IsFailed());
       },
       Qt::SingleShotConnection);
   if (engine_->connector.OpenAddress()) return;
   QObject::disconnect(heard);
-  Report(QStringLiteral("%1: another operation runs").arg(AddressWithoutPassword(address)));
+  Report(QStringLiteral("%1: another operation runs").arg(address));
   End(kExitFailed);
 }
 
@@ -284,7 +285,7 @@ bool CliSession::ReportRetrieval(const QString& address, const OperationResult& 
   const QString why = web && !result.reason.isEmpty()
                           ? QStringLiteral("Error retrieving file (%1)").arg(result.reason)
                           : RetrievalFailureText(address, result.reason);
-  Report(QStringLiteral("%1: %2").arg(AddressWithoutPassword(address), why));
+  Report(QStringLiteral("%1: %2").arg(address, why));
   return false;
 }
 

@@ -14,6 +14,29 @@ void FtpCredentials::Remember(const QString& user, const QString& host, quint16 
   passwords_.insert(Key(user, host, port), password);
 }
 
+namespace {
+
+quint16 PortOf(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  const int default_port = scheme == u"https" ? 443 : scheme == u"ftp" ? 21 : 80;
+  return quint16(url.port(default_port));
+}
+
+}  // namespace
+
+void FtpCredentials::RememberLoginOf(const QString& address) {
+  const QUrl url(address, QUrl::TolerantMode);
+  if (url.password().isEmpty() || url.userName().isEmpty()) return;
+  Remember(url.userName(), url.host(), PortOf(url), url.password());
+}
+
+QUrl FtpCredentials::WithPassword(QUrl url) const {
+  if (url.userName().isEmpty() || !url.password().isEmpty()) return url;
+  if (const auto password = PasswordFor(url.userName(), url.host(), PortOf(url)))
+    url.setPassword(*password);
+  return url;
+}
+
 std::optional<QString> FtpCredentials::PasswordFor(const QString& user, const QString& host,
                                                    quint16 port) const {
   const auto found = passwords_.constFind(Key(user, host, port));

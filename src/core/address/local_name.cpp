@@ -1,5 +1,9 @@
 #include "core/address/local_name.h"
 
+#include <QList>
+#include <QStringDecoder>
+
+#include "core/address/address_kind.h"
 #include "core/address/url_toolkit.h"
 
 namespace kelvane {
@@ -7,6 +11,8 @@ namespace kelvane {
 namespace {
 
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
 
 // Decimal text of the number plus one, for any count of digits.
 QString PlusOne(QStringView digits) {
@@ -27,20 +33,91 @@ QString PlusOne(QStringView digits) {
 QString MailtoLocalName(const QString& address) {
   QString name = AddressPath(address).mid(QStringView(u"mailto:").size()).toString();
   for (QChar& c : name) {
-    if (c == u'/' || c == u'\\' || c == u':' || c == u'\0') c = u'_';
+    if (c == u'/' || c == u'\\' || c == u':' || IsControl(c.unicode())) c = u'_';
   }
   if (name.isEmpty()) name = QStringLiteral("mail");
   return name + QStringLiteral(".txt");
+}
+
+int HexValue(QChar c) {
+  const char16_t u = c.unicode();
+  if (u >= u'0' && u <= u'9') return u - u'0';
+  if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+  if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+  return -1;
+}
+
+// The byte of the escape at `at`, -1 when no "%HH" stands there.
+int EscapedByte(QStringView text, qsizetype at) {
+  if (at + 2 >= text.size() || text[at] != u'%') return -1;
+  const int high = HexValue(text[at + 1]);
+  const int low = HexValue(text[at + 2]);
+  return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
+// How many bytes the UTF-8 character that `lead` begins has; 0 for no lead byte.
+int Utf8Length(int lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xc2 && lead <= 0xdf) return 2;
+  if (lead >= 0xe0 && lead <= 0xef) return 3;
+  if (lead >= 0xf0 && lead <= 0xf4) return 4;
+  return 0;
+}
+
+// The character the escapes at `at` spell in UTF-8, and how much text they
+// take; an empty character when they spell none.
+QString EscapedCharacter(QStringView text, qsizetype at, qsizetype* taken) {
+  const int length = Utf8Length(EscapedByte(text, at));
+  QByteArray bytes;
+  for (int i = 0; i < length; ++i) {
+    const int byte = EscapedByte(text, at + 3 * i);
+    if (byte < 0) return QString();
+    bytes += char(byte);
+  }
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString character = utf8.decode(bytes);
+  if (bytes.isEmpty() || utf8.hasError()) return QString();
+  *taken = 3 * length;
+  return character;
+}
+
+// The file name a name of an address stands for: its escapes decoded as
+// UTF-8, except where they would give a "/", a NUL or a control character,
+// which stay escaped on the web; an FTP server's control characters (its names
+// are bytes, and a row writes them escaped) become "_" like raw ones.
+QString StoredName(QStringView text, bool from_ftp) {
+  QString name;
+  name.reserve(text.size());
+  for (qsizetype i = 0; i < text.size();) {
+    qsizetype taken = 0;
+    const QString decoded = EscapedCharacter(text, i, &taken);
+    if (decoded.isEmpty()) {
+      name += IsControl(text[i].unicode()) ? QChar(u'_') : text[i];
+      ++i;
+      continue;
+    }
+    const char32_t c = decoded.toUcs4().value(0);
+    if (c == u'/' || (IsControl(c) && !from_ftp)) {
+      name += text.sliced(i, taken);
+    } else {
+      name += IsControl(c) ? QString(u'_') : decoded;
+    }
+    i += taken;
+  }
+  return name;
 }
 
 }  // namespace
 
 QString LocalName(const QString& address) {
   if (IsMailtoAddress(address)) return MailtoLocalName(address);
-  const QStringView path = AddressPath(address);
-  const qsizetype cut = qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-  QString name = path.mid(cut + 1).toString();
-  name.replace(QChar(u'\0'), QChar(u'_'));
+  // An FTP row names its file exactly: "?" and "#" are part of the name there.
+  const bool from_ftp = Classify(address) == AddressKind::Ftp;
+  QStringView path = from_ftp ? QStringView(address) : AddressPath(address);
+  if (!from_ftp) path = path.left(path.indexOf(u'#'));
+  const qsizetype cut = from_ftp ? path.lastIndexOf(u'/')
+                                 : qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+  const QString name = StoredName(path.mid(cut + 1), from_ftp);
   if (name.isEmpty() || name == u"." || name == u"..") return QStringLiteral("index.html");
   return name;
 }

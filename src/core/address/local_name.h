@@ -8,10 +8,15 @@ namespace kelvane {
 using NameExists = std::function<bool(const QString& name)>;
 
 // The name a retrieved file gets in the destination: the text after the last
-// "/" or "\" of the address's path (the query is no part of the name). A name
-// that would not be a plain file of the destination (empty, "." or "..")
-// becomes "index.html", and a NUL character becomes "_". An e-mail link is
-// named by its address: "mailto:joe@example.org?subject=x" gives
+// "/" or "\" of the address's path (neither the query nor the fragment is part
+// of the name; an FTP address has neither, and only "/" parts its path), with
+// its percent escapes decoded as UTF-8: "na%20me%20%C3%BC.txt" gives
+// "na me ü.txt". An escape that would give "/", NUL or a control character
+// stays as it is (an FTP name's control characters become "_"), and so do
+// bytes that are not UTF-8. A raw control character becomes "_". A name that
+// would not be a plain file of the destination (empty, "." or "..") becomes
+// "index.html". An e-mail link is named by its address, its "/", "\", ":"
+// and control characters as "_": "mailto:joe@example.org?subject=x" gives
 // "joe@example.org.txt".
 QString LocalName(const QString& address);
 

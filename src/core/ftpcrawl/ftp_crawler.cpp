@@ -3,6 +3,7 @@
 #include <QScopedValueRollback>
 
 #include "core/address/ftp_address.h"
+#include "core/address/ftp_name_text.h"
 #include "core/ftpcrawl/parallel_listing.h"
 #include "core/lists/element_list.h"
 #include "core/lists/workspace.h"
@@ -91,8 +92,9 @@ void FtpCrawler::OnProtocolStateChanged() {
   ScheduleAdvance();
 }
 
+// The directory is kept as address text, as the listing's names are.
 void FtpCrawler::OnDirectoryReply() {
-  server_dir_ = DirectoryOfReply(ctx_.crawl_client.LastReplyText());
+  server_dir_ = FtpNameText(DirectoryOfReply(ctx_.crawl_client.LastReplyText()));
 }
 
 // --- the steps --------------------------------------------------------------

@@ -1,18 +1,12 @@
 #include "core/ftpcrawl/listing_parser.h"
 
 #include "core/ftpcrawl/directory_queue.h"
+#include "core/address/ftp_name_text.h"
 #include "core/lists/element_list.h"
 #include "core/run/operations.h"
 
 namespace kelvane {
 namespace {
-
-// A TAB would split the row's "address<TAB>type" fields; "%09" keeps it one field.
-QString RowName(const QString& name) {
-  if (!name.contains(u'\t')) return name;
-  QString row_name = name;
-  return row_name.replace(u'\t', QStringLiteral("%09"));
-}
 
 int DepthOf(const QString& dir) { return int(dir.count(u'/')) - 1; }
 
@@ -69,13 +63,15 @@ void ListingParser::ProcessLine(QStringView line) {
   if (entry.name.isEmpty() || entry.name.startsWith(u'.')) return;
 
   EndCurrentDirWithSlash();
+  // Directories are queued as address text too: the client sends them back as bytes.
+  const QString name = FtpNameText(entry.name);
   if (entry.kind == ListingEntry::Kind::kDirectory) {
-    pending_dirs_ << current_dir_ + entry.name;
+    pending_dirs_ << current_dir_ + name;
     return;
   }
   const QString type = wanted_(entry.name);
   if (type.isEmpty()) return;
-  pending_files_ << Pending{prefix_ + RowName(current_dir_ + entry.name), type, entry.size};
+  pending_files_ << Pending{prefix_ + current_dir_ + name, type, entry.size};
 }
 
 bool ListingParser::SameAsAnAncestor(const QString& dir, size_t fingerprint) const {

@@ -1,5 +1,6 @@
 #include "core/harvest/address_box.h"
 
+#include "core/address/address_secret.h"
 #include "core/text/text_search.h"
 
 namespace kelvane {
@@ -10,7 +11,9 @@ void AddressBox::SetText(const QString& text) {
   emit TextChanged(text_);
 }
 
-void AddressBox::AddToHistory(const QString& address) {
+void AddressBox::AddToHistory(const QString& given_address) {
+  // The recent addresses show a login as "user@host": its password stays with the connection.
+  const QString address = AddressWithoutPassword(given_address);
   const QStringList entries = history_.stringList();
   for (const QString& entry : entries)
     if (IndexOfFolded(entry, address) >= 0) return;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/address/address_kind.h"
+#include "core/address/ftp_credentials.h"
 #include "core/harvest/ftp_size_request.h"
 #include "core/harvest/size_request.h"
 #include "core/lists/row_list.h"
@@ -122,7 +123,7 @@ void ElementSizes::AskNext(SizeRequest& request) {
       }
       continue;
     }
-    request.Start(row, QUrl(address));
+    request.Start(row, ftp_.credentials.WithPassword(QUrl(address)));
     return;
   }
 }

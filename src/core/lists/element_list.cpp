@@ -1,5 +1,7 @@
 #include "core/lists/element_list.h"
 
+#include "core/address/address_secret.h"
+#include "core/address/ftp_credentials.h"
 #include "core/lists/row_list.h"
 #include "core/lists/type_icons.h"
 #include "core/run/status_model.h"
@@ -9,13 +11,24 @@ namespace kelvane {
 ElementList::ElementList(RowList& rows, TypeIcons& icons, StatusModel& status)
     : rows_(rows), icons_(icons), status_(status) {}
 
-void ElementList::AddElement(const QString& address, const QString& type_text,
+void ElementList::AddElement(const QString& given_address, const QString& type_text,
                              ElementOrigin origin) {
-  rows_.AppendNew(address, type_text, [this, &type_text, origin] {
-    // The icon lookup wants the dot that a crawled row's type lacks.
-    return QVariant(
-        icons_.GetTypeIcon(origin == ElementOrigin::Crawl ? '.' + type_text : type_text));
-  });
+  // A page's links keep the login of the page's own address: the row keeps
+  // its user, the memory its password.
+  const QString address = AddressWithoutPassword(given_address);
+  if (address.size() != given_address.size() && logins_) logins_->RememberLoginOf(given_address);
+  // A page's addresses name the same file in any letter case as a browser
+  // would find it; an FTP listing names two files that differ in case alone.
+  const auto sameness =
+      origin == ElementOrigin::Crawl ? RowList::Sameness::kExact : RowList::Sameness::kCaseBlind;
+  rows_.AppendNew(
+      address, type_text,
+      [this, &type_text, origin] {
+        // The icon lookup wants the dot that a crawled row's type lacks.
+        return QVariant(
+            icons_.GetTypeIcon(origin == ElementOrigin::Crawl ? '.' + type_text : type_text));
+      },
+      sameness);
 }
 
 void ElementList::UpdateCountHeader() {

@@ -4,6 +4,7 @@
 
 namespace kelvane {
 
+class FtpCredentials;
 class RowList;
 class StatusModel;
 class TypeIcons;
@@ -18,9 +19,14 @@ class ElementList {
  public:
   ElementList(RowList& rows, TypeIcons& icons, StatusModel& status);
 
-  // Appends the element unless a row already holds the address (letter case
-  // ignored). The caller has decided that the type is wanted.
+  // Appends the element unless a row already holds the address: for a page's
+  // element, letter case ignored; for a crawled one, the exact text. The
+  // caller has decided that the type is wanted.
   void AddElement(const QString& address, const QString& type_text, ElementOrigin origin);
+
+  // Where the password of an element's address goes: a row shows "user@host"
+  // only, and the retrieval finds the password here.
+  void SetLogins(FtpCredentials* logins) { logins_ = logins; }
 
   // "  Elements (N)" in the header above the list.
   void UpdateCountHeader();
@@ -31,6 +37,7 @@ class ElementList {
   RowList& rows_;
   TypeIcons& icons_;
   StatusModel& status_;
+  FtpCredentials* logins_ = nullptr;
 };
 
 }  // namespace kelvane

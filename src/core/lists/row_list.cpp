@@ -269,6 +269,16 @@ void RowList::IndexAdd(const QString& text, qint64 stored) {
   }
 }
 
+bool RowList::HoldsExactly(const IndexEntry& entry, const QString& text) const {
+  if (rows_.at(entry.first - base_).text == text) return true;
+  if (!entry.repeated) return false;
+  const auto more = repeats_.constFind(CaseBlindKey{text});
+  if (more == repeats_.cend()) return false;
+  for (const qint64 stored : *more)
+    if (rows_.at(stored - base_).text == text) return true;
+  return false;
+}
+
 void RowList::IndexRemove(const QString& text, qint64 stored) {
   const auto it = index_.find(CaseBlindKey{text});
   if (it == index_.end()) return;

@@ -70,11 +70,15 @@ class RowList : public QAbstractListModel {
   int Insert(int position, const QString& text, const QString& second_text = QString(),
              int number = 0, const QVariant& picture = QVariant());
   void AppendRows(QList<ListRow> rows);
-  // Appends a row unless one already holds the text (letter case ignored), with
-  // one look-up in the index for both; `picture()` is asked for a new row only.
-  // True when the row was added.
+  // How AppendNew tells a repeated text: ignoring letter case, or only the
+  // exact same text (an FTP server's "Case.gif" and "case.gif" are two files).
+  enum class Sameness { kCaseBlind, kExact };
+  // Appends a row unless one already holds the text (as `sameness` compares),
+  // with one look-up in the index for both; `picture()` is asked for a new row
+  // only. True when the row was added.
   template <typename MakePicture>
-  bool AppendNew(const QString& text, const QString& second_text, MakePicture picture);
+  bool AppendNew(const QString& text, const QString& second_text, MakePicture picture,
+                 Sameness sameness = Sameness::kCaseBlind);
   void Remove(int row);
   void Clear();
 
@@ -128,6 +132,8 @@ class RowList : public QAbstractListModel {
   // crawler's queue does that all the time) shifts no entry.
   qint64 Stored(int row) const { return row + base_; }
   void IndexAdd(const QString& text, qint64 stored);
+  // Whether a row of the entry (all hold `text` ignoring case) holds it exactly.
+  bool HoldsExactly(const IndexEntry& entry, const QString& text) const;
   void IndexRemove(const QString& text, qint64 stored);
   void IndexMove(const QString& text, qint64 from, qint64 to);
   void AddRowAt(int position, ListRow row);
@@ -147,10 +153,15 @@ class RowList : public QAbstractListModel {
 };
 
 template <typename MakePicture>
-bool RowList::AppendNew(const QString& text, const QString& second_text, MakePicture picture) {
+bool RowList::AppendNew(const QString& text, const QString& second_text, MakePicture picture,
+                        Sameness sameness) {
   IndexEntry& entry = index_[CaseBlindKey{text}];
-  if (entry.first >= 0) return false;
-  entry.first = Stored(Count());
+  if (entry.first >= 0) {
+    if (sameness == Sameness::kCaseBlind || HoldsExactly(entry, text)) return false;
+    IndexAdd(text, Stored(Count()));  // a twin in another letter case
+  } else {
+    entry.first = Stored(Count());
+  }
   rows_.append(ListRow{text, second_text, 0, picture(), false});
   ScheduleFlush();
   return true;

@@ -29,7 +29,8 @@ struct FtpTransferData {
 // An interactive FTP session: connect, log in, move around, list and retrieve.
 // Every call returns at once; results come back through the events below, which
 // are delivered from the event loop (never from inside a call), so a handler may
-// issue the next command or wait in a nested event loop.
+// issue the next command or wait in a nested event loop. Paths are address text:
+// the client sends them as FtpPathBytes gives them (core/address/ftp_name_text.h).
 class FtpClient : public QObject {
   Q_OBJECT
 

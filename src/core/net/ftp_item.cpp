@@ -7,8 +7,6 @@ namespace {
 
 constexpr int kDefaultPort = 21;
 
-QString NameOfRow(QString text) { return text.replace(QLatin1String("%09"), QStringLiteral("\t")); }
-
 }  // namespace
 
 std::optional<FtpItem> ReadFtpItem(const QString& address, const QString& anonymous_password,
@@ -16,8 +14,6 @@ std::optional<FtpItem> ReadFtpItem(const QString& address, const QString& anonym
   FtpItem item;
   item.parsed = ParseFtpAddress(address, anonymous_password);
   FtpAddress& parsed = item.parsed;
-  parsed.file = NameOfRow(parsed.file);
-  parsed.path = NameOfRow(parsed.path);
   const bool no_file = parsed.file.isEmpty() || parsed.file == QLatin1String(".") ||
                        parsed.file == QLatin1String("..");
   if (address.isEmpty() || !IsUsableHost(parsed.host) || no_file) {

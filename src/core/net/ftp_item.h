@@ -14,9 +14,9 @@ class FtpCredentials;
 // Why ReadFtpItem refuses a row without a usable host or file name.
 inline constexpr QLatin1String kInvalidUrl("Invalid URL.");
 
-// One "ftp://" row made ready for a session: its parts (a TAB written "%09"
-// in the row is a TAB again), the remote path, and the login with its
-// password.
+// One "ftp://" row made ready for a session: its parts, the remote path (as
+// address text: the client sends its escapes as bytes, see ftp_name_text.h),
+// and the login with its password.
 struct FtpItem {
   FtpAddress parsed;
   QString remote_path;

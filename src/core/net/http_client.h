@@ -38,7 +38,8 @@ class HttpClient : public QObject {
   QString ProtocolStateText() const;
 
   // With `use_proxy` the requests go through the HTTP proxy at host:port;
-  // without it they go direct.
+  // without it, as the environment's proxy rules say (http_proxy, no_proxy...),
+  // like every other web request of the program.
   virtual void SetProxy(bool use_proxy, const QString& host, int port) = 0;
 
   bool IsIdle() const {

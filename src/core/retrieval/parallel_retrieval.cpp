@@ -9,6 +9,7 @@
 #include "core/net/ftp_item.h"
 #include "core/net/ftp_session_pool.h"
 #include "core/net/transfer_control.h"
+#include "core/address/ftp_credentials.h"
 #include "core/retrieval/ftp_file_job.h"
 #include "core/retrieval/http_file_job.h"
 #include "core/retrieval/local_file_job.h"
@@ -136,7 +137,8 @@ bool ParallelRetrieval::StartWeb(const Pending& item) {
   }
   // "HTTPS://" and "HTTP://" in any letter case; QUrl wants the scheme in lower case.
   const qsizetype colon = address.indexOf(u':');
-  const QUrl url(address.left(colon).toLower() + address.mid(colon), QUrl::TolerantMode);
+  const QUrl url = parts_.credentials.WithPassword(
+      QUrl(address.left(colon).toLower() + address.mid(colon), QUrl::TolerantMode));
   if (!url.isValid()) {
     Report(item.index, OperationResult::Failure(address, QStringLiteral("not a valid address")));
     return true;
@@ -157,7 +159,7 @@ bool ParallelRetrieval::StartFtp(const Pending& item) {
   }
   FtpSession* session = parts_.ftp_sessions.Borrow(ftp->login);
   if (session == nullptr) return false;
-  const QString name = ReserveName(ftp->parsed.file);
+  const QString name = ReserveName(LocalName(item.item.address));
   auto job = std::make_unique<FtpFileJob>(*session, ftp->remote_path, destination_ + name,
                                           timeout_seconds_, item.item.listed_size);
   job->SetPercentageShown(progress_seen_ && OneFileAtATime());

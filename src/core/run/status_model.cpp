@@ -14,9 +14,10 @@ QString StatusModel::Status(int panel) const {
   return panels_[panel - 1];
 }
 
-void StatusModel::SetStatus(int panel, const QString& text) {
+void StatusModel::SetStatus(int panel, const QString& given_text) {
   if (panel < 1 || panel > 2) return;
   if (panel == 1) failure_shown_ = false;
+  const QString text = shown_text_ ? shown_text_(given_text) : given_text;
   panels_[panel - 1] = text;
   emit StatusChanged(panel, text);
 }
@@ -44,7 +45,8 @@ void StatusModel::SetProgressMaximum(int maximum) {
   emit ProgressChanged();
 }
 
-void StatusModel::SetProgressLine(const QString& line) {
+void StatusModel::SetProgressLine(const QString& given_line) {
+  const QString line = shown_text_ ? shown_text_(given_line) : given_line;
   if (line == progress_line_) return;
   progress_line_ = line;
   emit ProgressLineChanged(line);

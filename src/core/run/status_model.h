@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <functional>
 
 namespace kelvane {
 
@@ -15,6 +16,11 @@ class StatusModel : public QObject {
   enum class Header { Search, Elements, Files };  // search_header, elements_header, files_header
 
   explicit StatusModel(QObject* parent = nullptr);
+
+  // How every status text and progress line is kept and shown: the shell
+  // makes outside input in them safe to show. Without one, as given.
+  using ShownText = std::function<QString(const QString&)>;
+  void SetShownText(ShownText shown_text) { shown_text_ = std::move(shown_text); }
 
   // Panel 1 is the main status line, panel 2 the detail of the running operation.
   QString Status(int panel) const;
@@ -53,6 +59,7 @@ class StatusModel : public QObject {
   void TransferAdvanced(qint64 done, qint64 total);
 
  private:
+  ShownText shown_text_;
   std::array<QString, 2> panels_;
   bool failure_shown_ = false;
   std::array<QString, 3> headers_;

@@ -16,6 +16,8 @@ ShellController::ShellController(Operations& operations, UserSettings& settings,
       guard_(guard),
       opener_(opener),
       commands_(*this) {
+  // A status text may quote an address or a server's reply.
+  status_.SetShownText(MessageText);
   // Until the stored view is restored the window shows the elements only.
   settings_.view = ViewMode::ElementsOnly;
   connect(&status_, &StatusModel::ProgressLineShownChanged, this, [this] { LayoutPass(); });

@@ -17,6 +17,7 @@
 #include "core/shell/instance_guard.h"
 #include "core/shell/layout.h"
 #include "core/shell/setup_state_hook.h"
+#include "core/shell/message_text.h"
 #include "core/shell/view_menu.h"
 #include "core/shell/window_host.h"
 
@@ -109,7 +110,7 @@ class ShellController : public QObject {
   UserSettings& settings_;
   CurrentPage& page_;
   SettingsStore& store_;
-  Prompter& prompter_;
+  MessagePrompter prompter_;  // the face's prompter, shown outside input made safe
   InstanceGuard& guard_;
   ShellOpener& opener_;
   WindowHost* host_ = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/ftp/ftp_engine.h"
 
+#include "core/address/ftp_name_text.h"
+
 #include <sys/socket.h>
 
 #include <QLoggingCategory>
@@ -93,6 +95,7 @@ const char* FtpEngine::StepName(Step step) {
     case Step::kCwdThenPassive: return "CwdThenPassive";
     case Step::kRefusedCwd: return "RefusedCwd";
     case Step::kFeat: return "Feat";
+    case Step::kOptsUtf8: return "OptsUtf8";
     case Step::kOptsMlst: return "OptsMlst";
     case Step::kSizeOnly: return "SizeOnly";
     case Step::kSize: return "Size";
@@ -191,11 +194,9 @@ bool FtpEngine::StartCommand(const char* what, bool is_transfer) {
   return false;
 }
 
-bool FtpEngine::CheckArgument(const QString& argument, bool is_transfer) {
+bool FtpEngine::CheckArgument(const QByteArray& argument, bool is_transfer) {
   // A line break would let the argument smuggle further commands in.
-  if (!argument.contains(QLatin1Char('\r')) && !argument.contains(QLatin1Char('\n'))) {
-    return true;
-  }
+  if (!argument.contains('\r') && !argument.contains('\n')) return true;
   PostError(kErrorBadArgument, QStringLiteral("Invalid argument: line break"));
   if (is_transfer) PostData(FtpTransferData::kFailed);
   return false;
@@ -256,7 +257,7 @@ void FtpEngine::Connect(const QString& host, int port) {
 void FtpEngine::LogIn(const QString& user, const QString& password) {
   user_ = user;
   password_ = password;
-  if (!StartCommand("log-in", false) || !CheckArgument(user + password, false)) return;
+  if (!StartCommand("log-in", false) || !CheckArgument((user + password).toUtf8(), false)) return;
   Send("USER " + user.toUtf8(), Step::kUser);
 }
 
@@ -276,14 +277,16 @@ void FtpEngine::AskCurrentDirectory() {
 }
 
 void FtpEngine::ChangeDirectory(const QString& path) {
-  if (!StartCommand("CWD", false) || !CheckArgument(path, false)) return;
-  Send("CWD " + path.toUtf8(), Step::kCwd);
+  const QByteArray bytes = FtpPathBytes(path);
+  if (!StartCommand("CWD", false) || !CheckArgument(bytes, false)) return;
+  Send("CWD " + bytes, Step::kCwd);
 }
 
 void FtpEngine::ListDirectoryIn(const QString& path, bool machine) {
-  if (!StartCommand("CWD", false) || !CheckArgument(path, false)) return;
+  const QByteArray bytes = FtpPathBytes(path);
+  if (!StartCommand("CWD", false) || !CheckArgument(bytes, false)) return;
   StartTransfer(TransferKind::kList, machine ? QByteArray("MLSD") : QByteArray("LIST"));
-  const QByteArray cwd = "CWD " + path.toUtf8();
+  const QByteArray cwd = "CWD " + bytes;
   qCDebug(lcFtp).noquote() << "send" << cwd << "and EPSV";
   SetStep(Step::kCwdThenPassive);
   data_activity_ = false;
@@ -295,13 +298,15 @@ void FtpEngine::ListDirectoryIn(const QString& path, bool machine) {
 void FtpEngine::AskFeatures() {
   if (!StartCommand("FEAT", false)) return;
   machine_listing_offered_ = false;
+  utf8_offered_ = false;
   Send("FEAT", Step::kFeat);
 }
 
 void FtpEngine::AskFileSize(const QString& path) {
   last_file_size_ = -1;
-  if (!StartCommand("SIZE", false) || !CheckArgument(path, false)) return;
-  Send("SIZE " + path.toUtf8(), Step::kSizeOnly);
+  const QByteArray bytes = FtpPathBytes(path);
+  if (!StartCommand("SIZE", false) || !CheckArgument(bytes, false)) return;
+  Send("SIZE " + bytes, Step::kSizeOnly);
 }
 
 void FtpEngine::ListMachineDirectory() {
@@ -311,27 +316,28 @@ void FtpEngine::ListMachineDirectory() {
 }
 
 void FtpEngine::ListDirectory(const QString& path) {
-  if (!StartCommand("LIST", true) || !CheckArgument(path, true)) return;
-  StartTransfer(TransferKind::kList,
-                path.isEmpty() ? QByteArray("LIST") : "LIST " + path.toUtf8());
+  const QByteArray bytes = FtpPathBytes(path);
+  if (!StartCommand("LIST", true) || !CheckArgument(bytes, true)) return;
+  StartTransfer(TransferKind::kList, bytes.isEmpty() ? QByteArray("LIST") : "LIST " + bytes);
   StartPassive();
 }
 
 void FtpEngine::GetFile(const QString& remote_path, const QString& local_path) {
-  if (!StartCommand("RETR", true) || !CheckArgument(remote_path, true)) return;
+  const QByteArray bytes = FtpPathBytes(remote_path);
+  if (!StartCommand("RETR", true) || !CheckArgument(bytes, true)) return;
   auto file = std::make_unique<StagedFile>(local_path);
   if (local_path.isEmpty() || !file->Open()) {
     PostError(kErrorLocalFile, CannotWrite(*file));
     PostData(FtpTransferData::kFailed);
     return;
   }
-  StartTransfer(TransferKind::kRetrieve, "RETR " + remote_path.toUtf8());
+  StartTransfer(TransferKind::kRetrieve, "RETR " + bytes);
   transfer_.file = std::move(file);
   if (!size_before_retrieve_) {
     StartPassive();
     return;
   }
-  Send("SIZE " + remote_path.toUtf8(), Step::kSize);
+  Send("SIZE " + bytes, Step::kSize);
 }
 
 void FtpEngine::Cancel() {
@@ -457,6 +463,9 @@ void FtpEngine::OnReply(const FtpReply& reply) {
     case Step::kCwdThenPassive: OnCwdThenPassiveReply(reply); break;
     case Step::kRefusedCwd: OnReplyAfterRefusedCwd(reply); break;
     case Step::kFeat: OnFeatureReply(reply); break;
+    case Step::kOptsUtf8:
+      if (!reply.IsPreliminary()) AfterFeatures();
+      break;
     case Step::kOptsMlst:
       // A server that keeps all its facts still lists: any answer will do.
       if (!reply.IsPreliminary()) BecomeReady();
@@ -525,7 +534,19 @@ void FtpEngine::OnFeatureReply(const FtpReply& reply) {
       if (feature == QLatin1String("MLST") || feature == QLatin1String("MLSD")) {
         machine_listing_offered_ = true;
       }
+      if (feature == QLatin1String("UTF8")) utf8_offered_ = true;
     }
+  }
+  AfterFeatures();
+}
+
+void FtpEngine::AfterFeatures() {
+  // A server that can name its files in UTF-8 is asked to: names then come as
+  // UTF-8, which the rows show as text. Whatever it answers, the names are
+  // sent back as the listing gave them.
+  if (utf8_offered_ && step_ == Step::kFeat) {
+    Send("OPTS UTF8 ON", Step::kOptsUtf8);
+    return;
   }
   // Only the type and the size are read; some servers send ten facts a line.
   if (machine_listing_offered_) {

@@ -83,6 +83,7 @@ class FtpEngine : public FtpClient {
     kCwdThenPassive,  // CWD and EPSV sent together; CWD's reply comes first
     kRefusedCwd,      // CWD refused; EPSV's reply is still to come
     kFeat,            // FEAT sent
+    kOptsUtf8,        // OPTS UTF8 ON sent, where FEAT offered UTF8
     kOptsMlst,        // OPTS MLST sent: which facts MLSD lines are to carry
     kSizeOnly,        // SIZE sent on its own
     kSize,            // SIZE sent before a retrieval
@@ -117,7 +118,7 @@ class FtpEngine : public FtpClient {
   void PostProgress();
 
   bool StartCommand(const char* what, bool is_transfer);
-  bool CheckArgument(const QString& argument, bool is_transfer);
+  bool CheckArgument(const QByteArray& argument, bool is_transfer);
   void Send(const QByteArray& command, Step next);
   void WriteControl(const QByteArray& line);
   void RestartTimer();
@@ -134,6 +135,8 @@ class FtpEngine : public FtpClient {
   void OnPassiveReply(const FtpReply& reply);
   void OnTransferReply(const FtpReply& reply);
   void OnFeatureReply(const FtpReply& reply);
+  // The options asked for after FEAT, one at a time, then ready.
+  void AfterFeatures();
   void OnCwdThenPassiveReply(const FtpReply& reply);
   void OnReplyAfterRefusedCwd(const FtpReply& reply);
   // "21 MB of 200 MB": how far a retrieval got.
@@ -182,6 +185,7 @@ class FtpEngine : public FtpClient {
   QString password_;
   QString last_reply_;
   bool machine_listing_offered_ = false;
+  bool utf8_offered_ = false;
   qint64 last_file_size_ = -1;
   bool size_before_retrieve_ = true;
   int notification_mode_ = 1;

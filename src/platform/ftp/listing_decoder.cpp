@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include "core/address/ftp_name_text.h"
+
 namespace kelvane {
 
 namespace {
@@ -10,6 +12,17 @@ bool DecodeUtf8(QByteArrayView bytes, QString* text) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   *text = utf8.decode(bytes);
   return !utf8.hasError();
+}
+
+// A line that is not UTF-8 keeps each byte: ASCII as itself, the others as
+// raw-byte characters, so that the name can be sent back as the server gave it.
+QString BytesHeld(QByteArrayView line) {
+  QString text(line.size(), Qt::Uninitialized);
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    text[i] = byte < 0x80 ? QChar(byte) : RawByteChar(byte);
+  }
+  return text;
 }
 
 QString DecodeLines(QByteArrayView bytes) {
@@ -23,7 +36,7 @@ QString DecodeLines(QByteArrayView bytes) {
     end = end < 0 ? bytes.size() : end + 1;
     const QByteArrayView line = bytes.sliced(start, end - start);
     QString decoded;
-    text += DecodeUtf8(line, &decoded) ? decoded : QString::fromLatin1(line);
+    text += DecodeUtf8(line, &decoded) ? decoded : BytesHeld(line);
     start = end;
   }
   return text;

@@ -6,8 +6,9 @@
 namespace kelvane {
 
 // Turns the bytes of a directory listing into text as they arrive. Each line is
-// decoded as UTF-8 when it is valid UTF-8 and as Latin-1 otherwise, so one odd
-// name does not garble its neighbours. A line is decoded only once it is
+// decoded as UTF-8 when it is valid UTF-8; otherwise its bytes past ASCII are
+// held as raw-byte characters (see ftp_name_text.h), so one odd name does not
+// garble its neighbours and is sent back byte for byte. A line is decoded only once it is
 // complete, so a character split between two pieces still decodes.
 class ListingDecoder {
  public:

@@ -3,6 +3,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 
+#include "platform/http/env_proxy_factory.h"
 #include "platform/http/request_setup.h"
 
 namespace kelvane {
@@ -14,17 +15,27 @@ void NetworkHttpClient::SetExtraCaCertificates(const QList<QSslCertificate>& cer
   extra_cas_ = certificates;
 }
 
+// Without a proxy of its own, the environment's proxy rules hold, as for the
+// page fetch and the retrieval.
 void NetworkHttpClient::SetProxy(bool use_proxy, const QString& host, int port) {
-  proxy_ = use_proxy && !host.isEmpty()
-               ? QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port))
-               : QNetworkProxy(QNetworkProxy::NoProxy);
-  if (manager_) manager_->setProxy(proxy_);
+  proxy_.reset();
+  if (use_proxy && !host.isEmpty())
+    proxy_ = QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port));
+  if (manager_) ApplyProxy();
+}
+
+void NetworkHttpClient::ApplyProxy() {
+  if (proxy_) {
+    manager_->setProxy(*proxy_);
+  } else {
+    manager_->setProxyFactory(new EnvProxyFactory);  // the manager owns it
+  }
 }
 
 QNetworkAccessManager& NetworkHttpClient::Manager() {
   if (!manager_) {
     manager_ = std::make_unique<QNetworkAccessManager>();
-    manager_->setProxy(proxy_);
+    ApplyProxy();
   }
   return *manager_;
 }

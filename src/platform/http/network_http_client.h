@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSslCertificate>
 #include <memory>
+#include <optional>
 
 #include "core/net/http_client.h"
 
@@ -43,9 +44,10 @@ class NetworkHttpClient : public HttpClient {
 
   // Made at the first request: a run that never asks for a size does not pay for it.
   QNetworkAccessManager& Manager();
+  void ApplyProxy();
 
   std::unique_ptr<QNetworkAccessManager> manager_;
-  QNetworkProxy proxy_{QNetworkProxy::NoProxy};
+  std::optional<QNetworkProxy> proxy_;  // none: the environment's proxy rules
   QList<QSslCertificate> extra_cas_;
   QPointer<QNetworkReply> reply_;
   bool begun_ = false;

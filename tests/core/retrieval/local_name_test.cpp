@@ -44,6 +44,44 @@ TEST(LocalName, TextAfterTheLastSeparatorOfThePath) {
   EXPECT_EQ(LocalName(QStringLiteral("http://h/a") + QChar(u'\0') + u'b'), u"a_b");
 }
 
+// The stored name is the file's name as a person reads it: no fragment, its
+// escapes decoded as UTF-8, except those that would make it another path or
+// put a control character in it. An FTP row names its file exactly: "#" and
+// "?" belong to the name, and a server's control characters become "_".
+TEST(LocalName, DropsTheFragmentAndDecodesEscapes) {
+  const struct {
+    const char* address;
+    const char* name;
+  } cases[] = {
+      {"http://host/doc/manual.pdf#p3", "manual.pdf"},
+      {"http://host/doc/manual.pdf?x=1#p3", "manual.pdf"},
+      {"http://host/doc/manual.pdf#p3?x=1", "manual.pdf"},
+      {"http://host/na%20me%20%C3%BC.txt", "na me ü.txt"},
+      {"http://host/na me ü.txt", "na me ü.txt"},
+      {"http://host/100%25.txt", "100%.txt"},
+      {"http://host/100%.txt", "100%.txt"},
+      {"http://host/a%2Fb.txt", "a%2Fb.txt"},
+      {"http://host/a%00b.txt", "a%00b.txt"},
+      {"http://host/a%1Bb%7F%C2%9B.txt", "a%1Bb%7F%C2%9B.txt"},
+      {"http://host/caf%E9.txt", "caf%E9.txt"},        // no UTF-8
+      {"http://host/x%C3.txt", "x%C3.txt"},            // a character cut short
+      {"http://host/%2E%2E", "index.html"},
+      {"http://host/a%5Cb.txt", "a\\b.txt"},
+      {"ftp://host/pub/hash#.zip", "hash#.zip"},
+      {"ftp://host/pub/what?.zip", "what?.zip"},
+      {"ftp://host/pub/per%25cent.zip", "per%cent.zip"},
+      {"ftp://host/pub/tab%09name.zip", "tab_name.zip"},
+      {"ftp://host/pub/esc%1B]0;TITLE%07%1B[31mRED.pdf", "esc_]0;TITLE__[31mRED.pdf"},
+      {"ftp://host/pub/caf%E9.pdf", "caf%E9.pdf"},
+      {"ftp://host/pub/a%2Fb.zip", "a%2Fb.zip"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LocalName(QString::fromUtf8(c.address)).toStdString(), c.name) << c.address;
+  }
+  EXPECT_EQ(LocalName(QStringLiteral("http://h/a\x1b[31mb")), u"a_[31mb");
+  EXPECT_EQ(LocalName(QStringLiteral("mailto:a\x1b[2Jb@x.org")), u"a_[2Jb@x.org.txt");
+}
+
 TEST(LocalName, CopyNamesCountUp) {
   const std::vector<std::vector<const char*>> chains = {
       {"pic.gif", "pic_copy1.gif", "pic_copy2.gif"},

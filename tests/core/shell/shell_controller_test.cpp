@@ -10,6 +10,7 @@
 #include "core/address/address_secret.h"
 #include "core/run/settings_keys.h"
 #include "core/run/shell_open.h"
+#include "core/shell/message_text.h"
 #include "core/shell/fake_window_host.h"
 #include "core/shell/setup_load_steps.h"
 #include "core/shell/shell_texts.h"
@@ -430,11 +431,28 @@ TEST(AddressWithoutPassword, DropsOnlyThePassword) {
       {"https://u:p@example.org", "https://u@example.org"},
       {"user:pw@ftp.example.org/pub", "user@ftp.example.org/pub"},
       {"FTP.example.org", "FTP.example.org"},
+      {"mailto:joe@example.org", "mailto:joe@example.org"},
+      {"MAILTO:a:b@x.org?subject=c", "MAILTO:a:b@x.org?subject=c"},
       {"/abs:x@y", "/abs:x@y"},
       {"", ""},
   };
   for (const auto& [address, expected] : cases)
     EXPECT_EQ(AddressWithoutPassword(address), expected) << address;
+}
+
+// Status lines and messages hold addresses among other words.
+TEST(MessageText, ShowsNoPasswordAndNoControlCharacter) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Error retrieving http://alice:s3cret@host/x.zip - server replied: Not Found",
+       "Error retrieving http://alice@host/x.zip - server replied: Not Found"},
+      {"ftp://alice:s3cret@host: password needed for bob@host",
+       "ftp://alice@host: password needed for bob@host"},
+      {"a http://u:p@h/ and ftp://v:q@i/ and mailto:x@y", "a http://u@h/ and ftp://v@i/ and mailto:x@y"},
+      {"Connecting to host:21 as joe@example.org", "Connecting to host:21 as joe@example.org"},
+      {"550 esc\x1b]0;TITLE\x07.pdf: No such file", "550 esc%1B]0;TITLE%07.pdf: No such file"},
+      {"Warning: a\nWarning: b\r", "Warning: a\nWarning: b%0D"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(MessageText(text), expected) << text;
 }
 
 TEST_F(ShellControllerTest, MinimisingToTheTrayAndComingBack) {

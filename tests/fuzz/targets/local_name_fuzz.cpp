@@ -1,7 +1,9 @@
 // LocalName and UniqueLocalName of any address: a plain name of the
-// destination folder, never holding "/" and never "", "." or "..". A byte
+// destination folder, never holding "/" or a control character and never "",
+// "." or "..". A byte
 // chooses how many names are taken already.
 #include <QSet>
+#include <algorithm>
 
 #include "core/address/local_name.h"
 #include "fuzz_support.h"
@@ -9,8 +11,11 @@
 namespace {
 
 bool IsPlainName(const QString& name) {
+  const auto control = [](QChar c) {
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f);
+  };
   return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
-         !name.contains(QChar(0));
+         std::none_of(name.begin(), name.end(), control);
 }
 
 }  // namespace

@@ -5,14 +5,14 @@
 
 #include "core/address/address_kind.h"
 #include "core/address/url_toolkit.h"
+#include "core/text/control_characters.h"
+#include "core/text/decode_percent.h"
 
 namespace kelvane {
 
 namespace {
 
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
 
 // Decimal text of the number plus one, for any count of digits.
 QString PlusOne(QStringView digits) {
@@ -33,26 +33,10 @@ QString PlusOne(QStringView digits) {
 QString MailtoLocalName(const QString& address) {
   QString name = AddressPath(address).mid(QStringView(u"mailto:").size()).toString();
   for (QChar& c : name) {
-    if (c == u'/' || c == u'\\' || c == u':' || IsControl(c.unicode())) c = u'_';
+    if (c == u'/' || c == u'\\' || c == u':' || IsControlCharacter(c.unicode())) c = u'_';
   }
   if (name.isEmpty()) name = QStringLiteral("mail");
   return name + QStringLiteral(".txt");
-}
-
-int HexValue(QChar c) {
-  const char16_t u = c.unicode();
-  if (u >= u'0' && u <= u'9') return u - u'0';
-  if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-  if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-  return -1;
-}
-
-// The byte of the escape at `at`, -1 when no "%HH" stands there.
-int EscapedByte(QStringView text, qsizetype at) {
-  if (at + 2 >= text.size() || text[at] != u'%') return -1;
-  const int high = HexValue(text[at + 1]);
-  const int low = HexValue(text[at + 2]);
-  return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
 // How many bytes the UTF-8 character that `lead` begins has; 0 for no lead byte.
@@ -92,15 +76,15 @@ QString StoredName(QStringView text, bool from_ftp) {
     qsizetype taken = 0;
     const QString decoded = EscapedCharacter(text, i, &taken);
     if (decoded.isEmpty()) {
-      name += IsControl(text[i].unicode()) ? QChar(u'_') : text[i];
+      name += IsControlCharacter(text[i].unicode()) ? QChar(u'_') : text[i];
       ++i;
       continue;
     }
     const char32_t c = decoded.toUcs4().value(0);
-    if (c == u'/' || (IsControl(c) && !from_ftp)) {
+    if (c == u'/' || (IsControlCharacter(c) && !from_ftp)) {
       name += text.sliced(i, taken);
     } else {
-      name += IsControl(c) ? QString(u'_') : decoded;
+      name += IsControlCharacter(c) ? QString(u'_') : decoded;
     }
     i += taken;
   }

@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "core/address/url_toolkit.h"
+#include "core/text/control_characters.h"
+#include "core/text/decode_percent.h"
 #include "core/text/text_search.h"
 
 namespace kelvane {
@@ -151,12 +153,8 @@ QString ResolveUrl(const QString& reference, const QString& page_address) {
 }
 
 QString EscapeControlCharacters(const QString& address) {
-  const auto is_control = [](QChar c) {
-    const char16_t u = c.unicode();
-    return u < 0x20 || (u >= 0x7f && u <= 0x9f);
-  };
+  const auto is_control = [](QChar c) { return IsControlCharacter(c.unicode()); };
   if (std::none_of(address.begin(), address.end(), is_control)) return address;
-  static constexpr char kHex[] = "0123456789ABCDEF";
   QString out;
   out.reserve(address.size() + 8);
   for (QChar c : address) {
@@ -164,12 +162,8 @@ QString EscapeControlCharacters(const QString& address) {
       out.append(c);
       continue;
     }
-    for (const char byte : QString(c).toUtf8()) {
-      const auto b = static_cast<unsigned char>(byte);
-      out.append(u'%');
-      out.append(QLatin1Char(kHex[b >> 4]));
-      out.append(QLatin1Char(kHex[b & 15]));
-    }
+    for (const char byte : QString(c).toUtf8())
+      AppendPercentEscape(out, static_cast<unsigned char>(byte));
   }
   return out;
 }

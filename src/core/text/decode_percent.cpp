@@ -374,4 +374,18 @@ QString DecodePercent(const QString& text, BlankEscapes blanks) {
   return text.left(first) + PercentDecoder(QStringView(text).mid(first), blanks).Run();
 }
 
+void AppendPercentEscape(QString& text, unsigned char byte) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  text += u'%';
+  text += QLatin1Char(kHexDigits[byte >> 4]);
+  text += QLatin1Char(kHexDigits[byte & 0xf]);
+}
+
+int EscapedByte(QStringView text, qsizetype at) {
+  if (at + 2 >= text.size() || text[at] != u'%') return -1;
+  const int high = HexValue(text[at + 1].unicode());
+  const int low = HexValue(text[at + 2].unicode());
+  return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
 }  // namespace kelvane

@@ -1,8 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace kelvane {
+
+// Appends `byte` as "%HH", upper-case hex digits.
+void AppendPercentEscape(QString& text, unsigned char byte);
+// The byte of the escape "%HH" at `at`, -1 when none stands there.
+int EscapedByte(QStringView text, qsizetype at);
 
 // Decodes percent escapes pass by pass: each pass takes the escape at the first
 // "%" and replaces every occurrence of it, letter case ignored, so "%2541"

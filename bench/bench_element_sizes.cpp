@@ -6,14 +6,14 @@
 #include <QFile>
 
 #include "core/address/ftp_credentials.h"
+#include "core/harvest/current_page.h"
 #include "core/harvest/element_sizes.h"
 #include "core/lists/row_list.h"
 #include "core/net/ftp_session_pool.h"
 #include "core/run/command_state.h"
-#include "core/harvest/current_page.h"
 #include "core/run/operations.h"
-#include "core/run/user_settings.h"
 #include "core/run/status_model.h"
+#include "core/run/user_settings.h"
 #include "platform/ftp/ftp_engine.h"
 #include "platform/http/network_http_client.h"
 #include "support/run_operation.h"

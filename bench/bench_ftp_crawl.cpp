@@ -16,15 +16,15 @@
 #include <QTimer>
 
 #include "core/ftpcrawl/ftp_crawler.h"
+#include "core/harvest/current_page.h"
 #include "core/lists/element_list.h"
 #include "core/lists/type_icons.h"
 #include "core/lists/workspace.h"
 #include "core/run/command_state.h"
-#include "core/run/prompter.h"
-#include "core/harvest/current_page.h"
 #include "core/run/operations.h"
-#include "core/run/user_settings.h"
+#include "core/run/prompter.h"
 #include "core/run/status_model.h"
+#include "core/run/user_settings.h"
 #include "core/setup/file_type_catalogue.h"
 #include "platform/ftp/ftp_engine.h"
 #include "support/bench_wait.h"

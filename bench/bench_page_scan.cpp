@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "core/harvest/address_box.h"
+#include "core/harvest/current_page.h"
 #include "core/harvest/harvest_view.h"
 #include "core/harvest/page_fetch.h"
 #include "core/harvest/page_scan.h"
@@ -20,10 +21,9 @@
 #include "core/lists/list_file.h"
 #include "core/lists/row_list.h"
 #include "core/lists/type_icons.h"
-#include "core/harvest/current_page.h"
 #include "core/run/operations.h"
-#include "core/run/user_settings.h"
 #include "core/run/status_model.h"
+#include "core/run/user_settings.h"
 #include "core/setup/setup_state.h"
 #include "platform/http/network_transfer_control.h"
 #include "support/run_operation.h"

@@ -10,18 +10,18 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "core/harvest/current_page.h"
 #include "core/lists/workspace.h"
 #include "core/net/ftp_session_pool.h"
 #include "core/retrieval/parallel_retrieval.h"
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_queue.h"
 #include "core/run/command_state.h"
-#include "core/run/prompter.h"
-#include "core/harvest/current_page.h"
 #include "core/run/operations.h"
-#include "core/run/user_settings.h"
+#include "core/run/prompter.h"
 #include "core/run/settings_store.h"
 #include "core/run/status_model.h"
+#include "core/run/user_settings.h"
 #include "platform/ftp/ftp_engine.h"
 #include "platform/http/network_transfer_control.h"
 

@@ -22,8 +22,8 @@ RetrievalBinding::RetrievalBinding(MainWindow& window, Engine& engine)
       workspace_(engine.workspace),
       preview_(engine.preview),
       queue_(engine.queue),
-      files_(shell_.RunningOperations(), shell_.Settings(), shell_.Status(), workspace_,
-             shell_.Prompts(), shell_.Opener(), preview_) {
+      files_(shell_.RunningOperations(), shell_.Status(), workspace_, shell_.Prompts(),
+             shell_.Opener(), preview_) {
   BindCommands();
   BindLists();
   BindThumbnail();

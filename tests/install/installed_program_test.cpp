@@ -9,9 +9,9 @@
 #include <QHash>
 #include <QTemporaryDir>
 
-#include "core/run/program_folder.h"
 #include "core/harvest/current_page.h"
 #include "core/run/operations.h"
+#include "core/run/program_folder.h"
 #include "core/run/user_settings.h"
 #include "core/setup/file_type_catalogue.h"
 #include "support/http_test_server.h"

@@ -10,6 +10,7 @@
 #include "core/address/address_kind.h"
 #include "core/address/address_kind.h"
 #include "core/address/address_secret.h"
+#include "core/lists/element_list.h"
 #include "core/lists/row_list.h"
 #include "core/lists/size_texts.h"
 #include "core/net/ftp_session_pool.h"
@@ -17,8 +18,8 @@
 #include "core/retrieval/retrieval_texts.h"
 #include "core/run/status_model.h"
 #include "core/setup/setup_controller.h"
-#include "core/shell/message_text.h"
 #include "core/shell/commands.h"
+#include "core/shell/message_text.h"
 
 namespace kelvane {
 namespace {
@@ -35,10 +36,11 @@ void PrintRows(const RowList& rows, bool sized) {
   constexpr qsizetype kWriteBytes = 1 << 16;
   QByteArray out;
   for (int row = 0; row < rows.Count(); ++row) {
-    QString line = rows.Text(row) + u'\t' + rows.SecondText(row);
+    const Element element = ElementList::At(rows, row);
+    QString line = element.address + u'\t' + element.type;
     if (sized) {
       line += u'\t';
-      if (const qint64 size = rows.Size(row); size >= 0) line += SizeText(size);
+      if (element.size >= 0) line += SizeText(element.size);
     }
     out += line.toLocal8Bit();
     out += '\n';

@@ -10,9 +10,9 @@
 #include "core/net/ftp_client.h"
 #include "core/run/command_state.h"
 #include "core/run/prompter.h"
-#include "core/run/user_settings.h"
 #include "core/run/settings_keys.h"
 #include "core/run/status_model.h"
+#include "core/run/user_settings.h"
 
 namespace kelvane {
 namespace {

@@ -1,7 +1,7 @@
 #include "core/ftpcrawl/listing_parser.h"
 
-#include "core/ftpcrawl/directory_queue.h"
 #include "core/address/ftp_name_text.h"
+#include "core/ftpcrawl/directory_queue.h"
 #include "core/lists/element_list.h"
 #include "core/run/operations.h"
 

@@ -13,8 +13,8 @@
 #include "core/net/http_client.h"
 #include "core/run/busy_pointer.h"
 #include "core/run/command_state.h"
-#include "core/run/user_settings.h"
 #include "core/run/status_model.h"
+#include "core/run/user_settings.h"
 
 namespace kelvane {
 namespace {

@@ -11,6 +11,10 @@ namespace kelvane {
 ElementList::ElementList(RowList& rows, TypeIcons& icons, StatusModel& status)
     : rows_(rows), icons_(icons), status_(status) {}
 
+Element ElementList::At(const RowList& rows, int row) {
+  return Element{rows.Text(row), rows.SecondText(row), rows.Size(row)};
+}
+
 void ElementList::AddElement(const QString& given_address, const QString& type_text,
                              ElementOrigin origin) {
   // A page's links keep the login of the page's own address: the row keeps

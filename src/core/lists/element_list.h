@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace kelvane {
 
@@ -12,6 +13,14 @@ class TypeIcons;
 // Where a row comes from: a page's reference carries its type as ".zip", a
 // crawled FTP listing's as "ZIP".
 enum class ElementOrigin { Page, Crawl };
+
+// A row of the elements list: the address (as shown, without a password), the
+// type as found, and the size in bytes once the size check learnt it (-1 before).
+struct Element {
+  QString address;
+  QString type;
+  qint64 size = -1;
+};
 
 // The elements list: every harvested address once, in the order found, with the
 // icon of its type. Page scans and FTP crawls append through AddElement.
@@ -32,6 +41,7 @@ class ElementList {
   void UpdateCountHeader();
 
   RowList& Rows() { return rows_; }
+  static Element At(const RowList& rows, int row);
 
  private:
   RowList& rows_;

@@ -1,9 +1,9 @@
 #include "core/outputs/email_save.h"
 
+#include "core/harvest/current_page.h"
 #include "core/outputs/file_dialogs.h"
 #include "core/outputs/text_file_writer.h"
 #include "core/run/prompter.h"
-#include "core/harvest/current_page.h"
 #include "core/run/status_model.h"
 
 namespace kelvane {

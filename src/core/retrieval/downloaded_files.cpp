@@ -3,22 +3,21 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/lists/downloaded_file.h"
 #include "core/lists/workspace.h"
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_texts.h"
-#include "core/run/prompter.h"
 #include "core/run/operations.h"
-#include "core/run/user_settings.h"
+#include "core/run/prompter.h"
 #include "core/run/shell_open.h"
 #include "core/run/status_model.h"
 
 namespace kelvane {
 
-DownloadedFiles::DownloadedFiles(Operations& operations, const UserSettings& settings,
-                                 StatusModel& status, Workspace& workspace,
-                                 Prompter& prompter, ShellOpener& opener, PreviewState& preview)
+DownloadedFiles::DownloadedFiles(Operations& operations, StatusModel& status,
+                                 Workspace& workspace, Prompter& prompter, ShellOpener& opener,
+                                 PreviewState& preview)
     : operations_(operations),
-      settings_(settings),
       status_(status),
       workspace_(workspace),
       prompter_(prompter),
@@ -26,9 +25,7 @@ DownloadedFiles::DownloadedFiles(Operations& operations, const UserSettings& set
       preview_(preview) {}
 
 QString DownloadedFiles::PathOf(int row) const {
-  const QString stored_at = workspace_.files_list.SecondText(row);
-  return stored_at.isEmpty() ? settings_.destination + workspace_.files_list.Text(row)
-                             : stored_at;
+  return DownloadedFileAt(workspace_.files_list, row).path;
 }
 
 void DownloadedFiles::RowClicked() {

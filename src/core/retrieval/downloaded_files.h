@@ -5,7 +5,6 @@
 namespace kelvane {
 
 class Operations;
-struct UserSettings;
 struct Workspace;
 class PreviewState;
 class Prompter;
@@ -20,9 +19,8 @@ class DownloadedFiles {
   // Delete and Backspace both delete; any other key only ends the preview.
   enum class Key { Delete, Other };
 
-  DownloadedFiles(Operations& operations, const UserSettings& settings, StatusModel& status,
-                  Workspace& workspace, Prompter& prompter, ShellOpener& opener,
-                  PreviewState& preview);
+  DownloadedFiles(Operations& operations, StatusModel& status, Workspace& workspace,
+                  Prompter& prompter, ShellOpener& opener, PreviewState& preview);
 
   void RowClicked();
   void RowDoubleClicked();
@@ -37,7 +35,6 @@ class DownloadedFiles {
   bool DeleteRow(int row);
 
   Operations& operations_;
-  const UserSettings& settings_;
   StatusModel& status_;
   Workspace& workspace_;
   Prompter& prompter_;

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "core/address/address_kind.h"
+#include "core/address/ftp_credentials.h"
 #include "core/address/local_name.h"
 #include "core/net/ftp_item.h"
 #include "core/net/ftp_session_pool.h"
 #include "core/net/transfer_control.h"
-#include "core/address/ftp_credentials.h"
 #include "core/retrieval/ftp_file_job.h"
 #include "core/retrieval/http_file_job.h"
 #include "core/retrieval/local_file_job.h"
@@ -18,9 +18,9 @@
 #include "core/retrieval/retrieval_progress.h"
 #include "core/retrieval/retrieval_texts.h"
 #include "core/retrieval/transfer_progress.h"
-#include "core/run/user_settings.h"
 #include "core/run/settings_keys.h"
 #include "core/run/status_model.h"
+#include "core/run/user_settings.h"
 
 namespace kelvane {
 namespace {

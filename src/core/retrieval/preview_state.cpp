@@ -1,10 +1,10 @@
 #include "core/retrieval/preview_state.h"
 
 #include "core/retrieval/retrieval_texts.h"
-#include "core/run/user_settings.h"
 #include "core/run/setting_forms.h"
 #include "core/run/settings_keys.h"
 #include "core/run/settings_store.h"
+#include "core/run/user_settings.h"
 
 namespace kelvane {
 namespace {

@@ -1,11 +1,12 @@
 #include "core/retrieval/retrieval_queue.h"
 
+#include "core/lists/downloaded_file.h"
 #include "core/lists/workspace.h"
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_texts.h"
 #include "core/run/prompter.h"
-#include "core/run/user_settings.h"
 #include "core/run/status_model.h"
+#include "core/run/user_settings.h"
 
 namespace kelvane {
 
@@ -111,12 +112,8 @@ void RetrievalQueue::ShowBatchSummary() {
 }
 
 void RetrievalQueue::ListRetrieved(const QString& name) {
-  RowList& files = parts_.workspace.files_list;
-  // Each row keeps the full path it was stored at: the destination may change later.
-  const QString path = parts_.settings.destination + name;
-  bool listed = false;
-  for (int row = 0; row < files.Count() && !listed; ++row) listed = files.SecondText(row) == path;
-  if (!listed) files.Insert(files.Count(), name, path);
+  AddDownloadedFile(parts_.workspace.files_list,
+                    DownloadedFile{name, parts_.settings.destination + name});
   UpdateFilesHeader();
 }
 

@@ -35,7 +35,7 @@ FileTypeCatalogue::FileTypeCatalogue(const Operations& operations, QString file_
 void FileTypeCatalogue::SetGlyphs(const QVariant& not_wanted, const QVariant& wanted) {
   not_wanted_glyph_ = not_wanted;
   wanted_glyph_ = wanted;
-  for (int row = 0; row < list_.Count(); ++row) list_.SetPicture(row, Glyph(list_.Number(row) == 1));
+  for (int row = 0; row < list_.Count(); ++row) list_.SetPicture(row, Glyph(Wanted(row)));
 }
 
 QString FileTypeCatalogue::GetWantedType(const QString& text) const {
@@ -52,14 +52,14 @@ QString FileTypeCatalogue::GetWantedType(const QString& text) const {
   const qsizetype first_dot = candidate.indexOf('.');
   if (first_dot >= 0) candidate = candidate.mid(first_dot + 1);
   const int row = list_.Find(candidate);
-  if (row < 0 || list_.Number(row) != 1) return QString();
+  if (row < 0 || !Wanted(row)) return QString();
   return candidate;
 }
 
 void FileTypeCatalogue::LoadCatalogue() {
   list_.Clear();
   if (QFileInfo(file_path_).isFile()) list_.LoadFromFile(file_path_);
-  for (int row = 0; row < list_.Count(); ++row) list_.SetPicture(row, Glyph(list_.Number(row) == 1));
+  for (int row = 0; row < list_.Count(); ++row) list_.SetPicture(row, Glyph(Wanted(row)));
 }
 
 bool FileTypeCatalogue::SaveCatalogue() const {
@@ -70,7 +70,7 @@ bool FileTypeCatalogue::SaveCatalogue() const {
 void FileTypeCatalogue::ToggleFileType() {
   const int row = list_.CurrentRow();
   if (row < 0) return;
-  SetFlag(row, list_.Number(row) == 0 ? 1 : 0);
+  SetWanted(row, list_.Number(row) == 0);
   SaveCatalogue();
 }
 
@@ -86,7 +86,8 @@ void FileTypeCatalogue::AddFileTypes(Prompter& prompter) {
       continue;
     }
     // A new type starts wanted, and its glyph says so.
-    const int row = list_.Insert(list_.Count(), extension, QString(), 1, Glyph(true));
+    const int row = list_.Insert(list_.Count(), extension);
+    SetWanted(row, true);
     list_.DeselectAll();
     list_.SetSelected(row, true);
     list_.SetCurrentRow(row);
@@ -101,13 +102,16 @@ void FileTypeCatalogue::DeleteFileType() {
 }
 
 void FileTypeCatalogue::SetAllFileTypes(bool wanted) {
-  for (int row = 0; row < list_.Count(); ++row) SetFlag(row, wanted ? 1 : 0);
+  for (int row = 0; row < list_.Count(); ++row) SetWanted(row, wanted);
   SaveCatalogue();
 }
 
-void FileTypeCatalogue::SetFlag(int row, int flag) {
-  list_.SetNumber(row, flag);
-  list_.SetPicture(row, Glyph(flag != 0));
+// A row's number is its flag in the catalogue file: 1 wanted, 0 not.
+bool FileTypeCatalogue::Wanted(int row) const { return list_.Number(row) == 1; }
+
+void FileTypeCatalogue::SetWanted(int row, bool wanted) {
+  list_.SetNumber(row, wanted ? 1 : 0);
+  list_.SetPicture(row, Glyph(wanted));
 }
 
 }  // namespace kelvane

@@ -4,8 +4,8 @@
 #include <QVariant>
 
 #include "core/lists/row_list.h"
-#include "core/run/prompter.h"
 #include "core/run/operations.h"
+#include "core/run/prompter.h"
 
 namespace kelvane {
 
@@ -46,7 +46,8 @@ class FileTypeCatalogue {
   void SetAllFileTypes(bool wanted);
 
  private:
-  void SetFlag(int row, int flag);
+  bool Wanted(int row) const;
+  void SetWanted(int row, bool wanted);
 
   const Operations& operations_;
   QString file_path_;

@@ -6,8 +6,8 @@
 #include <QStringList>
 
 #include "core/run/prompter.h"
-#include "core/run/user_settings.h"
 #include "core/run/settings_store.h"
+#include "core/run/user_settings.h"
 #include "core/setup/setup_state.h"
 
 namespace kelvane {

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "core/lists/downloaded_file.h"
+#include "core/lists/element_list.h"
 #include "core/lists/row_list.h"
 #include "core/retrieval/retrieval_texts.h"
 #include "core/run/shell_open.h"
@@ -43,8 +45,8 @@ QList<int> ListMenus::Rows(Which which, int row) const {
 
 QString ListMenus::Target(Which which, int row) const {
   const RowList& list = List(which);
-  if (which == Which::Elements) return list.Text(row);
-  return list.SecondText(row).isEmpty() ? list.Text(row) : list.SecondText(row);
+  if (which == Which::Elements) return ElementList::At(list, row).address;
+  return DownloadedFileAt(list, row).path;
 }
 
 QList<ListMenuEntry> ListMenus::Entries(Which which, int row, bool busy) const {

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "core/address/url_toolkit.h"
 #include "core/address/address_secret.h"
+#include "core/address/url_toolkit.h"
 
 namespace kelvane {
 

@@ -3,8 +3,8 @@
 #include <QString>
 #include <functional>
 
-#include "core/run/user_settings.h"
 #include "core/run/settings_store.h"
+#include "core/run/user_settings.h"
 #include "core/shell/setup_state_hook.h"
 
 namespace kelvane {

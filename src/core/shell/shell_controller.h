@@ -5,19 +5,19 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/run/command_state.h"
-#include "core/run/prompter.h"
 #include "core/harvest/current_page.h"
+#include "core/run/command_state.h"
 #include "core/run/operations.h"
-#include "core/run/user_settings.h"
+#include "core/run/prompter.h"
 #include "core/run/settings_store.h"
 #include "core/run/shell_opener.h"
 #include "core/run/status_model.h"
+#include "core/run/user_settings.h"
 #include "core/shell/commands.h"
 #include "core/shell/instance_guard.h"
 #include "core/shell/layout.h"
-#include "core/shell/setup_state_hook.h"
 #include "core/shell/message_text.h"
+#include "core/shell/setup_state_hook.h"
 #include "core/shell/view_menu.h"
 #include "core/shell/window_host.h"
 

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "core/lists/row_list.h"
 #include "core/harvest/current_page.h"
+#include "core/lists/row_list.h"
 #include "support/file_bytes.h"
 #include "support/qt_gtest_print.h"
 #include "support/scripted_file_dialogs.h"

@@ -6,13 +6,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/lists/downloaded_file.h"
 #include "core/lists/workspace.h"
 #include "core/retrieval/downloaded_files.h"
 #include "core/retrieval/preview_state.h"
 #include "core/run/operations.h"
-#include "core/run/user_settings.h"
 #include "core/run/shell_opener.h"
 #include "core/run/status_model.h"
+#include "core/run/user_settings.h"
 #include "support/memory_settings_store.h"
 #include "support/scripted_prompter.h"
 
@@ -41,8 +42,8 @@ class DownloadedFilesTest : public ::testing::Test {
     for (const char* name : {"a.gif", "b.gif", "c.gif", "d.gif"}) {
       QFile file(user_settings_.destination + name);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      workspace_.files_list.Insert(workspace_.files_list.Count(), name,
-                                   user_settings_.destination + name);
+      AddDownloadedFile(workspace_.files_list,
+                        DownloadedFile{name, user_settings_.destination + name});
     }
     status_.SetHeaderText(StatusModel::Header::Files, "  Files Downloaded (4)");
     preview_.ShowRetrieved(user_settings_.destination + "d.gif");
@@ -69,8 +70,7 @@ class DownloadedFilesTest : public ::testing::Test {
   RecordingOpener opener_;
   MemorySettingsStore store_;
   PreviewState preview_{user_settings_, store_};
-  DownloadedFiles files_{operations_, user_settings_, status_, workspace_, prompter_, opener_,
-                         preview_};
+  DownloadedFiles files_{operations_, status_, workspace_, prompter_, opener_, preview_};
 };
 
 TEST_F(DownloadedFilesTest, SeveralSelectedAskOnceAndYesDeletesThemAll) {

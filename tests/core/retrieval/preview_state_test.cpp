@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/retrieval/preview_state.h"
-#include "core/run/user_settings.h"
 #include "core/run/settings_keys.h"
+#include "core/run/user_settings.h"
 #include "support/memory_settings_store.h"
 
 namespace kelvane {

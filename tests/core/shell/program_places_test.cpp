@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/run/program_folder.h"
 #include "core/harvest/current_page.h"
 #include "core/run/operations.h"
+#include "core/run/program_folder.h"
 #include "core/run/user_settings.h"
 #include "core/setup/file_type_catalogue.h"
 #include "support/qt_gtest_print.h"

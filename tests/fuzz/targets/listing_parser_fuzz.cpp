@@ -4,13 +4,13 @@
 // the same queued directories.
 #include "core/ftpcrawl/directory_queue.h"
 #include "core/ftpcrawl/listing_parser.h"
+#include "core/harvest/current_page.h"
 #include "core/lists/element_list.h"
 #include "core/lists/row_list.h"
 #include "core/lists/type_icons.h"
-#include "core/harvest/current_page.h"
 #include "core/run/operations.h"
-#include "core/run/user_settings.h"
 #include "core/run/status_model.h"
+#include "core/run/user_settings.h"
 #include "fuzz_support.h"
 #include "platform/ftp/listing_decoder.h"
 

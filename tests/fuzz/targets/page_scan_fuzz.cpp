@@ -4,16 +4,16 @@
 #include <QEventLoop>
 
 #include "core/harvest/address_box.h"
+#include "core/harvest/current_page.h"
 #include "core/harvest/harvest_view.h"
 #include "core/harvest/page_fetch.h"
 #include "core/harvest/page_scan.h"
 #include "core/lists/element_list.h"
 #include "core/lists/row_list.h"
 #include "core/lists/type_icons.h"
-#include "core/harvest/current_page.h"
 #include "core/run/operations.h"
-#include "core/run/user_settings.h"
 #include "core/run/status_model.h"
+#include "core/run/user_settings.h"
 #include "fuzz_support.h"
 #include "platform/http/network_transfer_control.h"
 

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "core/run/prompter.h"
 #include "core/harvest/current_page.h"
 #include "core/run/operations.h"
+#include "core/run/prompter.h"
 #include "core/run/user_settings.h"
 #include "core/setup/setup_state.h"
 #include "gui/setup_dialog.h"

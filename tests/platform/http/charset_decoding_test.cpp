@@ -1,5 +1,5 @@
-#include "platform/http/charset_decoding.h"
 #include "core/text/page_encoding.h"
+#include "platform/http/charset_decoding.h"
 
 #include <gtest/gtest.h>
 

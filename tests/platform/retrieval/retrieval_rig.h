@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "core/harvest/current_page.h"
 #include "core/lists/workspace.h"
 #include "core/net/ftp_session_pool.h"
 #include "core/retrieval/parallel_retrieval.h"
@@ -12,10 +13,9 @@
 #include "core/retrieval/retrieval_queue.h"
 #include "core/retrieval/retrieval_texts.h"
 #include "core/run/command_state.h"
-#include "core/harvest/current_page.h"
 #include "core/run/operations.h"
-#include "core/run/user_settings.h"
 #include "core/run/status_model.h"
+#include "core/run/user_settings.h"
 #include "platform/ftp/ftp_engine.h"
 #include "platform/http/network_transfer_control.h"
 #include "support/memory_settings_store.h"

@@ -49,6 +49,8 @@ class MainWindow : public QMainWindow, public WindowHost {
 
   void ShowAbout();
   // How long the splash stays up; one second unless a test shortens it.
+  // The splash is up for one second; tests shorten it.
+  static constexpr int kSplashMilliseconds = 1000;
   void SetSplashInterval(int milliseconds) { splash_ms_ = milliseconds; }
 
   // WindowHost
@@ -142,7 +144,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   QElapsedTimer shown_clock_;
   bool geometry_pass_queued_ = false;  // a layout pass waits to correct the geometry
   bool geometry_now_ = false;          // that pass runs: its correction applies at once
-  int splash_ms_ = 1000;
+  int splash_ms_ = kSplashMilliseconds;
 };
 
 }  // namespace kelvane

@@ -8,8 +8,8 @@
 
 namespace kelvane {
 
-SplashScreen::SplashScreen(const QPixmap& picture, std::function<void()> splash_step, int interval_ms,
-                     QWidget* parent)
+SplashScreen::SplashScreen(const QPixmap& picture, std::function<void()> splash_step,
+                           int interval_ms, QWidget* parent)
     : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
       splash_step_(std::move(splash_step)) {
   setObjectName(QStringLiteral("frmSplash"));

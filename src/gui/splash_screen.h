@@ -8,14 +8,14 @@ class QLabel;
 
 namespace kelvane {
 
-// The start-up banner: up for one second, then its timer runs the splash step
-// and closes it.
+// The start-up banner: up for `interval_ms`, then its timer runs the splash
+// step and closes it.
 class SplashScreen : public QDialog {
   Q_OBJECT
 
  public:
-  SplashScreen(const QPixmap& picture, std::function<void()> splash_step, int interval_ms = 1000,
-            QWidget* parent = nullptr);
+  SplashScreen(const QPixmap& picture, std::function<void()> splash_step, int interval_ms,
+               QWidget* parent = nullptr);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -20,15 +20,17 @@ namespace {
 using StartCloseTest = GuiFixture;
 
 TEST_F(StartCloseTest, AFirstRunShowsSplashQuickHelpAndAsksForTheEmailAddress) {
+  constexpr int kShortSplashMs = 200;
   QStringList order;
   ModalWatcher splash(
       "frmSplash",
       [&](QWidget* window) {
         order.append("splash");
-        // The splash stays up for one second, counted by its own timer.
+        // The splash stays up for its interval (the program's one second,
+        // shortened here), counted by its own timer.
         const auto* timer = window->findChild<QTimer*>("splashTimer");
         ASSERT_NE(timer, nullptr);
-        EXPECT_EQ(timer->interval(), 1000);
+        EXPECT_EQ(timer->interval(), kShortSplashMs);
       },
       false);
   ModalWatcher help("frmQuickHelp", [&](QWidget* window) {
@@ -49,8 +51,9 @@ TEST_F(StartCloseTest, AFirstRunShowsSplashQuickHelpAndAsksForTheEmailAddress) {
   });
   prompter_.QueueInput("nobody");
   prompter_.QueueInput("me@example.org");
-  ASSERT_TRUE(Start(1000));
+  ASSERT_TRUE(Start(kShortSplashMs));
 
+  EXPECT_EQ(MainWindow::kSplashMilliseconds, 1000);
   EXPECT_EQ(order, (QStringList{"splash", "quickhelp"}));
   ASSERT_EQ(prompter_.AskedBoxes().size(), 3);  // "nobody" is refused with the reason
   EXPECT_EQ(prompter_.AskedBoxes().at(1).kind, ScriptedPrompter::Kind::Information);

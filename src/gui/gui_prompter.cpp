@@ -42,6 +42,8 @@ Prompter::Answer GuiPrompter::Message(const QString& text, Buttons buttons, cons
   QMessageBox box(QMessageBox::NoIcon, title, text, ToStandard(buttons), parent_);
   // Closing the box with the window's close button counts as its cancel.
   if (buttons == Buttons::YesNo) box.setEscapeButton(QMessageBox::No);
+  if (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel)
+    box.setDefaultButton(QMessageBox::No);
   return FromStandard(box.exec());
 }
 

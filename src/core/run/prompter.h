@@ -13,7 +13,8 @@ class Prompter {
 
   virtual ~Prompter() = default;
 
-  // A modal message box; returns the button the user pressed.
+  // A modal message box; returns the button the user pressed. A Yes/No
+  // question (deleting files, say) has No as its default: Enter never destroys.
   virtual Answer Message(const QString& text, Buttons buttons = Buttons::Ok,
                          const QString& title = QStringLiteral("Kelvane!")) = 0;
 

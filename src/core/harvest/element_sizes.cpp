@@ -83,6 +83,7 @@ void ElementSizes::Begin() {
   busy_.emplace(buttons_);
   PrepareRequests();
   status_.SetStatus(1, QStringLiteral("Getting Size of Files"));
+  status_.SetStatus(2, QString());  // an earlier list's total is not this one's
   unknown_.clear();
   arrived_.clear();
   next_row_ = 0;

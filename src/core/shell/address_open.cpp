@@ -78,6 +78,7 @@ void AddressOpen::Begin() {
   busy_.emplace(p_.shell.Buttons());
   p_.elements.Rows().Clear();
   p_.elements.UpdateCountHeader();
+  status.SetStatus(2, QString());  // the last list's total goes with its rows
   if (ListShownIn(settings.view)) {
     p_.elements.Rows().SetRedraw(false);
     p_.view.SetListShown(false);

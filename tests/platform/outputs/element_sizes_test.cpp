@@ -193,6 +193,14 @@ TEST_F(ElementSizesTest, SizesThatCannotBeHadLeaveTheRowBareAndAreCounted) {
   EXPECT_EQ(ElementSizes::DoneText(1), "Done. 1 size unknown");
 }
 
+TEST_F(ElementSizesTest, ANewCheckWithNoSizeKnownShowsNoEarlierTotal) {
+  status_.SetStatus(2, "524.5k total");  // the last page's
+  rows_.Append("http://127.0.0.1:1/refused.gif");
+  CheckSizes();
+  EXPECT_EQ(status_.Status(1), "Done. 1 size unknown");
+  EXPECT_EQ(status_.Status(2), "");
+}
+
 TEST_F(ElementSizesTest, ASizeAnnouncedInTheHeadersNeedsNoBody) {
   // The server announces 5 KiB and never sends them: the headers are enough.
   AddRows({"/stalled/5120", "/redirect/1/stalled/6144", "/a.gif"});
@@ -279,7 +287,9 @@ TEST_F(ElementSizesTest, SeveralConnectionsShowTheAnswersInRowOrder) {
   EXPECT_EQ(Texts(), one_at_a_time);
   EXPECT_EQ(selections_, selections_one_at_a_time);
   EXPECT_EQ(status_.Status(2), total_one_at_a_time);
-  EXPECT_EQ(totals.size(), 6);  // one running total per known size, none skipped
+  // The earlier total cleared, then one running total per known size, none skipped.
+  ASSERT_EQ(totals.size(), 7);
+  EXPECT_EQ(totals.first(), "");
   EXPECT_EQ(status_.Status(1), "Done. 1 size unknown");
 }
 

@@ -23,7 +23,8 @@ bool Finder::FindText(const QString& text) {
   {
     BusyPointer pointer;
     const bool visible = !list_visible_ || list_visible_();
-    for (int row = search_start_; visible && row < rows_.Count(); ++row) {
+    // Find all looks through the whole list, whatever an earlier search left.
+    for (int row = find_all_ ? 0 : search_start_; visible && row < rows_.Count(); ++row) {
       if (!rows_.ShownText(row).contains(text, Qt::CaseInsensitive)) continue;
       // One at a time, a hit replaces the selection: F2 must not retrieve
       // rows found earlier. Find all adds every hit to it.

@@ -1,11 +1,16 @@
 #include "gui/gui_prompter.h"
 
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace kelvane {
 namespace {
+
+// The frame's close button and margins beside a caption, pixels.
+constexpr int kCaptionButtonsRoom = 120;
 
 QMessageBox::StandardButtons ToStandard(Prompter::Buttons buttons) {
   switch (buttons) {
@@ -71,10 +76,23 @@ void GuiPrompter::Information(const QString& text, const QString& title) {
 
 QString GuiPrompter::Input(const QString& prompt, const QString& title,
                            const QString& default_text) {
-  bool accepted = false;
-  const QString text =
-      QInputDialog::getText(parent_, title, prompt, QLineEdit::Normal, default_text, &accepted);
-  return accepted ? text : QString();
+  // Guarded, as Qt's own getText is: the parent may go while the box is open.
+  QPointer<QInputDialog> dialog = new QInputDialog(parent_);
+  dialog->setWindowTitle(title);
+  dialog->setLabelText(prompt);
+  dialog->setTextValue(default_text);
+  // A window manager shortens a caption wider than its window: room for the
+  // whole caption in a bold title font, and for the frame's buttons.
+  QFont caption_font = dialog->font();
+  caption_font.setBold(true);
+  const int caption = QFontMetrics(caption_font).horizontalAdvance(title);
+  dialog->setMinimumWidth(
+      qMax(dialog->minimumSizeHint().width(), caption + kCaptionButtonsRoom));
+  const bool accepted = dialog->exec() == QDialog::Accepted;
+  if (dialog.isNull()) return QString();
+  const QString text = accepted ? dialog->textValue() : QString();
+  delete dialog;
+  return text;
 }
 
 }  // namespace kelvane

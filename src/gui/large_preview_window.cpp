@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QScreen>
@@ -38,7 +39,16 @@ void LargePreviewWindow::Load() {
   QScreen* screen =
       parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
   const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
-  const TwipRect geometry = preview_.LargeLoaded(ToTwips(area.width()), ToTwips(area.height()));
+  // The size is read from the file's header (turned as the view will show
+  // it); the image itself loads in Follow.
+  QImageReader reader(preview_.ThumbnailFile());
+  reader.setAutoTransform(true);
+  QSize image = reader.size();
+  if (reader.transformation() & QImageIOHandler::TransformationRotate90) image.transpose();
+  const TwipRect geometry =
+      preview_.LargeLoaded(ToTwips(area.width()), ToTwips(area.height()),
+                           image.isValid() ? QSizeF(ToTwips(image.width()), ToTwips(image.height()))
+                                           : QSizeF());
   move(ToPixels(geometry.left), ToPixels(geometry.top));
   resize(ToPixels(geometry.width), ToPixels(geometry.height));
   Follow();

@@ -91,7 +91,7 @@ QuickHelpWindow::QuickHelpWindow(const QPixmap& banner, const std::function<void
                "drive or other destination.  Simply type in the web address (URL) and click "
                "the CONNECT button.  Kelvane! will then connect to the site and display the "
                "webpage, and also the list of web elements such as pictures, html pages, "
-               "links, etc..")},
+               "links, etc.")},
           {"downloadingHeading", 120, 2280, 2655, 375, true, QStringLiteral("Downloading")},
           {"downloadingText", 360, 2520, 5055, 855, false,
            QStringLiteral(

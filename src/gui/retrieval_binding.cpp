@@ -59,6 +59,8 @@ void RetrievalBinding::BindLists() {
   ListSelectionSync::Attach(*files, workspace_.files_list);
   connect(files, &QListView::clicked, this, [this] { files_.RowClicked(); });
   connect(files, &QListView::doubleClicked, this, [this] { files_.RowDoubleClicked(); });
+  connect(&workspace_.files_list, &RowList::CurrentRowChanged, this,
+          [this] { files_.CurrentRowMoved(); });
   files->installEventFilter(this);
 }
 
@@ -69,8 +71,7 @@ bool RetrievalBinding::eventFilter(QObject* watched, QEvent* event) {
     files_.KeyDown(DownloadedFiles::Key::Delete);
     return true;
   }
-  files_.KeyDown(DownloadedFiles::Key::Other);
-  return false;  // the view still moves its current row
+  return false;  // the view moves its current row, and the preview follows
 }
 
 void RetrievalBinding::BindThumbnail() {

@@ -15,6 +15,7 @@
 
 #include "core/run/program_folder.h"
 #include "core/setup/file_type_catalogue.h"
+#include "core/setup/setup_texts.h"
 #include "platform/desktop_type_icons.h"
 
 namespace kelvane {
@@ -52,15 +53,13 @@ SetupDialog::~SetupDialog() { DiscardState(); }
 void SetupDialog::Load() {
   list_font_ = context_.list_font ? context_.list_font() : font();
   const SetupFields fields = controller_.ReadFields(list_font_);
+  loaded_ = fields;
   chk_size_->setChecked(fields.show_size);
   txt_host_->setText(fields.host);
   txt_port_->setText(fields.port);
   txt_email_->setText(fields.email);
   chk_tray_->setChecked(fields.tray);
   spin_connections_->setValue(fields.connections);
-  // Stored at once, as the check boxes are; connected after the stored value is shown.
-  connect(spin_connections_, &QSpinBox::valueChanged, this,
-          [this](int connections) { controller_.ConnectionsChanged(connections); });
 
   FillDriveList();
   // The state's load has set the destination; a destination that has gone
@@ -177,8 +176,31 @@ bool SetupDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SetupDialog::SaveAndClose() {
-  controller_.Ok(context_.prompter, txt_host_->text(), txt_port_->text(), txt_email_->text());
+  SetupFields shown;
+  shown.show_size = chk_size_->isChecked();
+  shown.host = txt_host_->text();
+  shown.port = txt_port_->text();
+  shown.email = txt_email_->text();
+  shown.tray = chk_tray_->isChecked();
+  shown.font = combo_f_->currentText();
+  shown.font_size = combo_s_->currentText();
+  shown.connections = spin_connections_->value();
+  controller_.Ok(context_.prompter, shown);
+  ApplyFont(shown);
+  if (!catalogue_->SaveCatalogue()) {
+    context_.prompter.Critical(setup_texts::kCatalogueSaveFailed.arg(catalogue_->EditPath()));
+  }
   accept();
+}
+
+// Only a family or size the user changed is stored, so that the list keeps
+// following the desktop's font until one is picked.
+void SetupDialog::ApplyFont(const SetupFields& shown) {
+  const QFont before = list_font_;
+  if (shown.font != loaded_.font) list_font_ = controller_.FontPicked(list_font_, shown.font);
+  if (shown.font_size != loaded_.font_size)
+    list_font_ = controller_.SizePicked(list_font_, shown.font_size);
+  if (list_font_ != before) emit ListFontChanged(list_font_);
 }
 
 void SetupDialog::done(int result) {

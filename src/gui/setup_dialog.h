@@ -35,9 +35,10 @@ struct SetupContext {
 };
 
 // The Setup dialog "Kelvane! Setup": destination directory, file types,
-// proxy and e-mail address, display options. It uses the setup state (made
-// now if nothing made it before) and discards it when it closes, with OK or
-// with the close box.
+// proxy and e-mail address, display options. OK stores the settings and the
+// file types; Cancel, Escape and the close box leave both as they were. It
+// uses the setup state (made now if nothing made it before) and discards it
+// when it closes.
 class SetupDialog : public QDialog {
   Q_OBJECT
 
@@ -51,7 +52,7 @@ class SetupDialog : public QDialog {
   void done(int result) override;
 
  signals:
-  // A font or a size was picked: the elements list takes this font.
+  // OK with another font or size: the elements list takes this font.
   void ListFontChanged(const QFont& font);
 
  protected:
@@ -79,12 +80,14 @@ class SetupDialog : public QDialog {
   void ToggleClickedFileType(int row);
   void SyncCurrentRow(int row);
   void SaveAndClose();
+  void ApplyFont(const SetupFields& shown);
   void DiscardState();
 
   SetupContext context_;
   SetupController controller_;
   FileTypeCatalogue* catalogue_ = nullptr;
   QFont list_font_;
+  SetupFields loaded_;  // the boxes as the dialog opened
   QString open_dir_;
 
   QTabWidget* tabs_ = nullptr;

@@ -89,12 +89,16 @@ void SetupDialog::BuildWindow() {
   auto* ok = Named(new QPushButton(texts::kOk, this), QStringLiteral("cmdOK"));
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &SetupDialog::SaveAndClose);
+  auto* cancel = Named(new QPushButton(texts::kCancel, this), QStringLiteral("cmdCancel"));
+  cancel->setAutoDefault(false);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* window = new QVBoxLayout(this);
   window->addWidget(tabs_, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(ok);
+  buttons->addWidget(cancel);
   window->addLayout(buttons);
 
   const QSize design(layout::kWindowWidth / kTwipsPerPixel, layout::kWindowHeight / kTwipsPerPixel);
@@ -151,9 +155,12 @@ QWidget* SetupDialog::BuildFileTypesPage() {
     QAction* action = toolbar->addAction(text, this, handler);
     action->setObjectName(text);
   };
-  add(texts::kNew, [this] { catalogue_->AddFileTypes(context_.prompter); });
-  // Every edit is saved already; saving again does no harm.
-  add(texts::kSave, [this] { catalogue_->SaveCatalogue(); });
+  add(texts::kNew, [this] { catalogue_->AddFileType(context_.prompter); });
+  // Writes the file types now; OK writes them too, Cancel leaves what Save wrote.
+  add(texts::kSave, [this] {
+    if (!catalogue_->SaveCatalogue())
+      context_.prompter.Critical(texts::kCatalogueSaveFailed.arg(catalogue_->EditPath()));
+  });
   add(texts::kDelete, [this] { catalogue_->DeleteFileType(); });
   add(texts::kNone, [this] { catalogue_->SetAllFileTypes(false); });
   add(texts::kAll, [this] { catalogue_->SetAllFileTypes(true); });
@@ -215,22 +222,10 @@ QWidget* SetupDialog::BuildGeneralPage() {
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
   }
-  connect(combo_f_, &QComboBox::activated, this, [this](int index) {
-    list_font_ = controller_.FontPicked(list_font_, combo_f_->itemText(index));
-    emit ListFontChanged(list_font_);
-  });
-  connect(combo_s_, &QComboBox::activated, this, [this](int index) {
-    list_font_ = controller_.SizePicked(list_font_, combo_s_->itemText(index));
-    emit ListFontChanged(list_font_);
-  });
 
   chk_size_ = Named(new QCheckBox(texts::kShowSizes, page), QStringLiteral("chkSize"));
-  connect(chk_size_, &QCheckBox::clicked, this,
-          [this](bool checked) { controller_.ShowSizeClicked(checked); });
   grid->addWidget(chk_size_, 2, 0, 1, 2);
   chk_tray_ = Named(new QCheckBox(texts::kTray, page), QStringLiteral("chkTray"));
-  connect(chk_tray_, &QCheckBox::clicked, this,
-          [this](bool checked) { controller_.TrayClicked(checked); });
   grid->addWidget(chk_tray_, 3, 0, 1, 2);
   grid->addWidget(Text(page, texts::kConnectionsPerServer), 4, 0);
   spin_connections_ = Named(new QSpinBox(page), QStringLiteral("spinConnections"));

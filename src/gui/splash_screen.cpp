@@ -21,7 +21,7 @@ SplashScreen::SplashScreen(const QPixmap& picture, std::function<void()> splash_
   image_->setPixmap(picture);
   image_->setGeometry(width() / 2 - ToPixels(5250) / 2, 0, ToPixels(5250), ToPixels(1965));
 
-  auto* starting = new QLabel(QStringLiteral("Starting.."), this);
+  auto* starting = new QLabel(QStringLiteral("Starting\u2026"), this);
   starting->setObjectName(QStringLiteral("lblS"));
   starting->setGeometry(ToPixels(120), ToPixels(1680), ToPixels(2295), ToPixels(255));
   starting->setStyleSheet(QStringLiteral("background: white; color: black;"));

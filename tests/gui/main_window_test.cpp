@@ -119,7 +119,7 @@ TEST_F(MainWindowTest, ToolbarHeadersAndStatusBarLookAsDesigned) {
     EXPECT_NE(window_->findChild<QObject*>(name), nullptr) << name;
   EXPECT_TRUE(Find<QListView>("elements_list")->uniformItemSizes());
   EXPECT_TRUE(Find<QListView>("files_list")->uniformItemSizes());
-  EXPECT_EQ(Find<QComboBox>("address_combo")->currentText(), QString(kDefaultAddress));
+  EXPECT_EQ(Find<QComboBox>("address_combo")->currentText(), "");  // the user's own to type
 }
 
 TEST_F(MainWindowTest, TheWindowPlacesEveryPaneWhereTheLayoutSays) {

@@ -35,7 +35,7 @@ TEST_F(SecondaryWindowsTest, QuickHelpOpensFromTheHelpMenuOnLaterRuns) {
               "ability to view the webpage elements and freely download them to your hard "
               "drive or other destination.  Simply type in the web address (URL) and click the "
               "CONNECT button.  Kelvane! will then connect to the site and display the webpage, "
-              "and also the list of web elements such as pictures, html pages, links, etc..");
+              "and also the list of web elements such as pictures, html pages, links, etc.");
     EXPECT_EQ(window->findChild<QLabel*>("fileTypesText")->text(),
               "Click SETUP button on toolbar and then click the FILE TYPES tab on the setup "
               "screen.  This screen allows the user to select, add, and delete file types "

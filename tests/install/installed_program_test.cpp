@@ -197,8 +197,8 @@ TEST_F(InstalledProgramTest, TheCatalogueEditLandsInTheUsersDataFolder) {
   catalogue.LoadCatalogue();
   ScriptedPrompter prompter;
   prompter.QueueInput("xyz");
-  prompter.QueueInput("");
-  catalogue.AddFileTypes(prompter);
+  catalogue.AddFileType(prompter);
+  ASSERT_TRUE(catalogue.SaveCatalogue());
 
   EXPECT_EQ(ReadAll(UserCatalogue()),
             ReadAll(QStringLiteral(KELVANE_SOURCE_DIR "/data/Filetypes.lst")) + "xyz\t1\n");
@@ -224,6 +224,13 @@ TEST_F(InstalledProgramTest, TheDesktopEntryAndMetainfoValidate) {
   EXPECT_EQ(entry_keys.value("MimeType"), "x-scheme-handler/ftp;");
   EXPECT_EQ(entry_keys.value("Categories"), "Network;FileTransfer;");
   EXPECT_EQ(entry_keys.value("Icon"), KELVANE_APP_ID);
+}
+
+// Help -> Support opens the README installed with the program.
+TEST_F(InstalledProgramTest, TheReadmeIsInstalledWhereSupportLooks) {
+  const QString readme = Share("kelvane/README.md");
+  EXPECT_EQ(ReadAll(readme), ReadAll(QStringLiteral(KELVANE_SOURCE_DIR "/README.md")));
+  EXPECT_EQ(ProgramPlaces::For(Usr() + "/bin", QString()).ReadmeFile(), readme);
 }
 
 TEST_F(InstalledProgramTest, TheIconIsInstalledAtEverySize) {

@@ -469,7 +469,7 @@ TEST_P(FtpCrawlerConnectionsTest, ServerClosingMidCrawlKeepsTheRowsAndSaysDiscon
   const QString prefix = QStringLiteral("ftp://127.0.0.1:%1").arg(server_.Port());
   EXPECT_TRUE(Rows().contains(prefix + "/a.txt"));
   EXPECT_FALSE(Rows().contains(prefix + "/z/deep/deeper/last.zip"));
-  EXPECT_EQ(prompter_.AskedTexts(), QStringList({"Error : Disconnect"}));
+  EXPECT_EQ(prompter_.AskedTexts(), QStringList({"Error: Disconnect"}));
   EXPECT_GT(workspace_.crawl_queue.Count(), 0);
   EXPECT_EQ(crawler_.UnlistedDirectories(), workspace_.crawl_queue.Count());
   EXPECT_TRUE(result.IsFailed());

@@ -282,12 +282,7 @@ bool CliSession::ReportRetrieval(const QString& address, const OperationResult& 
     PrintLine(settings_.destination + result.item);
     return true;
   }
-  // Each line starts with the item, so a web failure needs only its cause.
-  const bool web = Classify(address) == AddressKind::Web;
-  const QString why = web && !result.reason.isEmpty()
-                          ? QStringLiteral("Error retrieving file (%1)").arg(result.reason)
-                          : RetrievalFailureText(address, result.reason);
-  Report(QStringLiteral("%1: %2").arg(address, why));
+  Report(QStringLiteral("%1: %2").arg(address, RetrievalFailureText(address, result.reason)));
   return false;
 }
 

@@ -348,7 +348,7 @@ void FtpCrawler::AfterListing() {
   if (listing_progress_ == ParallelListing::Progress::kAllConnectionsLost) {
     unlisted_ = queue_.Count();
     if (!listing_->LastError().isEmpty()) last_error_ = listing_->LastError();
-    ctx_.prompter.Message(QStringLiteral("Error : Disconnect"));
+    ctx_.prompter.Message(QStringLiteral("Error: Disconnect"));
   }
   CloseCrawlClient();
 }

@@ -14,8 +14,8 @@ class FileDialogs {
   virtual QString OpenFileName(const QString& filter) = 0;
 };
 
-inline const QString kTextDocumentFilter = QStringLiteral("Text Document (*.txt)");
+inline const QString kTextDocumentFilter = QStringLiteral("Text documents (*.txt)");
 inline const QString kWebDocumentFilters =
-    QStringLiteral("Web Documents(*.html *.htm);;Text Document (*.txt)");
+    QStringLiteral("Web documents (*.html *.htm);;") + kTextDocumentFilter;
 
 }  // namespace kelvane

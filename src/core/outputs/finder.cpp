@@ -37,7 +37,7 @@ bool Finder::FindText(const QString& text) {
     }
   }
   if (found) return true;
-  prompter_.Critical(QStringLiteral("Search String Not Found."));
+  prompter_.Critical(QStringLiteral("Search text not found."));
   search_start_ = 0;
   return false;
 }

@@ -36,24 +36,41 @@ void DownloadedFiles::RowClicked() {
   if (!status_.FailureShown()) status_.SetStatus(1, kDone);
 }
 
+void DownloadedFiles::CurrentRowMoved() {
+  if (!deleting_) ShowCurrent();
+}
+
+void DownloadedFiles::ShowCurrent() {
+  const int row = workspace_.files_list.CurrentRow();
+  if (row < 0) {
+    preview_.ClearViews();
+    return;
+  }
+  preview_.ShowListed(workspace_.files_list.Text(row), PathOf(row));
+}
+
 void DownloadedFiles::RowDoubleClicked() {
   const int row = workspace_.files_list.CurrentRow();
   if (row >= 0) ShellOpen(opener_, prompter_, PathOf(row));
 }
 
 void DownloadedFiles::KeyDown(Key key) {
-  if (workspace_.files_list.SelectedCount() == 0) return;
-  if (key == Key::Delete) DeleteSelected();
-  preview_.ClearViews();
+  if (key != Key::Delete || workspace_.files_list.SelectedCount() == 0) return;
+  deleting_ = true;
+  const bool deleted = DeleteSelected();
+  deleting_ = false;
+  // A file kept keeps its preview; after a deletion the views follow the current row.
+  if (deleted) ShowCurrent();
 }
 
-void DownloadedFiles::DeleteSelected() {
+bool DownloadedFiles::DeleteSelected() {
   RowList& files = workspace_.files_list;
   const bool one = files.SelectedCount() == 1;
   if (!one) {
     const auto answer = prompter_.Message(kDeleteAll, Prompter::Buttons::YesNoCancel);
-    if (answer != Prompter::Answer::Yes) return;
+    if (answer != Prompter::Answer::Yes) return false;
   }
+  bool deleted = false;
   OperationScope operation(operations_);
   Prompter::Answer answer = Prompter::Answer::Yes;
   int row = 0;
@@ -67,8 +84,10 @@ void DownloadedFiles::DeleteSelected() {
                                  Prompter::Buttons::YesNoCancel);
     }
     if (answer == Prompter::Answer::Yes) {
-      if (!DeleteRow(row)) {
-        prompter_.Message(kUnableToDelete + files.Text(row) + kUnableToDeleteEnd);
+      if (DeleteRow(row)) {
+        deleted = true;
+      } else {
+        prompter_.Message(kUnableToDelete + files.Text(row));
         ++row;
       }
     } else if (answer == Prompter::Answer::No) {
@@ -77,6 +96,7 @@ void DownloadedFiles::DeleteSelected() {
       break;  // Cancel, or a box closed without an answer
     }
   }
+  return deleted;
 }
 
 bool DownloadedFiles::DeleteRow(int row) {

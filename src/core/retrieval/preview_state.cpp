@@ -1,5 +1,7 @@
 #include "core/retrieval/preview_state.h"
 
+#include <algorithm>
+
 #include "core/retrieval/retrieval_texts.h"
 #include "core/run/setting_forms.h"
 #include "core/run/settings_keys.h"
@@ -73,18 +75,35 @@ void PreviewState::LargePreviewCommand() {
   emit Changed();
 }
 
-TwipRect PreviewState::LargeLoaded(double screen_width, double screen_height) {
+TwipRect PreviewState::LargeLoaded(double screen_width, double screen_height, QSizeF image) {
   large_open_ = true;
   large_caption_ = kPreviewCaption;
   large_file_ = thumbnail_file_;
   TwipRect geometry;
-  geometry.top = ReadNumber(store_, kKeyPreviewTop, screen_height / 2 - kPreviewDesignHeight / 2.0);
-  geometry.left = ReadNumber(store_, kKeyPreviewLeft, screen_width / 2 - kPreviewDesignWidth / 2.0);
-  geometry.width = ReadNumber(store_, kKeyPreviewWidth, kDefaultPreviewWidth.toString().toDouble());
-  geometry.height =
-      ReadNumber(store_, kKeyPreviewHeight, kDefaultPreviewHeight.toString().toDouble());
+  const QSizeF fitted = LargeWindowSize(image, QSizeF(screen_width, screen_height));
+  if (fitted.isEmpty()) {
+    geometry.width = ReadNumber(store_, kKeyPreviewWidth, kDefaultPreviewWidth.toString().toDouble());
+    geometry.height =
+        ReadNumber(store_, kKeyPreviewHeight, kDefaultPreviewHeight.toString().toDouble());
+  } else {
+    geometry.width = fitted.width();
+    geometry.height = fitted.height();
+  }
+  geometry.top = ReadNumber(store_, kKeyPreviewTop, screen_height / 2 - geometry.height / 2);
+  geometry.left = ReadNumber(store_, kKeyPreviewLeft, screen_width / 2 - geometry.width / 2);
   emit Changed();
   return geometry;
+}
+
+QSizeF PreviewState::LargeWindowSize(QSizeF image, QSizeF screen) {
+  if (image.isEmpty()) return QSizeF();
+  constexpr double kMostOfScreen = 0.8;
+  const QSizeF smallest(kLargeSmallestWidth, kLargeSmallestHeight);  // 120 by 90 pixels
+  const double scale = std::min({1.0, kMostOfScreen * screen.width() / image.width(),
+                                 kMostOfScreen * screen.height() / image.height()});
+  // The view sits one twip inside the window on each side (LargeImageRect).
+  const QSizeF window = image * scale + QSizeF(2, 2);
+  return window.expandedTo(smallest);
 }
 
 TwipRect PreviewState::LargeImageRect(double outer_width, double outer_height) {

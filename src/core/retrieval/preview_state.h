@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSizeF>
 #include <QString>
 
 #include "core/run/twips.h"
@@ -21,6 +22,9 @@ class PreviewState : public QObject {
   // black box stands where no preview is wanted.
   static constexpr quint32 kTitleBarColour = 0x80000002u;
   static constexpr quint32 kWindowColour = 0x8000000Fu;
+  // The large window's least size, twips.
+  static constexpr double kLargeSmallestWidth = 1800;
+  static constexpr double kLargeSmallestHeight = 1350;
 
   PreviewState(const UserSettings& settings, SettingsStore& store, QObject* parent = nullptr);
 
@@ -36,7 +40,8 @@ class PreviewState : public QObject {
   void ShowRetrieved(const QString& path);
   // A click in the downloaded-files list on `name`, stored at `path`.
   void ShowListed(const QString& name, const QString& path);
-  // A key in the downloaded-files list with a selection: both views empty.
+  // The downloaded-files list has no file to show (its rows were deleted):
+  // both views empty.
   void ClearViews();
 
   // The preview toggle has changed the flag: turning it off empties the
@@ -51,9 +56,15 @@ class PreviewState : public QObject {
   void ThumbnailClicked();
   void LargePreviewCommand();
 
-  // The large window's load: the geometry to open with, in twips, from the
-  // stored settings or centred on the screen as designed.
-  TwipRect LargeLoaded(double screen_width, double screen_height);
+  // The large window's load: the geometry to open with, in twips. Its size
+  // follows the image (see LargeWindowSize), or without one the stored size;
+  // it opens where it was last closed, or centred on the screen.
+  TwipRect LargeLoaded(double screen_width, double screen_height, QSizeF image = QSizeF());
+  // The large window's outer size for an image of `image` on a screen of
+  // `screen`, all in twips: the image's own size, shrunk with its proportions
+  // to at most 80 % of the screen each way, and never smaller than a window
+  // whose caption stays readable. Without an image (empty size): empty.
+  static QSizeF LargeWindowSize(QSizeF image, QSizeF screen);
   // Where the view goes inside a window of this outer size.
   static TwipRect LargeImageRect(double outer_width, double outer_height);
   // The large window's close, with its geometry in the normal state.

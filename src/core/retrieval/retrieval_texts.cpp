@@ -4,31 +4,17 @@
 #include "core/net/ftp_item.h"
 
 namespace kelvane {
-namespace {
-
-// The status line for an FTP row that failed, or that ReadFtpItem refused, with `problem`.
-QString FtpFailureText(const QString& problem) {
-  return problem == kInvalidUrl ? problem : kErrorRetrievingFtpFile + problem;
-}
-
-}  // namespace
-
-QString WebFailureText(const QString& address, const QString& reason) {
-  QString text = kErrorRetrievingFtpFile + address;
-  if (!reason.isEmpty()) text += QStringLiteral(" (") + reason + u')';
-  return text;
-}
 
 QString RetrievalFailureText(const QString& address, const QString& reason) {
   switch (Classify(address)) {
+    case AddressKind::Ftp:
+      // ReadFtpItem's refusal says all by itself.
+      if (reason == kInvalidUrl) return reason;
+      [[fallthrough]];
     case AddressKind::Web:
     case AddressKind::Mail:
-      return WebFailureText(address, reason);
-    case AddressKind::Ftp:
-      return FtpFailureText(reason);
     case AddressKind::LocalFile:
-      return kErrorRetrievingFtpFile + LocalFilePath(address) + QStringLiteral(" (") + reason +
-             u')';
+      return kErrorRetrievingFile + reason;
     case AddressKind::Unknown:
       break;
   }

@@ -7,14 +7,13 @@ namespace kelvane {
 
 // What the retrieval shows the user.
 inline constexpr QLatin1String kDownloadingFile("Downloading File...");
-inline constexpr QLatin1String kRetrievingFile("Retrieving File : ");
-inline constexpr QLatin1String kErrorRetrievingFile("Error retrieving file.");
-inline constexpr QLatin1String kErrorRetrievingFtpFile("Error retrieving file : ");
+inline constexpr QLatin1String kRetrievingFile("Retrieving File: ");
+inline constexpr QLatin1String kErrorRetrievingFile("Error retrieving file: ");
 inline constexpr QLatin1String kDone("Done");
 inline const QString kBatchSummary = QStringLiteral("%1 retrieved, %2 failed");
 inline constexpr QLatin1String kBatchFailedKept(" (failed rows stay selected; last: ");
 inline constexpr QLatin1String kCannotRetrieve("Cannot retrieve this kind of address: ");
-inline constexpr QLatin1String kConnectingViaFtp("Connecting via FTP : ");
+inline constexpr QLatin1String kConnectingViaFtp("Connecting via FTP: ");
 inline constexpr QLatin1String kLoggingIn("Logging in to FTP Site");
 inline constexpr QLatin1String kConnectedRetrieving("Connected, Retrieving File (%");
 inline constexpr QLatin1String kFilesDownloaded("  Files Downloaded (");
@@ -23,20 +22,17 @@ inline constexpr QLatin1String kManualTitle("HTTP GET");
 inline constexpr QLatin1String kDeleteAll("Delete all selected files?");
 inline constexpr QLatin1String kDeleteOne("Delete ");
 inline constexpr QLatin1String kDeleteOneEnd(" ?");
-inline constexpr QLatin1String kUnableToDelete("Unable to Delete File : ");
-inline constexpr QLatin1String kUnableToDeleteEnd(" !");
+inline constexpr QLatin1String kUnableToDelete("Unable to delete file: ");
 inline constexpr QLatin1String kPreviewCaption("Preview");
 
 inline QString FilesDownloadedHeader(int count) {
   return kFilesDownloaded + QString::number(count) + u')';
 }
 
-// "Error retrieving file : address (reason)": which web file, and why.
-QString WebFailureText(const QString& address, const QString& reason);
-// The status line for an item of any kind that failed with `reason`: the web
-// text above, the FTP "Error retrieving file : reason" (or "Invalid URL."),
-// the local file's source path with its reason, or the refusal of an address
-// this program cannot fetch.
+// The status line for an item that failed with `reason`: "Error retrieving
+// file: reason" for a web, FTP or local item alike ("Invalid URL." alone for
+// an FTP address that is not one), or the refusal of an address this program
+// cannot fetch.
 QString RetrievalFailureText(const QString& address, const QString& reason);
 
 }  // namespace kelvane

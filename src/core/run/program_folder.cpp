@@ -17,6 +17,7 @@ namespace {
 
 const QString kCatalogueName = QStringLiteral("Filetypes.lst");
 const QString kDataFolderName = QStringLiteral("kelvane");
+const QString kReadmeName = QStringLiteral("README.md");
 
 QString AsFolder(const QString& path) {
   QString folder = QDir::cleanPath(QDir(path).absolutePath());
@@ -29,20 +30,26 @@ bool Writable(const QString& folder) { return ::access(QFile::encodeName(folder)
 
 bool IsFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
-// The installed default: in the data folder that goes with the executable's
-// folder (../share/kelvane), or in one of the system's data folders.
-QString InstalledDefaultCatalogue(const QString& executable_folder) {
+// An installed file `name`: in the data folder that goes with the
+// executable's folder (../share/kelvane), or in one of the system's data folders.
+QString InstalledDataFile(const QString& executable_folder, const QString& name) {
   const QString shipped = QDir::cleanPath(executable_folder + u'/' +
-                                          QLatin1String(KELVANE_DATA_FROM_BIN) + u'/' +
-                                          kCatalogueName);
+                                          QLatin1String(KELVANE_DATA_FROM_BIN) + u'/' + name);
   if (IsFile(shipped)) return shipped;
   constexpr auto kData = QStandardPaths::GenericDataLocation;
   const QString user_dir = QStandardPaths::writableLocation(kData);
   for (const QString& dir : QStandardPaths::standardLocations(kData)) {
-    const QString candidate = dir + u'/' + kDataFolderName + u'/' + kCatalogueName;
+    const QString candidate = dir + u'/' + kDataFolderName + u'/' + name;
     if (dir != user_dir && IsFile(candidate)) return candidate;
   }
   return QString();
+}
+
+QString ShippedReadme(const QString& executable_folder) {
+  const QString beside = AsFolder(executable_folder) + kReadmeName;
+  if (IsFile(beside)) return beside;
+  const QString installed = InstalledDataFile(executable_folder, kReadmeName);
+  return installed.isEmpty() ? beside : installed;
 }
 
 }  // namespace
@@ -56,13 +63,15 @@ ProgramPlaces ProgramPlaces::Current() {
 ProgramPlaces ProgramPlaces::For(const QString& executable_folder, const QString& home) {
   ProgramPlaces places;
   places.folder_ = AsFolder(home.isEmpty() ? executable_folder : home);
+  // The documents go with the program, whatever KELVANE_HOME says.
+  places.readme_ = ShippedReadme(executable_folder);
   const QString beside = places.folder_ + kCatalogueName;
   if (!home.isEmpty() || IsFile(beside)) {
     places.default_catalogue_ = beside;
     places.installed_ = !home.isEmpty() ? false : !Writable(places.folder_);
     return places;
   }
-  places.default_catalogue_ = InstalledDefaultCatalogue(executable_folder);
+  places.default_catalogue_ = InstalledDataFile(executable_folder, kCatalogueName);
   places.installed_ = !Writable(places.folder_) || !places.default_catalogue_.isEmpty();
   // Run from a build folder that lost its catalogue: today's place, today's emptiness.
   if (!places.installed_) places.default_catalogue_ = beside;

@@ -37,11 +37,16 @@ class ProgramPlaces {
   bool MakeDownloadFolder() const;
   // Where a destination that is no directory falls back to; ends with "/".
   QString FallbackFolder() const;
+  // The README page shipped with the program (Help -> Support): beside the
+  // executable in a build, else in the installed data folder. When neither
+  // has it, the place beside the executable, so that opening it says so.
+  const QString& ReadmeFile() const { return readme_; }
 
  private:
   bool installed_ = false;
   QString folder_;
   QString default_catalogue_;
+  QString readme_;
 };
 
 }  // namespace kelvane

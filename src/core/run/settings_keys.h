@@ -26,7 +26,8 @@ inline constexpr QLatin1String kDefaultMaximized("False");
 inline constexpr QLatin1String kKeyAddress("IP");
 // The address box's latest addresses, one a line, without passwords.
 inline constexpr QLatin1String kKeyRecentAddresses("RecentAddresses");
-inline constexpr QLatin1String kDefaultAddress("http://www.example.com/");
+// The first start shows an empty box, ready for the user's own address.
+inline constexpr QLatin1String kDefaultAddress("");
 inline constexpr QLatin1String kKeyViewMode("EnableBrowser");
 inline constexpr QLatin1String kDefaultViewMode("3");
 inline constexpr QLatin1String kKeyPreview("Preview");
@@ -60,13 +61,10 @@ inline constexpr int kMostConnections = 16;
 inline constexpr QLatin1String kKeyPageLimit("PageLimit");
 inline constexpr QLatin1String kDefaultPageLimit("64");
 
-// Large preview window, twips.
-// Default: screen height / 2 - kPreviewDesignHeight / 2.
+// Large preview window, twips. Default place: centred on the screen.
 inline constexpr QLatin1String kKeyPreviewTop("PTop");
-// Default: screen width / 2 - kPreviewDesignWidth / 2.
 inline constexpr QLatin1String kKeyPreviewLeft("PLeft");
-inline constexpr int kPreviewDesignHeight = 3195;
-inline constexpr int kPreviewDesignWidth = 4680;
+// The size without an image to show; with one, the size follows the image.
 inline constexpr QLatin1String kKeyPreviewWidth("PWidth");
 inline constexpr QLatin1String kDefaultPreviewWidth("5115");
 inline constexpr QLatin1String kKeyPreviewHeight("PHeight");

@@ -71,39 +71,31 @@ void FileTypeCatalogue::ToggleFileType() {
   const int row = list_.CurrentRow();
   if (row < 0) return;
   SetWanted(row, list_.Number(row) == 0);
-  SaveCatalogue();
 }
 
-void FileTypeCatalogue::AddFileTypes(Prompter& prompter) {
-  for (;;) {
-    QString extension = prompter.Input(QStringLiteral("Enter file extension :"),
-                                       QStringLiteral("File Type"), QString());
-    if (extension.isEmpty()) return;
-    if (extension.startsWith('.')) extension.remove(0, 1);
-    extension = LowerEachChar(extension);
-    if (list_.Find(extension) >= 0) {
-      if (extension.isEmpty()) return;
-      continue;
-    }
+void FileTypeCatalogue::AddFileType(Prompter& prompter) {
+  QString extension = prompter.Input(QStringLiteral("Enter file extension:"),
+                                     QStringLiteral("File Type"), QString());
+  if (extension.startsWith('.')) extension.remove(0, 1);
+  extension = LowerEachChar(extension);
+  if (extension.isEmpty()) return;
+  int row = list_.Find(extension);
+  if (row < 0) {
     // A new type starts wanted, and its glyph says so.
-    const int row = list_.Insert(list_.Count(), extension);
+    row = list_.Insert(list_.Count(), extension);
     SetWanted(row, true);
-    list_.DeselectAll();
-    list_.SetSelected(row, true);
-    list_.SetCurrentRow(row);
-    SaveCatalogue();
-    if (extension.isEmpty()) return;  // the answer "." ends the questions
   }
+  list_.DeselectAll();
+  list_.SetSelected(row, true);
+  list_.SetCurrentRow(row);
 }
 
 void FileTypeCatalogue::DeleteFileType() {
   if (list_.CurrentRow() >= 0) list_.Remove(list_.CurrentRow());
-  SaveCatalogue();
 }
 
 void FileTypeCatalogue::SetAllFileTypes(bool wanted) {
   for (int row = 0; row < list_.Count(); ++row) SetWanted(row, wanted);
-  SaveCatalogue();
 }
 
 // A row's number is its flag in the catalogue file: 1 wanted, 0 not.

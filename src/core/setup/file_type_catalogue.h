@@ -12,7 +12,8 @@ namespace kelvane {
 // The file-type catalogue: which extensions the harvest lists. One row per
 // extension, in file order: the row's text is the extension without its dot,
 // its number the wanted flag (only 1 counts as wanted), its picture the glyph
-// of that flag. Every edit writes Filetypes.lst at once.
+// of that flag. Edits change the rows in memory; SaveCatalogue writes them
+// (the Setup dialog's OK or Save), so that Cancel leaves the file as it was.
 class FileTypeCatalogue {
  public:
   // Read from `file_path`; edits are written to `edit_path` (empty: the same
@@ -39,9 +40,11 @@ class FileTypeCatalogue {
   // rows in memory keep the change either way.
   bool SaveCatalogue() const;
 
-  // The edits of the dialog's "File Types" tab; each ends by saving.
+  // The edits of the dialog's "File Types" tab, in memory.
   void ToggleFileType();
-  void AddFileTypes(Prompter& prompter);
+  // Asks once for an extension ("jpg" or ".jpg") and adds it, wanted, as the
+  // current row; one listed already becomes the current row instead.
+  void AddFileType(Prompter& prompter);
   void DeleteFileType();
   void SetAllFileTypes(bool wanted);
 

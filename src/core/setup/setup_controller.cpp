@@ -59,8 +59,10 @@ QString SetupController::AddPath(const QString& path) {
   return path.endsWith('/') ? path : path + '/';
 }
 
-void SetupController::DirChange(const QString& path) {
-  user_settings_.destination = AddPath(path);
+void SetupController::DirChange(const QString& path) { chosen_destination_ = AddPath(path); }
+
+QString SetupController::ChosenDestination() const {
+  return chosen_destination_.isEmpty() ? user_settings_.destination : chosen_destination_;
 }
 
 bool SetupController::CreateDirectory(Prompter& prompter, const QString& open_dir) {
@@ -98,16 +100,6 @@ QStringList SetupController::FontSizes() {
   return sizes;
 }
 
-void SetupController::ShowSizeClicked(bool checked) {
-  settings_.Write(kKeyShowSize, CheckText(checked));
-}
-
-void SetupController::TrayClicked(bool checked) { settings_.Write(kKeyTray, CheckText(checked)); }
-
-void SetupController::ConnectionsChanged(int connections) {
-  settings_.Write(kKeyConnections, QString::number(qBound(1, connections, kMostConnections)));
-}
-
 QFont SetupController::FontPicked(QFont list_font, const QString& family) {
   if (family.isEmpty()) return list_font;
   list_font.setFamily(family);
@@ -124,17 +116,21 @@ QFont SetupController::SizePicked(QFont list_font, const QString& size) {
   return list_font;
 }
 
-void SetupController::Ok(Prompter& prompter, const QString& host, const QString& port,
-                         const QString& email) {
+void SetupController::Ok(Prompter& prompter, const SetupFields& fields) {
+  const QString& host = fields.host;
+  const QString& port = fields.port;
   if (host != settings_.Read(kKeyProxyHost, kDefaultProxyHost) ||
       port != settings_.Read(kKeyProxyPort, kDefaultProxyPort)) {
     prompter.Message(setup_texts::kRestartForProxy);
-    settings_.Write(kKeyProxyHost, host);
-    settings_.Write(kKeyProxyPort, port);
     user_settings_.proxy_host = host;
     LeadingNumber(port.trimmed(), &user_settings_.proxy_port);
   }
-  settings_.Write(kKeyEmail, email);
+  settings_.Write(kKeyShowSize, CheckText(fields.show_size));
+  settings_.Write(kKeyTray, CheckText(fields.tray));
+  settings_.Write(kKeyConnections,
+                  QString::number(qBound(1, fields.connections, kMostConnections)));
+  settings_.Write(kKeyEmail, fields.email);
+  user_settings_.destination = ChosenDestination();
   settings_.Write(kKeyDestDir, user_settings_.destination);
   settings_.Write(kKeyProxyHost, host);
   settings_.Write(kKeyProxyPort, port);

@@ -12,7 +12,7 @@
 
 namespace kelvane {
 
-// What the Setup dialog's boxes show when it opens.
+// What the Setup dialog's boxes show when it opens, and what OK stores.
 struct SetupFields {
   bool show_size = false;
   QString host;
@@ -51,8 +51,11 @@ class SetupController {
   QString SetDefaultDir();
   // The path with a "/" at its end.
   static QString AddPath(const QString& path);
-  // The directory open in the directory list changed: DestDir follows.
+  // The directory open in the directory list changed: it becomes the
+  // destination when OK is pressed.
   void DirChange(const QString& path);
+  // The destination OK will set; the run's destination until a directory is opened.
+  QString ChosenDestination() const;
 
   // Asks for a name and makes that directory inside `open_dir`; the
   // destination stays. True when one was made.
@@ -69,22 +72,21 @@ class SetupController {
   // "6" to "30".
   static QStringList FontSizes();
 
-  // The check boxes and the font boxes take effect at once.
-  void ShowSizeClicked(bool checked);
-  void TrayClicked(bool checked);
-  // "Connections per server", kept within 1 to 16.
-  void ConnectionsChanged(int connections);
   // The elements list's font with the picked family or size; the pick is stored.
   QFont FontPicked(QFont list_font, const QString& family);
   QFont SizePicked(QFont list_font, const QString& size);
 
   // OK: a changed proxy asks for a restart and takes effect in memory at
-  // once; then the e-mail address, the destination and the proxy are stored.
-  void Ok(Prompter& prompter, const QString& host, const QString& port, const QString& email);
+  // once; then the boxes (all but font and size, which FontPicked and
+  // SizePicked store), the e-mail address and the destination opened in the
+  // directory list are stored, and that destination is the run's. Nothing
+  // before OK changes a setting, so Cancel leaves them all as they were.
+  void Ok(Prompter& prompter, const SetupFields& fields);
 
  private:
   UserSettings& user_settings_;
   SettingsStore& settings_;
+  QString chosen_destination_;  // empty: none opened
 };
 
 // Lines of the directory list with `open_dir` open.

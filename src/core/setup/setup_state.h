@@ -26,8 +26,8 @@ class SetupState {
 
 // Makes the Setup dialog's state, hidden, the first time anything needs it
 // (the first wanted-type test, the first-run e-mail prompt, the dialog itself)
-// and discards it when the dialog closes; the next use loads it afresh. Every
-// catalogue edit is already on disk, so discarding loses nothing.
+// and discards it when the dialog closes; the next use loads it afresh. OK has
+// written the edits to keep; discarding drops the others (Cancel).
 class SetupStateOwner {
  public:
   // `catalogue_path` empty: the program's own catalogue (see ProgramPlaces).

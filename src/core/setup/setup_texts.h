@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QLatin1String>
+#include <QString>
 
 namespace kelvane::setup_texts {
 
 // The Setup dialog's own texts, exactly as the user sees them.
 inline constexpr QLatin1String kCaption("Kelvane! Setup");
 inline constexpr QLatin1String kOk("&OK");
+inline constexpr QLatin1String kCancel("Cancel");
 
 inline constexpr QLatin1String kTabDirectory("Save Directory");
 inline constexpr QLatin1String kTabFileTypes("File Types");
@@ -16,10 +18,13 @@ inline constexpr QLatin1String kTabGeneral("General");
 inline constexpr QLatin1String kDirectoryHelp(
     "Please choose the destination directory where your downloaded files are to be saved.");
 inline constexpr QLatin1String kNewDir("Create Directory");
-inline constexpr QLatin1String kNewDirPrompt("Enter Directory Name:");
-inline constexpr QLatin1String kNewDirTitle("Create Directory:");
+inline constexpr QLatin1String kNewDirPrompt("Enter folder name:");
+inline constexpr QLatin1String kNewDirTitle("Create folder");
 inline constexpr QLatin1String kNewDirFailed("Could not create directory.");
 inline constexpr QLatin1String kRemoveDirFailed("Could not remove directory.");
+// OK could not write the file types; %1 is the catalogue's path.
+inline const QString kCatalogueSaveFailed =
+    QStringLiteral("Could not save the file types to %1.");
 
 inline constexpr QLatin1String kFileTypesHelp(
     "Please choose which filetypes you would like listed in Kelvane! results.");

@@ -1,5 +1,6 @@
 #include "core/shell/commands.h"
 
+#include "core/run/program_folder.h"
 #include "core/run/shell_open.h"
 #include "core/shell/shell_controller.h"
 #include "core/shell/shell_texts.h"
@@ -74,6 +75,8 @@ void Commands::Setup(bool modal) {
   emit SetupRequested(modal);
 }
 
-void Commands::Support() { ShellOpen(shell_.Opener(), shell_.Prompts(), kSupportAddress); }
+void Commands::Support() {
+  ShellOpen(shell_.Opener(), shell_.Prompts(), ProgramPlaces::Current().ReadmeFile());
+}
 
 }  // namespace kelvane

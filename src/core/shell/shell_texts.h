@@ -6,7 +6,6 @@ namespace kelvane {
 
 inline const QString kMainCaption = QStringLiteral("Kelvane! v3.6");
 inline const QString kTrayToolTip = QStringLiteral("Kelvane! 3.6");
-inline const QString kSupportAddress = QStringLiteral("http://www.example.com/mailform.htm");
 inline const QString kCloseRefused =
     QStringLiteral("Please stop current action before closing application.");
 inline const QString kStopAndQuitQuestion = QStringLiteral(

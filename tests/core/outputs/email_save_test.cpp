@@ -74,7 +74,7 @@ TEST_F(EmailSaveTest, PageLinksGiveExactlyTheExpectedLines) {
                        "dave@example.org\r\n"
                        "eve&co@example.com\r\n"
                        "j\xc3\xbcrgen@example.de\r\n"));
-  EXPECT_EQ(dialogs_.Shown(), QStringList{"save: Text Document (*.txt)"});
+  EXPECT_EQ(dialogs_.Shown(), QStringList{"save: Text documents (*.txt)"});
   ASSERT_EQ(prompter_.AskedBoxes().size(), 1);
   EXPECT_EQ(prompter_.AskedBoxes().at(0).kind, ScriptedPrompter::Kind::Information);
   EXPECT_EQ(prompter_.AskedBoxes().at(0).text, "9 Email Addresses Saved.");

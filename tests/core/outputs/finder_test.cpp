@@ -15,7 +15,7 @@ namespace {
 using testing::MemorySettingsStore;
 using testing::ScriptedPrompter;
 
-const QString kNotFound = QStringLiteral("Search String Not Found.");
+const QString kNotFound = QStringLiteral("Search text not found.");
 
 class FinderTest : public ::testing::Test {
  protected:

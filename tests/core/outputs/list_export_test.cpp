@@ -53,7 +53,7 @@ TEST_F(ListExportTest, ThreeRowsGiveFiveLines) {
                                       "http://host/a.gif (12k)\r\n"
                                       "http://host/b.zip\r\n"
                                       "http://host/caf\xc3\xa9.png (300 bytes)\r\n"));
-  EXPECT_EQ(dialogs_.Shown(), QStringList{"save: Text Document (*.txt)"});
+  EXPECT_EQ(dialogs_.Shown(), QStringList{"save: Text documents (*.txt)"});
   ASSERT_EQ(prompter_.AskedBoxes().size(), 1);
   EXPECT_EQ(prompter_.AskedBoxes().at(0).kind, ScriptedPrompter::Kind::Message);
   EXPECT_EQ(prompter_.AskedBoxes().at(0).text, "3 items exported to " + path);
@@ -105,8 +105,8 @@ TEST_F(ListExportTest, OpenFileOpensTheLocalPageAndTheNextExportNamesIt) {
   EXPECT_EQ(shown, QStringList{address});
   EXPECT_EQ(opened, QStringList{address + " current: " + address});
   EXPECT_EQ(dialogs_.Shown(),
-            (QStringList{"open: Web Documents(*.html *.htm);;Text Document (*.txt)",
-                         "open: Web Documents(*.html *.htm);;Text Document (*.txt)"}));
+            (QStringList{"open: Web documents (*.html *.htm);;Text documents (*.txt)",
+                         "open: Web documents (*.html *.htm);;Text documents (*.txt)"}));
 
   const QString list = PathOf("list.txt");
   dialogs_.QueuePath(list);

@@ -85,7 +85,7 @@ TEST_F(DownloadedFilesTest, SeveralSelectedAskOnceAndYesDeletesThemAll) {
   EXPECT_EQ(preview_.ThumbnailFile(), "");
 }
 
-TEST_F(DownloadedFilesTest, SeveralSelectedNoOrCancelKeepEverythingButClearThePreview) {
+TEST_F(DownloadedFilesTest, SeveralSelectedNoOrCancelKeepEverythingAndThePreview) {
   for (Answer answer : {Answer::No, Answer::Cancel}) {
     preview_.ShowRetrieved(user_settings_.destination + "d.gif");
     Select({1, 2});
@@ -93,8 +93,35 @@ TEST_F(DownloadedFilesTest, SeveralSelectedNoOrCancelKeepEverythingButClearThePr
     files_.KeyDown(DownloadedFiles::Key::Delete);
     EXPECT_EQ(Rows().size(), 4);
     EXPECT_TRUE(Exists("b.gif") && Exists("c.gif"));
-    EXPECT_EQ(preview_.ThumbnailFile(), "");
+    EXPECT_EQ(preview_.ThumbnailFile(), user_settings_.destination + "d.gif");
   }
+}
+
+// After a deletion the views show the current row's file; a file kept (No)
+// keeps the picture shown, whatever the rows that went.
+TEST_F(DownloadedFilesTest, AfterADeletionThePreviewFollowsTheCurrentRow) {
+  const QString d = user_settings_.destination;
+  workspace_.files_list.SetCurrentRow(1);
+  files_.CurrentRowMoved();
+  ASSERT_EQ(preview_.ThumbnailFile(), d + "b.gif");
+
+  Select({1});
+  prompter_.QueueAnswer(Answer::No);
+  files_.DeleteCommand();
+  EXPECT_EQ(preview_.ThumbnailFile(), d + "b.gif");
+
+  prompter_.QueueAnswer(Answer::Yes);
+  files_.DeleteCommand();
+  ASSERT_EQ(Rows(), (QStringList{"a.gif", "c.gif", "d.gif"}));
+  EXPECT_EQ(preview_.ThumbnailFile(), "");  // the current row went with its file
+
+  workspace_.files_list.SetCurrentRow(2);
+  files_.CurrentRowMoved();
+  Select({0});
+  prompter_.QueueAnswer(Answer::Yes);
+  files_.DeleteCommand();
+  EXPECT_EQ(Rows(), (QStringList{"c.gif", "d.gif"}));
+  EXPECT_EQ(preview_.ThumbnailFile(), d + "d.gif");  // still current, one row up
 }
 
 TEST_F(DownloadedFilesTest, OneSelectedIsNamedInTheQuestion) {
@@ -124,7 +151,7 @@ TEST_F(DownloadedFilesTest, AFileThatCannotGoIsReportedAndTheWalkGoesOn) {
   prompter_.QueueAnswer(Answer::Yes);
   files_.KeyDown(DownloadedFiles::Key::Delete);
   EXPECT_EQ(prompter_.AskedTexts(),
-            (QStringList{"Delete all selected files?", "Unable to Delete File : b.gif !"}));
+            (QStringList{"Delete all selected files?", "Unable to delete file: b.gif"}));
   EXPECT_EQ(Rows(), QStringList{"b.gif"});
   EXPECT_FALSE(Exists("a.gif") || Exists("d.gif"));
 }
@@ -137,14 +164,21 @@ TEST_F(DownloadedFilesTest, DeletionWorksRightAfterAStop) {
   EXPECT_FALSE(Exists("a.gif"));
 }
 
-TEST_F(DownloadedFilesTest, AnyKeyWithASelectionClearsThePreviewsWithoutOneNothing) {
-  files_.KeyDown(DownloadedFiles::Key::Other);
-  EXPECT_FALSE(preview_.ThumbnailFile().isEmpty());
+TEST_F(DownloadedFilesTest, OtherKeysAndMovesLeaveTheFilesAloneAndThePreviewFollows) {
   Select({0});
   files_.KeyDown(DownloadedFiles::Key::Other);
-  EXPECT_EQ(preview_.ThumbnailFile(), "");
+  EXPECT_EQ(preview_.ThumbnailFile(), user_settings_.destination + "d.gif");
   EXPECT_TRUE(prompter_.AskedTexts().isEmpty());
   EXPECT_EQ(Rows().size(), 4);
+
+  preview_.LargeLoaded(19200, 14400);
+  for (int row : {2, 3, 0}) {
+    workspace_.files_list.SetCurrentRow(row);
+    files_.CurrentRowMoved();
+    EXPECT_EQ(preview_.ThumbnailFile(), user_settings_.destination + Rows().at(row));
+    EXPECT_EQ(preview_.LargeFile(), preview_.ThumbnailFile());
+    EXPECT_EQ(preview_.LargeCaption(), "Preview (" + Rows().at(row) + ")");
+  }
 }
 
 TEST_F(DownloadedFilesTest, ClickPreviewsTheFileAndKeepsAFailure) {

@@ -91,8 +91,7 @@ TEST_F(LocalFileJobTest, AFailureSaysWhyAndLeavesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_TRUE(Retrieve(Address(c.name)).IsFailed());
-    EXPECT_EQ(status_.Status(1), QString("Error retrieving file : %1 (%2)")
-                                     .arg(source_.filePath(c.name), c.reason));
+    EXPECT_EQ(status_.Status(1), QString("Error retrieving file: %1").arg(c.reason));
     EXPECT_TRUE(QDir(dest_.path()).isEmpty());
   }
 }

@@ -89,9 +89,9 @@ TEST_F(PreviewStateTest, LargeViewFollowsRetrievalsAndListClicksOnlyWhileOpen) {
   EXPECT_EQ(preview_.LargeFile(), "");
 }
 
-TEST_F(PreviewStateTest, FirstOpeningCentresTheDesignSizeThenTheStoredGeometryHolds) {
-  const TwipRect first = preview_.LargeLoaded(19200, 14400);
-  EXPECT_EQ(first, (TwipRect{19200 / 2 - 4680 / 2.0, 14400 / 2 - 3195 / 2.0, 5115, 4395}));
+TEST_F(PreviewStateTest, FirstOpeningIsCentredThenTheStoredPlaceHolds) {
+  const TwipRect first = preview_.LargeLoaded(19200, 14400);  // no image: the default size
+  EXPECT_EQ(first, (TwipRect{19200 / 2 - 5115 / 2.0, 14400 / 2 - 4395 / 2.0, 5115, 4395}));
 
   preview_.LargeClosed(TwipRect{300, 450, 6000, 4500});
   EXPECT_FALSE(preview_.LargeOpen());
@@ -101,6 +101,44 @@ TEST_F(PreviewStateTest, FirstOpeningCentresTheDesignSizeThenTheStoredGeometryHo
   EXPECT_EQ(store_.Value(QString(kKeyPreviewHeight)), "4500");
 
   EXPECT_EQ(preview_.LargeLoaded(19200, 14400), (TwipRect{300, 450, 6000, 4500}));
+  // With an image the size follows the image; the place stays.
+  EXPECT_EQ(preview_.LargeLoaded(19200, 14400, QSizeF(3000, 2000)),
+            (TwipRect{300, 450, 3002, 2002}));
+}
+
+TEST_F(PreviewStateTest, AnImageWithoutAStoredPlaceIsCentredAtItsOwnSize) {
+  EXPECT_EQ(preview_.LargeLoaded(20490, 11520, QSizeF(6000, 3000)),
+            (TwipRect{(20490 - 6002) / 2.0, (11520 - 3002) / 2.0, 6002, 3002}));
+}
+
+// The large window's size: the image's own size plus the one-twip frame,
+// shrunk with its proportions to 80 % of the screen, never below 120 by 90
+// pixels; no image gives no size.
+TEST_F(PreviewStateTest, TheLargeWindowTakesTheImagesSizeUpToFourFifthsOfTheScreen) {
+  const QSizeF screen(20490, 11520);  // 1366 by 768 pixels
+  const struct {
+    const char* name;
+    QSizeF image;
+    QSizeF window;
+  } cases[] = {
+      {"fits as it is", {6000, 4500}, {6002, 4502}},
+      {"too wide", {32784, 4098}, {16392 + 2, 2049 + 2}},
+      {"too tall", {4608, 18432}, {2304 + 2, 9216 + 2}},
+      {"too big both ways", {40980, 23040}, {16392 + 2, 9216 + 2}},
+      {"exactly four fifths", {16392, 9216}, {16394, 9218}},
+      {"tiny", {120, 90}, {1800, 1350}},
+      {"a thin line", {9000, 15}, {9002, 1350}},
+      {"no image", {}, {}},
+      {"no width", {0, 300}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QSizeF window = PreviewState::LargeWindowSize(c.image, screen);
+    EXPECT_DOUBLE_EQ(window.width(), c.window.width());
+    EXPECT_DOUBLE_EQ(window.height(), c.window.height());
+    EXPECT_LE(window.width(), std::max(screen.width() * 0.8 + 2, 1800.0));
+    EXPECT_LE(window.height(), std::max(screen.height() * 0.8 + 2, 1350.0));
+  }
 }
 
 TEST_F(PreviewStateTest, TheImageFillsTheWindowLessOneTwipEachSide) {

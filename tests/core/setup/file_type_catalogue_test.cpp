@@ -17,7 +17,7 @@ class ScriptedPrompter : public Prompter {
   explicit ScriptedPrompter(QStringList answers = {}) : answers_(std::move(answers)) {}
   Answer Message(const QString&, Buttons, const QString&) override { return Answer::Ok; }
   QString Input(const QString& prompt, const QString& title, const QString&) override {
-    EXPECT_EQ(prompt, "Enter file extension :");
+    EXPECT_EQ(prompt, "Enter file extension:");
     EXPECT_EQ(title, "File Type");
     ++inputs_;
     return answers_.isEmpty() ? QString() : answers_.takeFirst();
@@ -102,50 +102,51 @@ TEST_F(Catalogue, ShippedCatalogueRoundTripsUnchanged) {
   EXPECT_EQ(ReadFile(), bytes);
 }
 
-// Each edit checked against the file on disk right after it.
-TEST_F(Catalogue, EditsAreWrittenAtOnce) {
+// Each edit leaves the file alone until the catalogue is saved, which then
+// writes the rows as the edit left them.
+TEST_F(Catalogue, EditsAreWrittenOnlyBySaving) {
   const QByteArray start = "gif\t1\ntxt\t0\r\n\ncss 0\n";  // hand-edited, so a rewrite shows
+  const QByteArray unchanged = "gif\t1\ntxt\t0\ncss\t0\n";
   const struct {
     const char* name;
     int current_row;
     QStringList answers;
     std::function<void(FileTypeCatalogue&, Prompter&)> edit;
-    QByteArray file;
-    int inputs;
+    QByteArray saved;
+    int current_after;
   } cases[] = {
       {"toggle a wanted row", 0, {},
        [](FileTypeCatalogue& c, Prompter&) { c.ToggleFileType(); },
        "gif\t0\ntxt\t0\ncss\t0\n", 0},
       {"toggle an unwanted row", 2, {},
        [](FileTypeCatalogue& c, Prompter&) { c.ToggleFileType(); },
-       "gif\t1\ntxt\t0\ncss\t1\n", 0},
+       "gif\t1\ntxt\t0\ncss\t1\n", 2},
       {"toggle without a current row", -1, {},
-       [](FileTypeCatalogue& c, Prompter&) { c.ToggleFileType(); }, start, 0},
-      {"New with .Jpg", -1, {".Jpg"},
-       [](FileTypeCatalogue& c, Prompter& p) { c.AddFileTypes(p); },
-       "gif\t1\ntxt\t0\ncss\t0\njpg\t1\n", 2},
-      {"New with existing types asks again", -1, {"TXT", ".gif", "png", "Mail"},
-       [](FileTypeCatalogue& c, Prompter& p) { c.AddFileTypes(p); },
-       "gif\t1\ntxt\t0\ncss\t0\npng\t1\nmail\t1\n", 5},
-      {"New with an empty answer", -1, {""},
-       [](FileTypeCatalogue& c, Prompter& p) { c.AddFileTypes(p); }, start, 1},
-      {"New with a single dot", -1, {".", "never asked"},
-       [](FileTypeCatalogue& c, Prompter& p) { c.AddFileTypes(p); },
-       "gif\t1\ntxt\t0\ncss\t0\n\t1\n", 1},
+       [](FileTypeCatalogue& c, Prompter&) { c.ToggleFileType(); }, unchanged, -1},
+      {"New with .Jpg", -1, {".Jpg", "never asked"},
+       [](FileTypeCatalogue& c, Prompter& p) { c.AddFileType(p); },
+       "gif\t1\ntxt\t0\ncss\t0\njpg\t1\n", 3},
+      {"New with a listed type shows it", -1, {"TXT", "never asked"},
+       [](FileTypeCatalogue& c, Prompter& p) { c.AddFileType(p); }, unchanged, 1},
+      {"New with a listed type after a dot", 0, {".css"},
+       [](FileTypeCatalogue& c, Prompter& p) { c.AddFileType(p); }, unchanged, 2},
+      {"New with an empty answer", 1, {""},
+       [](FileTypeCatalogue& c, Prompter& p) { c.AddFileType(p); }, unchanged, 1},
+      {"New with a single dot adds nothing", -1, {".", "never asked"},
+       [](FileTypeCatalogue& c, Prompter& p) { c.AddFileType(p); }, unchanged, -1},
       {"New keeps inner dots and blanks", -1, {"..Tar Gz"},
-       [](FileTypeCatalogue& c, Prompter& p) { c.AddFileTypes(p); },
-       "gif\t1\ntxt\t0\ncss\t0\n.tar gz\t1\n", 2},
+       [](FileTypeCatalogue& c, Prompter& p) { c.AddFileType(p); },
+       "gif\t1\ntxt\t0\ncss\t0\n.tar gz\t1\n", 3},
       {"All", 1, {},
        [](FileTypeCatalogue& c, Prompter&) { c.SetAllFileTypes(true); },
-       "gif\t1\ntxt\t1\ncss\t1\n", 0},
+       "gif\t1\ntxt\t1\ncss\t1\n", 1},
       {"None", -1, {},
        [](FileTypeCatalogue& c, Prompter&) { c.SetAllFileTypes(false); },
-       "gif\t0\ntxt\t0\ncss\t0\n", 0},
+       "gif\t0\ntxt\t0\ncss\t0\n", -1},
       {"Delete the current row", 1, {},
-       [](FileTypeCatalogue& c, Prompter&) { c.DeleteFileType(); }, "gif\t1\ncss\t0\n", 0},
-      {"Delete without a current row still rewrites", -1, {},
-       [](FileTypeCatalogue& c, Prompter&) { c.DeleteFileType(); },
-       "gif\t1\ntxt\t0\ncss\t0\n", 0},
+       [](FileTypeCatalogue& c, Prompter&) { c.DeleteFileType(); }, "gif\t1\ncss\t0\n", -1},
+      {"Delete without a current row", -1, {},
+       [](FileTypeCatalogue& c, Prompter&) { c.DeleteFileType(); }, unchanged, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,8 +154,11 @@ TEST_F(Catalogue, EditsAreWrittenAtOnce) {
     catalogue.List().SetCurrentRow(c.current_row);
     ScriptedPrompter prompter(c.answers);
     c.edit(catalogue, prompter);
-    EXPECT_EQ(ReadFile(), c.file);
-    EXPECT_EQ(prompter.inputs_, c.inputs);
+    EXPECT_EQ(ReadFile(), start);
+    EXPECT_EQ(prompter.inputs_, c.answers.isEmpty() ? 0 : 1);  // New asks once
+    EXPECT_EQ(catalogue.List().CurrentRow(), c.current_after);
+    ASSERT_TRUE(catalogue.SaveCatalogue());
+    EXPECT_EQ(ReadFile(), c.saved);
   }
 }
 
@@ -165,7 +169,7 @@ TEST_F(Catalogue, NewTypeIsWantedSelectedCurrentAndShowsItsGlyph) {
   EXPECT_EQ(catalogue.List().Picture(1), "clear");
   catalogue.List().SetSelected(0, true);
   ScriptedPrompter prompter({"Jpg"});
-  catalogue.AddFileTypes(prompter);
+  catalogue.AddFileType(prompter);
   const RowList& list = catalogue.List();
   ASSERT_EQ(list.Count(), 3);
   EXPECT_EQ(list.CurrentRow(), 2);
@@ -184,7 +188,7 @@ TEST_F(Catalogue, AFailedSaveKeepsTheChangeInMemory) {
   FileTypeCatalogue catalogue(operations_, dir_.filePath("no/such/dir/Filetypes.lst"));
   catalogue.LoadCatalogue();
   ScriptedPrompter prompter({"gif"});
-  catalogue.AddFileTypes(prompter);
+  catalogue.AddFileType(prompter);
   EXPECT_FALSE(catalogue.SaveCatalogue());
   EXPECT_EQ(catalogue.GetWantedType("a.gif"), "GIF");
 }
@@ -199,6 +203,7 @@ TEST_F(Catalogue, SetupStateIsMadeAtTheFirstTestAndLoadedAgainAfterDiscard) {
   EXPECT_EQ(owner.Get().Catalogue().List().Picture(0), "checked");
 
   owner.Get().Catalogue().SetAllFileTypes(false);
+  ASSERT_TRUE(owner.Get().Catalogue().SaveCatalogue());
   owner.Discard();
   EXPECT_FALSE(owner.Exists());
   EXPECT_EQ(owner.GetWantedType("a.gif"), "");  // the edit came back from the file

@@ -69,8 +69,10 @@ TEST_F(SetupDirectories, DefaultDirFromWhatIsStored) {
   }
   EXPECT_EQ(SetupController::AddPath(""), "/");
   EXPECT_EQ(SetupController::AddPath("/a/"), "/a/");
+  const QString before = user_settings_.destination;
   controller_.DirChange("/tmp");
-  EXPECT_EQ(user_settings_.destination, "/tmp/");
+  EXPECT_EQ(controller_.ChosenDestination(), "/tmp/");
+  EXPECT_EQ(user_settings_.destination, before);  // until OK
 }
 
 TEST_F(SetupDirectories, DirectoryListShowsTheChainThenTheChildren) {
@@ -104,6 +106,35 @@ TEST(SetupController, SmallRules) {
   EXPECT_TRUE(ShowPageSizes(settings));
 }
 
+// Nothing is stored before OK; OK stores every box and makes the directory
+// opened in the list the destination.
+TEST(SetupController, OkStoresTheBoxesAndTheOpenedDirectory) {
+  UserSettings user_settings;
+  user_settings.destination = "/old/";
+  MemorySettings settings;
+  SetupController controller(user_settings, settings);
+  class Silent : public Prompter {
+   public:
+    Answer Message(const QString&, Buttons, const QString&) override { return Answer::Ok; }
+    QString Input(const QString&, const QString&, const QString&) override { return QString(); }
+  } prompter;
+  controller.DirChange("/tmp");
+  EXPECT_TRUE(settings.values.isEmpty());
+  SetupFields fields = controller.ReadFields(QFont("DejaVu Sans", 9));
+  fields.show_size = true;
+  fields.tray = true;
+  fields.connections = 40;
+  fields.email = "me@example.org";
+  controller.Ok(prompter, fields);
+  EXPECT_EQ(user_settings.destination, "/tmp/");
+  EXPECT_EQ(settings.values.value(kKeyDestDir), "/tmp/");
+  EXPECT_EQ(settings.values.value(kKeyShowSize), "1");
+  EXPECT_EQ(settings.values.value(kKeyTray), "1");
+  EXPECT_EQ(settings.values.value(kKeyConnections), "16");
+  EXPECT_EQ(settings.values.value(kKeyEmail), "me@example.org");
+  EXPECT_FALSE(settings.values.contains(kKeyFont));  // the font is FontPicked's to store
+}
+
 TEST(SetupController, OkLeavesAPortThatDoesNotFitInMemoryAlone) {
   UserSettings user_settings;
   MemorySettings settings;
@@ -113,10 +144,13 @@ TEST(SetupController, OkLeavesAPortThatDoesNotFitInMemoryAlone) {
     Answer Message(const QString&, Buttons, const QString&) override { return Answer::Ok; }
     QString Input(const QString&, const QString&, const QString&) override { return QString(); }
   } prompter;
-  controller.Ok(prompter, "", "99999999999", "");
+  SetupFields fields;
+  fields.port = "99999999999";
+  controller.Ok(prompter, fields);
   EXPECT_EQ(user_settings.proxy_port, 1080);
   EXPECT_EQ(settings.values[kKeyProxyPort], "99999999999");
-  controller.Ok(prompter, "", "", "");
+  fields.port = "";
+  controller.Ok(prompter, fields);
   EXPECT_EQ(user_settings.proxy_port, 0);
 }
 

@@ -121,6 +121,40 @@ TEST_F(ProgramPlacesTest, TheDefaultIsFoundInTheSystemDataFoldersToo) {
   EXPECT_EQ(places.CatalogueFile(), Path("system/kelvane/Filetypes.lst"));
 }
 
+// Help -> Support opens the README that came with the program: beside a
+// build's executable, or in the installed data folders; KELVANE_HOME moves
+// the user's things, never the program's documents.
+TEST_F(ProgramPlacesTest, TheReadmeIsFoundWhereTheProgramShippedIt) {
+  Install();
+  WriteAll(Path("usr/share/kelvane/README.md"), "# installed");
+  WriteAll(Path("build/bin/README.md"), "# built");
+  QDir().mkpath(Path("bare/bin"));
+  WriteAll(Path("system/kelvane/README.md"), "# system");
+  QDir().mkpath(Path("opt/kelvane/bin"));
+  const struct {
+    const char* name;
+    QString executable_folder;
+    QString home;
+    QString readme;
+  } cases[] = {
+      {"build folder", Path("build/bin"), "", Path("build/bin/README.md")},
+      {"build folder with KELVANE_HOME", Path("build/bin"), Path("elsewhere"),
+       Path("build/bin/README.md")},
+      {"installed", Path("usr/bin"), "", Path("usr/share/kelvane/README.md")},
+      {"installed with KELVANE_HOME", Path("usr/bin"), Path("elsewhere"),
+       Path("usr/share/kelvane/README.md")},
+      {"a system data folder", Path("opt/kelvane/bin"), "", Path("system/kelvane/README.md")},
+  };
+  qputenv("XDG_DATA_DIRS", Path("system").toUtf8());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ProgramPlaces::For(c.executable_folder, c.home).ReadmeFile(), c.readme);
+  }
+  // Nowhere: the place beside the program, which the opener then reports missing.
+  qputenv("XDG_DATA_DIRS", Path("nowhere").toUtf8());
+  EXPECT_EQ(ProgramPlaces::For(Path("bare/bin"), "").ReadmeFile(), Path("bare/bin/README.md"));
+}
+
 TEST_F(ProgramPlacesTest, AReadOnlyProgramFolderIsTreatedAsInstalled) {
   WriteAll(Path("portable/Filetypes.lst"), "gif\t1\n");
   QFile::setPermissions(Path("portable"), QFile::ReadOwner | QFile::ExeOwner);
@@ -149,6 +183,7 @@ TEST_F(ProgramPlacesTest, TheFirstCatalogueEditMakesTheUsersCopy) {
   EXPECT_FALSE(QFileInfo::exists(UserCatalogue()));
   catalogue.List().SetCurrentRow(1);
   catalogue.ToggleFileType();
+  ASSERT_TRUE(catalogue.SaveCatalogue());
 
   EXPECT_EQ(ReadAll(UserCatalogue()), "gif\t1\nzip\t1\n");
   EXPECT_EQ(ReadAll(Path("usr/share/kelvane/Filetypes.lst")), shipped);

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "core/address/address_secret.h"
+#include "core/run/program_folder.h"
 #include "core/run/settings_keys.h"
 #include "core/run/shell_open.h"
 #include "core/shell/fake_window_host.h"
@@ -146,7 +147,7 @@ TEST_F(ShellControllerTest, AFirstRunAsksUntilTheEmailAddressIsUsable) {
   ASSERT_FALSE(host_.set_geometries.isEmpty());
   EXPECT_EQ(host_.set_geometries.first(), (TwipRect{9100, 4900, 1000, 1000}));
   EXPECT_EQ(host_.geometry, (TwipRect{9100, 10800 - 6870, 7245, 6870}));
-  EXPECT_EQ(host_.shown_address, kDefaultAddress);
+  EXPECT_EQ(host_.shown_address, "");
   EXPECT_EQ(user_settings_.view, ViewMode::Horizontal);
   EXPECT_TRUE(shell_.ViewMenu().horiz_checked);
   EXPECT_TRUE(user_settings_.preview_on);
@@ -505,8 +506,10 @@ TEST_F(ShellControllerTest, ShellOpenTellsWhenItCannotOpen) {
   EXPECT_FALSE(ShellOpen(opener_, prompter_, "/no/such/file"));
   ASSERT_EQ(prompter_.AskedTexts(), QStringList{"Error Executing Application or File Not Found"});
   opener_.works = true;
-  shell_.Command().Support();
-  EXPECT_TRUE(opener_.opened.last().endsWith("/mailform.htm"));
+  shell_.Command().Support();  // the README shipped with the program, a local file
+  EXPECT_EQ(opener_.opened.last(), ProgramPlaces::Current().ReadmeFile());
+  EXPECT_TRUE(opener_.opened.last().endsWith("/README.md"));
+  EXPECT_TRUE(opener_.opened.last().startsWith('/'));
   EXPECT_EQ(prompter_.AskedBoxes().size(), 1);
 }
 

@@ -88,7 +88,7 @@ TEST_F(FindDialogTest, EnterSearchesAndOkBecomesNextUntilNothingIsLeft) {
   EXPECT_EQ(rows_.SelectedRows(), QList<int>{2});
   EXPECT_TRUE(find.isVisible());
   ok->click();  // nothing further: the message, then the window closes
-  EXPECT_EQ(prompter_.AskedTexts(), QStringList{"Search String Not Found."});
+  EXPECT_EQ(prompter_.AskedTexts(), QStringList{"Search text not found."});
   EXPECT_FALSE(find.isVisible());
   EXPECT_EQ(settings_.Value(kKeyFindAll), "False");
 }

@@ -11,9 +11,11 @@
 #include <QLabel>
 #include <QListView>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWindow>
+#include <algorithm>
 #include <optional>
 
 #include "core/lists/workspace.h"
@@ -194,9 +196,7 @@ TEST_F(RetrievalWindowTest, EachFailureShowsItsReasonOnTheStatusLine) {
     }
 
     const QString reason = ExpectedReason(failure, kTimeLimitSeconds, dest_.path());
-    const QString expected = IsFtp(failure.source)
-                                 ? "Error retrieving file : " + reason
-                                 : "Error retrieving file : " + address + " (" + reason + ")";
+    const QString expected = "Error retrieving file: " + reason;  // HTTP and FTP alike
     EXPECT_EQ(status_line->text().toStdString(), expected.toStdString());
     EXPECT_EQ(engine_->workspace.elements_list.SelectedRows(), QList<int>{0});  // kept to try again
     EXPECT_TRUE(QDir(dest_.path()).isEmpty());
@@ -271,7 +271,7 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFollowsTheListAndSavesItsNormalGeometr
   EXPECT_EQ(large->windowTitle(), "Preview");
   EXPECT_EQ(large->Image()->FileName(), dest_.filePath("green.png"));
   EXPECT_TRUE(large->Image()->StretchToFit());  // fitted to the window
-  EXPECT_EQ(large->size(), QSize(ToPixels(5115), ToPixels(4395)));
+  EXPECT_EQ(large->size(), QSize(120, 90));      // a small image: the least size
 
   ClickFile(0);
   EXPECT_EQ(large->windowTitle(), "Preview (red.png)");
@@ -308,6 +308,11 @@ TEST_F(RetrievalWindowTest, TheLargeWindowFitsScrollsAtItsOwnSizeAndEscapeCloses
   ASSERT_NE(scroller, nullptr);
   EXPECT_TRUE(large->Image()->StretchToFit());
   EXPECT_LE(large->Image()->width(), large->width());
+  // Too big for the screen: 80 % of it, in the image's proportions.
+  const QSize screen = window_->screen()->geometry().size();
+  const double scale = std::min(0.8 * screen.width() / 2000, 0.8 * screen.height() / 1500);
+  EXPECT_NEAR(large->width(), 2000 * scale, 1);
+  EXPECT_NEAR(large->height(), 1500 * scale, 1);
 
   emit large->Image()->Clicked();  // the image's own size
   DrainEvents();
@@ -348,6 +353,40 @@ TEST_F(RetrievalWindowTest, PreviewOffEmptiesTheThumbnailAndTheDeleteKeyDeletesT
   ASSERT_EQ(prompter_.AskedTexts(), QStringList{"Delete red.png ?"});
   EXPECT_FALSE(QFile::exists(dest_.filePath("red.png")));
   EXPECT_EQ(window_->FilesView()->model()->rowCount(), 0);
+}
+
+// The thumbnail shows the current row's picture as the arrow keys move it,
+// and keeps it when the delete question is answered No.
+TEST_F(RetrievalWindowTest, TheThumbnailFollowsTheArrowKeysAndStaysAfterNo) {
+  for (const char* path : {"/red.png", "/green.png", "/blue.png"}) Retrieve(Address(path));
+  ImageView* thumbnail = Find<ImageView>("preview_picture_view");
+  QListView* files = window_->FilesView();
+  const auto press = [files](Qt::Key key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(files, &event);
+    DrainEvents();
+  };
+  ClickFile(0);
+  ASSERT_EQ(thumbnail->FileName(), dest_.filePath("red.png"));
+
+  const struct {
+    Qt::Key key;
+    const char* shown;
+  } moves[] = {{Qt::Key_Down, "green.png"}, {Qt::Key_Down, "blue.png"},
+               {Qt::Key_Up, "green.png"},   {Qt::Key_Home, "red.png"},
+               {Qt::Key_End, "blue.png"},   {Qt::Key_Up, "green.png"}};
+  for (const auto& move : moves) {
+    press(move.key);
+    EXPECT_EQ(thumbnail->FileName(), dest_.filePath(move.shown)) << move.shown;
+    EXPECT_TRUE(thumbnail->HasImage());
+  }
+
+  prompter_.QueueAnswer(Prompter::Answer::No);
+  press(Qt::Key_Delete);
+  ASSERT_EQ(prompter_.AskedTexts(), QStringList{"Delete green.png ?"});
+  EXPECT_EQ(files->model()->rowCount(), 3);
+  EXPECT_EQ(thumbnail->FileName(), dest_.filePath("green.png"));
+  EXPECT_TRUE(thumbnail->HasImage());
 }
 
 TEST(ImageViewTest, ShowsWhatQtReadsAndNothingForOtherFiles) {

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QPixmap>
+#include <QPushButton>
+#include <QDir>
 #include <functional>
 
 #include "core/setup/file_type_catalogue.h"
@@ -34,8 +36,8 @@ class FileTypesTab : public SetupFixture {
   }
 };
 
-// Each gesture on the tab, and the file right after it.
-TEST_F(FileTypesTab, EveryGestureIsOnDiskAtOnce) {
+// Each gesture on the tab shows at once and reaches the file with OK.
+TEST_F(FileTypesTab, EveryGestureIsWrittenByOk) {
   const QByteArray start = "gif\t1\ntxt\t0\nmail\t1\n";
   const struct {
     const char* name;
@@ -46,8 +48,9 @@ TEST_F(FileTypesTab, EveryGestureIsOnDiskAtOnce) {
   } cases[] = {
       {"click", {}, [](auto& t, auto& d) { t.Click(d, 1); }, "gif\t1\ntxt\t1\nmail\t1\n", 0},
       {"space", {}, [](auto& t, auto& d) { t.Space(d, 0); }, "gif\t0\ntxt\t0\nmail\t1\n", 0},
-      {"new", {".Jpg", "TXT", "png", ""}, [](auto& t, auto& d) { t.Press(d, "New"); },
-       "gif\t1\ntxt\t0\nmail\t1\njpg\t1\npng\t1\n", 4},
+      {"new asks once", {".Jpg", "png"}, [](auto& t, auto& d) { t.Press(d, "New"); },
+       "gif\t1\ntxt\t0\nmail\t1\njpg\t1\n", 1},
+      {"new with a listed type", {"TXT"}, [](auto& t, auto& d) { t.Press(d, "New"); }, start, 1},
       {"delete current", {}, [](auto& t, auto& d) {
          t.List(d)->setCurrentIndex(t.List(d)->model()->index(0, 0));
          t.Press(d, "Delete");
@@ -62,10 +65,10 @@ TEST_F(FileTypesTab, EveryGestureIsOnDiskAtOnce) {
     prompter_.shown.clear();
     SetupDialog dialog(Context());
     c.gesture(*this, dialog);
-    EXPECT_EQ(ReadCatalogue(), c.file);
+    EXPECT_EQ(ReadCatalogue(), start);  // not before OK
     EXPECT_EQ(prompter_.shown.size(), c.inputs);
     for (const QString& shown : prompter_.shown)
-      EXPECT_EQ(shown, "File Type|Enter file extension :");
+      EXPECT_EQ(shown, "File Type|Enter file extension:");
 
     // Each row shows the glyph of its flag.
     const FileTypeCatalogue& catalogue = owner_.Get().Catalogue();
@@ -74,14 +77,37 @@ TEST_F(FileTypesTab, EveryGestureIsOnDiskAtOnce) {
       EXPECT_EQ(shown,
                 catalogue.Glyph(catalogue.List().Number(row) == 1).value<QPixmap>().cacheKey());
     }
+    dialog.findChild<QPushButton*>("cmdOK")->click();
+    EXPECT_EQ(ReadCatalogue(), c.file);
+    EXPECT_EQ(prompter_.shown.size(), c.inputs);  // OK said nothing
   }
 }
 
-TEST_F(FileTypesTab, DeleteWithoutACurrentRowStillRewritesTheFile) {
+TEST_F(FileTypesTab, OkRewritesTheFileInItsOwnFormAndSaveWritesAtOnce) {
   WriteCatalogue("gif 1\r\ntxt\t0\r\n");
+  {
+    SetupDialog dialog(Context());
+    Press(dialog, "Delete");  // no current row: nothing goes
+    dialog.findChild<QPushButton*>("cmdOK")->click();
+    EXPECT_EQ(ReadCatalogue(), "gif\t1\ntxt\t0\n");
+  }
   SetupDialog dialog(Context());
-  Press(dialog, "Delete");
-  EXPECT_EQ(ReadCatalogue(), "gif\t1\ntxt\t0\n");
+  Press(dialog, "None");
+  Press(dialog, "Save");
+  EXPECT_EQ(ReadCatalogue(), "gif\t0\ntxt\t0\n");
+  EXPECT_TRUE(prompter_.shown.isEmpty());
+}
+
+// OK tells when the file types could not be written, and where.
+TEST_F(FileTypesTab, AFailedWriteIsReported) {
+  WriteCatalogue("gif\t1\n");
+  SetupDialog dialog(Context());
+  Press(dialog, "None");
+  ASSERT_TRUE(QFile::remove(CataloguePath()));
+  ASSERT_TRUE(QDir().mkpath(CataloguePath()));  // a folder where the file goes
+  dialog.findChild<QPushButton*>("cmdOK")->click();
+  EXPECT_EQ(prompter_.shown,
+            QStringList{"Could not save the file types to " + CataloguePath() + "."});
 }
 
 TEST_F(FileTypesTab, GlyphsDifferAndANewTypeIsShownWanted) {

@@ -1,5 +1,6 @@
 #include "gui/setup_dialog.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <functional>
 
 #include "core/run/settings_keys.h"
 #include "core/setup/setup_controller.h"
@@ -123,7 +125,7 @@ TEST_F(SetupDialogTest, AStoredDestinationThatIsGoneGivesTheProgramFolder) {
   EXPECT_EQ(user_settings_.destination, Home());
 }
 
-TEST_F(SetupDialogTest, OpeningAnotherDirectoryAndClosingWithTheCloseBox) {
+TEST_F(SetupDialogTest, AnotherDirectoryBecomesTheDestinationOnlyWithOk) {
   ASSERT_TRUE(QDir().mkpath(Home() + "Download/pics"));
   QFile(Home() + "Download/pics/b.gif").open(QIODevice::WriteOnly);
   QFile(Home() + "Download/pics/A.jpg").open(QIODevice::WriteOnly);
@@ -134,22 +136,77 @@ TEST_F(SetupDialogTest, OpeningAnotherDirectoryAndClosingWithTheCloseBox) {
   ASSERT_NE(pics, nullptr);
   emit tree->itemActivated(pics, 0);
 
-  EXPECT_EQ(user_settings_.destination, Home() + "Download/pics/");
+  EXPECT_EQ(dialog->OpenDir(), Home() + "Download/pics");
+  EXPECT_EQ(user_settings_.destination, Home() + "Download/");  // not before OK
   EXPECT_EQ(ItemTexts(*Child<QListWidget>(*dialog, "File1")), QStringList({"A.jpg", "b.gif"}));
-  Child<QLineEdit>(*dialog, "txtEmail")->setText("me@example.com");
-  Child<QLineEdit>(*dialog, "txtPort")->setText("8080");
 
-  dialog->close();
+  Child<QPushButton>(*dialog, "cmdOK")->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(dialog.isNull());
   EXPECT_FALSE(owner_.Exists());
-  EXPECT_TRUE(prompter_.shown.isEmpty());
-  EXPECT_EQ(user_settings_.destination, Home() + "Download/pics/");  // the run keeps it
-  owner_.GetWantedType("a.gif");  // the next harvest makes the state afresh
   EXPECT_EQ(user_settings_.destination, Home() + "Download/pics/");
-  EXPECT_EQ(Stored(kKeyDestDir), "<absent>");
-  EXPECT_EQ(Stored(kKeyEmail), "<absent>");
-  EXPECT_EQ(Stored(kKeyProxyPort), "<absent>");
+  EXPECT_EQ(Stored(kKeyDestDir), Home() + "Download/pics/");
+  owner_.GetWantedType("a.gif");  // the next harvest makes the state afresh
+  EXPECT_EQ(user_settings_.destination, Home() + "Download/pics/");  // the run keeps it
+}
+
+// Cancel, Escape and the close box leave every setting, the destination and
+// the catalogue file as they were, whatever was changed in the dialog.
+TEST_F(SetupDialogTest, CancelLeavesTheSettingsAndTheCatalogueAsTheyWere) {
+  ASSERT_TRUE(QDir().mkpath(Home() + "Download/pics"));
+  WriteCatalogue("gif\t1\ntxt\t0\n");
+  settings_->Write(kKeyTray, "1");
+  settings_->Write(kKeyConnections, "6");
+  settings_->Write(kKeyEmail, "old@example.com");
+  const QString keys[] = {kKeyShowSize, kKeyTray,      kKeyConnections, kKeyEmail, kKeyDestDir,
+                          kKeyProxyHost, kKeyProxyPort, kKeyFont,        kKeyFontSize};
+  const auto snapshot = [&] {
+    QStringList values;
+    for (const QString& key : keys) values << key + '=' + Stored(key);
+    return values;
+  };
+  const QStringList before = snapshot();
+  const QByteArray catalogue = ReadCatalogue();
+
+  const struct {
+    const char* name;
+    std::function<void(SetupDialog&)> cancel;
+  } ways[] = {
+      {"Cancel", [](SetupDialog& d) { Child<QPushButton>(d, "cmdCancel")->click(); }},
+      {"Escape", [](SetupDialog& d) { Type(&d, Qt::Key_Escape, QString(QChar(0x1b))); }},
+      {"close box", [](SetupDialog& d) { d.close(); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    SetupOpener opener(Context(), nullptr);
+    QPointer<SetupDialog> dialog = opener.ShowModeless();
+    int fonts = 0;
+    QObject::connect(&opener, &SetupOpener::ListFontChanged, [&fonts] { ++fonts; });
+    auto* tree = Child<QTreeWidget>(*dialog, "DirDialog");
+    emit tree->itemActivated(DirItem(*tree, Home() + "Download/pics"), 0);
+    Child<QCheckBox>(*dialog, "chkSize")->click();
+    Child<QCheckBox>(*dialog, "chkTray")->click();
+    Child<QSpinBox>(*dialog, "spinConnections")->setValue(2);
+    Child<QLineEdit>(*dialog, "txtHost")->setText("proxy.local");
+    Child<QLineEdit>(*dialog, "txtPort")->setText("8080");
+    Child<QLineEdit>(*dialog, "txtEmail")->setText("new@example.com");
+    Child<QComboBox>(*dialog, "comboS")->setCurrentText("20");
+    prompter_.answers = {"zip"};
+    dialog->findChild<QAction*>("New")->trigger();
+    dialog->findChild<QAction*>("None")->trigger();
+
+    way.cancel(*dialog);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(ReadCatalogue(), catalogue);
+    EXPECT_EQ(user_settings_.destination, Home() + "Download/");
+    EXPECT_EQ(fonts, 0);
+    EXPECT_FALSE(owner_.Exists());
+    EXPECT_EQ(owner_.GetWantedType("a.gif"), "GIF");  // the file's types again
+    EXPECT_EQ(owner_.GetWantedType("a.zip"), "");
+    owner_.Discard();
+  }
 }
 
 TEST_F(SetupDialogTest, CreatingAndRemovingDirectories) {
@@ -166,9 +223,9 @@ TEST_F(SetupDialogTest, CreatingAndRemovingDirectories) {
   new_dir->click();  // cancelled: nothing
   prompter_.answers = {"fresh"};
   new_dir->click();  // exists already
-  EXPECT_EQ(prompter_.shown, QStringList({"Create Directory:|Enter Directory Name:",
-                                          "Create Directory:|Enter Directory Name:",
-                                          "Create Directory:|Enter Directory Name:",
+  EXPECT_EQ(prompter_.shown, QStringList({"Create folder|Enter folder name:",
+                                          "Create folder|Enter folder name:",
+                                          "Create folder|Enter folder name:",
                                           "Could not create directory."}));
   prompter_.shown.clear();
 
@@ -253,7 +310,7 @@ TEST_F(SetupDialogTest, OkStoresTheBoxesAndAsksForARestartOnlyWhenTheProxyChange
   }
 }
 
-TEST_F(SetupDialogTest, FontAndSizePicksApplyAtOnce) {
+TEST_F(SetupDialogTest, FontAndSizePicksApplyWithOk) {
   settings_->Write(kKeyFontSize, "11");
   SetupOpener opener(Context(), nullptr);
   SetupDialog* dialog = opener.ShowModeless();
@@ -277,17 +334,32 @@ TEST_F(SetupDialogTest, FontAndSizePicksApplyAtOnce) {
   EXPECT_EQ(fonts.count(), 0);  // showing the stored texts applies nothing
 
   const QString family = families.back();
-  emit family_box->activated(int(families.size()) - 1);
-  emit size_box->activated(sizes.indexOf("14"));
-  ASSERT_EQ(fonts.count(), 2);
-  const QFont last = fonts.at(1);
-  EXPECT_EQ(last.family(), family);
-  EXPECT_EQ(last.pointSizeF(), 14.0);
+  family_box->setCurrentIndex(int(families.size()) - 1);
+  size_box->setCurrentIndex(int(sizes.indexOf("14")));
+  EXPECT_EQ(fonts.count(), 0);
+  EXPECT_EQ(Stored(kKeyFont), "<absent>");
+  Child<QPushButton>(*dialog, "cmdOK")->click();
+  ASSERT_EQ(fonts.count(), 1);
+  EXPECT_EQ(fonts.at(0).family(), family);
+  EXPECT_EQ(fonts.at(0).pointSizeF(), 14.0);
   EXPECT_EQ(Stored(kKeyFont), family);
   EXPECT_EQ(Stored(kKeyFontSize), "14");
 }
 
-TEST_F(SetupDialogTest, CheckBoxesTakeEffectAtOnce) {
+// OK with the font boxes as they opened stores no font: the list keeps
+// following the desktop's.
+TEST_F(SetupDialogTest, OkWithoutAFontPickStoresNoFont) {
+  SetupOpener opener(Context(), nullptr);
+  SetupDialog* dialog = opener.ShowModeless();
+  int fonts = 0;
+  QObject::connect(&opener, &SetupOpener::ListFontChanged, [&fonts] { ++fonts; });
+  Child<QPushButton>(*dialog, "cmdOK")->click();
+  EXPECT_EQ(fonts, 0);
+  EXPECT_EQ(Stored(kKeyFont), "<absent>");
+  EXPECT_EQ(Stored(kKeyFontSize), "<absent>");
+}
+
+TEST_F(SetupDialogTest, CheckBoxesAreStoredByOk) {
   settings_->Write(kKeyTray, "1");
   SetupDialog dialog(Context());
   auto* sizes = Child<QCheckBox>(dialog, "chkSize");
@@ -298,13 +370,16 @@ TEST_F(SetupDialogTest, CheckBoxesTakeEffectAtOnce) {
   EXPECT_TRUE(tray->isChecked());
   sizes->click();
   tray->click();
+  EXPECT_EQ(Stored(kKeyShowSize), "<absent>");
+  EXPECT_EQ(Stored(kKeyTray), "1");
+  Child<QPushButton>(dialog, "cmdOK")->click();
   EXPECT_EQ(Stored(kKeyShowSize), "1");
   EXPECT_TRUE(ShowPageSizes(*settings_));
   EXPECT_EQ(Stored(kKeyTray), "0");
 }
 
 // "Connections per server" shows the setting (4 when none is stored, an
-// out-of-range one kept within 1 to 16) and stores each change at once.
+// out-of-range one kept within 1 to 16) and OK stores the change.
 TEST_F(SetupDialogTest, ConnectionsPerServerShowsAndStoresTheSetting) {
   const struct {
     const char* stored;
@@ -319,6 +394,8 @@ TEST_F(SetupDialogTest, ConnectionsPerServerShowsAndStoresTheSetting) {
     EXPECT_EQ(connections->minimum(), 1);
     EXPECT_EQ(connections->maximum(), 16);
     connections->setValue(c.shown == 16 ? 2 : c.shown + 1);
+    EXPECT_EQ(Stored(kKeyConnections), c.stored != nullptr ? c.stored : "<absent>");
+    Child<QPushButton>(dialog, "cmdOK")->click();
     EXPECT_EQ(Stored(kKeyConnections), QString::number(connections->value()));
     EXPECT_EQ(ConnectionsPerServer(*settings_), connections->value());
   }

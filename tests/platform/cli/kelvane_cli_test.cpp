@@ -322,7 +322,7 @@ TEST_F(KelvaneCliTest, GetStoresUniqueNamesAndReportsFailure) {
     EXPECT_EQ(stored, QStringList({dest + "/data.bin", dest + "/data_copy1.bin"}));
     EXPECT_EQ(FileBytes(dest + "/data.bin"), "first");
     EXPECT_EQ(FileBytes(dest + "/data_copy1.bin").size(), 7);
-    EXPECT_TRUE(result.err.contains(missing + ": Error retrieving file (HTTP 404"))
+    EXPECT_TRUE(result.err.contains(missing + ": Error retrieving file: HTTP 404"))
         << result.err.toStdString();
   }
 }
@@ -421,8 +421,7 @@ TEST_F(KelvaneCliTest, GetFailsWithTheReasonOfEachFailure) {
     EXPECT_EQ(run.process->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.process->exitCode(), 1);
     const QString reason = ExpectedReason(*run.failure, kTimeLimitSeconds, run.dest);
-    const QString why = IsFtp(run.failure->source) ? "Error retrieving file : " + reason
-                                                   : "Error retrieving file (" + reason + ")";
+    const QString why = "Error retrieving file: " + reason;
     EXPECT_EQ(QString::fromUtf8(run.process->readAllStandardError()),
               "kelvane-cli: " + run.address + ": " + why + "\n");
     EXPECT_TRUE(run.process->readAllStandardOutput().isEmpty());

@@ -74,9 +74,9 @@ TEST_F(FtpRetrievalTest, AFileArrivesByteForByteAndASecondRetrievalIsADuplicate)
   EXPECT_EQ(rig_.Stored("data.bin"), Pattern(3 * 1024 * 1024 + 17));
   EXPECT_EQ(rig_.ListedFiles(), QStringList{"data.bin"});
   EXPECT_EQ(rig_.status.Status(1), "Done");
-  EXPECT_TRUE(first_panel.contains("Connecting via FTP : 127.0.0.1"));
+  EXPECT_TRUE(first_panel.contains("Connecting via FTP: 127.0.0.1"));
   EXPECT_TRUE(first_panel.contains("Logging in to FTP Site"));
-  EXPECT_TRUE(first_panel.contains("Retrieving File : data.bin"));
+  EXPECT_TRUE(first_panel.contains("Retrieving File: data.bin"));
   EXPECT_TRUE(first_panel.contains("Connected, Retrieving File (%100)"));
   EXPECT_EQ(rig_.last_ftp_client->UserName(), "anonymous");
   EXPECT_EQ(rig_.last_ftp_client->Password(), "me@example.com");
@@ -117,7 +117,7 @@ TEST_F(FtpRetrievalTest, AServerErrorIsShownWithItsReplyAndNothingIsKept) {
   QString text = Address("/pub/missing.bin");
   rig_.last = rig_.RetrieveOne(text);
   EXPECT_EQ(rig_.last.outcome, Outcome::Failed);
-  EXPECT_TRUE(rig_.status.Status(1).startsWith("Error retrieving file : 550"))
+  EXPECT_TRUE(rig_.status.Status(1).startsWith("Error retrieving file: 550"))
       << rig_.status.Status(1).toStdString();
   EXPECT_TRUE(rig_.StoredNames().isEmpty());
   EXPECT_TRUE(rig_.ListedFiles().isEmpty());
@@ -139,7 +139,7 @@ TEST_F(FtpRetrievalTest, ALoginRowFindsItsPasswordInNetrcOrSaysItNeedsOne) {
   QString text = QString("ftp://alice@127.0.0.1:%1/home/alice/notes.txt").arg(server_->Port());
   rig_.last = rig_.RetrieveOne(text);
   EXPECT_EQ(rig_.last.outcome, Outcome::Failed);
-  EXPECT_EQ(rig_.status.Status(1), "Error retrieving file : password needed for alice@127.0.0.1");
+  EXPECT_EQ(rig_.status.Status(1), "Error retrieving file: password needed for alice@127.0.0.1");
   EXPECT_TRUE(rig_.StoredNames().isEmpty());
 
   QFile file(netrc);
@@ -161,7 +161,7 @@ TEST_F(FtpRetrievalTest, FailuresSayWhatHappenedAndNeverShowThePassword) {
   rig_.batch.SetTimeoutSeconds(1);
   QString text = QString("ftp://u:hidden@127.0.0.1:%1/a.bin").arg(silent.Port());
   rig_.last = rig_.RetrieveOne(text);
-  EXPECT_EQ(rig_.status.Status(1), "Error retrieving file : Timed out waiting for the server");
+  EXPECT_EQ(rig_.status.Status(1), "Error retrieving file: Timed out waiting for the server");
 
   FtpTestServer cut;
   ASSERT_TRUE(cut.StartScripted(R"({
@@ -174,7 +174,7 @@ TEST_F(FtpRetrievalTest, FailuresSayWhatHappenedAndNeverShowThePassword) {
   rig_.last = rig_.RetrieveOne(text);
   // Not the last cheerful reply ("150 Opening ..."), but how far it got.
   const QString why = rig_.status.Status(1);
-  EXPECT_TRUE(why.startsWith("Error retrieving file : Connection closed after ") &&
+  EXPECT_TRUE(why.startsWith("Error retrieving file: Connection closed after ") &&
               why.endsWith(" bytes of 4000 bytes"))
       << why.toStdString();
   EXPECT_TRUE(rig_.StoredNames().isEmpty());

@@ -116,10 +116,10 @@ TEST_F(HttpRetrievalTest, AFailedTransferKeepsNothingAndTheNextOneStartsClean) {
     QString text = address;
     rig_.last = rig_.RetrieveOne(text);
     EXPECT_EQ(rig_.last.outcome, Outcome::Failed);
-    // Which file, and why.
-    EXPECT_TRUE(rig_.status.Status(1).startsWith("Error retrieving file : " + address + " ("))
+    // Why, in the one form of every retrieval failure.
+    EXPECT_TRUE(rig_.status.Status(1).startsWith("Error retrieving file: "))
         << rig_.status.Status(1).toStdString();
-    EXPECT_TRUE(rig_.status.Status(1).endsWith(")"));
+    EXPECT_GT(rig_.status.Status(1).size(), QString("Error retrieving file: ").size());
     EXPECT_TRUE(rig_.StoredNames().isEmpty());
     EXPECT_TRUE(rig_.ListedFiles().isEmpty());
     EXPECT_EQ(rig_.preview.ThumbnailFile(), "");
@@ -148,7 +148,7 @@ TEST_F(HttpRetrievalTest, ABatchEndsWithHowManyWereRetrievedAndKeepsTheFailedRow
   EXPECT_EQ(lines.last(), "");
   const QString status = rig_.status.Status(1);
   EXPECT_TRUE(status.startsWith("3 retrieved, 2 failed (failed rows stay selected; last: "
-                                "Error retrieving file : " + Address("/status/500") + " ("))
+                                "Error retrieving file: HTTP 500"))
       << status.toStdString();
   EXPECT_EQ(rig_.ListedFiles().size(), 3);
 

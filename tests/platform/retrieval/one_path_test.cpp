@@ -136,7 +136,7 @@ TEST_P(OnePathTest, OneConnectionAndFourGiveTheSameFilesNamesAndTexts) {
   EXPECT_EQ(one.last_status, "4 retrieved, 1 failed (failed rows stay selected; last: " +
                                  one.failures[0] + ")");
   for (const AwkwardAddress& address : kAwkwardAddresses)
-    EXPECT_TRUE(one.status_texts.contains("Retrieving File : " + StoredName(address)))
+    EXPECT_TRUE(one.status_texts.contains("Retrieving File: " + StoredName(address)))
         << address.served;
   EXPECT_TRUE(one.status_texts.contains("Done"));
 

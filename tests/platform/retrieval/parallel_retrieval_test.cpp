@@ -145,7 +145,7 @@ TEST_P(ParallelRetrievalTest, AMissingFileFailsAloneWithItsReason) {
       continue;
     }
     EXPECT_EQ(outcome.address, addresses[1]);
-    EXPECT_TRUE(outcome.reason.startsWith("Error retrieving file : "))
+    EXPECT_TRUE(outcome.reason.startsWith("Error retrieving file: "))
         << outcome.reason.toStdString();
     EXPECT_TRUE(outcome.reason.contains(GetParam() == Protocol::Http ? "404" : "550"))
         << outcome.reason.toStdString();

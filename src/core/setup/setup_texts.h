@@ -18,8 +18,8 @@ inline constexpr QLatin1String kTabGeneral("General");
 inline constexpr QLatin1String kDirectoryHelp(
     "Please choose the destination directory where your downloaded files are to be saved.");
 inline constexpr QLatin1String kNewDir("Create Directory");
-inline constexpr QLatin1String kNewDirPrompt("Enter folder name:");
-inline constexpr QLatin1String kNewDirTitle("Create folder");
+inline constexpr QLatin1String kNewDirPrompt("Enter directory name:");
+inline constexpr QLatin1String kNewDirTitle("Create directory");
 inline constexpr QLatin1String kNewDirFailed("Could not create directory.");
 inline constexpr QLatin1String kRemoveDirFailed("Could not remove directory.");
 // OK could not write the file types; %1 is the catalogue's path.

@@ -223,9 +223,9 @@ TEST_F(SetupDialogTest, CreatingAndRemovingDirectories) {
   new_dir->click();  // cancelled: nothing
   prompter_.answers = {"fresh"};
   new_dir->click();  // exists already
-  EXPECT_EQ(prompter_.shown, QStringList({"Create folder|Enter folder name:",
-                                          "Create folder|Enter folder name:",
-                                          "Create folder|Enter folder name:",
+  EXPECT_EQ(prompter_.shown, QStringList({"Create directory|Enter directory name:",
+                                          "Create directory|Enter directory name:",
+                                          "Create directory|Enter directory name:",
                                           "Could not create directory."}));
   prompter_.shown.clear();
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -15,7 +16,7 @@
 
 #include "core/run/program_folder.h"
 #include "core/setup/file_type_catalogue.h"
-#include "platform/desktop_type_icons.h"
+#include "gui/desktop_type_icons.h"
 
 namespace kelvane {
 namespace {
@@ -51,7 +52,9 @@ SetupDialog::~SetupDialog() { DiscardState(); }
 
 void SetupDialog::Load() {
   list_font_ = context_.list_font ? context_.list_font() : font();
-  const SetupFields fields = controller_.ReadFields(list_font_);
+  const double points =
+      list_font_.pointSizeF() > 0 ? list_font_.pointSizeF() : QFontInfo(list_font_).pointSizeF();
+  const SetupFields fields = controller_.ReadFields(list_font_.family(), points);
   chk_size_->setChecked(fields.show_size);
   txt_host_->setText(fields.host);
   txt_port_->setText(fields.port);

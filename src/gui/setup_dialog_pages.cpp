@@ -216,11 +216,16 @@ QWidget* SetupDialog::BuildGeneralPage() {
     box->setInsertPolicy(QComboBox::NoInsert);
   }
   connect(combo_f_, &QComboBox::activated, this, [this](int index) {
-    list_font_ = controller_.FontPicked(list_font_, combo_f_->itemText(index));
+    const std::optional<QString> family = controller_.FontPicked(combo_f_->itemText(index));
+    if (family) {
+      list_font_.setFamily(*family);
+      list_font_.setFamilies({*family});
+    }
     emit ListFontChanged(list_font_);
   });
   connect(combo_s_, &QComboBox::activated, this, [this](int index) {
-    list_font_ = controller_.SizePicked(list_font_, combo_s_->itemText(index));
+    const std::optional<double> points = controller_.SizePicked(combo_s_->itemText(index));
+    if (points) list_font_.setPointSizeF(*points);
     emit ListFontChanged(list_font_);
   });
 

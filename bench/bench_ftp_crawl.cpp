@@ -47,12 +47,6 @@ double CpuMs() {
   return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-class NoIcons : public TypeIcons {
- public:
-  QString GetDefaultIcon(const QString&) override { return QString(); }
-  QIcon ExtractTypeIcon(const QString&) override { return QIcon(); }
-};
-
 class SilentPrompter : public Prompter {
  public:
   Answer Message(const QString&, Buttons, const QString&) override { return Answer::Ok; }
@@ -76,7 +70,7 @@ struct CrawlRig {
   StatusModel status;
   CommandState buttons;
   Workspace workspace;
-  NoIcons icons;
+  NoTypeIcons icons;
   ElementList elements{workspace.elements_list, icons, status};
   SilentPrompter prompter;
   FtpEngine crawl_client;

@@ -64,18 +64,12 @@ void BM_AddMillionMixedCaseRowsWithDuplicateTest(benchmark::State& state) {
 }
 BENCHMARK(BM_AddMillionMixedCaseRowsWithDuplicateTest)->Unit(benchmark::kMillisecond);
 
-class NoIcons : public kelvane::TypeIcons {
- public:
-  QString GetDefaultIcon(const QString&) override { return QString(); }
-  QIcon ExtractTypeIcon(const QString&) override { return QIcon(); }
-};
-
 // The elements list's own way in: the duplicate test and the append share one
 // look-up. Also the longest single add: a growing index must not stall it.
 void BM_AddMillionElements(benchmark::State& state) {
   const QStringList& addresses = Addresses(false);
   const QString type = QStringLiteral(".gif");
-  NoIcons icons;
+  kelvane::NoTypeIcons icons;
   kelvane::StatusModel status;
   double longest_ms = 0;
   for (auto _ : state) {

@@ -19,7 +19,7 @@
 #include "core/run/status_model.h"
 #include "gui/list_selection_sync.h"
 #include "gui/long_list_view.h"
-#include "platform/desktop_type_icons.h"
+#include "gui/desktop_type_icons.h"
 
 namespace {
 

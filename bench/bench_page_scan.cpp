@@ -37,12 +37,6 @@ constexpr qsizetype kPageBytes = 20 * 1024 * 1024;
 
 QString page_path;  // from --page
 
-class NoIcons : public TypeIcons {
- public:
-  QString GetDefaultIcon(const QString&) override { return {}; }
-  QIcon ExtractTypeIcon(const QString&) override { return {}; }
-};
-
 // References of every kind the scan meets: wanted files, unwanted ones,
 // bare hosts, form targets, e-mail links and repeats.
 QString Reference(int i) {
@@ -102,7 +96,7 @@ void ScanPage(benchmark::State& state) {
   UserSettings user_settings;
   CurrentPage current_page;
   SetupStateOwner setup(operations, dir.filePath("Filetypes.lst"));
-  NoIcons icons;
+  NoTypeIcons icons;
   StatusModel status;
   NetworkTransferControl transfer;  // not used: the page is local
   PageFetch fetch(operations, user_settings, transfer);

@@ -79,12 +79,6 @@ class NoOpener : public ShellOpener {
   bool Open(const QString&) override { return true; }
 };
 
-class NoIcons : public TypeIcons {
- public:
-  QString GetDefaultIcon(const QString&) override { return QString(); }
-  QIcon ExtractTypeIcon(const QString&) override { return QIcon(); }
-};
-
 // The connect step as the program puts it together, with either browser.
 struct Harness {
   QTemporaryDir dir;
@@ -97,7 +91,7 @@ struct Harness {
   NoOpener opener;
   ShellController shell{operations, user_settings, current_page, store, prompter, guard, opener};
   Workspace workspace;
-  NoIcons icons;
+  NoTypeIcons icons;
   ElementList elements{workspace.elements_list, icons, shell.Status()};
   NetworkTransferControl transfer;
   NetworkHttpClient http;

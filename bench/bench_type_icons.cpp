@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QStringList>
 
-#include "platform/desktop_type_icons.h"
+#include "gui/desktop_type_icons.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/shell/shell_controller.h"
 #include "gui/gui_prompter.h"
 #include "gui/program_window.h"
-#include "platform/desktop_open.h"
+#include "gui/desktop_open.h"
 #include "platform/ini_settings_store.h"
 #include "platform/instance_channel.h"
 #include "platform/single_instance.h"

@@ -4,14 +4,15 @@
 #include "core/shell/list_menus.h"
 #include "core/shell/setup_load_steps.h"
 #include "engine/engine.h"
+#include "gui/desktop_type_icons.h"
 #include "gui/harvest_window_binding.h"
 #include "gui/list_menu_binding.h"
 #include "gui/main_window.h"
 #include "gui/outputs_binding.h"
+#include "gui/override_cursor_display.h"
 #include "gui/retrieval_binding.h"
 #include "gui/setup_dialog_opener.h"
 #include "gui/web_engine_browser.h"
-#include "platform/desktop_type_icons.h"
 
 namespace kelvane {
 
@@ -27,6 +28,7 @@ struct ProgramWindow {
   ProgramWindow& operator=(const ProgramWindow&) = delete;
 
   ShellController& shell;
+  OverrideCursorDisplay pointer_display;
   SetupStateOwner setup_state;
   SetupLoadSteps setup;
   DesktopTypeIcons type_icons;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -16,7 +17,7 @@
 #include "core/run/program_folder.h"
 #include "core/setup/file_type_catalogue.h"
 #include "core/setup/setup_texts.h"
-#include "platform/desktop_type_icons.h"
+#include "gui/desktop_type_icons.h"
 
 namespace kelvane {
 namespace {
@@ -52,7 +53,9 @@ SetupDialog::~SetupDialog() { DiscardState(); }
 
 void SetupDialog::Load() {
   list_font_ = context_.list_font ? context_.list_font() : font();
-  const SetupFields fields = controller_.ReadFields(list_font_);
+  const double points =
+      list_font_.pointSizeF() > 0 ? list_font_.pointSizeF() : QFontInfo(list_font_).pointSizeF();
+  const SetupFields fields = controller_.ReadFields(list_font_.family(), points);
   loaded_ = fields;
   chk_size_->setChecked(fields.show_size);
   txt_host_->setText(fields.host);
@@ -197,9 +200,16 @@ void SetupDialog::SaveAndClose() {
 // following the desktop's font until one is picked.
 void SetupDialog::ApplyFont(const SetupFields& shown) {
   const QFont before = list_font_;
-  if (shown.font != loaded_.font) list_font_ = controller_.FontPicked(list_font_, shown.font);
-  if (shown.font_size != loaded_.font_size)
-    list_font_ = controller_.SizePicked(list_font_, shown.font_size);
+  if (shown.font != loaded_.font) {
+    if (const std::optional<QString> family = controller_.FontPicked(shown.font)) {
+      list_font_.setFamily(*family);
+      list_font_.setFamilies({*family});
+    }
+  }
+  if (shown.font_size != loaded_.font_size) {
+    if (const std::optional<double> points = controller_.SizePicked(shown.font_size))
+      list_font_.setPointSizeF(*points);
+  }
   if (list_font_ != before) emit ListFontChanged(list_font_);
 }
 

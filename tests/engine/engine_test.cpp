@@ -61,7 +61,7 @@ class EngineTest : public ::testing::Test {
   ShellController shell_{operations_, user_settings_, current_page_, store_, prompter_, guard_,
                          opener_};
   HeadlessBrowser browser_;
-  NullIcons icons_;
+  NoTypeIcons icons_;
   SetupStateOwner setup_state_{operations_, QString()};
 };
 

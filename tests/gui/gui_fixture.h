@@ -13,7 +13,7 @@
 #include "core/run/user_settings.h"
 #include "core/shell/shell_controller.h"
 #include "gui/program_window.h"
-#include "platform/desktop_open.h"
+#include "gui/desktop_open.h"
 #include "platform/ini_settings_store.h"
 #include "platform/single_instance.h"
 #include "support/scripted_prompter.h"

@@ -141,12 +141,6 @@ QHash<QString, int> ExpectedRows(const QString& root, const QString& prefix, boo
   return rows;
 }
 
-class NoIcons : public TypeIcons {
- public:
-  QString GetDefaultIcon(const QString&) override { return QString(); }
-  QIcon ExtractTypeIcon(const QString&) override { return QIcon(); }
-};
-
 // A crawl's parts as the program wires them, over one FTP client.
 struct CrawlRig {
   explicit CrawlRig(std::function<QString(const QString&)> wanted)
@@ -160,7 +154,7 @@ struct CrawlRig {
   StatusModel status;
   CommandState buttons;
   Workspace workspace;
-  NoIcons icons;
+  NoTypeIcons icons;
   ElementList elements{workspace.elements_list, icons, status};
   ScriptedPrompter prompter;
   FtpEngine crawl_client;

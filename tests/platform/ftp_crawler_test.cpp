@@ -48,12 +48,6 @@ const char* ServerName(Server server) {
   return "?";
 }
 
-class NoIcons : public TypeIcons {
- public:
-  QString GetDefaultIcon(const QString&) override { return QString(); }
-  QIcon ExtractTypeIcon(const QString&) override { return QIcon(); }
-};
-
 // The served tree; txt and zip are wanted, exe is not.
 const char* const kTreeFiles[] = {
     "a.txt",          "b.zip",         "setup.exe",          "README",
@@ -254,7 +248,7 @@ class FtpCrawlerTest : public ::testing::Test {
   StatusModel status_;
   CommandState buttons_;
   Workspace workspace_;
-  NoIcons icons_;
+  NoTypeIcons icons_;
   ElementList elements_{workspace_.elements_list, icons_, status_};
   ScriptedPrompter prompter_;
   FtpEngine crawl_client_;

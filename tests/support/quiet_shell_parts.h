@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QIcon>
 #include <QString>
 
 #include "core/lists/type_icons.h"
@@ -9,14 +8,9 @@
 
 namespace kelvane::testing {
 
-// The parts of the shell that reach the desktop, doing nothing: no icons, any
+// The parts of the shell that reach the desktop, doing nothing: no icons
+// (NoTypeIcons), any
 // number of instances, and nothing opened.
-class NullIcons : public TypeIcons {
- public:
-  QString GetDefaultIcon(const QString&) override { return {}; }
-  QIcon ExtractTypeIcon(const QString&) override { return {}; }
-};
-
 class NoGuard : public InstanceGuard {
  public:
   bool TryClaim() override { return true; }

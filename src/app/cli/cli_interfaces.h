@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QIcon>
 #include <QString>
 #include <functional>
 
-#include "core/lists/type_icons.h"
 #include "core/run/prompter.h"
 #include "core/run/shell_opener.h"
 #include "core/shell/instance_guard.h"
@@ -39,13 +37,6 @@ class CliInstanceGuard : public InstanceGuard {
 class CliOpener : public ShellOpener {
  public:
   bool Open(const QString&) override { return false; }
-};
-
-// Rows printed as text carry no icons.
-class CliTypeIcons : public TypeIcons {
- public:
-  QString GetDefaultIcon(const QString&) override { return QString(); }
-  QIcon ExtractTypeIcon(const QString&) override { return QIcon(); }
 };
 
 }  // namespace kelvane

@@ -10,6 +10,7 @@
 #include "app/cli/cli_progress.h"
 #include "core/harvest/current_page.h"
 #include "core/harvest/headless_browser.h"
+#include "core/lists/type_icons.h"
 #include "core/outputs/email_walk.h"
 #include "core/retrieval/retrieval_queue.h"
 #include "core/run/operations.h"
@@ -75,7 +76,7 @@ class CliSession {
   ShellController shell_;
   std::unique_ptr<CliProgress> progress_;
   std::unique_ptr<SetupStateOwner> setup_state_;
-  CliTypeIcons icons_;
+  NoTypeIcons icons_;
   HeadlessBrowser browser_;
   // Built once the settings and options are applied.
   std::unique_ptr<Engine> engine_;

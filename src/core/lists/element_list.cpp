@@ -29,8 +29,7 @@ void ElementList::AddElement(const QString& given_address, const QString& type_t
       address, type_text,
       [this, &type_text, origin] {
         // The icon lookup wants the dot that a crawled row's type lacks.
-        return QVariant(
-            icons_.GetTypeIcon(origin == ElementOrigin::Crawl ? '.' + type_text : type_text));
+        return icons_.GetTypeIcon(origin == ElementOrigin::Crawl ? '.' + type_text : type_text);
       },
       sameness);
 }

@@ -2,11 +2,11 @@
 
 namespace kelvane {
 
-QIcon TypeIcons::GetTypeIcon(const QString& type, int slot) {
+QVariant TypeIcons::GetTypeIcon(const QString& type, int slot) {
   const CaseBlindKey key{type};
   auto kept = by_type_.constFind(key);
   if (kept == by_type_.constEnd()) kept = by_type_.insert(key, LookUp(type));
-  if (!kept->isNull()) slots_[slot] = *kept;
+  if (kept->isValid()) slots_[slot] = *kept;
   return slots_.value(slot);
 }
 
@@ -15,10 +15,10 @@ void TypeIcons::ClearCache() {
   slots_.clear();
 }
 
-QIcon TypeIcons::LookUp(const QString& type) {
+QVariant TypeIcons::LookUp(const QString& type) {
   QString name = GetDefaultIcon(type);
   if (name.isEmpty()) name = GetDefaultIcon(QStringLiteral(".htm"));
-  if (name.isEmpty()) return QIcon();
+  if (name.isEmpty()) return QVariant();
   return ExtractTypeIcon(name);
 }
 

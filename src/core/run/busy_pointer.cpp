@@ -1,18 +1,20 @@
 #include "core/run/busy_pointer.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-
 namespace kelvane {
+namespace {
 
-BusyPointer::BusyPointer() {
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
-  QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-  shown_ = true;
+PointerDisplay* installed_display = nullptr;
+
+}  // namespace
+
+void InstallPointerDisplay(PointerDisplay* display) { installed_display = display; }
+
+BusyPointer::BusyPointer(PointerDisplay::Kind kind) : display_(installed_display) {
+  if (display_ != nullptr) display_->ShowBusy(kind);
 }
 
 BusyPointer::~BusyPointer() {
-  if (shown_) QGuiApplication::restoreOverrideCursor();
+  if (display_ != nullptr) display_->Restore();
 }
 
 }  // namespace kelvane

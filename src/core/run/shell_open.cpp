@@ -1,15 +1,19 @@
 #include "core/run/shell_open.h"
 
-#include <QCursor>
-#include <QGuiApplication>
+#include "core/run/busy_pointer.h"
 
 namespace kelvane {
+namespace {
+
+bool OpenShowingBusy(ShellOpener& opener, const QString& target) {
+  BusyPointer pointer(PointerDisplay::Kind::kWorking);
+  return opener.Open(target);
+}
+
+}  // namespace
 
 bool ShellOpen(ShellOpener& opener, Prompter& prompter, const QString& target) {
-  const bool has_cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-  if (has_cursor) QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
-  const bool opened = opener.Open(target);
-  if (has_cursor) QGuiApplication::restoreOverrideCursor();
+  const bool opened = OpenShowingBusy(opener, target);
   if (!opened) prompter.Message(kShellOpenFailed, Prompter::Buttons::Ok);
   return opened;
 }

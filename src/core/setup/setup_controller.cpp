@@ -2,7 +2,6 @@
 
 #include <QCollator>
 #include <QDir>
-#include <QFontInfo>
 #include <limits>
 
 #include "core/run/setting_forms.h"
@@ -35,17 +34,15 @@ QString CleanAbsolute(const QString& path) { return QDir::cleanPath(QDir(path).a
 SetupController::SetupController(UserSettings& user_settings, SettingsStore& settings)
     : user_settings_(user_settings), settings_(settings) {}
 
-SetupFields SetupController::ReadFields(const QFont& list_font) const {
-  const double size =
-      list_font.pointSizeF() > 0 ? list_font.pointSizeF() : QFontInfo(list_font).pointSizeF();
+SetupFields SetupController::ReadFields(const QString& list_family, double list_points) const {
   SetupFields fields;
   fields.show_size = ShowPageSizes(settings_);
   fields.host = settings_.Read(kKeyProxyHost, kDefaultProxyHost);
   fields.port = settings_.Read(kKeyProxyPort, kDefaultProxyPort);
   fields.email = settings_.Read(kKeyEmail, kDefaultEmail);
   fields.tray = settings_.Read(kKeyTray, kDefaultTray) == QLatin1String("1");
-  fields.font = settings_.Read(kKeyFont, list_font.family());
-  fields.font_size = settings_.Read(kKeyFontSize, NumberText(size));
+  fields.font = settings_.Read(kKeyFont, list_family);
+  fields.font_size = settings_.Read(kKeyFontSize, NumberText(list_points));
   fields.connections = ConnectionsPerServer(settings_);
   return fields;
 }
@@ -100,20 +97,17 @@ QStringList SetupController::FontSizes() {
   return sizes;
 }
 
-QFont SetupController::FontPicked(QFont list_font, const QString& family) {
-  if (family.isEmpty()) return list_font;
-  list_font.setFamily(family);
-  list_font.setFamilies({family});
+std::optional<QString> SetupController::FontPicked(const QString& family) {
+  if (family.isEmpty()) return std::nullopt;
   settings_.Write(kKeyFont, family);
-  return list_font;
+  return family;
 }
 
-QFont SetupController::SizePicked(QFont list_font, const QString& size) {
+std::optional<double> SetupController::SizePicked(const QString& size) {
   double points = 0;
-  if (!ConvertNumber(size, &points) || points <= 0) return list_font;
-  list_font.setPointSizeF(points);
+  if (!ConvertNumber(size, &points) || points <= 0) return std::nullopt;
   settings_.Write(kKeyFontSize, size);
-  return list_font;
+  return points;
 }
 
 void SetupController::Ok(Prompter& prompter, const SetupFields& fields) {

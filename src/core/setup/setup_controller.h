@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFont>
+#include <optional>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -39,8 +40,9 @@ class SetupController {
   SetupController(UserSettings& user_settings, SettingsStore& settings);
 
   // The boxes' texts from the settings; font and size default to those of
-  // the elements list. Setting them applies nothing.
-  SetupFields ReadFields(const QFont& list_font) const;
+  // the elements list (its family, and its size in points). Setting them
+  // applies nothing.
+  SetupFields ReadFields(const QString& list_family, double list_points) const;
 
   // Reads the stored destination, makes the default download directory (the
   // program folder's "Download"; installed, "Kelvane" in the user's download
@@ -72,9 +74,11 @@ class SetupController {
   // "6" to "30".
   static QStringList FontSizes();
 
-  // The elements list's font with the picked family or size; the pick is stored.
-  QFont FontPicked(QFont list_font, const QString& family);
-  QFont SizePicked(QFont list_font, const QString& size);
+  // A family or size picked for the elements list's font is stored; an
+  // empty family, or a size that is not a positive number, is not taken.
+  // The family to apply, or the size in points, is returned when taken.
+  std::optional<QString> FontPicked(const QString& family);
+  std::optional<double> SizePicked(const QString& size);
 
   // OK: a changed proxy asks for a restart and takes effect in memory at
   // once; then the boxes (all but font and size, which FontPicked and

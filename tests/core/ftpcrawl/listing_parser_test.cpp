@@ -18,12 +18,6 @@
 namespace kelvane {
 namespace {
 
-class NoIcons : public TypeIcons {
- public:
-  QString GetDefaultIcon(const QString&) override { return QString(); }
-  QIcon ExtractTypeIcon(const QString&) override { return QIcon(); }
-};
-
 // A parser over real lists and a catalogue that wants txt and zip files.
 class ListingParserTest : public ::testing::Test {
  protected:
@@ -60,7 +54,7 @@ class ListingParserTest : public ::testing::Test {
   FileTypeCatalogue catalogue_{operations_, dir_.filePath("Filetypes.lst")};
   RowList elements_rows_;
   RowList queue_rows_;
-  NoIcons icons_;
+  NoTypeIcons icons_;
   StatusModel status_;
   ElementList elements_{elements_rows_, icons_, status_};
   DirectoryQueue queue_{queue_rows_};

@@ -17,7 +17,7 @@ class RecordingIcons : public TypeIcons {
     asked << type;
     return QString();
   }
-  QIcon ExtractTypeIcon(const QString&) override { return QIcon(); }
+  QVariant ExtractTypeIcon(const QString&) override { return QVariant(); }
   QStringList asked;
 };
 

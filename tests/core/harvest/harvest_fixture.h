@@ -181,7 +181,7 @@ class HarvestFixture : public ::testing::Test {
   ShellController shell_{operations_, user_settings_, current_page_, store_, prompter_, guard_,
                          opener_};
   Workspace workspace_;
-  NullIcons icons_;
+  NoTypeIcons icons_;
   ElementList elements_{workspace_.elements_list, icons_, shell_.Status()};
   AddressBox box_;
   HarvestView view_;

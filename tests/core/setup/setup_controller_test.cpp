@@ -120,7 +120,7 @@ TEST(SetupController, OkStoresTheBoxesAndTheOpenedDirectory) {
   } prompter;
   controller.DirChange("/tmp");
   EXPECT_TRUE(settings.values.isEmpty());
-  SetupFields fields = controller.ReadFields(QFont("DejaVu Sans", 9));
+  SetupFields fields = controller.ReadFields("DejaVu Sans", 9);
   fields.show_size = true;
   fields.tray = true;
   fields.connections = 40;

@@ -18,12 +18,6 @@ namespace {
 
 using namespace kelvane;
 
-class NoIcons : public TypeIcons {
- public:
-  QString GetDefaultIcon(const QString&) override { return {}; }
-  QIcon ExtractTypeIcon(const QString&) override { return {}; }
-};
-
 QString WantedType(const QString& name) {
   const QString type = name.section(u'.', -1).toUpper();
   return name.contains(u'.') && (type == "ZIP" || type == "TXT" || type == "GIF") ? type
@@ -37,7 +31,7 @@ struct Crawl {
   StatusModel status;
   RowList element_rows;
   RowList queue_rows;
-  NoIcons icons;
+  NoTypeIcons icons;
   ElementList elements{element_rows, icons, status};
   DirectoryQueue queue{queue_rows};
   ListingParser parser{operations, queue, elements, WantedType};

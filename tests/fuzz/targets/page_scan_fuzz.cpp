@@ -19,12 +19,6 @@
 
 namespace {
 
-class NoIcons : public kelvane::TypeIcons {
- public:
-  QString GetDefaultIcon(const QString&) override { return {}; }
-  QIcon ExtractTypeIcon(const QString&) override { return {}; }
-};
-
 QString WantedType(const QString& type) {
   static const QStringList wanted = {".gif", ".zip", ".html", ".mail", ".jpg"};
   for (const QString& w : wanted)
@@ -47,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   current_page.source = page;
   StatusModel status;
   RowList rows;
-  NoIcons icons;
+  NoTypeIcons icons;
   ElementList elements(rows, icons, status);
   HarvestView view;
   NetworkTransferControl transfer;

@@ -1,4 +1,4 @@
-#include "platform/desktop_type_icons.h"
+#include "gui/desktop_type_icons.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +10,11 @@
 
 namespace kelvane {
 namespace {
+
+// The icon a row shows for the type; a null icon when there is none.
+QIcon IconOf(TypeIcons& icons, const QString& type, int slot = 0) {
+  return icons.GetTypeIcon(type, slot).value<QIcon>();
+}
 
 // Puts a theme in place for one test and restores the previous one after.
 class IconTheme : public ::testing::Test {
@@ -56,24 +61,24 @@ TEST_F(IconTheme, DesktopThemeGivesKnownTypesTheirIcons) {
   };
   for (const auto& c : cases) EXPECT_EQ(icons.GetDefaultIcon(c.type), c.icon) << c.type;
 
-  const QIcon gif = icons.GetTypeIcon(".gif");
+  const QIcon gif = IconOf(icons, ".gif");
   ASSERT_FALSE(gif.isNull());
   EXPECT_EQ(gif.name(), "image-x-generic");
   EXPECT_FALSE(gif.pixmap(16, 16).isNull());
-  EXPECT_EQ(icons.GetTypeIcon(".GIF").cacheKey(), gif.cacheKey());  // kept, case-blind
-  EXPECT_EQ(icons.GetTypeIcon(".zzqx").name(), "text-html");        // unknown: as ".htm"
+  EXPECT_EQ(IconOf(icons, ".GIF").cacheKey(), gif.cacheKey());  // kept, case-blind
+  EXPECT_EQ(IconOf(icons, ".zzqx").name(), "text-html");        // unknown: as ".htm"
 }
 
 TEST_F(IconTheme, WithoutAnHtmIconARowTakesThePreviousIcon) {
   UseBareTheme();
   DesktopTypeIcons icons;
   EXPECT_EQ(QIcon::themeName(), "Bare");  // an installed theme is kept
-  EXPECT_TRUE(icons.GetTypeIcon(".zzqx").isNull());  // nothing drawn before the first
-  const QIcon gif = icons.GetTypeIcon(".gif");
+  EXPECT_TRUE(IconOf(icons, ".zzqx").isNull());  // nothing drawn before the first
+  const QIcon gif = IconOf(icons, ".gif");
   ASSERT_FALSE(gif.isNull());
-  EXPECT_EQ(icons.GetTypeIcon(".zzqx").cacheKey(), gif.cacheKey());
-  EXPECT_EQ(icons.GetTypeIcon(".html").cacheKey(), gif.cacheKey());
-  EXPECT_TRUE(icons.GetTypeIcon(".html", 1).isNull());  // another slot has its own picture
+  EXPECT_EQ(IconOf(icons, ".zzqx").cacheKey(), gif.cacheKey());
+  EXPECT_EQ(IconOf(icons, ".html").cacheKey(), gif.cacheKey());
+  EXPECT_TRUE(IconOf(icons, ".html", 1).isNull());  // another slot has its own picture
 }
 
 // Counts the desktop look-ups behind the icons.
@@ -83,7 +88,7 @@ class CountingIcons : public TypeIcons {
     ++look_ups;
     return type.compare(".gif", Qt::CaseInsensitive) == 0 ? "gif" : QString();
   }
-  QIcon ExtractTypeIcon(const QString& name) override {
+  QVariant ExtractTypeIcon(const QString& name) override {
     QPixmap pixmap(4, 4);
     pixmap.fill(name == "gif" ? Qt::red : Qt::blue);
     return QIcon(pixmap);
@@ -93,10 +98,10 @@ class CountingIcons : public TypeIcons {
 
 TEST(TypeIcons, EachTypeIsLookedUpOnceWhateverItsCase) {
   CountingIcons icons;
-  const QIcon gif = icons.GetTypeIcon(".gif");
+  const QIcon gif = IconOf(icons, ".gif");
   for (int i = 0; i < 1000; ++i) {
-    EXPECT_EQ(icons.GetTypeIcon(i % 2 ? ".GIF" : ".Gif").cacheKey(), gif.cacheKey());
-    EXPECT_EQ(icons.GetTypeIcon(".zzz").cacheKey(), gif.cacheKey());  // neither it nor ".htm"
+    EXPECT_EQ(IconOf(icons, i % 2 ? ".GIF" : ".Gif").cacheKey(), gif.cacheKey());
+    EXPECT_EQ(IconOf(icons, ".zzz").cacheKey(), gif.cacheKey());  // neither it nor ".htm"
   }
   EXPECT_EQ(icons.look_ups, 3);  // .gif, .zzz, .htm
 }

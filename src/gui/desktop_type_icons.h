@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QMimeDatabase>
 
 #include "core/lists/type_icons.h"
@@ -14,7 +15,7 @@ class DesktopTypeIcons : public TypeIcons {
   DesktopTypeIcons();
 
   QString GetDefaultIcon(const QString& type) override;
-  QIcon ExtractTypeIcon(const QString& icon_name) override;
+  QVariant ExtractTypeIcon(const QString& icon_name) override;
 
  private:
   QMimeDatabase mime_database_;

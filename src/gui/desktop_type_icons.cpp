@@ -1,4 +1,4 @@
-#include "platform/desktop_type_icons.h"
+#include "gui/desktop_type_icons.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -62,8 +62,9 @@ QString DesktopTypeIcons::GetDefaultIcon(const QString& type) {
   return QString();
 }
 
-QIcon DesktopTypeIcons::ExtractTypeIcon(const QString& icon_name) {
-  return QIcon::fromTheme(icon_name);
+QVariant DesktopTypeIcons::ExtractTypeIcon(const QString& icon_name) {
+  const QIcon icon = QIcon::fromTheme(icon_name);
+  return icon.isNull() ? QVariant() : QVariant(icon);
 }
 
 }  // namespace kelvane

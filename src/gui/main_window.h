@@ -66,7 +66,10 @@ class MainWindow : public QMainWindow, public WindowHost {
   double ScreenWidth() const override;
   double ScreenHeight() const override;
   TwipRect AvailableArea() const override;
+  QList<TwipRect> ScreenAreas() const override;
+  TwipPoint PointerPosition() const override;
   TwipRect FrameMargins() const override;
+  double AddressBoxHeight() const override;
   double StatusBarTop() const override;
   void SetCaption(const QString& caption) override;
   bool TrayAvailable() const override;
@@ -97,7 +100,8 @@ class MainWindow : public QMainWindow, public WindowHost {
   void BuildToolbar();
   void BuildStatusBar();
   void BuildTray();
-  void BuildAddressShortcuts();
+  void BuildAddressShortcuts(QMenu* menu);
+  void BuildFocusChain();
   QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption,
                        const QKeySequence& shortcut = QKeySequence());
   QLabel* MakeHeader(const char* name, const QString& text);

@@ -87,6 +87,7 @@ class MainWindow : public QMainWindow, public WindowHost {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -146,6 +147,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   // Since the window was first shown: the start-up maximise is asked again if
   // undone this often.
   QElapsedTimer shown_clock_;
+  bool framed_ = false;  // the window manager's frame has been seen and fitted on the screen
   bool geometry_pass_queued_ = false;  // a layout pass waits to correct the geometry
   bool geometry_now_ = false;          // that pass runs: its correction applies at once
   int splash_ms_ = kSplashMilliseconds;

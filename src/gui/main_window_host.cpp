@@ -2,6 +2,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMoveEvent>
 #include <QComboBox>
 #include <QCursor>
 #include <QGuiApplication>
@@ -210,6 +211,15 @@ void MainWindow::CloseSecondaryWindows() { CloseAll(secondary_windows_); }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
+  shell_.LayoutPass();
+}
+
+// The window manager frames the window once it is shown, and the move that
+// follows tells: the frame, now known, must fit on the screen as well.
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (framed_ || !isVisible() || frameGeometry().size() == size()) return;
+  framed_ = true;
   shell_.LayoutPass();
 }
 

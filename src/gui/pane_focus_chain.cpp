@@ -60,7 +60,10 @@ bool PaneFocusChain::eventFilter(QObject* watched, QEvent* event) {
   for (qsizetype step = 1; step < count; ++step) {
     QWidget* pane = panes_[((here + direction * step) % count + count) % count];
     if (TakesTab(pane)) {
-      pane->setFocus(direction > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      // Entered with Tab, a web page would focus its first link, whose address
+      // the browser reports as if the pointer hovered it: the pane is entered
+      // as a whole instead.
+      pane->setFocus(Qt::OtherFocusReason);
       return true;
     }
   }

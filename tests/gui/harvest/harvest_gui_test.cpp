@@ -331,28 +331,30 @@ QStringList TabRound(MainWindow* window, int presses) {
   return visited;
 }
 
-TEST_F(HarvestGuiTest, TabGoesThroughTheShownPanesOnly) {
-  struct Case {
-    const char* view_mode;
-    QStringList round;
-  };
-  const Case cases[] = {
-      {"0", {"elements_list", "files_list", "address", "elements_list"}},
-      {"2", {"elements_list", "browser", "files_list", "address", "elements_list"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.view_mode);
-    StartHarvest(c.view_mode);
+class TabRoundTest : public HarvestGuiTest {
+ protected:
+  // From the address box, Tab visits `round`; a page whose links are rows is
+  // open, and the browser must not select one as the focus passes through it.
+  void ExpectRound(const char* view_mode, const QStringList& round) {
+    StartServer();
+    server_.WriteFile("index.html", kIndex);
+    StartHarvest(view_mode);
     window_->activateWindow();
-    for (const char* row : {"http://h/a.gif", "http://h/b.gif"})
-      engine_->workspace.elements_list.Append(row);
-    { BusyScope busy(shell_->Buttons()); }  // a connect that ended
-    DrainEvents();
+    ASSERT_TRUE(Enter(server_.Url("/index.html").toString()));
+    ASSERT_EQ(engine_->workspace.elements_list.Count(), 3);
+    engine_->workspace.elements_list.DeselectAll();
     Find<QAction>("focusAddress")->trigger();
-    EXPECT_EQ(TabRound(window_, int(c.round.size())), c.round);
+    EXPECT_EQ(TabRound(window_, int(round.size())), round);
     EXPECT_EQ(engine_->workspace.elements_list.SelectedCount(), 0);
-    ASSERT_TRUE(Close());
   }
+};
+
+TEST_F(TabRoundTest, WithTheBrowserHiddenTabSkipsIt) {
+  ExpectRound("0", {"elements_list", "files_list", "address", "elements_list"});
+}
+
+TEST_F(TabRoundTest, WithTheBrowserShownTabPassesThroughItToTheFiles) {
+  ExpectRound("2", {"elements_list", "browser", "files_list", "address", "elements_list"});
 }
 
 TEST_F(HarvestGuiTest, TheElementsListShowsAndTakesTheRowsSelection) {

@@ -3,9 +3,11 @@
 # side in one run: `kelvane-cli get --from` beside `curl -Z --parallel-max N`
 # and a sequential `wget -i`. Each run is repeated ROUNDS times and its best
 # time kept; every stored file is compared with the served one. Prints the
-# times and our time as a ratio of curl's.
+# wall and processor times and our wall time as a ratio of curl's.
 #
-#   [CONNECTIONS=8] [ROUNDS=5] bench/many_small_files.sh [build-dir] [count]
+# EARLIER=path/to/kelvane-cli adds an earlier build to the same run.
+#
+#   [CONNECTIONS=8] [ROUNDS=5] [EARLIER=cli] bench/many_small_files.sh [build-dir] [count]
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -66,35 +68,45 @@ curl_args=()
 for i in $(seq 0 $((count - 1))); do curl_args+=(-O "http://127.0.0.1:$port/files/file-$(printf %04d "$i").bin"); done
 export KELVANE_CONFIG_DIR="$work/config"
 
-# best LABEL COMMAND...: the best of ROUNDS runs, each into a fresh folder
+# best LABEL COMMAND...: the best wall time and the best processor time (user
+# and system) of ROUNDS runs, to the millisecond, each into a fresh folder
 # checked file by file against the served ones.
 best() {
-  local label="$1" out="$work/out" best_secs="" secs same
+  local label="$1" out="$work/out" best_wall="" best_cpu="" wall user sys cpu same
   shift
   for _ in $(seq "$rounds"); do
     rm -rf "$out"; mkdir -p "$out"
-    (cd "$out" && /usr/bin/time -f '%e' -o "$work/time" "$@" >/dev/null 2>"$work/err") ||
+    { TIMEFORMAT='%3R %3U %3S'; time (cd "$out" && "$@" >/dev/null 2>"$work/err"); } 2>"$work/time" ||
       { echo "$label failed:" >&2; tail -3 "$work/err" >&2; exit 1; }
-    secs="$(cat "$work/time")"
+    read -r wall user sys <"$work/time"
+    cpu="$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.3f", u + s }')"
     same="$(cd "$work/root/files" && for f in file-*; do cmp -s "$f" "$out/$f" && echo ok; done | wc -l)"
     [ "$same" -eq "$count" ] || { echo "$label stored $same of $count files right" >&2; exit 1; }
-    if [ -z "$best_secs" ] || awk -v a="$secs" -v b="$best_secs" 'BEGIN { exit !(a < b) }'; then
-      best_secs="$secs"
+    if [ -z "$best_wall" ] || awk -v a="$wall" -v b="$best_wall" 'BEGIN { exit !(a < b) }'; then
+      best_wall="$wall"
+    fi
+    if [ -z "$best_cpu" ] || awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }'; then
+      best_cpu="$cpu"
     fi
   done
-  echo "$label $best_secs"
+  echo "$label $best_wall $best_cpu"
 }
 
 {
   best ours "$cli" get --dest "$work/out" --connections "$connections" --from "$work/list.txt" --quiet
+  if [ -n "${EARLIER:-}" ]; then
+    best earlier "$EARLIER" get --dest "$work/out" --connections "$connections" \
+      --from "$work/list.txt" --quiet
+  fi
   best curl curl -sS -Z --parallel-max "$connections" "${curl_args[@]}"
   best wget wget -q -i "$work/list.txt"
 } >"$work/figures"
 
 awk -v n="$count" -v c="$connections" '
-  { s[$1] = $2; order[++k] = $1 }
+  { wall[$1] = $2; cpu[$1] = $3; order[++k] = $1 }
   END {
     printf "%d files of 20 KiB from nginx on loopback, %d at once, best of the rounds\n", n, c
-    for (i = 1; i <= k; ++i) printf "%-6s %6.3f s\n", order[i], s[order[i]]
-    printf "ours / curl -Z %.2f (target <= 1); ours / wget -i %.2f\n", s["ours"] / s["curl"], s["ours"] / s["wget"]
+    printf "%-8s %8s %10s\n", "", "wall", "processor"
+    for (i = 1; i <= k; ++i) printf "%-8s %6.3f s %8.3f s\n", order[i], wall[order[i]], cpu[order[i]]
+    printf "ours / curl -Z %.2f (target <= 1); ours / wget -i %.2f\n", wall["ours"] / wall["curl"], wall["ours"] / wall["wget"]
   }' "$work/figures"

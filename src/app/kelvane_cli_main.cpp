@@ -8,6 +8,10 @@
 #include "platform/termination_signals.h"
 
 int main(int argc, char* argv[]) {
+  // No desktop loop to share here: Qt's own poll loop wakes once for a batch of
+  // posted events where the GLib one writes a wake-up for each (three times the
+  // system calls on a batch of small files).
+  qputenv("QT_NO_GLIB", "1");
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("kelvane-cli"));
   QString error;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -14,6 +16,7 @@
 #include "core/shell/connector.h"
 #include "core/shell/element_list_events.h"
 #include "core/shell/shell_controller.h"
+#include "gui/dropped_address.h"
 #include "gui/list_selection_sync.h"
 #include "gui/main_window.h"
 
@@ -75,7 +78,24 @@ void HarvestBinding::BindAddressBox() {
     p_.address_box.SetText(combo_->itemText(index));
     connect_step();
   });
+  // What the user typed is what Enter sends: an entry of the history is only
+  // offered below the box, never filled in ahead of the caret.
+  combo_->completer()->setCompletionMode(QCompleter::PopupCompletion);
   combo_->lineEdit()->installEventFilter(this);
+}
+
+// A dropped address replaces the box's text instead of landing inside it.
+bool HarvestBinding::AddressDrop(QEvent* event) {
+  auto* drop = static_cast<QDropEvent*>(event);
+  const QString address =
+      drop->mimeData() != nullptr ? DroppedAddress(*drop->mimeData()) : QString();
+  if (address.isEmpty()) return false;
+  drop->acceptProposedAction();
+  if (event->type() == QEvent::Drop) {
+    p_.address_box.SetText(address);
+    combo_->setFocus(Qt::OtherFocusReason);
+  }
+  return true;
 }
 
 void HarvestBinding::BindList() {
@@ -104,6 +124,9 @@ void HarvestBinding::ApplyView() {
 
 bool HarvestBinding::eventFilter(QObject* watched, QEvent* event) {
   if (watched == combo_->lineEdit()) {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+        event->type() == QEvent::Drop)
+      return AddressDrop(event);
     if (event->type() == QEvent::FocusIn) {
       // After the line edit's own focus handling, which may place the caret.
       QTimer::singleShot(0, combo_->lineEdit(), [edit = combo_->lineEdit()] {

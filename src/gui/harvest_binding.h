@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 
@@ -41,6 +42,7 @@ class HarvestBinding : public QObject {
   void BindAddressBox();
   void BindList();
   void ApplyView();
+  bool AddressDrop(QEvent* event);
 
   MainWindow& window_;
   Parts p_;

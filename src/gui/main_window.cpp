@@ -12,6 +12,7 @@
 #include <QWebEngineView>
 
 #include "gui/long_list_view.h"
+#include "gui/pane_focus_chain.h"
 #include "gui/splitter_bar.h"
 #include "gui/twip_units.h"
 
@@ -44,7 +45,7 @@ MainWindow::MainWindow(ShellController& shell, QWidget* parent) : QMainWindow(pa
   BuildMenus();
   BuildStatusBar();
   BuildTray();
-  BuildAddressShortcuts();
+  BuildFocusChain();
   setAcceptDrops(true);
 
   shell_.SetHost(this);
@@ -94,7 +95,6 @@ void MainWindow::BuildPanes() {
   address_combo_->setObjectName(QStringLiteral("address_combo"));
   address_combo_->setEditable(true);
   address_combo_->setInsertPolicy(QComboBox::NoInsert);
-  address_combo_->setGeometry(ToPixelRect({120, 120, 4455, 315}));
   preview_picture_ = new QLabel(top_frame_);
   preview_picture_->setObjectName(QStringLiteral("preview_picture"));
   preview_picture_->setScaledContents(true);  // stretch to fit
@@ -119,6 +119,12 @@ void MainWindow::BuildPanes() {
   progress_bar_->raise();  // it sits on the header's right end
 }
 
+// Tab goes from the address box through the panes shown, and nowhere else.
+void MainWindow::BuildFocusChain() {
+  new PaneFocusChain({address_combo_, elements_list_, browser_view_, files_list_}, this);
+  display_button_->setFocusPolicy(Qt::NoFocus);
+}
+
 void MainWindow::BuildHiddenHolders() {
   splash_picture_ = new QLabel(canvas_);
   splash_picture_->setObjectName(QStringLiteral("picSplash"));
@@ -135,6 +141,7 @@ void MainWindow::ApplyPanes() {
   search_header_->setGeometry(ToPixelRect(p.search_header));
   top_frame_->setGeometry(ToPixelRect(p.top_frame));
   preview_picture_->setGeometry(ToPixelRect(p.preview_picture));
+  address_combo_->setGeometry(ToPixelRect(p.address_box));
   elements_header_->setGeometry(ToPixelRect(p.elements_header));
   progress_bar_->setGeometry(ToPixelRect(p.progress_bar));
   elements_list_->setGeometry(ToPixelRect(p.elements_list));

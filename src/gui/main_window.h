@@ -66,7 +66,10 @@ class MainWindow : public QMainWindow, public WindowHost {
   double ScreenWidth() const override;
   double ScreenHeight() const override;
   TwipRect AvailableArea() const override;
+  QList<TwipRect> ScreenAreas() const override;
+  TwipPoint PointerPosition() const override;
   TwipRect FrameMargins() const override;
+  double AddressBoxHeight() const override;
   double StatusBarTop() const override;
   void SetCaption(const QString& caption) override;
   bool TrayAvailable() const override;
@@ -84,6 +87,7 @@ class MainWindow : public QMainWindow, public WindowHost {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -97,7 +101,8 @@ class MainWindow : public QMainWindow, public WindowHost {
   void BuildToolbar();
   void BuildStatusBar();
   void BuildTray();
-  void BuildAddressShortcuts();
+  void BuildAddressShortcuts(QMenu* menu);
+  void BuildFocusChain();
   QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption,
                        const QKeySequence& shortcut = QKeySequence());
   QLabel* MakeHeader(const char* name, const QString& text);
@@ -142,6 +147,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   // Since the window was first shown: the start-up maximise is asked again if
   // undone this often.
   QElapsedTimer shown_clock_;
+  bool framed_ = false;  // the window manager's frame has been seen and fitted on the screen
   bool geometry_pass_queued_ = false;  // a layout pass waits to correct the geometry
   bool geometry_now_ = false;          // that pass runs: its correction applies at once
   int splash_ms_ = kSplashMilliseconds;

@@ -54,6 +54,8 @@ void MainWindow::BuildMenus() {
   edit->addSeparator();
   route(AddMenuItem(edit, "menuDelete", QStringLiteral("&Delete File")),
         [&commands] { commands.DeleteFile(); });
+  edit->addSeparator();
+  BuildAddressShortcuts(edit);
 
   QMenu* retrieve = menuBar()->addMenu(QStringLiteral("&Retrieve"));
   retrieve->setObjectName(QStringLiteral("menuDownload"));
@@ -62,6 +64,9 @@ void MainWindow::BuildMenus() {
         [&commands] { commands.RetrieveSelected(); });
   route(AddMenuItem(retrieve, "menuRManual", QStringLiteral("Retrieve &Manually via HTTP")),
         [&commands] { commands.RetrieveManually(); });
+  // Escape stops whatever runs; an open dialog takes it first and closes.
+  route(AddMenuItem(retrieve, "menuStop", QStringLiteral("S&top"), QKeySequence(Qt::Key_Escape)),
+        [&commands] { commands.StopAction(); });
   retrieve->addSeparator();
   route(AddMenuItem(retrieve, "menuLarge", QStringLiteral("&Large Image Preview")),
         [&commands] { commands.LargePreview(); });
@@ -105,13 +110,10 @@ void MainWindow::BuildMenus() {
 }
 
 // Ctrl+L and Alt+D, as in web browsers, put the caret in the address box.
-void MainWindow::BuildAddressShortcuts() {
-  auto* focus_address = new QAction(this);
-  focus_address->setObjectName(QStringLiteral("focusAddress"));
+void MainWindow::BuildAddressShortcuts(QMenu* menu) {
+  QAction* focus_address = AddMenuItem(menu, "focusAddress", QStringLiteral("Go to &Address"));
   focus_address->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::ALT | Qt::Key_D)});
-  focus_address->setShortcutContext(Qt::WindowShortcut);
-  addAction(focus_address);
   connect(focus_address, &QAction::triggered, this, [this] {
     address_combo_->setFocus(Qt::ShortcutFocusReason);
     if (address_combo_->lineEdit() != nullptr) address_combo_->lineEdit()->selectAll();
@@ -229,6 +231,8 @@ void MainWindow::ApplyButtons() {
     actions_.value(entry.name)->setEnabled(buttons.ButtonEnabled(entry.button));
   }
   display_button_->setEnabled(buttons.ButtonEnabled(ToolbarButton::Display));
+  actions_.value(QStringLiteral("menuStop"))
+      ->setEnabled(buttons.ButtonEnabled(ToolbarButton::Stop));
   for (const char* name : {"menuOpen", "menuRetrieveSelected", "menuRManual"})
     actions_.value(QString::fromLatin1(name))->setEnabled(buttons.ConnectMenusEnabled());
 }

@@ -2,7 +2,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMoveEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
@@ -13,6 +15,7 @@
 #include <utility>
 
 #include "gui/about_dialog.h"
+#include "gui/dropped_address.h"
 #include "gui/main_window.h"
 #include "gui/quick_help_window.h"
 #include "gui/splash_screen.h"
@@ -21,10 +24,23 @@
 namespace kelvane {
 namespace {
 
-QRect ScreenRect(const QWidget* widget) {
-  const QScreen* screen = widget->screen();
+// The screen the window lies on: the one under its middle, which a window not
+// yet shown has too once it is placed.
+const QScreen* WindowScreen(const QWidget* widget) {
+  const QScreen* screen = QGuiApplication::screenAt(widget->frameGeometry().center());
+  if (screen == nullptr) screen = widget->screen();
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  return screen;
+}
+
+QRect ScreenRect(const QWidget* widget) {
+  const QScreen* screen = WindowScreen(widget);
   return screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+TwipRect ToTwipRect(const QRect& area) {
+  return TwipRect{ToTwips(area.x()), ToTwips(area.y()), ToTwips(area.width()),
+                  ToTwips(area.height())};
 }
 
 void CloseAll(QList<QPointer<QWidget>>& windows) {
@@ -109,11 +125,20 @@ void MainWindow::CloseLater() {
 }
 
 TwipRect MainWindow::AvailableArea() const {
-  const QScreen* screen = this->screen();
-  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  const QRect area = screen != nullptr ? screen->availableGeometry() : ScreenRect(this);
-  return TwipRect{ToTwips(area.x()), ToTwips(area.y()), ToTwips(area.width()),
-                  ToTwips(area.height())};
+  const QScreen* screen = WindowScreen(this);
+  return ToTwipRect(screen != nullptr ? screen->availableGeometry() : ScreenRect(this));
+}
+
+QList<TwipRect> MainWindow::ScreenAreas() const {
+  QList<TwipRect> areas;
+  for (const QScreen* screen : QGuiApplication::screens())
+    areas.append(ToTwipRect(screen->availableGeometry()));
+  return areas;
+}
+
+TwipPoint MainWindow::PointerPosition() const {
+  const QPoint pointer = QCursor::pos();
+  return TwipPoint{ToTwips(pointer.x()), ToTwips(pointer.y())};
 }
 
 // Until the window manager has framed the window the frame is unknown: none.
@@ -124,6 +149,10 @@ TwipRect MainWindow::FrameMargins() const {
 
 double MainWindow::ScreenWidth() const { return ToTwips(ScreenRect(this).width()); }
 double MainWindow::ScreenHeight() const { return ToTwips(ScreenRect(this).height()); }
+
+double MainWindow::AddressBoxHeight() const {
+  return ToTwips(address_combo_->sizeHint().height());
+}
 
 double MainWindow::StatusBarTop() const { return ToTwips(canvas_->height()); }
 
@@ -185,6 +214,15 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   shell_.LayoutPass();
 }
 
+// The window manager frames the window once it is shown, and the move that
+// follows tells: the frame, now known, must fit on the screen as well.
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (framed_ || !isVisible() || frameGeometry().size() == size()) return;
+  framed_ = true;
+  shell_.LayoutPass();
+}
+
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   // Only right after the start: later a normal state is the user's restore.
@@ -199,17 +237,6 @@ void MainWindow::changeEvent(QEvent* event) {
   }
   if (event->type() == QEvent::WindowStateChange) shell_.LayoutPass();
 }
-
-namespace {
-
-// The address a drop carries: its first URL, or else its text's first line.
-QString DroppedAddress(const QMimeData& data) {
-  if (data.hasUrls() && !data.urls().isEmpty()) return data.urls().first().toString();
-  if (data.hasText()) return data.text().section(u'\n', 0, 0).trimmed();
-  return {};
-}
-
-}  // namespace
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData() != nullptr && !DroppedAddress(*event->mimeData()).isEmpty())

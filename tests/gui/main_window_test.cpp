@@ -53,6 +53,8 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
       {"menuDelete", "&Delete File", {}},
       {"menuRetrieveSelected", "Retrieve &Selected Items", QKeySequence(Qt::Key_F2)},
       {"menuRManual", "Retrieve &Manually via HTTP", {}},
+      {"menuStop", "S&top", QKeySequence(Qt::Key_Escape)},
+      {"focusAddress", "Go to &Address", QKeySequence(Qt::CTRL | Qt::Key_L)},
       {"menuLarge", "&Large Image Preview", {}},
       {"menuPreview", "&Preview Incoming Images", QKeySequence(Qt::Key_F4)},
       {"menuBrowse", "&View Browser", QKeySequence(Qt::Key_F6)},

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTimer>
@@ -62,7 +63,11 @@ TEST_F(StartCloseTest, AFirstRunShowsSplashQuickHelpAndAsksForTheEmailAddress) {
   EXPECT_EQ(Stored("Email"), "me@example.org");
   EXPECT_TRUE(QDir(home_.path() + "/Download").exists());
   EXPECT_EQ(window_->windowTitle(), "Kelvane! v3.6");
-  EXPECT_EQ(window_->size(), QSize(483, 458));  // 7245 x 6870 twips
+  // 800 x 600 at least where the screen has room, all of it on the screen.
+  const QRect area = window_->screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(window_->frameGeometry()));
+  EXPECT_GE(window_->frameGeometry().width(), std::min(800, area.width()) - 8);
+  EXPECT_GE(window_->height(), std::min(600, area.height() - 8));
   EXPECT_TRUE(window_->findChild<QAction*>("menuHoriz")->isChecked());
   EXPECT_TRUE(window_->findChild<QAction*>("menuPreview")->isChecked());
 }

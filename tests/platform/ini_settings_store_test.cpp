@@ -80,7 +80,7 @@ TEST_F(IniSettings, ValueFormsRoundTrip) {
   EXPECT_TRUE(ConvertByte(later.Read(kKeyViewMode, kDefaultViewMode), &mode));
   EXPECT_EQ(mode, 1);
   double width = 0;
-  EXPECT_TRUE(ConvertNumber(later.Read(kKeyWidth, kDefaultWidth), &width));
+  EXPECT_TRUE(ConvertNumber(later.Read(kKeyWidth, QString()), &width));
   EXPECT_EQ(width, 9000);
   bool find_all = true;
   EXPECT_TRUE(ConvertFlag(later.Read(kKeyFindAll, kDefaultFindAll), &find_all));

@@ -17,6 +17,7 @@ inline const QString kLookingFor = QStringLiteral("Looking for ");
 inline const QString kCannotReadPage = QStringLiteral("Cannot read %1: %2");
 inline const QString kPageTooLarge = QStringLiteral("Page larger than %1 MiB: not scanned");
 inline const QString kNotAnAddress = QStringLiteral("Not a complete address: %1");
+inline const QString kNotWebOrFtp = QStringLiteral("Not a web or FTP address: %1");
 inline const QString kNoAnswer = QStringLiteral("No answer from %1 within %2 seconds.");
 
 }  // namespace kelvane

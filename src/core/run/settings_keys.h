@@ -9,14 +9,11 @@ namespace kelvane {
 // or on the elements list's font is worked out by its reader; the numbers it
 // needs are here.
 
-// Main window geometry, twips.
+// Main window geometry, twips: the frame's top-left and the window's own size.
+// Without all four, the window is placed as on a first start.
 inline constexpr QLatin1String kKeyWidth("Width");
-inline constexpr QLatin1String kDefaultWidth("1000");
 inline constexpr QLatin1String kKeyHeight("Height");
-inline constexpr QLatin1String kDefaultHeight("1000");
-// Default: screen height / 2 - window height / 2, with the height just restored.
 inline constexpr QLatin1String kKeyTop("Top");
-// Default: screen width / 2 - window width / 2, with the width just restored.
 inline constexpr QLatin1String kKeyLeft("Left");
 // Whether the window was maximised; the four above keep its normal geometry.
 inline constexpr QLatin1String kKeyMaximized("Maximized");

@@ -14,6 +14,11 @@ struct TwipRect {
   bool operator==(const TwipRect&) const = default;
 };
 
+struct TwipPoint {
+  double x = 0;
+  double y = 0;
+};
+
 enum class WindowShowState { Normal, Minimized, Maximized };
 
 }  // namespace kelvane

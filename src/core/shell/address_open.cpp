@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "core/address/address_kind.h"
+#include "core/address/address_secret.h"
 #include "core/ftpcrawl/ftp_crawler.h"
 #include "core/harvest/address_box.h"
 #include "core/harvest/browser.h"
@@ -29,6 +30,12 @@ bool LacksServer(const QString& address) {
   const QString scheme = url.scheme().toLower();
   const bool needs_server = scheme == u"http" || scheme == u"https" || scheme == u"ftp";
   return needs_server && url.host().isEmpty();
+}
+
+// A page, a site or a local file; the browser would turn anything else into a
+// blank page and the scan would report that instead of what was typed.
+bool Opens(AddressKind kind) {
+  return kind == AddressKind::Web || kind == AddressKind::Ftp || kind == AddressKind::LocalFile;
 }
 
 }  // namespace
@@ -66,6 +73,10 @@ void AddressOpen::Begin() {
     status.SetStatus(1, kNotAnAddress.arg(address_));
     return Finish(OperationResult::Failure(address_, kNotAnAddress.arg(address_)));
   }
+  if (!address_.isEmpty() && !Opens(kind)) {
+    status.SetStatus(1, kNotWebOrFtp.arg(address_));
+    return Finish(OperationResult::Failure(address_, kNotWebOrFtp.arg(address_)));
+  }
   if (kind == AddressKind::Ftp && settings.view != ViewMode::ElementsOnly) {
     p_.shell.Prompts().Critical(kFtpNeedsElementsOnly + kFtpBrowserOffKey);
     return Finish(OperationResult::Failure(address_, kFtpNeedsElementsOnly));
@@ -89,7 +100,11 @@ void AddressOpen::Begin() {
   switch (kind) {
     case AddressKind::Ftp:
       p_.address_box.AddToHistory(address_);  // remembered like a page's address
-      return StartCrawl();
+      StartCrawl();
+      // The crawl has taken the login's password into memory: the box shows
+      // "user@host", and the same address opens again with that password.
+      p_.address_box.SetText(AddressWithoutPassword(address_));
+      return;
     case AddressKind::LocalFile:
       return OpenLocalFile();
     default:

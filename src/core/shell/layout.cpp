@@ -52,6 +52,17 @@ void FitAxis(double& start, double& length, double extra, double minimum, double
   if (start < area_start) start = area_start;
 }
 
+// The address box fills the top frame's width up to the preview picture,
+// centred in the frame's height.
+void LayOutAddressBox(PaneLayout& p, double w, double box_height) {
+  const double left = 120;
+  const double right = w - 1000 - 120;  // the preview picture's left, and a gap
+  p.address_box.left = left;
+  p.address_box.height = box_height;
+  p.address_box.top = std::max(0.0, (p.top_frame.height - box_height) / 2);
+  SetSize(p.address_box, right - left, -1);
+}
+
 void LayOutFiles(PaneLayout& p, double w, double h) {
   p.files_header.left = 40;
   SetSize(p.files_header, w - 200, p.files_header.height);
@@ -61,6 +72,8 @@ void LayOutFiles(PaneLayout& p, double w, double h) {
 
 void LayOutElementsOnly(PaneLayout& p, double w, double h) {
   p.splitter_bar_visible = false;
+  p.elements_list_visible = true;
+  p.browser_visible = false;  // nor reached with Tab
   SetSize(p.browser_view, 0, 0);
   PlaceRect(p.elements_list, 40, 1825, w - 200, h * 0.5);
   p.files_header.top = p.elements_list.top + p.elements_list.height + 100;
@@ -129,6 +142,7 @@ LayoutResult LayOutWindow(const LayoutInput& input, PaneLayout& p) {
   SetSize(p.search_header, w, p.search_header.height);
   SetSize(p.elements_header, w, p.elements_header.height);
   SetSize(p.top_frame, w, p.top_frame.height);
+  LayOutAddressBox(p, w, input.address_box_height);
   if (!input.keep_splitter) p.splitter_bar.top = -1;
 
   switch (input.view_mode) {

@@ -17,6 +17,7 @@ struct PaneLayout {
   TwipRect search_header{0, 600, 0, 255};
   TwipRect top_frame{0, 840, 0, 580};
   TwipRect preview_picture{0, 50, 615, 495};  // inside top_frame
+  TwipRect address_box{120, 120, 4455, 315};   // inside top_frame
   TwipRect elements_header{0, 1440, 0, 255};
   TwipRect progress_bar{0, 0, 2655, 195};
   TwipRect elements_list{40, 1825, 0, 0};
@@ -49,6 +50,7 @@ struct LayoutInput {
   bool progress_line_shown = false;  // a retrieval's progress line shares the status bar
   QString tray_setting;        // the stored `Tray` value, read afresh on every pass
   bool tray_available = true;  // without a tray a minimised window must stay reachable
+  double address_box_height = 315;  // what the box needs for its font and style
 };
 
 struct LayoutResult {

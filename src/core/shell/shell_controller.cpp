@@ -26,7 +26,8 @@ ShellController::ShellController(Operations& operations, UserSettings& settings,
   connect(&buttons_, &CommandState::Changed, this, &ShellController::CloseWhenIdle,
           Qt::QueuedConnection);
   connect(&buttons_, &CommandState::BrowserShownChanged, this, [this](bool shown) {
-    panes_.browser_visible = shown;
+    // The elements alone keep the browser hidden whatever a busy spell ends.
+    panes_.browser_visible = shown && settings_.view != ViewMode::ElementsOnly;
     emit LayoutChanged();
   });
 }
@@ -43,6 +44,7 @@ void ShellController::LayoutPass() {
   input.screen_height = host_->ScreenHeight();
   input.available = host_->AvailableArea();
   input.frame = host_->FrameMargins();
+  input.address_box_height = host_->AddressBoxHeight();
   input.view_mode = settings_.view;
   input.keep_splitter = keep_splitter_;
   input.ftp_transfer_active = operations_.Current().FtpTransferOpen();

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "core/harvest/current_page.h"
 #include "core/run/command_state.h"
@@ -100,6 +101,7 @@ class ShellController : public QObject {
 
  private:
   ViewContext MakeViewContext();
+  std::optional<TwipRect> StoredGeometry() const;
   void RestoreGeometry();
   void AskFirstEmail();
   void CloseWhenIdle();

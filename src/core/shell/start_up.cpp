@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 
 #include "core/run/setting_forms.h"
 #include "core/run/settings_keys.h"
 #include "core/shell/shell_controller.h"
 #include "core/shell/shell_texts.h"
+#include "core/shell/window_placement.h"
 
 namespace kelvane {
 namespace {
@@ -41,19 +44,27 @@ void ShellController::QuickHelpLoaded() {
     store_.Write(kKeyQuickHelpShown, QStringLiteral("1"));
 }
 
+// A stored geometry counts only whole: a part missing or unreadable leaves the
+// placement to the first start's rule.
+std::optional<TwipRect> ShellController::StoredGeometry() const {
+  TwipRect window;
+  const std::pair<QLatin1String, double*> parts[] = {{kKeyLeft, &window.left},
+                                                     {kKeyTop, &window.top},
+                                                     {kKeyWidth, &window.width},
+                                                     {kKeyHeight, &window.height}};
+  for (const auto& [key, target] : parts)
+    if (!ConvertNumber(store_.Read(key, QString()), target)) return std::nullopt;
+  if (window.width <= 0 || window.height <= 0) return std::nullopt;
+  return window;
+}
+
 void ShellController::RestoreGeometry() {
-  TwipRect window = host_->OuterGeometry();
-  ConvertNumber(store_.Read(kKeyWidth, kDefaultWidth), &window.width);
-  ConvertNumber(store_.Read(kKeyHeight, kDefaultHeight), &window.height);
-  const double screen_width = host_->ScreenWidth();
-  const double screen_height = host_->ScreenHeight();
-  ConvertNumber(store_.Read(kKeyTop, NumberText(screen_height / 2 - window.height / 2)),
-                &window.top);
-  ConvertNumber(store_.Read(kKeyLeft, NumberText(screen_width / 2 - window.width / 2)),
-                &window.left);
-  if (window.top < 0 || window.top > screen_height) window.top = screen_height / 2;
-  if (window.left < 0 || window.left > screen_width) window.left = screen_width / 2;
-  host_->SetOuterGeometry(window);
+  PlacementInput placement;
+  placement.screen_areas = host_->ScreenAreas();
+  placement.pointer = host_->PointerPosition();
+  placement.stored = StoredGeometry();
+  placement.frame = host_->FrameMargins();
+  host_->SetOuterGeometry(PlaceWindow(placement));
 }
 
 void ShellController::GetSettings() {

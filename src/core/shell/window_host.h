@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -32,8 +33,17 @@ class WindowHost {
   virtual double ScreenHeight() const = 0;
   // The part of the window's screen that panels and docks leave free.
   virtual TwipRect AvailableArea() const { return TwipRect{0, 0, ScreenWidth(), ScreenHeight()}; }
+  // The free part of every screen, and where the pointer is: a first start
+  // opens the window on the screen the user works on.
+  virtual QList<TwipRect> ScreenAreas() const { return {AvailableArea()}; }
+  virtual TwipPoint PointerPosition() const {
+    const TwipRect area = AvailableArea();
+    return TwipPoint{area.left + area.width / 2, area.top + area.height / 2};
+  }
   // How much wider and taller the frame the window manager draws makes the window.
   virtual TwipRect FrameMargins() const { return TwipRect{}; }
+  // The height the address box needs for its font and style.
+  virtual double AddressBoxHeight() const { return 315; }
   // The status bar's top in the window's client coordinates.
   virtual double StatusBarTop() const = 0;
   virtual void SetCaption(const QString& caption) = 0;

@@ -179,6 +179,24 @@ TEST_F(ConnectorTest, AnAddressWithoutAServerIsRefusedAtOnceAndTheListKept) {
   }
 }
 
+// The browser would show a blank page for these, and the scan would then name
+// that page instead of what was typed.
+TEST_F(ConnectorTest, AnAddressThatIsNoPageSiteOrFileIsRefusedAsTyped) {
+  for (const char* typed : {"hello world", "ftphost.example", "mailto:me@example.org",
+                            "about:blank", "javascript:alert(1)"}) {
+    SCOPED_TRACE(typed);
+    workspace_.elements_list.Append("kept");
+    Enter(QString::fromLatin1(typed));
+    EXPECT_EQ(shell_.Status().Status(1), QString("Not a web or FTP address: ") + typed);
+    EXPECT_EQ(box_.Text(), QString::fromLatin1(typed));
+    EXPECT_TRUE(browser_.asked.isEmpty());
+    EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
+    EXPECT_EQ(RowTexts(), QStringList{"kept"});
+    EXPECT_TRUE(shell_.Buttons().ButtonEnabled(ToolbarButton::Connect));
+    workspace_.elements_list.Clear();
+  }
+}
+
 TEST_F(ConnectorTest, AnEmptyBoxAsksForAnAddress) {
   Enter("");
   EXPECT_EQ(prompter_.AskedTexts(), QStringList{"Please enter Web Address."});
@@ -200,7 +218,7 @@ TEST_F(ConnectorTest, FtpAddressesGoToTheCrawlerOnlyWithTheElementsAlone) {
       {"FTP.HOST.EXAMPLE", 0, "FTP.HOST.EXAMPLE:21", nullptr, false},
       {"Ftp://host.example:2121/pub", 0, "host.example:2121", nullptr, false},
       {"ftp.host.example", 2, nullptr, nullptr, true},
-      {"ftphost.example", 0, nullptr, "ftphost.example", false},
+      {"http://ftp.host.example/", 0, nullptr, "http://ftp.host.example/", false},
       {"FILE:///tmp/no-such-page.html", 0, nullptr, nullptr, false},  // read from disk
   };
   browser_.hang = true;

@@ -292,3 +292,38 @@ TEST(Layout, ANegativeSizeIsRefusedAndTheOldOneKept) {
 
 }  // namespace
 }  // namespace kelvane
+
+namespace kelvane {
+namespace {
+
+// The address box takes the top frame's width up to the preview picture, and
+// the height its font needs, centred in the frame.
+TEST(Layout, TheAddressBoxGrowsWithTheWindowAndTakesTheHeightItNeeds) {
+  for (const double width : {7245.0, 9000.0, 28800.0}) {
+    for (const double box_height : {315.0, 450.0}) {
+      SCOPED_TRACE(width);
+      SCOPED_TRACE(box_height);
+      PaneLayout panes;
+      LayoutInput input = Input({500, 500, width, 8000}, 1);
+      input.address_box_height = box_height;
+      LayOutWindow(input, panes);
+      const TwipRect& box = panes.address_box;
+      EXPECT_EQ(box.left, 120);
+      EXPECT_EQ(box.left + box.width + 120, panes.preview_picture.left);
+      EXPECT_EQ(box.height, box_height);
+      EXPECT_EQ(box.top * 2 + box.height, panes.top_frame.height);
+    }
+  }
+}
+
+TEST(Layout, TheElementsAloneHideTheBrowser) {
+  PaneLayout panes;
+  LayOutWindow(Input({500, 500, 9000, 8000}, 2), panes);
+  ASSERT_TRUE(panes.browser_visible);
+  LayOutWindow(Input({500, 500, 9000, 8000}, 0), panes);
+  EXPECT_FALSE(panes.browser_visible);
+  EXPECT_TRUE(panes.elements_list_visible);
+}
+
+}  // namespace
+}  // namespace kelvane

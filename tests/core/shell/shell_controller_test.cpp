@@ -142,11 +142,10 @@ TEST_F(ShellControllerTest, AFirstRunAsksUntilTheEmailAddressIsUsable) {
   EXPECT_TRUE(QDir(download).exists());
   EXPECT_FALSE(store_.Has("DestDir"));  // written by the shutdown, not here
 
-  // 1000 x 1000 centred on the screen, then raised to the minimum size and
-  // moved up so that all of it stays on the screen.
+  // Three quarters of the screen's width and 600 pixels high, centred.
   ASSERT_FALSE(host_.set_geometries.isEmpty());
-  EXPECT_EQ(host_.set_geometries.first(), (TwipRect{9100, 4900, 1000, 1000}));
-  EXPECT_EQ(host_.geometry, (TwipRect{9100, 10800 - 6870, 7245, 6870}));
+  EXPECT_EQ(host_.set_geometries.first(), (TwipRect{2400, 900, 14400, 9000}));
+  EXPECT_EQ(host_.geometry, (TwipRect{2400, 900, 14400, 9000}));
   EXPECT_EQ(host_.shown_address, "");
   EXPECT_EQ(user_settings_.view, ViewMode::Horizontal);
   EXPECT_TRUE(shell_.ViewMenu().horiz_checked);
@@ -231,16 +230,26 @@ TEST_F(ShellControllerTest, TheStoredViewIsRestoredThroughTheViewOperations) {
   }
 }
 
-TEST_F(ShellControllerTest, AStoredPlaceOffTheScreenMovesToItsMiddle) {
+TEST_F(ShellControllerTest, AStoredPlaceOffTheScreenComesBackOnIt) {
   StoreUsedBefore();
   store_.Set("Top", "20000");
   store_.Set("Left", "-50");
   store_.Set("Width", "9000");
-  store_.Set("Height", "abc");  // unreadable: the window keeps its height
+  store_.Set("Height", "7000");
   shell_.StartUp();
-  EXPECT_EQ(host_.set_geometries.first(), (TwipRect{9600, 5400, 9000, 3000}));
-  // Raised to the minimum height, it moves up until all of it is on the screen.
-  EXPECT_EQ(host_.geometry, (TwipRect{9600, 10800 - 6870, 9000, 6870}));
+  EXPECT_EQ(host_.set_geometries.first(), (TwipRect{0, 10800 - 7000, 9000, 7000}));
+  // The layout pass keeps it off the screen's very edge.
+  EXPECT_EQ(host_.geometry, (TwipRect{100, 10800 - 7000, 9000, 7000}));
+}
+
+TEST_F(ShellControllerTest, AStoredGeometryWithAnUnreadablePartIsPlacedAsOnAFirstStart) {
+  StoreUsedBefore();
+  store_.Set("Top", "500");
+  store_.Set("Left", "500");
+  store_.Set("Width", "9000");
+  store_.Set("Height", "abc");
+  shell_.StartUp();
+  EXPECT_EQ(host_.geometry, (TwipRect{2400, 900, 14400, 9000}));
 }
 
 TEST_F(ShellControllerTest, TheStoredPreviewFlagDecidesTheMenuCheck) {
@@ -499,6 +508,16 @@ TEST_F(ShellControllerTest, BusyHidesTheBrowserPane) {
     EXPECT_FALSE(shell_.Panes().browser_visible);
   }
   EXPECT_TRUE(shell_.Panes().browser_visible);
+}
+
+// Hidden, the browser is no stop for Tab: a busy spell's end does not show it again.
+TEST_F(ShellControllerTest, TheElementsAloneKeepTheBrowserHiddenAfterABusySpell) {
+  StoreUsedBefore();
+  store_.Set("EnableBrowser", "0");
+  shell_.StartUp();
+  ASSERT_EQ(user_settings_.view, ViewMode::ElementsOnly);
+  { BusyScope busy(shell_.Buttons()); }
+  EXPECT_FALSE(shell_.Panes().browser_visible);
 }
 
 TEST_F(ShellControllerTest, ShellOpenTellsWhenItCannotOpen) {

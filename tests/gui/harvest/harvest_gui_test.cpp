@@ -7,6 +7,8 @@
 #include <QListView>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QMimeData>
+#include <QTest>
 #include <QTimer>
 #include <optional>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "core/setup/setup_state.h"
 #include "gui/gui_fixture.h"
 #include "gui/harvest_window_binding.h"
+#include "support/ftp_test_server.h"
 #include "support/http_test_server.h"
 #include "support/qt_gtest_print.h"
 #include "support/wait_for.h"
@@ -182,6 +185,176 @@ TEST_F(HarvestGuiTest, TheAddressBoxSelectsOnFocusAndGivesItsTextOnLeaving) {
   QFocusEvent focus_out(QEvent::FocusOut, Qt::TabFocusReason);
   QApplication::sendEvent(Edit(), &focus_out);
   EXPECT_EQ(current_page_.address, "http://typed.example/");
+}
+
+// What the user typed stays in the box, and the status line names it once.
+TEST_F(HarvestGuiTest, TextThatIsNoAddressStaysInTheBoxAndIsNamedOnce) {
+  StartHarvest();
+  ASSERT_TRUE(Enter("hello world"));
+  EXPECT_EQ(Edit()->text(), "hello world");
+  EXPECT_EQ(Status1(), "Not a web or FTP address: hello world");
+  EXPECT_NE(window_->Browser()->url().toString(), "about:blank");
+}
+
+// A remembered page is offered below the box as the user types; Enter sends
+// what was typed, not the page.
+TEST_F(HarvestGuiTest, CompletionNeverChangesWhatEnterSends) {
+  StartServer();
+  server_.WriteFile("index.html", kIndex);
+  StartHarvest();
+  const QString page = server_.Url("/index.html").toString();
+  ASSERT_TRUE(Enter(page));
+  ASSERT_EQ(window_->AddressBox()->count(), 1);
+
+  window_->AddressBox()->setFocus();
+  Edit()->clear();
+  QTest::keyClicks(Edit(), "http://");
+  EXPECT_EQ(Edit()->text(), "http://");
+  QTest::keyClick(Edit(), Qt::Key_Return);
+  ASSERT_TRUE(WaitForConnect());
+  EXPECT_EQ(Status1(), "Not a complete address: http://");
+  EXPECT_EQ(Edit()->text(), "http://");
+}
+
+// A row dragged from the list onto the box replaces its text.
+TEST_F(HarvestGuiTest, AnAddressDroppedOnTheBoxReplacesItsText) {
+  StartHarvest();
+  const QString dragged = "http://127.0.0.1:18080/bbc-1.html";
+  for (const bool as_url : {true, false}) {
+    SCOPED_TRACE(as_url);
+    Edit()->setText("http://127.0.0.1:18080/gallery.html");
+    Edit()->setCursorPosition(18);
+    QMimeData data;
+    if (as_url) data.setUrls({QUrl(dragged)});
+    data.setText(dragged + "\nhttp://127.0.0.1:18080/second.html");
+    const QPoint middle = Edit()->rect().center();
+    QDragEnterEvent enter(middle, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(Edit(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(middle), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(Edit(), &drop);
+    EXPECT_EQ(Edit()->text(), dragged);
+    EXPECT_EQ(engine_->address_box.Text(), dragged);
+  }
+  EXPECT_EQ(shell_->Status().Status(1), QString());  // dropped, not opened
+}
+
+// The box fills the window's width up to the preview picture, follows a
+// resize, and is as high as its font needs.
+TEST_F(HarvestGuiTest, TheAddressBoxGrowsWithTheWindowAndShowsWholeLetters) {
+  StartHarvest();
+  QComboBox* box = window_->AddressBox();
+  window_->resize(600, window_->height());
+  DrainEvents();
+  const int narrow = box->width();
+  window_->resize(700, window_->height());
+  DrainEvents();
+  EXPECT_EQ(box->width(), narrow + 100);
+  EXPECT_GE(box->height(), box->sizeHint().height());
+  EXPECT_LE(box->geometry().bottom(), box->parentWidget()->height());
+}
+
+// The box shows a login as "user@host"; the connection still has the password.
+TEST_F(HarvestGuiTest, AfterACrawlTheBoxShowsTheLoginWithoutItsPassword) {
+  QTemporaryDir tree;
+  ASSERT_TRUE(QDir().mkpath(tree.filePath("home/alice/pub")));
+  QFile file(tree.filePath("home/alice/pub/a.zip"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("zip");
+  file.close();
+  FtpTestServer ftp;
+  QString error;
+  ASSERT_TRUE(ftp.StartPyftpdlib(tree.path(), &error, {"alice", "secret99", "/home/alice"}))
+      << error.toStdString();
+  StartHarvest("0");
+  const QString site = QStringLiteral("ftp://alice:secret99@127.0.0.1:%1/").arg(ftp.Port());
+  ASSERT_TRUE(Enter(site));
+  ASSERT_TRUE(WaitFor([this] { return !engine_->crawler.Running(); }, "the crawl"));
+  EXPECT_TRUE(RowTexts().join(' ').contains("a.zip")) << RowTexts().join(' ').toStdString();
+  const QString shown = QStringLiteral("ftp://alice@127.0.0.1:%1/").arg(ftp.Port());
+  EXPECT_EQ(Edit()->text(), shown);
+  EXPECT_FALSE(window_->AddressBox()->itemText(0).contains("secret99"));
+
+  // Entered again as shown, the crawl logs in with the password kept in memory.
+  engine_->workspace.elements_list.Clear();
+  ASSERT_TRUE(Enter(shown));
+  ASSERT_TRUE(WaitFor([this] { return !engine_->crawler.Running(); }, "the second crawl"));
+  EXPECT_TRUE(RowTexts().join(' ').contains("a.zip"));
+}
+
+// Escape stops what runs; with nothing running it stops nothing.
+TEST_F(HarvestGuiTest, EscapeStopsTheRunningConnect) {
+  StartServer();
+  StartHarvest();
+  QAction* stop = Find<QAction>("menuStop");
+  ASSERT_NE(stop, nullptr);
+  EXPECT_FALSE(stop->isEnabled());
+  QTimer stopper;
+  QObject::connect(&stopper, &QTimer::timeout, window_, [&] {
+    if (!Status1().startsWith("Connecting to ")) return;
+    stopper.stop();
+    EXPECT_TRUE(stop->isEnabled());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window_,
+                    Qt::Key_Escape);
+  });
+  stopper.start(10);
+  window_->activateWindow();
+  window_->AddressBox()->setFocus();
+  ASSERT_TRUE(Enter(server_.Url("/silent").toString()));
+  EXPECT_FALSE(stopper.isActive());
+  EXPECT_EQ(Status1(), "Cancelled");
+  EXPECT_FALSE(engine_->transfer.StillExecuting());
+  EXPECT_FALSE(stop->isEnabled());
+}
+
+// Where Tab takes the focus, from the address box round to it again.
+QStringList TabRound(MainWindow* window, int presses) {
+  QStringList visited;
+  for (int i = 0; i < presses; ++i) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr) return visited << "nowhere";
+    QTest::keyClick(focus, Qt::Key_Tab);
+    DrainEvents();
+    focus = QApplication::focusWidget();
+    if (focus == nullptr) {
+      visited << "nowhere";
+    } else if (window->Browser()->isAncestorOf(focus) || focus == window->Browser()) {
+      visited << "browser";
+    } else if (focus == window->AddressBox() || window->AddressBox()->isAncestorOf(focus)) {
+      visited << "address";
+    } else {
+      visited << focus->objectName();
+    }
+  }
+  return visited;
+}
+
+class TabRoundTest : public HarvestGuiTest {
+ protected:
+  // From the address box, Tab visits `round`; a page whose links are rows is
+  // open, and the browser must not select one as the focus passes through it.
+  void ExpectRound(const char* view_mode, const QStringList& round) {
+    StartServer();
+    server_.WriteFile("index.html", kIndex);
+    StartHarvest(view_mode);
+    window_->activateWindow();
+    ASSERT_TRUE(Enter(server_.Url("/index.html").toString()));
+    ASSERT_EQ(engine_->workspace.elements_list.Count(), 3);
+    engine_->workspace.elements_list.DeselectAll();
+    Find<QAction>("focusAddress")->trigger();
+    EXPECT_EQ(TabRound(window_, int(round.size())), round);
+    EXPECT_EQ(engine_->workspace.elements_list.SelectedCount(), 0);
+  }
+};
+
+TEST_F(TabRoundTest, WithTheBrowserHiddenTabSkipsIt) {
+  ExpectRound("0", {"elements_list", "files_list", "address", "elements_list"});
+}
+
+TEST_F(TabRoundTest, WithTheBrowserShownTabPassesThroughItToTheFiles) {
+  ExpectRound("2", {"elements_list", "browser", "files_list", "address", "elements_list"});
 }
 
 TEST_F(HarvestGuiTest, TheElementsListShowsAndTakesTheRowsSelection) {

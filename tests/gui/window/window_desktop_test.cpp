@@ -33,6 +33,11 @@ TEST_F(WindowDesktopTest, TheTrayIconBringsTheWindowBackAfterItsEventHasReturned
 TEST_F(WindowDesktopTest, MaximisedThePanesFillTheWindowAndRestoredItFitsTheScreen) {
   SeedUsedBefore();
   Seed("EnableBrowser", "0");  // elements only
+  // Smaller than the screen, so that maximising shows.
+  Seed("Left", "900");
+  Seed("Top", "600");
+  Seed("Width", "9000");
+  Seed("Height", "8000");
   ASSERT_TRUE(Start());
   const QRect normal = window_->geometry();
   window_->showMaximized();
@@ -63,6 +68,22 @@ TEST_F(WindowDesktopTest, AStoredPlaceOffTheScreenComesBackWhollyOnIt) {
   ASSERT_TRUE(Start());
   EXPECT_TRUE(area.contains(window_->frameGeometry()));
   EXPECT_EQ(window_->size(), QSize(600, 533));
+}
+
+// A first start centres the window on the screen, frame and all, at three
+// quarters of it or 800 x 600 where the screen has room.
+TEST_F(WindowDesktopTest, AFirstStartCentresTheWindowWhollyOnTheScreen) {
+  SeedUsedBefore();
+  ASSERT_TRUE(Start());
+  const QRect area = window_->screen()->availableGeometry();
+  const QRect frame = window_->frameGeometry();
+  EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width()
+                                    << "x" << frame.height();
+  EXPECT_GE(frame.width(), std::min(800, area.width()) - 1);
+  EXPECT_GE(frame.height(), std::min(600, area.height()) - 1);
+  EXPECT_NEAR(frame.left() - area.left(), area.right() - frame.right(), 1);
+  // The menu bar and toolbar may ask a few pixels more than 600.
+  EXPECT_NEAR(frame.top() - area.top(), area.bottom() - frame.bottom(), 8);
 }
 
 TEST_F(WindowDesktopTest, AWindowClosedMaximisedStartsMaximisedWithItsNormalSizeKept) {

@@ -1,12 +1,16 @@
 #include "gui/harvest_binding.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QTimer>
 #include <QWebEngineView>
+#include <utility>
 
 #include "core/harvest/address_box.h"
 #include "core/harvest/harvest_view.h"
@@ -71,11 +75,19 @@ void HarvestBinding::BindAddressBox() {
     QMetaObject::invokeMethod(&p_.shell.Command(), &Commands::Connect, Qt::QueuedConnection);
   };
   connect(combo_->lineEdit(), &QLineEdit::returnPressed, this, connect_step);
+  // The combo box also reports an entry activated when the typed text matches
+  // it and the box loses the focus, or when an arrow key steps to it: only a
+  // pick in the drop-down list connects.
   connect(combo_, &QComboBox::activated, this, [this, connect_step](int index) {
+    if (!std::exchange(picked_from_list_, false)) return;
     p_.address_box.SetText(combo_->itemText(index));
     connect_step();
   });
   combo_->lineEdit()->installEventFilter(this);
+  // After the drop-down's own filters were installed, so these come first.
+  combo_->view()->installEventFilter(this);
+  combo_->view()->viewport()->installEventFilter(this);
+  combo_->installEventFilter(this);
 }
 
 void HarvestBinding::BindList() {
@@ -102,7 +114,47 @@ void HarvestBinding::ApplyView() {
   }
 }
 
+bool HarvestBinding::DropDownPick(QObject* watched, QEvent* event) {
+  QAbstractItemView* view = combo_->view();
+  int row = -1;
+  if (watched == view->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    row = view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).row();
+  } else if (watched == view && event->type() == QEvent::ShortcutOverride) {
+    // The drop-down takes Enter before it becomes a key press.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) row = view->currentIndex().row();
+  }
+  if (row < 0) return false;
+  if (p_.address_box.IsClearEntry(row)) {
+    combo_->hidePopup();
+    p_.address_box.ClearHistory();
+    return true;
+  }
+  picked_from_list_ = true;
+  // The combo box reports the pick within this event, or not at all.
+  QTimer::singleShot(0, this, [this] { picked_from_list_ = false; });
+  return false;
+}
+
+// The arrow keys and the wheel step through the addresses in the box; the
+// last step stops before "Clear recent".
+bool HarvestBinding::StepsOntoClearEntry(QEvent* event) const {
+  int step = 0;
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & Qt::AltModifier) return false;  // Alt+Down opens the list
+    if (key->key() == Qt::Key_Down) step = 1;
+    if (key->key() == Qt::Key_PageDown) step = combo_->count() - 1 - combo_->currentIndex();
+  } else if (event->type() == QEvent::Wheel) {
+    step = static_cast<QWheelEvent*>(event)->angleDelta().y() < 0 ? 1 : 0;
+  }
+  return step > 0 && p_.address_box.IsClearEntry(combo_->currentIndex() + step);
+}
+
 bool HarvestBinding::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == combo_->view() || watched == combo_->view()->viewport())
+    return DropDownPick(watched, event);
+  if (watched == combo_) return StepsOntoClearEntry(event);
   if (watched == combo_->lineEdit()) {
     if (event->type() == QEvent::FocusIn) {
       // After the line edit's own focus handling, which may place the caret.

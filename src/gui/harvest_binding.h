@@ -41,12 +41,17 @@ class HarvestBinding : public QObject {
   void BindAddressBox();
   void BindList();
   void ApplyView();
+  // A pick in the address box's drop-down list: "Clear recent" empties the
+  // history at once; an address is let through and marked as picked.
+  bool DropDownPick(QObject* watched, QEvent* event);
+  bool StepsOntoClearEntry(QEvent* event) const;
 
   MainWindow& window_;
   Parts p_;
   QComboBox* combo_;
   QListView* list_;
   bool pointer_busy_ = false;
+  bool picked_from_list_ = false;
 };
 
 }  // namespace kelvane

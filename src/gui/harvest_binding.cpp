@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QTimer>
 #include <QWebEngineView>
+#include <QWheelEvent>
 #include <utility>
 
 #include "core/harvest/address_box.h"
@@ -54,16 +54,11 @@ HarvestBinding::~HarvestBinding() {
 
 void HarvestBinding::BindAddressBox() {
   AddressBox& box = p_.address_box;
-  QStringListModel& history = box.History();
   const QString shown = combo_->currentText();
-  combo_->setModel(&history);
+  // While its history changes the box keeps its text, and then says it again.
+  combo_->setModel(&box.History());
   combo_->setEditText(shown);
   box.SetText(shown);
-  // A combo box shows its first entry when its list stops being empty; the
-  // address box keeps what it shows.
-  connect(&history, &QAbstractItemModel::rowsInserted, this, [this] {
-    if (combo_->currentText() != p_.address_box.Text()) combo_->setEditText(p_.address_box.Text());
-  });
   connect(combo_, &QComboBox::editTextChanged, &box, &AddressBox::SetText);
   connect(&box, &AddressBox::TextChanged, this, [this](const QString& text) {
     if (combo_->currentText() != text) combo_->setEditText(text);
@@ -85,8 +80,10 @@ void HarvestBinding::BindAddressBox() {
   });
   combo_->lineEdit()->installEventFilter(this);
   // After the drop-down's own filters were installed, so these come first.
-  combo_->view()->installEventFilter(this);
-  combo_->view()->viewport()->installEventFilter(this);
+  drop_down_ = combo_->view();
+  drop_down_viewport_ = drop_down_->viewport();
+  drop_down_->installEventFilter(this);
+  drop_down_viewport_->installEventFilter(this);
   combo_->installEventFilter(this);
 }
 
@@ -115,9 +112,9 @@ void HarvestBinding::ApplyView() {
 }
 
 bool HarvestBinding::DropDownPick(QObject* watched, QEvent* event) {
-  QAbstractItemView* view = combo_->view();
+  QAbstractItemView* view = drop_down_;
   int row = -1;
-  if (watched == view->viewport() && event->type() == QEvent::MouseButtonRelease) {
+  if (watched == drop_down_viewport_ && event->type() == QEvent::MouseButtonRelease) {
     row = view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).row();
   } else if (watched == view && event->type() == QEvent::ShortcutOverride) {
     // The drop-down takes Enter before it becomes a key press.
@@ -152,7 +149,7 @@ bool HarvestBinding::StepsOntoClearEntry(QEvent* event) const {
 }
 
 bool HarvestBinding::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == combo_->view() || watched == combo_->view()->viewport())
+  if (watched == drop_down_ || watched == drop_down_viewport_)
     return DropDownPick(watched, event);
   if (watched == combo_) return StepsOntoClearEntry(event);
   if (watched == combo_->lineEdit()) {

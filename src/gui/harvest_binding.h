@@ -3,8 +3,10 @@
 #include <QObject>
 #include <QPointer>
 
+class QAbstractItemView;
 class QComboBox;
 class QListView;
+class QWidget;
 
 namespace kelvane {
 
@@ -49,6 +51,10 @@ class HarvestBinding : public QObject {
   MainWindow& window_;
   Parts p_;
   QComboBox* combo_;
+  // The address box's drop-down list, held apart: asking the combo box for it
+  // while the window is taken down would make a new one.
+  QPointer<QAbstractItemView> drop_down_;
+  QPointer<QWidget> drop_down_viewport_;
   QListView* list_;
   bool pointer_busy_ = false;
   bool picked_from_list_ = false;

@@ -1,5 +1,6 @@
 #include "gui/harvest_binding.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
@@ -7,8 +8,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWebEngineView>
+#include <QWheelEvent>
+#include <utility>
 
 #include "core/harvest/address_box.h"
 #include "core/harvest/harvest_view.h"
@@ -53,16 +57,11 @@ HarvestBinding::~HarvestBinding() {
 
 void HarvestBinding::BindAddressBox() {
   AddressBox& box = p_.address_box;
-  QStringListModel& history = box.History();
   const QString shown = combo_->currentText();
-  combo_->setModel(&history);
+  // While its history changes the box keeps its text, and then says it again.
+  combo_->setModel(&box.History());
   combo_->setEditText(shown);
   box.SetText(shown);
-  // A combo box shows its first entry when its list stops being empty; the
-  // address box keeps what it shows.
-  connect(&history, &QAbstractItemModel::rowsInserted, this, [this] {
-    if (combo_->currentText() != p_.address_box.Text()) combo_->setEditText(p_.address_box.Text());
-  });
   connect(combo_, &QComboBox::editTextChanged, &box, &AddressBox::SetText);
   connect(&box, &AddressBox::TextChanged, this, [this](const QString& text) {
     if (combo_->currentText() != text) combo_->setEditText(text);
@@ -74,7 +73,11 @@ void HarvestBinding::BindAddressBox() {
     QMetaObject::invokeMethod(&p_.shell.Command(), &Commands::Connect, Qt::QueuedConnection);
   };
   connect(combo_->lineEdit(), &QLineEdit::returnPressed, this, connect_step);
+  // The combo box also reports an entry activated when the typed text matches
+  // it and the box loses the focus, or when an arrow key steps to it: only a
+  // pick in the drop-down list connects.
   connect(combo_, &QComboBox::activated, this, [this, connect_step](int index) {
+    if (!std::exchange(picked_from_list_, false)) return;
     p_.address_box.SetText(combo_->itemText(index));
     connect_step();
   });
@@ -82,6 +85,12 @@ void HarvestBinding::BindAddressBox() {
   // offered below the box, never filled in ahead of the caret.
   combo_->completer()->setCompletionMode(QCompleter::PopupCompletion);
   combo_->lineEdit()->installEventFilter(this);
+  // After the drop-down's own filters were installed, so these come first.
+  drop_down_ = combo_->view();
+  drop_down_viewport_ = drop_down_->viewport();
+  drop_down_->installEventFilter(this);
+  drop_down_viewport_->installEventFilter(this);
+  combo_->installEventFilter(this);
 }
 
 // A dropped address replaces the box's text instead of landing inside it.
@@ -122,7 +131,47 @@ void HarvestBinding::ApplyView() {
   }
 }
 
+bool HarvestBinding::DropDownPick(QObject* watched, QEvent* event) {
+  QAbstractItemView* view = drop_down_;
+  int row = -1;
+  if (watched == drop_down_viewport_ && event->type() == QEvent::MouseButtonRelease) {
+    row = view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).row();
+  } else if (watched == view && event->type() == QEvent::ShortcutOverride) {
+    // The drop-down takes Enter before it becomes a key press.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) row = view->currentIndex().row();
+  }
+  if (row < 0) return false;
+  if (p_.address_box.IsClearEntry(row)) {
+    combo_->hidePopup();
+    p_.address_box.ClearHistory();
+    return true;
+  }
+  picked_from_list_ = true;
+  // The combo box reports the pick within this event, or not at all.
+  QTimer::singleShot(0, this, [this] { picked_from_list_ = false; });
+  return false;
+}
+
+// The arrow keys and the wheel step through the addresses in the box; the
+// last step stops before "Clear recent".
+bool HarvestBinding::StepsOntoClearEntry(QEvent* event) const {
+  int step = 0;
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & Qt::AltModifier) return false;  // Alt+Down opens the list
+    if (key->key() == Qt::Key_Down) step = 1;
+    if (key->key() == Qt::Key_PageDown) step = combo_->count() - 1 - combo_->currentIndex();
+  } else if (event->type() == QEvent::Wheel) {
+    step = static_cast<QWheelEvent*>(event)->angleDelta().y() < 0 ? 1 : 0;
+  }
+  return step > 0 && p_.address_box.IsClearEntry(combo_->currentIndex() + step);
+}
+
 bool HarvestBinding::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == drop_down_ || watched == drop_down_viewport_)
+    return DropDownPick(watched, event);
+  if (watched == combo_) return StepsOntoClearEntry(event);
   if (watched == combo_->lineEdit()) {
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
         event->type() == QEvent::Drop)

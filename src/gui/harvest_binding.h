@@ -4,8 +4,10 @@
 #include <QObject>
 #include <QPointer>
 
+class QAbstractItemView;
 class QComboBox;
 class QListView;
+class QWidget;
 
 namespace kelvane {
 
@@ -43,12 +45,21 @@ class HarvestBinding : public QObject {
   void BindList();
   void ApplyView();
   bool AddressDrop(QEvent* event);
+  // A pick in the address box's drop-down list: "Clear recent" empties the
+  // history at once; an address is let through and marked as picked.
+  bool DropDownPick(QObject* watched, QEvent* event);
+  bool StepsOntoClearEntry(QEvent* event) const;
 
   MainWindow& window_;
   Parts p_;
   QComboBox* combo_;
+  // The address box's drop-down list, held apart: asking the combo box for it
+  // while the window is taken down would make a new one.
+  QPointer<QAbstractItemView> drop_down_;
+  QPointer<QWidget> drop_down_viewport_;
   QListView* list_;
   bool pointer_busy_ = false;
+  bool picked_from_list_ = false;
 };
 
 }  // namespace kelvane

@@ -4,7 +4,6 @@
 
 #include "core/setup/setup_controller.h"
 #include "core/shell/shell_controller.h"
-#include "gui/crawler_binding.h"
 
 namespace kelvane {
 
@@ -33,7 +32,6 @@ ProgramWindow::ProgramWindow(ShellController& shell)
   InstallSetupLoad(setup_state, shell.Settings(), shell.Store());
   setup.SetStateLoader([this] { setup_state.Get(); });
   shell.SetSetupHook(&setup);
-  BindCrawler(window, engine.crawler, engine.workspace);
   QObject::connect(&shell.Command(), &Commands::SetupRequested, &setup_opener, [this](bool modal) {
     modal ? setup_opener.ShowModal() : setup_opener.ShowModeless();
   });

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -113,16 +114,14 @@ class FtpCrawlerTest : public ::testing::Test {
 
     QObject::connect(&status_, &StatusModel::StatusChanged, [this](int panel, const QString& t) {
       if (panel == 1) panel1_ << t;
-      if (panel == 2 && t.endsWith(" Left")) left_ << t;
-      if (panel == 1 && t.startsWith("Processing ")) {
+      if (panel == 2 && t.startsWith("Processing ")) {
+        processing_ << t;
         listing_dir_ = t.mid(11);
         display_enabled_while_listing_ |= buttons_.ButtonEnabled(ToolbarButton::Display);
         list_busy_while_listing_ &= buttons_.Busy();
         if (on_processing_) on_processing_(t.mid(11));
       }
     });
-    QObject::connect(&crawler_, &FtpCrawler::DirectoryListsShownChanged,
-                     [this](bool shown) { lists_shown_ << shown; });
     // What the client delivered, per directory, to check the rows' order
     // against; one connection lists the directory last handed to it.
     QObject::connect(&crawl_client_, &FtpClient::DataEvent, [this](const FtpTransferData& data) {
@@ -150,8 +149,7 @@ class FtpCrawlerTest : public ::testing::Test {
   // Forgets what the crawl's events told, for a crawl after another.
   void ForgetEvents() {
     panel1_.clear();
-    left_.clear();
-    lists_shown_.clear();
+    processing_.clear();
     listings_.clear();
   }
 
@@ -230,14 +228,23 @@ class FtpCrawlerTest : public ::testing::Test {
     ExpectCleanEnd();
   }
 
-  void ExpectCleanEnd() const {
-    EXPECT_EQ(panel1_.value(panel1_.size() - 1), "Done");
-    EXPECT_EQ(status_.Status(1), "Done");
+  // The status line ends with how the crawl ended, the detail pane empty.
+  void ExpectCleanEnd(const QString& status = "Done") const {
+    EXPECT_EQ(panel1_.value(panel1_.size() - 1), status);
+    EXPECT_EQ(status_.Status(1), status);
+    EXPECT_EQ(status_.Status(2), "");
     EXPECT_FALSE(buttons_.Busy());
     EXPECT_FALSE(operations_.Current().FtpTransferOpen());
     EXPECT_TRUE(buttons_.ButtonEnabled(ToolbarButton::Display));
-    EXPECT_FALSE(crawler_.DirectoryListsShown());
     EXPECT_EQ(crawl_client_.StateText(), "Disconnected");
+  }
+
+  // "Stopped: N of M directories listed", N and M as the crawl left them.
+  QString StoppedText() const {
+    const int listed = workspace_.listed_directories.Count();
+    return QStringLiteral("Stopped: %1 of %2 directories listed")
+        .arg(listed)
+        .arg(listed + workspace_.crawl_queue.Count());
   }
 
   QTemporaryDir tree_;
@@ -259,8 +266,7 @@ class FtpCrawlerTest : public ::testing::Test {
                    [this](const QString& n) { return catalogue_.GetWantedType(n); }}};
 
   QStringList panel1_;
-  QStringList left_;
-  QList<bool> lists_shown_;
+  QStringList processing_;  // the detail pane's "Processing DIR", in order
   QHash<QString, QString> listings_;
   QString listing_dir_;
   bool display_enabled_while_listing_ = false;
@@ -314,19 +320,25 @@ TEST_P(FtpCrawlerTreeTest, ListsTheWholeSiteBreadthFirstInListingOrder) {
   EXPECT_TRUE(done.contains("/pub/Docs/") && done.contains("/pub/docs/"));
   ExpectBreadthFirst();
 
-  // The log of the first panel: one "Processing" per directory, in order.
-  QStringList expected_panel1{"Logging in to FTP Site"};
-  for (const QString& dir : done) {
-    expected_panel1 << "Processing " + WithoutEndSlash(dir);
+  // The detail pane: one "Processing" per directory, in order; the status
+  // line: the directories' counts as each ends, the left ones as far as the
+  // listings had shown.
+  QStringList expected_processing;
+  for (const QString& dir : done) expected_processing << "Processing " + WithoutEndSlash(dir);
+  EXPECT_EQ(processing_, expected_processing);
+  ASSERT_EQ(panel1_.size(), done.size() + 3);
+  EXPECT_EQ(panel1_.first(), "Logging in to FTP Site");
+  EXPECT_EQ(panel1_.at(1), "Directories: 0 listed, 1 left");
+  const QRegularExpression counts("^Directories: (\\d+) listed, (\\d+) left$");
+  for (int listed = 1; listed <= done.size(); ++listed) {
+    const QRegularExpressionMatch match = counts.match(panel1_.at(listed + 1));
+    ASSERT_TRUE(match.hasMatch()) << panel1_.at(listed + 1).toStdString();
+    EXPECT_EQ(match.captured(1).toInt(), listed);
   }
-  expected_panel1 << "Done";
-  EXPECT_EQ(panel1_, expected_panel1);
-  EXPECT_EQ(left_.size(), done.size());
-  EXPECT_EQ(left_.last(), "0 Left");
-  EXPECT_EQ(status_.Status(2), "");
+  EXPECT_EQ(panel1_.at(done.size() + 1),
+            QStringLiteral("Directories: %1 listed, 0 left").arg(done.size()));
   EXPECT_EQ(status_.HeaderText(StatusModel::Header::Elements),
             QStringLiteral("  Elements (%1)").arg(rows.size()));
-  EXPECT_EQ(lists_shown_, QList<bool>({true, false}));
   EXPECT_FALSE(display_enabled_while_listing_);
   EXPECT_TRUE(list_busy_while_listing_);
   EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
@@ -409,12 +421,29 @@ TEST_F(FtpCrawlerTest, RefusedLogInListsNothingAndSaysWhy) {
   const OperationResult result = Crawl(Address("alice:wrong@"));
   EXPECT_TRUE(Rows().isEmpty());
   EXPECT_TRUE(Done().isEmpty());
-  EXPECT_EQ(panel1_, QStringList({"Logging in to FTP Site", "Done"}));
-  EXPECT_FALSE(status_.Status(2).isEmpty());  // the server's reason
+  // The status line names the server and its reply, code and all.
+  const QString refused = "Log-in refused by 127.0.0.1: 530 Authentication failed.";
+  EXPECT_EQ(panel1_, QStringList({"Logging in to FTP Site", refused}));
+  EXPECT_TRUE(status_.FailureShown());
   EXPECT_TRUE(result.IsFailed());
-  EXPECT_EQ(result.reason, status_.Status(2));
+  EXPECT_EQ(result.reason, refused);
   EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
-  ExpectCleanEnd();
+  ExpectCleanEnd(refused);
+}
+
+TEST_F(FtpCrawlerTest, RefusedPortSaysTheCrawlCannotConnect) {
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+  const quint16 port = closed.serverPort();
+  closed.close();
+  const OperationResult result = Crawl(QStringLiteral("ftp://127.0.0.1:%1/").arg(port));
+  const QString cannot_connect = QStringLiteral("Cannot connect to 127.0.0.1:%1: ").arg(port);
+  EXPECT_TRUE(result.IsFailed());
+  EXPECT_TRUE(result.reason.startsWith(cannot_connect)) << result.reason.toStdString();
+  EXPECT_GT(result.reason.size(), cannot_connect.size());  // and why
+  EXPECT_TRUE(status_.FailureShown());
+  EXPECT_TRUE(Rows().isEmpty());
+  ExpectCleanEnd(result.reason);
 }
 
 TEST_P(FtpCrawlerConnectionsTest, DirectoryThatCannotBeListedCountsAsDoneAndTheCrawlGoesOn) {
@@ -444,13 +473,15 @@ TEST_F(FtpCrawlerTest, ServerThatNeverGreetsIsGivenUpAtTheWaitLimit) {
   // own two-second timeout may end the wait before the bar shows the second.
   EXPECT_GE(highest_progress, 1);
   EXPECT_LE(highest_progress, 2);
-  EXPECT_EQ(panel1_, QStringList({"Done"}));
-  EXPECT_EQ(status_.Status(2), "Timed out waiting for the server");
+  const QString no_greeting =
+      QStringLiteral("Cannot connect to 127.0.0.1:%1: Timed out waiting for the server")
+          .arg(server_.Port());
+  EXPECT_EQ(panel1_, QStringList({no_greeting}));
   EXPECT_TRUE(result.IsFailed());
-  EXPECT_EQ(result.reason, "Timed out waiting for the server");
+  EXPECT_EQ(result.reason, no_greeting);
   EXPECT_TRUE(Rows().isEmpty());
   EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
-  ExpectCleanEnd();
+  ExpectCleanEnd(no_greeting);
 }
 
 TEST_P(FtpCrawlerConnectionsTest, ServerClosingMidCrawlKeepsTheRowsAndSaysDisconnect) {
@@ -470,8 +501,7 @@ TEST_P(FtpCrawlerConnectionsTest, ServerClosingMidCrawlKeepsTheRowsAndSaysDiscon
   EXPECT_TRUE(result.reason.startsWith(
       QStringLiteral("%1 directories not listed: ").arg(workspace_.crawl_queue.Count())))
       << result.reason.toStdString();
-  EXPECT_EQ(result.reason, status_.Status(2));
-  ExpectCleanEnd();
+  ExpectCleanEnd(result.reason);
 }
 
 TEST_P(FtpCrawlerConnectionsTest, StopInTheMiddleKeepsWhatWasFound) {
@@ -491,9 +521,12 @@ TEST_P(FtpCrawlerConnectionsTest, StopInTheMiddleKeepsWhatWasFound) {
   EXPECT_TRUE(Rows().contains(prefix + "/a.txt"));
   EXPECT_LT(Rows().size(), ExpectedRows(prefix).size());
   EXPECT_EQ(listed, 3);
-  EXPECT_EQ(panel1_.mid(panel1_.size() - 2), QStringList({"Cancelled", "Done"}));
+  // Some directories were listed, others were waiting.
+  EXPECT_GT(workspace_.listed_directories.Count(), 0);
+  EXPECT_GT(workspace_.crawl_queue.Count(), 0);
+  EXPECT_EQ(panel1_.mid(panel1_.size() - 2), QStringList({"Cancelled", StoppedText()}));
   EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
-  ExpectCleanEnd();
+  ExpectCleanEnd(StoppedText());
 }
 
 // The crawl's own Stop, in the log-in and in the listing: it ends stopped,
@@ -503,11 +536,12 @@ TEST_P(FtpCrawlerConnectionsTest, StopInEachPhaseEndsStoppedAndLeavesNoConnectio
   ASSERT_TRUE(server_.StartPyftpdlib(tree_.path(), &error)) << error.toStdString();
   const struct {
     const char* phase;
-    const char* status;  // the first-panel text at which Stop comes
+    int panel;
+    const char* status;  // the text at which Stop comes
     int occurrence;
   } cases[] = {
-      {"log-in", "Logging in to FTP Site", 1},
-      {"listing", "Processing /pub", 1},
+      {"log-in", 1, "Logging in to FTP Site", 1},
+      {"listing", 2, "Processing /pub", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.phase);
@@ -515,7 +549,7 @@ TEST_P(FtpCrawlerConnectionsTest, StopInEachPhaseEndsStoppedAndLeavesNoConnectio
     int seen = 0;
     const QMetaObject::Connection stop = QObject::connect(
         &status_, &StatusModel::StatusChanged, [&](int panel, const QString& text) {
-          if (panel == 1 && text == QLatin1String(c.status) && ++seen == c.occurrence)
+          if (panel == c.panel && text == QLatin1String(c.status) && ++seen == c.occurrence)
             crawler_.Stop();
         });
     const OperationResult result = Crawl(Address());
@@ -526,7 +560,7 @@ TEST_P(FtpCrawlerConnectionsTest, StopInEachPhaseEndsStoppedAndLeavesNoConnectio
     EXPECT_FALSE(crawl_client_.Busy());
     EXPECT_LT(Rows().size(), ExpectedRows("").size());
     EXPECT_TRUE(prompter_.AskedBoxes().isEmpty());
-    ExpectCleanEnd();
+    ExpectCleanEnd(StoppedText());
   }
 }
 
@@ -541,7 +575,7 @@ TEST_F(FtpCrawlerTest, StopFlagEndsAWaitNoServerEventWouldEnd) {
   const OperationResult result = testing::RunToEnd(crawler_, "the stopped crawl", 5000);
   EXPECT_TRUE(result.IsStopped()) << result.reason.toStdString();
   EXPECT_EQ(OpenConnectionsTo(server_.Port()), 0);
-  ExpectCleanEnd();
+  ExpectCleanEnd("Stopped: 0 of 0 directories listed");
 }
 
 TEST_P(FtpCrawlerConnectionsTest, SecondStartWhileACrawlRunsIsRefused) {

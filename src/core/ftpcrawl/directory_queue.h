@@ -7,7 +7,7 @@ namespace kelvane {
 
 class RowList;
 
-// The crawl's queue of directories still to list, shown in `crawl_queue`. The list
+// The crawl's queue of directories still to list, kept in `crawl_queue`. The list
 // control finds rows ignoring letter case, but "/pub/Docs" and "/pub/docs" are
 // two directories on most servers, so the queue keeps its own exact set.
 class DirectoryQueue {

@@ -22,6 +22,13 @@ const QString kAnonymous = QStringLiteral("anonymous");
 // Why a crawl ended early when the server gave no reason of its own.
 const QString kServerWentAway = QStringLiteral("Disconnected");
 const QString kNoGreeting = QStringLiteral("Timed out waiting for the server");
+const QString kCannotConnect = QStringLiteral("Cannot connect to %1:%2: %3");
+const QString kLogInRefused = QStringLiteral("Log-in refused by %1: %2");
+const QString kNotListed = QStringLiteral("%1 directories not listed: %2");
+const QString kStoppedCounts = QStringLiteral("Stopped: %1 of %2 directories listed");
+const QString kDirectoryCounts = QStringLiteral("Directories: %1 listed, %2 left");
+// A server's own refusal carries its reply code; the client's errors are negative.
+constexpr int kLowestRefusalCode = 400;
 // How often an outer stop is looked for (the connect step's stop comes as a
 // flag, not as an event), and, more often, the seconds of a wait shown.
 constexpr int kWaitShowMs = 250;
@@ -72,11 +79,12 @@ void FtpCrawler::SetConnections(int count, ClientFactory make_client) {
 
 // --- the client's events ----------------------------------------------------
 
-void FtpCrawler::OnError(int, const QString& description) {
+void FtpCrawler::OnError(int number, const QString& description) {
   // The parallel listing reads its connections' errors itself.
   if (phase_ != Phase::kListing && phase_ != Phase::kClosingExtras) {
     ctx_.status.SetStatus(2, description);
     last_error_ = description;
+    last_error_number_ = number;
     client_failed_ = true;
   }
   ScheduleAdvance();
@@ -164,10 +172,10 @@ void FtpCrawler::Begin() {
   reached_listing_ = false;
   stopping_ = false;
   last_error_.clear();
+  last_error_number_ = 0;
+  failure_.clear();
+  // The rows show as they are found.
   ctx_.elements.Rows().SetRedraw(true);
-  ctx_.workspace.crawl_queue.SetRedraw(true);
-  ctx_.workspace.listed_directories.SetRedraw(true);
-  ShowDirectoryLists(true);
   busy_.emplace(ctx_.buttons);
   ctx_.buttons.EnableButton(ToolbarButton::Display, false);
   client_failed_ = false;
@@ -184,7 +192,7 @@ void FtpCrawler::Begin() {
   login_ = parts;
   phase_ = Phase::kConnecting;
   if (!FindPassword(address_, &login_)) {
-    CloseCrawlClient();
+    Fail(last_error_);
     return;
   }
   FtpClient& crawl_client = ctx_.crawl_client;
@@ -223,7 +231,7 @@ void FtpCrawler::AfterGreeting() {
   EndLimitedWait();
   if (!greeted || client_failed_) {
     if (last_error_.isEmpty()) last_error_ = kNoGreeting;
-    CloseCrawlClient();
+    Fail(kCannotConnect.arg(login_.host).arg(port_).arg(last_error_));
     return;
   }
   ctx_.status.SetStatus(1, QStringLiteral("Logging in to FTP Site"));
@@ -245,7 +253,8 @@ void FtpCrawler::AfterLogIn() {
   FtpClient& crawl_client = ctx_.crawl_client;
   if (!ClientSettled() || crawl_client.ProtocolState() != FtpClient::kTransaction) {
     if (last_error_.isEmpty()) last_error_ = kNoGreeting;
-    CloseCrawlClient();
+    const bool refused = client_failed_ && last_error_number_ >= kLowestRefusalCode;
+    Fail(refused ? kLogInRefused.arg(login_.host, crawl_client.LastReplyText()) : last_error_);
     return;
   }
   // MLSD gives exact names and types; a server without it is listed with LIST.
@@ -260,7 +269,7 @@ void FtpCrawler::AfterFeatures() {
   machine_listing_ = machine_listing_allowed_ && crawl_client.MachineListingOffered();
   parser_.SetFormat(machine_listing_ ? ListingFormat::kMachine : ListingFormat::kLong);
   if (crawl_client.ProtocolState() != FtpClient::kTransaction) {
-    CloseCrawlClient();
+    Fail(last_error_.isEmpty() ? kServerWentAway : last_error_);
     return;
   }
   server_dir_.clear();
@@ -302,6 +311,7 @@ void FtpCrawler::AfterClimbStep() {
 void FtpCrawler::StartListing() {
   queue_.Add(server_dir_);
   reached_listing_ = true;
+  ShowDirectoryCounts();
   phase_ = Phase::kListing;
   ctx_.operations.Current().SetFtpTransferOpen(true);
   listing_ = std::make_unique<ParallelListing>(queue_, machine_listing_);
@@ -325,7 +335,7 @@ void FtpCrawler::OpenExtraConnections(ParallelListing& listing) {
 
 void FtpCrawler::AdvanceListing() {
   const auto started = [this](const QString& dir) {
-    ctx_.status.SetStatus(1, QStringLiteral("Processing ") + dir);
+    ctx_.status.SetStatus(2, QStringLiteral("Processing ") + dir);
   };
   const auto stopped = [this] { return Stopped(); };
   const auto take_front = [this](const CrawlConnection::Listing& listing) {
@@ -349,6 +359,8 @@ void FtpCrawler::AfterListing() {
     unlisted_ = queue_.Count();
     if (!listing_->LastError().isEmpty()) last_error_ = listing_->LastError();
     ctx_.prompter.Message(QStringLiteral("Error: Disconnect"));
+    Fail(kNotListed.arg(unlisted_).arg(last_error_.isEmpty() ? kServerWentAway : last_error_));
+    return;
   }
   CloseCrawlClient();
 }
@@ -372,8 +384,13 @@ void FtpCrawler::TakeParallelListing(const CrawlConnection::Listing& listing) {
 void FtpCrawler::EndDirectory() {
   ctx_.workspace.listed_directories.Append(parser_.CurrentFtpDir());
   queue_.PopFront();
-  ctx_.status.SetStatus(2, QString::number(queue_.Count()) + QStringLiteral(" Left"));
+  ShowDirectoryCounts();
   ctx_.elements.UpdateCountHeader();
+}
+
+void FtpCrawler::ShowDirectoryCounts() {
+  ctx_.status.SetStatus(
+      1, kDirectoryCounts.arg(ctx_.workspace.listed_directories.Count()).arg(queue_.Count()));
 }
 
 // --- the end ----------------------------------------------------------------
@@ -403,6 +420,11 @@ void FtpCrawler::StopWork() {
   ScheduleAdvance();
 }
 
+void FtpCrawler::Fail(const QString& failure) {
+  failure_ = failure;
+  CloseCrawlClient();
+}
+
 void FtpCrawler::CloseCrawlClient() {
   phase_ = Phase::kClosing;
   FtpClient& crawl_client = ctx_.crawl_client;
@@ -420,30 +442,28 @@ void FtpCrawler::EndCrawl() {
   // No transfer runs any more, also when a stop kept the listing's end unseen.
   ctx_.operations.Current().SetFtpTransferOpen(false);
 
-  ShowDirectoryLists(false);
-  ctx_.workspace.crawl_queue.SetRedraw(false);
-  ctx_.workspace.listed_directories.SetRedraw(false);
   ctx_.elements.Rows().SetRedraw(true);
   ctx_.elements.Rows().Flush();
 
-  ctx_.status.SetStatus(1, QStringLiteral("Done"));
-  // A crawl that never got to list keeps the reason in view.
-  // One whose server went away keeps how much is missing.
+  // The status line says how the crawl ended: done, stopped with how far it
+  // came, or what failed and why.
+  ctx_.status.SetStatus(2, QString());
   const bool stopped = Stopped();
-  QString reason = reached_listing_ || stopped ? QString() : last_error_;
-  if (unlisted_ > 0 && !stopped) {
-    reason = QStringLiteral("%1 directories not listed: %2")
-                 .arg(unlisted_)
-                 .arg(last_error_.isEmpty() ? kServerWentAway : last_error_);
+  if (stopped) {
+    const int listed = ctx_.workspace.listed_directories.Count();
+    ctx_.status.SetStatus(1, kStoppedCounts.arg(listed).arg(listed + queue_.Count()));
+  } else if (!failure_.isEmpty()) {
+    ctx_.status.SetFailure(failure_);
+  } else {
+    ctx_.status.SetStatus(1, QStringLiteral("Done"));
   }
-  ctx_.status.SetStatus(2, reason);
   ShowWarnings();
   ctx_.buttons.EnableButton(ToolbarButton::Display, true);
   busy_.reset();
   if (stopped) {
     Finish(OperationResult::Stopped(address_));
-  } else if (!reason.isEmpty()) {
-    Finish(OperationResult::Failure(address_, reason));
+  } else if (!failure_.isEmpty()) {
+    Finish(OperationResult::Failure(address_, failure_));
   } else {
     Finish(OperationResult::Done(address_));
   }
@@ -461,12 +481,6 @@ void FtpCrawler::ShowWarnings() {
   }
   ctx_.prompter.Information(QStringLiteral("Warning: ") +
                             lines.join(QStringLiteral("\nWarning: ")));
-}
-
-void FtpCrawler::ShowDirectoryLists(bool shown) {
-  if (lists_shown_ == shown) return;
-  lists_shown_ = shown;
-  emit DirectoryListsShownChanged(shown);
 }
 
 }  // namespace kelvane

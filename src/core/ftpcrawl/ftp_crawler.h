@@ -75,8 +75,8 @@ class FtpCrawler : public Operation {
   void SetMachineListingAllowed(bool allowed) { machine_listing_allowed_ = allowed; }
   // How long a silent server is waited for at each step (30 seconds).
   void SetWaitLimitSeconds(int seconds) { wait_limit_seconds_ = seconds; }
-  // The directory lists crawl_queue and listed_directories are shown only while a crawl runs.
-  bool DirectoryListsShown() const { return lists_shown_; }
+  // The last crawl logged in: the address reached a server that took it.
+  bool LoggedIn() const { return reached_listing_; }
   const QString& ServerDir() const { return server_dir_; }
   ListingParser& Parser() { return parser_; }
   // Directories the last crawl could not list because the server went away.
@@ -84,9 +84,6 @@ class FtpCrawler : public Operation {
   // What the user should know about the last crawl's completeness: listings
   // the server cut short, directories too deep to follow.
   QStringList Warnings() const { return warnings_ + parser_.Warnings(); }
-
- signals:
-  void DirectoryListsShownChanged(bool shown);
 
  protected:
   void Begin() override;
@@ -140,7 +137,10 @@ class FtpCrawler : public Operation {
   void CloseCrawlClient();
   void EndCrawl();
   void ShowWarnings();
-  void ShowDirectoryLists(bool shown);
+  // "Directories: N listed, M left" on the status line.
+  void ShowDirectoryCounts();
+  // The crawl cannot go on: `failure` is what the status line says.
+  void Fail(const QString& failure);
 
   CrawlContext ctx_;
   DirectoryQueue queue_;
@@ -152,7 +152,10 @@ class FtpCrawler : public Operation {
   QString server_dir_;
   QString previous_dir_;  // of the climb's last step
   QString last_error_;
-  bool lists_shown_ = false;
+  // The server refused the log-in: its reply, code included.
+  int last_error_number_ = 0;
+  // Why the crawl failed, as the status line says it; empty while it has not.
+  QString failure_;
   bool reached_listing_ = false;
   bool machine_listing_ = false;
   bool machine_listing_allowed_ = true;

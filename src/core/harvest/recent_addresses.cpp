@@ -22,9 +22,9 @@ void RestoreRecentAddresses(const SettingsStore& store, AddressBox& box) {
 
 void StoreRecentAddresses(SettingsStore& store, const QStringList& entries) {
   QStringList kept;
-  for (auto entry = entries.crbegin(); entry != entries.crend() && kept.size() < kRecentAddressLimit;
-       ++entry) {
-    const QString address = AddressWithoutPassword(entry->trimmed());
+  for (const QString& entry : entries) {
+    if (kept.size() == kRecentAddressLimit) break;
+    const QString address = AddressWithoutPassword(entry.trimmed());
     if (address.isEmpty() || address.contains(kSeparator) || kept.contains(address)) continue;
     kept.prepend(address);
   }

@@ -2,18 +2,18 @@
 
 #include <QStringList>
 
+#include "core/harvest/address_box.h"
+
 namespace kelvane {
 
-class AddressBox;
 class SettingsStore;
 
 // The address box's history across runs: the latest addresses, web and FTP,
-// stored without the password of a login.
-inline constexpr int kRecentAddressLimit = 20;
+// stored oldest first, one a line, without the password of a login.
 
-// The stored addresses, oldest first, added to the box's history.
+// The stored addresses put in the box's history, the last stored first.
 void RestoreRecentAddresses(const SettingsStore& store, AddressBox& box);
-// Stores the last kRecentAddressLimit of `entries` (oldest first), each
+// Stores the first kRecentAddressLimit of `entries` (newest first), each
 // without its password and each once.
 void StoreRecentAddresses(SettingsStore& store, const QStringList& entries);
 

@@ -55,7 +55,10 @@ AddressOpen::AddressOpen(Parts parts, QObject* parent)
     if (step_ == Step::Scan) Opened(result);
   });
   connect(&p_.crawler, &FtpCrawler::Finished, this, [this](const OperationResult& result) {
-    if (step_ == Step::Crawl) Opened(result);
+    if (step_ != Step::Crawl) return;
+    // Remembered like a page's address, once a server took it.
+    if (p_.crawler.LoggedIn()) p_.address_box.AddToHistory(address_);
+    Opened(result);
   });
 }
 
@@ -90,7 +93,8 @@ void AddressOpen::Begin() {
   p_.elements.Rows().Clear();
   p_.elements.UpdateCountHeader();
   status.SetStatus(2, QString());  // the last list's total goes with its rows
-  if (ListShownIn(settings.view)) {
+  // A crawl shows its rows as it finds them.
+  if (ListShownIn(settings.view) && kind != AddressKind::Ftp) {
     p_.elements.Rows().SetRedraw(false);
     p_.view.SetListShown(false);
   }
@@ -99,7 +103,6 @@ void AddressOpen::Begin() {
   if (address_.isEmpty()) return Opened(OperationResult::Done(address_));
   switch (kind) {
     case AddressKind::Ftp:
-      p_.address_box.AddToHistory(address_);  // remembered like a page's address
       StartCrawl();
       // The crawl has taken the login's password into memory: the box shows
       // "user@host", and the same address opens again with that password.

@@ -26,8 +26,9 @@ QString AddressToOpen(const QString& typed);
 // Opening the run's current address: an FTP site is crawled, a local page is
 // read in slices and scanned, a web page is loaded in the browser and scanned
 // when the browser has it (no answer within the wait limit is a failure). The
-// list is cleared and hidden meanwhile and the commands are greyed; an address
-// refused at once leaves everything as it was, and is a failure too.
+// list is cleared and, but for a crawl, which shows its rows as they come,
+// hidden meanwhile; the commands are greyed. An address refused at once leaves
+// everything as it was, and is a failure too.
 class AddressOpen : public Operation {
   Q_OBJECT
 

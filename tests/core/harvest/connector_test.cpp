@@ -393,8 +393,8 @@ TEST(AddressHistory, AnAddressInsideAnEntryIsNotAddedAgain) {
   box.AddToHistory("HTTP://HOST/DIR/PAGE.HTML");
   box.AddToHistory("http://host/dir/page.html/more");
   box.AddToHistory("http://other/");
-  EXPECT_EQ(box.Entries(), (QStringList{"http://host/dir/page.html",
-                                        "http://host/dir/page.html/more", "http://other/"}));
+  EXPECT_EQ(box.Entries(), (QStringList{"http://other/", "http://host/dir/page.html/more",
+                                        "http://host/dir/page.html"}));
 }
 
 TEST_F(ConnectorTest, TheListsOwnClicksAndKeys) {

@@ -35,8 +35,12 @@ TEST(RecentAddresses, OnlyTheLatestAreKept) {
   AddressBox next_run;
   RestoreRecentAddresses(store, next_run);
   ASSERT_EQ(next_run.Entries().size(), kRecentAddressLimit);
-  EXPECT_EQ(next_run.Entries().first(), "http://host5.example/");
-  EXPECT_EQ(next_run.Entries().last(), QStringLiteral("http://host%1.example/").arg(kRecentAddressLimit + 4));
+  // The box lists the newest first; the store keeps them oldest first.
+  EXPECT_EQ(next_run.Entries().first(), "http://host0.example/");
+  EXPECT_EQ(next_run.Entries().last(),
+            QStringLiteral("http://host%1.example/").arg(kRecentAddressLimit - 1));
+  EXPECT_TRUE(store.Value(kKeyRecentAddresses)
+                  .startsWith(QStringLiteral("http://host%1.example/\n").arg(kRecentAddressLimit - 1)));
 
   AddressBox nothing_stored;
   RestoreRecentAddresses(MemorySettingsStore(), nothing_stored);

@@ -17,6 +17,7 @@
 #include "core/lists/row_list.h"
 #include "core/lists/workspace.h"
 #include "core/setup/setup_state.h"
+#include "gui/harvest/address_list_pick.h"
 #include "gui/gui_fixture.h"
 #include "gui/harvest_window_binding.h"
 #include "support/ftp_test_server.h"
@@ -101,7 +102,9 @@ TEST_F(HarvestGuiTest, AWebPageOpenedInTheBrowserFillsTheList) {
   EXPECT_TRUE(shell_->Buttons().ButtonEnabled(ToolbarButton::Connect));
   EXPECT_TRUE(window_->ElementsView()->isVisible());
   EXPECT_TRUE(window_->Browser()->isVisible());
-  EXPECT_EQ(window_->AddressBox()->count(), 1);
+  // The page, then "Clear recent".
+  EXPECT_EQ(window_->AddressBox()->count(), 2);
+  EXPECT_EQ(window_->AddressBox()->itemText(1), "Clear recent");
   EXPECT_EQ(window_->AddressBox()->currentText(), page);
 
   // A link followed inside the browser adds its page's elements to the same list.
@@ -111,12 +114,14 @@ TEST_F(HarvestGuiTest, AWebPageOpenedInTheBrowserFillsTheList) {
   }));
   EXPECT_EQ(engine_->workspace.elements_list.Text(3), base + "b.gif");
   EXPECT_EQ(window_->AddressBox()->currentText(), base + "next.html");
-  EXPECT_EQ(window_->AddressBox()->count(), 2);
+  EXPECT_EQ(window_->AddressBox()->count(), 3);
+  EXPECT_EQ(window_->AddressBox()->itemText(0), base + "next.html");  // newest first
   EXPECT_EQ(shell_->Status().HeaderText(StatusModel::Header::Elements), "  Elements (4)");
 
   // Picking the first page from the box's list opens it afresh.
-  emit window_->AddressBox()->activated(0);
+  PickFromDropDown(*window_->AddressBox(), 1);
   ASSERT_TRUE(WaitForConnect());
+  EXPECT_EQ(window_->AddressBox()->currentText(), page);
   EXPECT_EQ(RowTexts(), (QStringList{base + "a.gif", base + "pack.zip", base + "next.html"}));
 }
 
@@ -130,7 +135,7 @@ TEST_F(HarvestGuiTest, APageReachedThroughARedirectIsResolvedShownAndRememberedA
   const QString answered = server_.Url("/new/dir/").toString();
   EXPECT_EQ(RowTexts(), (QStringList{server_.Url("/new/up.zip").toString(), answered + "pic.gif"}));
   EXPECT_EQ(window_->AddressBox()->currentText(), answered);
-  ASSERT_EQ(window_->AddressBox()->count(), 1);
+  ASSERT_EQ(window_->AddressBox()->count(), 2);
   EXPECT_EQ(window_->AddressBox()->itemText(0), answered);
   EXPECT_EQ(current_page_.address, answered);
 }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
+#include <QSortFilterProxyModel>
 #include <QTimer>
 #include <QWebEngineView>
 #include <QWheelEvent>
@@ -35,6 +36,23 @@ bool IsCtrlA(const QKeyEvent* key) {
 bool IsListKey(const QKeyEvent* key) {
   return (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier) || IsCtrlA(key);
 }
+
+// The history's addresses without its "Clear recent" entry, which is no text
+// to complete a typed address with.
+class AddressesOnly : public QSortFilterProxyModel {
+ public:
+  AddressesOnly(AddressBox& box, QObject* parent) : QSortFilterProxyModel(parent), box_(box) {
+    setSourceModel(&box.History());
+  }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex&) const override {
+    return !box_.IsClearEntry(row);
+  }
+
+ private:
+  AddressBox& box_;
+};
 
 }  // namespace
 
@@ -83,6 +101,7 @@ void HarvestBinding::BindAddressBox() {
   });
   // What the user typed is what Enter sends: an entry of the history is only
   // offered below the box, never filled in ahead of the caret.
+  combo_->completer()->setModel(new AddressesOnly(p_.address_box, combo_->completer()));
   combo_->completer()->setCompletionMode(QCompleter::PopupCompletion);
   combo_->lineEdit()->installEventFilter(this);
   // After the drop-down's own filters were installed, so these come first.

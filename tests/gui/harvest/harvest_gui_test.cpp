@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -209,7 +210,8 @@ TEST_F(HarvestGuiTest, CompletionNeverChangesWhatEnterSends) {
   StartHarvest();
   const QString page = server_.Url("/index.html").toString();
   ASSERT_TRUE(Enter(page));
-  ASSERT_EQ(window_->AddressBox()->count(), 1);
+  ASSERT_EQ(window_->AddressBox()->count(), 2);  // the page, then "Clear recent"
+  EXPECT_EQ(window_->AddressBox()->completer()->model()->rowCount(), 1);  // only the page
 
   window_->AddressBox()->setFocus();
   Edit()->clear();

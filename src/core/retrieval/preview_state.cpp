@@ -82,7 +82,8 @@ TwipRect PreviewState::LargeLoaded(double screen_width, double screen_height, QS
   TwipRect geometry;
   const QSizeF fitted = LargeWindowSize(image, QSizeF(screen_width, screen_height));
   if (fitted.isEmpty()) {
-    geometry.width = ReadNumber(store_, kKeyPreviewWidth, kDefaultPreviewWidth.toString().toDouble());
+    geometry.width =
+        ReadNumber(store_, kKeyPreviewWidth, kDefaultPreviewWidth.toString().toDouble());
     geometry.height =
         ReadNumber(store_, kKeyPreviewHeight, kDefaultPreviewHeight.toString().toDouble());
   } else {

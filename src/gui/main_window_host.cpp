@@ -187,7 +187,7 @@ void MainWindow::ShowSplash() {
   const QPixmap picture = QIcon(QStringLiteral(":/pictures/splash.svg")).pixmap(350, 131);
   SplashScreen splash(
       picture, [this, picture] { splash_picture_->setPixmap(picture); }, splash_ms_);
-  splash.exec();
+  splash.ShowUntilClosed();
 }
 
 void MainWindow::ShowQuickHelp() {

@@ -1,5 +1,6 @@
 #include "gui/splash_screen.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -33,6 +34,17 @@ SplashScreen::SplashScreen(const QPixmap& picture, std::function<void()> splash_
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &SplashScreen::TimerTick);
   timer_.start();
+}
+
+void SplashScreen::ShowUntilClosed() {
+  QEventLoop wait;
+  connect(this, &QDialog::finished, &wait, [this, &wait] {
+    closed_ = true;
+    wait.quit();
+  });
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  if (!closed_) wait.exec(QEventLoop::DialogExec);
 }
 
 void SplashScreen::showEvent(QShowEvent* event) {

@@ -17,6 +17,11 @@ class SplashScreen : public QDialog {
   SplashScreen(const QPixmap& picture, std::function<void()> splash_step, int interval_ms,
                QWidget* parent = nullptr);
 
+  // Shows the splash modal and returns once it has closed. Unlike exec(), it
+  // also returns when the splash closed while it was being shown (a short
+  // interval on a loaded machine), before any wait began.
+  void ShowUntilClosed();
+
  protected:
   void showEvent(QShowEvent* event) override;
 
@@ -26,6 +31,7 @@ class SplashScreen : public QDialog {
   std::function<void()> splash_step_;
   QTimer timer_;
   QLabel* image_ = nullptr;
+  bool closed_ = false;
 };
 
 }  // namespace kelvane

@@ -460,6 +460,18 @@ TEST_P(FtpCrawlerConnectionsTest, DirectoryThatCannotBeListedCountsAsDoneAndTheC
   ExpectCleanEnd();
 }
 
+TEST_P(FtpCrawlerConnectionsTest, TopDirectoryThatCannotBeListedFailsTheCrawlAndSaysWhy) {
+  QString error;
+  server_.RefuseListing("/");
+  ASSERT_TRUE(server_.StartPyftpdlib(tree_.path(), &error)) << error.toStdString();
+  const OperationResult result = Crawl(Address());
+  EXPECT_TRUE(result.IsFailed());
+  EXPECT_TRUE(result.reason.startsWith("Cannot list /: 550")) << result.reason.toStdString();
+  EXPECT_TRUE(status_.FailureShown());
+  EXPECT_TRUE(Rows().isEmpty());
+  ExpectCleanEnd(result.reason);
+}
+
 TEST_F(FtpCrawlerTest, ServerThatNeverGreetsIsGivenUpAtTheWaitLimit) {
   QString error;
   ASSERT_TRUE(server_.StartSilent(&error)) << error.toStdString();

@@ -25,6 +25,7 @@ const QString kNoGreeting = QStringLiteral("Timed out waiting for the server");
 const QString kCannotConnect = QStringLiteral("Cannot connect to %1:%2: %3");
 const QString kLogInRefused = QStringLiteral("Log-in refused by %1: %2");
 const QString kNotListed = QStringLiteral("%1 directories not listed: %2");
+const QString kTopNotListed = QStringLiteral("Cannot list %1: %2");
 const QString kStoppedCounts = QStringLiteral("Stopped: %1 of %2 directories listed");
 const QString kDirectoryCounts = QStringLiteral("Directories: %1 listed, %2 left");
 // A server's own refusal carries its reply code; the client's errors are negative.
@@ -374,6 +375,12 @@ void FtpCrawler::NoteTruncatedListing(const QString& reply) {
 
 void FtpCrawler::TakeParallelListing(const CrawlConnection::Listing& listing) {
   parser_.SetCurrentFtpDir(listing.dir);
+  // A subdirectory that cannot be listed is skipped; the top one is the crawl.
+  const bool top = ctx_.workspace.listed_directories.Count() == 0;
+  if (top && (!listing.entered || !listing.completed)) {
+    const QString reply = listing.final_reply.isEmpty() ? kServerWentAway : listing.final_reply;
+    failure_ = kTopNotListed.arg(listing.dir, reply);
+  }
   if (listing.entered) {
     parser_.TakeListing(listing.text, listing.completed);
     NoteTruncatedListing(listing.final_reply);

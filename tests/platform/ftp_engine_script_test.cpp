@@ -14,6 +14,7 @@
 
 #include "core/address/ftp_name_text.h"
 #include "platform/ftp/ftp_engine.h"
+#include "platform/ftp/listing_decoder.h"
 #include "support/ftp_event_log.h"
 #include "support/ftp_test_server.h"
 
@@ -181,6 +182,20 @@ TEST(FtpScriptEarlyEndTest, ServerRefusingTheSessionOrClosingIsReported) {
     EXPECT_TRUE(WaitForFtp([&] { return client.StateText() == "Disconnected" && !client.Busy(); }));
     EXPECT_EQ(client.ProtocolStateText(), "Base");
   }
+}
+
+// A listing line that never ends is refused once it outgrows any name, instead
+// of being held whole.
+TEST_F(FtpScriptFixture, ListingLineLongerThanTheLimitFailsTheListing) {
+  const QByteArray endless_line(ListingDecoder::kLongestLine + 4096, 'x');
+  ASSERT_NO_FATAL_FAILURE(Start(R"({"replies": {"USER": "331 Password.", "PASS": "230 In."},
+                                    "data": {"LIST": ")" + endless_line + R"("}})"));
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogIn());
+  client_.ListDirectory("/pub");
+  ASSERT_TRUE(WaitTransferEnd()) << log_.events.join(", ").toStdString();
+  EXPECT_EQ(log_.last_error, FtpClient::kErrorListingLine);
+  EXPECT_EQ(log_.last_error_text, "a listing line longer than 64 KiB");
+  EXPECT_TRUE(log_.listing.isEmpty());
 }
 
 TEST_F(FtpScriptFixture, LineBreakInAnArgumentSendsNothing) {

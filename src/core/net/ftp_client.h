@@ -66,6 +66,7 @@ class FtpClient : public QObject {
     kErrorBadArgument = -105,       // an argument holds a line break
     kErrorBadReply = -106,          // a reply the client cannot use
     kErrorCancelled = -107,         // the transfer was cancelled
+    kErrorListingLine = -108,       // a listing line longer than any name needs
   };
 
   using QObject::QObject;

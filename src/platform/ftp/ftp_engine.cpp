@@ -667,6 +667,10 @@ void FtpEngine::OnDataReadyRead() {
     }
     const QString text =
         transfer_.decoder.Decode(QByteArray::fromRawData(chunk_.constData(), size));
+    if (transfer_.decoder.LineTooLong()) {
+      Fail(kErrorListingLine, QStringLiteral("a listing line longer than 64 KiB"), true);
+      return;
+    }
     if (listing_to_buffer_) transfer_.whole_listing += text;
     if (notification_mode_ == 1 && !text.isEmpty()) PostData(FtpTransferData::kDataArrived, text);
   }

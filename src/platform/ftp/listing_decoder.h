@@ -16,6 +16,11 @@ class ListingDecoder {
   QString Decode(const QByteArray& bytes);
   // The text of what is left: a last line without a line feed.
   QString Finish();
+  // A line past this many bytes is no listing line; held, it would grow with
+  // whatever the server sends.
+  static constexpr qsizetype kLongestLine = 64 * 1024;
+  // True once the line being received has grown past kLongestLine.
+  bool LineTooLong() const { return pending_.size() > kLongestLine; }
 
  private:
   QByteArray pending_;

@@ -63,6 +63,7 @@ void SetupDialog::Load() {
   txt_email_->setText(fields.email);
   chk_tray_->setChecked(fields.tray);
   spin_connections_->setValue(fields.connections);
+  chk_site_folders_->setChecked(fields.site_folders);
 
   FillDriveList();
   // The state's load has set the destination; a destination that has gone
@@ -188,6 +189,7 @@ void SetupDialog::SaveAndClose() {
   shown.font = combo_f_->currentText();
   shown.font_size = combo_s_->currentText();
   shown.connections = spin_connections_->value();
+  shown.site_folders = chk_site_folders_->isChecked();
   controller_.Ok(context_.prompter, shown);
   ApplyFont(shown);
   if (!catalogue_->SaveCatalogue()) {

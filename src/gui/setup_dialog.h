@@ -103,6 +103,7 @@ class SetupDialog : public QDialog {
   QComboBox* combo_s_ = nullptr;
   QCheckBox* chk_size_ = nullptr;
   QCheckBox* chk_tray_ = nullptr;
+  QCheckBox* chk_site_folders_ = nullptr;
 };
 
 }  // namespace kelvane

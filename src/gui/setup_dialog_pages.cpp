@@ -231,8 +231,11 @@ QWidget* SetupDialog::BuildGeneralPage() {
   spin_connections_ = Named(new QSpinBox(page), QStringLiteral("spinConnections"));
   spin_connections_->setRange(1, kMostConnections);
   grid->addWidget(spin_connections_, 4, 1);
+  chk_site_folders_ =
+      Named(new QCheckBox(texts::kKeepSiteFolders, page), QStringLiteral("chkSiteFolders"));
+  grid->addWidget(chk_site_folders_, 5, 0, 1, 2);
   grid->setColumnStretch(0, 1);
-  grid->setRowStretch(5, 1);
+  grid->setRowStretch(6, 1);
   return page;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/staged_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -93,11 +94,30 @@ void StagedFile::Discard() {
 }
 
 bool StagedFile::Close() {
+  ApplyModificationTime();
   const int result = ::close(fd_);
   fd_ = -1;
   if (result == 0) return true;
   Fail(staging_path_, errno);
   return false;
+}
+
+// Through the open descriptor: whatever the names point to meanwhile, only
+// this file is touched. A time the file system refuses is no failure: the
+// data are complete.
+void StagedFile::ApplyModificationTime() {
+  if (!modification_time_.isValid()) return;
+  const qint64 ms = modification_time_.toMSecsSinceEpoch();
+  timespec times[2];
+  times[0].tv_nsec = UTIME_OMIT;
+  times[0].tv_sec = 0;
+  times[1].tv_sec = time_t(ms / 1000);
+  times[1].tv_nsec = long(ms % 1000) * 1000000L;
+  if (times[1].tv_nsec < 0) {
+    times[1].tv_sec -= 1;
+    times[1].tv_nsec += 1000000000L;
+  }
+  ::futimens(fd_, times);
 }
 
 bool StagedFile::TakeFinalName() {

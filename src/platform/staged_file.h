@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 namespace kelvane {
@@ -27,6 +28,9 @@ class StagedFile {
   bool Commit();
   // Removes what was written.
   void Discard();
+  // The modification time the file is to keep once committed (the server's);
+  // without one it keeps the time it was written.
+  void SetModificationTime(const QDateTime& time) { modification_time_ = time; }
   // Why the last step failed: the file's name and the system's reason.
   QString ErrorString() const { return error_; }
   // The temporary file's path while it is open; empty otherwise.
@@ -34,6 +38,7 @@ class StagedFile {
 
  private:
   bool Close();
+  void ApplyModificationTime();
   bool TakeFinalName();
   void Fail(const QString& path, int error_number);
 
@@ -41,6 +46,7 @@ class StagedFile {
   QString staging_path_;
   int fd_ = -1;
   QString error_;
+  QDateTime modification_time_;
 };
 
 }  // namespace kelvane

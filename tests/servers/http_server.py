@@ -21,6 +21,7 @@ Generated routes:
   /charset/utf8           UTF-8 bytes, declared nowhere
   /late/<ms>              a small HTML page with links, answered only after ms milliseconds
   /echo/<anything>        the request's path as it arrived, as text
+  /modified/<text>        5 bytes with the header "Last-Modified: <text>" (percent-decoded)
   /endless                a page that never ends (chunked, as fast as it is read)
   /requests               how many requests came before this one (this route not counted)
   /connections            how many connections brought a request other than to these two routes
@@ -61,6 +62,7 @@ import socket
 import ssl
 import sys
 import time
+import urllib.parse
 
 PATTERN_PERIOD = 251
 BLOCK = bytes(i % PATTERN_PERIOD for i in range(PATTERN_PERIOD * 4096))  # ~1 MiB
@@ -129,6 +131,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             "redirect": self.redirect, "large": self.large, "silent": self.silent,
             "stalled": self.stalled, "charset": self.charset, "truncated": self.truncated,
             "compressed": self.compressed,
+            "modified": self.modified,
             "auth": self.auth,
         }.get(parts[0])
         if route is None:
@@ -225,6 +228,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def text(self, body):
         self.head(200, "text/plain", len(body))
         self.wfile.write(body)
+
+    def modified(self, args):
+        self.head(200, "application/octet-stream", 5,
+                  [("Last-Modified", urllib.parse.unquote("/".join(args)))])
+        self.wfile.write(b"dated")
 
     def auth(self, args):
         """/auth/LOGIN/NAME: a body for the login whose "user:password" is

@@ -24,6 +24,8 @@ class HttpTestServer {
   // Writes a static file that the server then serves with Content-Length; a
   // name may hold folders ("new/dir/index.html"), which are made.
   void WriteFile(const QString& name, const QByteArray& bytes) const;
+  // Where a served file lies on the disk, to give it a time.
+  QString FilePath(const QString& name) const { return dir_.path() + "/www/" + name; }
   // The self-signed certificate of an https server, for the client to trust.
   const QList<QSslCertificate>& Certificates() const { return certificates_; }
 

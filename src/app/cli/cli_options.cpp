@@ -30,6 +30,7 @@ std::optional<QString> ReadConnections(const QString& value, CliOptions& options
 
 bool* FlagSlot(CliOptions& options, const QString& name) {
   if (name == QLatin1String("--sizes")) return &options.sizes;
+  if (name == QLatin1String("--tree")) return &options.tree;
   if (name == QLatin1String("--quiet") || name == QLatin1String("-q")) return &options.quiet;
   if (name == QLatin1String("--help") || name == QLatin1String("-h")) return &options.help;
   if (name == QLatin1String("--version")) return &options.version;
@@ -58,6 +59,8 @@ std::optional<QString> CheckCommand(const CliOptions& options) {
   }
   if ((options.sizes || !options.export_file.isEmpty()) && command != QLatin1String("list"))
     return QStringLiteral("--sizes and --export go with list only");
+  if (options.tree && command != QLatin1String("get"))
+    return QStringLiteral("--tree goes with get only");
   if (!options.proxy.isEmpty() && !ProxyValid(options.proxy))
     return QStringLiteral("--proxy wants HOST:PORT, got \"%1\"").arg(options.proxy);
   return std::nullopt;
@@ -133,6 +136,8 @@ QString CliUsage() {
       "  --connections N   list: up to N connections to an FTP site at once; list --sizes:\n"
       "                    up to N requests at once; get: up to N files at once (per FTP\n"
       "                    server too); 1 to 16 (default: the program's setting, 4)\n"
+      "  --tree            get: store each file under HOST[_PORT]/path/ in the destination,\n"
+      "                    as the site holds it (default: the program's setting, off)\n"
       "  --quiet, -q       no progress and no messages on standard error but errors\n"
       "  --help, -h        this text\n"
       "  --version         the program's version\n"

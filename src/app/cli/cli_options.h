@@ -18,6 +18,7 @@ struct CliOptions {
   QString export_file;
   int connections = 0;  // 0: the program's setting
   bool sizes = false;
+  bool tree = false;  // keep the site's folders (else the program's setting)
   bool quiet = false;
   bool help = false;
   bool version = false;

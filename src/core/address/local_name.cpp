@@ -125,4 +125,66 @@ QString UniqueLocalName(const QString& address, const NameExists& exists) {
   return name;
 }
 
+namespace {
+
+int DefaultPort(QStringView scheme) {
+  if (scheme.compare(u"https", Qt::CaseInsensitive) == 0) return 443;
+  if (scheme.compare(u"ftp", Qt::CaseInsensitive) == 0) return 21;
+  return 80;
+}
+
+// "host" or "host_port" of an authority ("user:secret@Host:8080"): letters in
+// lower case, and any character a host name does not have (an IPv6 address's
+// ":") as "_".
+QString HostFolder(QStringView authority, int default_port) {
+  authority = authority.mid(authority.lastIndexOf(u'@') + 1);
+  QStringView host = authority;
+  QStringView port;
+  if (authority.startsWith(u'[')) {
+    const qsizetype close = authority.indexOf(u']');
+    host = close < 0 ? authority.mid(1) : authority.mid(1, close - 1);
+    if (close >= 0 && authority.mid(close + 1).startsWith(u':')) port = authority.mid(close + 2);
+  } else if (const qsizetype colon = authority.indexOf(u':'); colon >= 0) {
+    host = authority.left(colon);
+    port = authority.mid(colon + 1);
+  }
+  QString folder;
+  for (const QChar c : host) {
+    const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                       (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'_';
+    folder += plain ? c.toLower() : QChar(u'_');
+  }
+  if (folder.isEmpty() || folder == u"." || folder == u"..") folder = QStringLiteral("_");
+  bool numeric = false;
+  const int number = port.toInt(&numeric);
+  if (numeric && number > 0 && number != default_port) folder += u'_' + QString::number(number);
+  return folder;
+}
+
+}  // namespace
+
+QString SiteFolder(const QString& address) {
+  const AddressKind kind = Classify(address);
+  if (kind != AddressKind::Web && kind != AddressKind::Ftp) return QString();
+  const bool from_ftp = kind == AddressKind::Ftp;
+  QStringView path = from_ftp ? QStringView(address) : AddressPath(address);
+  if (!from_ftp) path = path.left(path.indexOf(u'#'));
+  const qsizetype scheme_end = path.indexOf(u"://");
+  if (scheme_end < 0) return QString();
+  const QStringView scheme = path.left(scheme_end);
+  path = path.mid(scheme_end + 3);
+  const auto parts_path = [from_ftp](QChar c) { return c == u'/' || (!from_ftp && c == u'\\'); };
+  qsizetype at = 0;
+  while (at < path.size() && !parts_path(path[at])) ++at;
+  QString folder = HostFolder(path.left(at), DefaultPort(scheme)) + u'/';
+  qsizetype start = at + 1;
+  for (qsizetype i = start; i < path.size(); ++i) {
+    if (!parts_path(path[i])) continue;
+    const QString level = StoredName(path.sliced(start, i - start), from_ftp);
+    if (!level.isEmpty() && level != u"." && level != u"..") folder += level + u'/';
+    start = i + 1;
+  }
+  return folder;
+}
+
 }  // namespace kelvane

@@ -20,6 +20,15 @@ using NameExists = std::function<bool(const QString& name)>;
 // "joe@example.org.txt".
 QString LocalName(const QString& address);
 
+// The folders a file of `address` is stored in when the site's folders are
+// kept: "HOST/" or "HOST_PORT/" (a port other than the scheme's own), then
+// the folders of the address's path, each named as LocalName names a file
+// (escapes decoded, control characters and a decoded "/" never part of a
+// name), ending with "/". Empty, "." and ".." levels (spelt with escapes
+// too) are left out, so the result never climbs out and never starts with
+// "/". Empty for an address without a host (a local file, an e-mail link).
+QString SiteFolder(const QString& address);
+
 // The next name to try when a name is taken: "_copy1" goes before the last
 // "." (at the end when the name has no extension), and an existing "_copyN"
 // counts up: "pic.gif" -> "pic_copy1.gif" -> "pic_copy2.gif", "readme" ->

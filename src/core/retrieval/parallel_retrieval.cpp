@@ -17,6 +17,7 @@
 #include "core/retrieval/path_taken.h"
 #include "core/retrieval/retrieval_progress.h"
 #include "core/retrieval/retrieval_texts.h"
+#include "core/retrieval/site_folders.h"
 #include "core/retrieval/transfer_progress.h"
 #include "core/run/settings_keys.h"
 #include "core/run/status_model.h"
@@ -45,6 +46,7 @@ void ParallelRetrieval::Begin() {
   pending_.clear();
   for (int i = 0; i < items_.size(); ++i) pending_.append(Pending{i, items_[i]});
   destination_ = parts_.settings.destination;
+  keep_site_folders_ = parts_.settings.keep_site_folders;
   count_ = int(items_.size());
   ended_ = 0;
   failed_ = 0;
@@ -112,14 +114,24 @@ bool ParallelRetrieval::TryStart(const Pending& item) {
 }
 
 QString ParallelRetrieval::ReserveName(const QString& wanted, bool part_taken_too) {
-  QString name = wanted;
+  const QString folder = wanted.left(wanted.lastIndexOf(u'/') + 1);
+  QString file = wanted.mid(folder.size());
   const auto taken = [&](const QString& candidate) {
     return reserved_.contains(candidate) || PathTaken(destination_ + candidate) ||
            (part_taken_too && PathTaken(destination_ + candidate + QStringLiteral(".part")));
   };
-  while (taken(name)) name = NextCopyName(name);
-  reserved_.insert(name);
-  return name;
+  while (taken(folder + file)) file = NextCopyName(file);
+  reserved_.insert(folder + file);
+  return folder + file;
+}
+
+std::optional<QString> ParallelRetrieval::MakeSiteFolder(const QString& address,
+                                                         QString* problem) const {
+  if (!keep_site_folders_) return QString();
+  const QString folder = SiteFolder(address);
+  *problem = MakeFoldersInside(destination_, folder);
+  if (!problem->isEmpty()) return std::nullopt;
+  return folder;
 }
 
 TransferControl* ParallelRetrieval::FreeTransfer() {
@@ -143,7 +155,13 @@ bool ParallelRetrieval::StartWeb(const Pending& item) {
     Report(item.index, OperationResult::Failure(address, QStringLiteral("not a valid address")));
     return true;
   }
-  const QString name = ReserveName(LocalName(address));
+  QString problem;
+  const std::optional<QString> folder = MakeSiteFolder(address, &problem);
+  if (!folder) {
+    Report(item.index, OperationResult::Failure(address, problem));
+    return true;
+  }
+  const QString name = ReserveName(*folder + LocalName(address));
   TransferControl* transfer = FreeTransfer();
   Launch(item, name, std::make_unique<HttpFileJob>(*transfer, url, destination_ + name), transfer);
   return true;
@@ -157,9 +175,14 @@ bool ParallelRetrieval::StartFtp(const Pending& item) {
     Report(item.index, OperationResult::Failure(item.item.address, problem));
     return true;
   }
+  const std::optional<QString> folder = MakeSiteFolder(item.item.address, &problem);
+  if (!folder) {
+    Report(item.index, OperationResult::Failure(item.item.address, problem));
+    return true;
+  }
   FtpSession* session = parts_.ftp_sessions.Borrow(ftp->login);
   if (session == nullptr) return false;
-  const QString name = ReserveName(LocalName(item.item.address));
+  const QString name = ReserveName(*folder + LocalName(item.item.address));
   auto job = std::make_unique<FtpFileJob>(*session, ftp->remote_path, destination_ + name,
                                           timeout_seconds_, item.item.listed_size);
   job->SetPercentageShown(progress_seen_ && OneFileAtATime());

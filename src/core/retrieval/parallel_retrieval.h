@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/run/operation.h"
@@ -103,8 +104,13 @@ class ParallelRetrieval : public Operation {
   void Launch(const Pending& item, const QString& name, std::unique_ptr<FileJob> job,
               TransferControl* transfer = nullptr, FtpSession* session = nullptr);
   // `wanted`, or the next copy name free in the destination and in the batch;
-  // with `part_taken_too`, "name.part" must be free as well.
+  // with `part_taken_too`, "name.part" must be free as well. A name in a
+  // folder ("site/pics/a.gif") counts up in its file name only.
   QString ReserveName(const QString& wanted, bool part_taken_too = false);
+  // The folders (relative, ending with "/") a web or FTP file goes in, made
+  // inside the destination when the site's folders are kept; empty when they
+  // are not; nullopt, with why, when they cannot be made.
+  std::optional<QString> MakeSiteFolder(const QString& address, QString* problem) const;
   TransferControl* FreeTransfer();
   void OnJobFinished(ActiveItem* item, const OperationResult& result, bool refused);
   void Report(int index, const OperationResult& result);
@@ -122,6 +128,7 @@ class ParallelRetrieval : public Operation {
   bool progress_seen_ = true;
   QList<RetrievalItem> items_;
   QString destination_;
+  bool keep_site_folders_ = false;
   QList<Pending> pending_;
   std::vector<std::unique_ptr<ActiveItem>> running_;
   std::vector<std::unique_ptr<TransferControl>> transfers_;

@@ -54,6 +54,9 @@ inline constexpr QLatin1String kDefaultShowSize("0");
 inline constexpr QLatin1String kKeyConnections("Connections");
 inline constexpr QLatin1String kDefaultConnections("4");
 inline constexpr int kMostConnections = 16;
+// "1": a retrieved file goes under its site's folders (HOST[_PORT]/path/).
+inline constexpr QLatin1String kKeySiteFolders("SiteFolders");
+inline constexpr QLatin1String kDefaultSiteFolders("0");
 // The largest page source that is read and scanned, MiB.
 inline constexpr QLatin1String kKeyPageLimit("PageLimit");
 inline constexpr QLatin1String kDefaultPageLimit("64");

@@ -22,6 +22,8 @@ UserSettings LoadUserSettings(SettingsStore& store) {
   settings.view = ViewMode(stored_view);
   ConvertFlag(store.Read(kKeyPreview, kDefaultPreview), &settings.preview_on);
   settings.email = store.Read(kKeyEmail, kDefaultEmail);
+  settings.keep_site_folders =
+      store.Read(kKeySiteFolders, kDefaultSiteFolders).trimmed() == QLatin1String("1");
   settings.destination = LoadDestination(store);
   return settings;
 }

@@ -19,6 +19,7 @@ struct UserSettings {
   QString email;
   ViewMode view = ViewMode::Vertical;
   bool preview_on = true;
+  bool keep_site_folders = false;  // files go under HOST[_PORT]/path/ in the destination
 };
 
 // The user's choices as both faces start with them, from the keys the window

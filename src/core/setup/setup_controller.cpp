@@ -44,6 +44,8 @@ SetupFields SetupController::ReadFields(const QString& list_family, double list_
   fields.font = settings_.Read(kKeyFont, list_family);
   fields.font_size = settings_.Read(kKeyFontSize, NumberText(list_points));
   fields.connections = ConnectionsPerServer(settings_);
+  fields.site_folders =
+      settings_.Read(kKeySiteFolders, kDefaultSiteFolders).trimmed() == QLatin1String("1");
   return fields;
 }
 
@@ -124,6 +126,8 @@ void SetupController::Ok(Prompter& prompter, const SetupFields& fields) {
   settings_.Write(kKeyConnections,
                   QString::number(qBound(1, fields.connections, kMostConnections)));
   settings_.Write(kKeyEmail, fields.email);
+  settings_.Write(kKeySiteFolders, CheckText(fields.site_folders));
+  user_settings_.keep_site_folders = fields.site_folders;
   user_settings_.destination = ChosenDestination();
   settings_.Write(kKeyDestDir, user_settings_.destination);
   settings_.Write(kKeyProxyHost, host);

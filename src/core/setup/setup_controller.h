@@ -23,6 +23,7 @@ struct SetupFields {
   QString font;
   QString font_size;
   int connections = 4;  // items and requests at once, per server too
+  bool site_folders = false;  // "Keep the site's folders"
 };
 
 // One line of the directory list: the open directory's ancestors from the

@@ -48,5 +48,6 @@ inline constexpr QLatin1String kChooseSize("Choose Size");
 inline constexpr QLatin1String kShowSizes("Show Page Sizes (k)");
 inline constexpr QLatin1String kTray("Minimize to System Tray");
 inline constexpr QLatin1String kConnectionsPerServer("Connections per server");
+inline constexpr QLatin1String kKeepSiteFolders("Keep the site's folders");
 
 }  // namespace kelvane::setup_texts

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <cerrno>
 
+#include "core/net/server_time.h"
 #include "platform/ftp/ftp_reply_values.h"
 
 namespace kelvane {
@@ -98,6 +99,8 @@ const char* FtpEngine::StepName(Step step) {
     case Step::kOptsUtf8: return "OptsUtf8";
     case Step::kOptsMlst: return "OptsMlst";
     case Step::kSizeOnly: return "SizeOnly";
+    case Step::kFeatBeforeTime: return "FeatBeforeTime";
+    case Step::kMdtm: return "Mdtm";
     case Step::kSize: return "Size";
     case Step::kEpsv: return "Epsv";
     case Step::kPasv: return "Pasv";
@@ -247,6 +250,7 @@ void FtpEngine::Connect(const QString& host, int port) {
     return;
   }
   remote_port_ = port;
+  features_known_ = false;
   reader_.Clear();
   last_reply_.clear();
   SetStep(Step::kConnecting);
@@ -333,11 +337,19 @@ void FtpEngine::GetFile(const QString& remote_path, const QString& local_path) {
   }
   StartTransfer(TransferKind::kRetrieve, "RETR " + bytes);
   transfer_.file = std::move(file);
-  if (!size_before_retrieve_) {
-    StartPassive();
-    return;
-  }
-  Send("SIZE " + bytes, Step::kSize);
+  if (!time_before_retrieve_) return AskSizeThenRetrieve();
+  if (!features_known_) return Send("FEAT", Step::kFeatBeforeTime);
+  AskTimeThenRetrieve();
+}
+
+void FtpEngine::AskTimeThenRetrieve() {
+  if (!time_offered_) return AskSizeThenRetrieve();
+  Send("MDTM " + RetrievedPath(), Step::kMdtm);
+}
+
+void FtpEngine::AskSizeThenRetrieve() {
+  if (!size_before_retrieve_) return StartPassive();
+  Send("SIZE " + RetrievedPath(), Step::kSize);
 }
 
 void FtpEngine::Cancel() {
@@ -481,6 +493,20 @@ void FtpEngine::OnReply(const FtpReply& reply) {
     case Step::kPwd:
       OnSimpleReply(reply, [this] { Post([this] { emit DirectoryReply(); }); });
       break;
+    case Step::kFeatBeforeTime:
+      if (reply.IsPreliminary()) break;
+      ReadFeatures(reply);
+      AskTimeThenRetrieve();
+      break;
+    case Step::kMdtm:
+      if (reply.IsPreliminary()) break;
+      // No time is no failure: the file keeps the time it is written.
+      if (reply.code == 213) {
+        const auto modified = FtpServerTime(reply.text, QDateTime::currentDateTimeUtc());
+        if (modified && transfer_.file) transfer_.file->SetModificationTime(*modified);
+      }
+      AskSizeThenRetrieve();
+      break;
     case Step::kSize:
       if (reply.code == 213) transfer_.total = qMax<qint64>(0, ParseSizeReply(reply.text));
       StartPassive();
@@ -527,17 +553,25 @@ void FtpEngine::OnSimpleReply(const FtpReply& reply, const std::function<void()>
 
 void FtpEngine::OnFeatureReply(const FtpReply& reply) {
   if (reply.IsPreliminary()) return;
-  // A server without FEAT is an older one, not a failure: LIST serves.
-  if (reply.code / 100 == 2) {
-    for (const QString& line : reply.inner_lines) {
-      const QString feature = line.trimmed().section(u' ', 0, 0).toUpper();
-      if (feature == QLatin1String("MLST") || feature == QLatin1String("MLSD")) {
-        machine_listing_offered_ = true;
-      }
-      if (feature == QLatin1String("UTF8")) utf8_offered_ = true;
-    }
-  }
+  ReadFeatures(reply);
   AfterFeatures();
+}
+
+void FtpEngine::ReadFeatures(const FtpReply& reply) {
+  features_known_ = true;
+  machine_listing_offered_ = false;
+  utf8_offered_ = false;
+  time_offered_ = false;
+  // A server without FEAT is an older one, not a failure: LIST serves.
+  if (reply.code / 100 != 2) return;
+  for (const QString& line : reply.inner_lines) {
+    const QString feature = line.trimmed().section(u' ', 0, 0).toUpper();
+    if (feature == QLatin1String("MLST") || feature == QLatin1String("MLSD")) {
+      machine_listing_offered_ = true;
+    }
+    if (feature == QLatin1String("UTF8")) utf8_offered_ = true;
+    if (feature == QLatin1String("MDTM")) time_offered_ = true;
+  }
 }
 
 void FtpEngine::AfterFeatures() {

@@ -47,6 +47,7 @@ class FtpEngine : public FtpClient {
   void SetTransferType(int type) override;
   void GetFile(const QString& remote_path, const QString& local_path) override;
   void SetSizeBeforeRetrieve(bool ask) override { size_before_retrieve_ = ask; }
+  void SetTimeBeforeRetrieve(bool ask) override { time_before_retrieve_ = ask; }
   void ListDirectory(const QString& path) override;
   void ListMachineDirectory() override;
   void ChangeDirectory(const QString& path) override;
@@ -86,6 +87,8 @@ class FtpEngine : public FtpClient {
     kOptsUtf8,        // OPTS UTF8 ON sent, where FEAT offered UTF8
     kOptsMlst,        // OPTS MLST sent: which facts MLSD lines are to carry
     kSizeOnly,        // SIZE sent on its own
+    kFeatBeforeTime,  // FEAT sent before a retrieval's MDTM: is MDTM offered
+    kMdtm,            // MDTM sent before a retrieval
     kSize,            // SIZE sent before a retrieval
     kEpsv,            // EPSV sent
     kPasv,            // PASV sent after EPSV was refused
@@ -135,6 +138,11 @@ class FtpEngine : public FtpClient {
   void OnPassiveReply(const FtpReply& reply);
   void OnTransferReply(const FtpReply& reply);
   void OnFeatureReply(const FtpReply& reply);
+  void ReadFeatures(const FtpReply& reply);
+  // The steps of a retrieval before RETR: FEAT once, MDTM, SIZE, then EPSV.
+  void AskTimeThenRetrieve();
+  void AskSizeThenRetrieve();
+  QByteArray RetrievedPath() const { return transfer_.command.mid(5); }
   // The options asked for after FEAT, one at a time, then ready.
   void AfterFeatures();
   void OnCwdThenPassiveReply(const FtpReply& reply);
@@ -186,6 +194,9 @@ class FtpEngine : public FtpClient {
   QString last_reply_;
   bool machine_listing_offered_ = false;
   bool utf8_offered_ = false;
+  bool features_known_ = false;  // FEAT answered on this connection
+  bool time_offered_ = false;    // FEAT listed MDTM
+  bool time_before_retrieve_ = false;
   qint64 last_file_size_ = -1;
   bool size_before_retrieve_ = true;
   int notification_mode_ = 1;

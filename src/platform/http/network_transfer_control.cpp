@@ -3,6 +3,7 @@
 #include <QNetworkProxyQuery>
 #include <utility>
 
+#include "core/net/server_time.h"
 #include "platform/http/charset_decoding.h"
 #include "platform/http/content_decoding.h"
 #include "platform/http/env_proxy_factory.h"
@@ -112,7 +113,12 @@ void NetworkTransferControl::OnHead(const std::shared_ptr<Job>& job) {
   } else {
     job->content_type = response.Header("Content-Type");
     job->total = qMax<qint64>(0, response.ContentLength());
-    if (job->file) return;
+    if (job->file) {
+      const auto modified = HttpServerTime(response.Header("Last-Modified"),
+                                           QDateTime::currentDateTimeUtc());
+      if (modified) job->file->SetModificationTime(*modified);
+      return;
+    }
     job->decoder = std::make_unique<ContentDecoder>(response.Header("Content-Encoding"));
     if (!job->decoder->IsValid()) return End(job, Outcome::Failed, job->decoder->Error());
     if (!job->decoder->IsIdentity()) job->total = 0;  // the length is the compressed one's

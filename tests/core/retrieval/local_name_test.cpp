@@ -139,3 +139,64 @@ TEST_F(UniqueLocalNameTest, NeverReusesANameInTheDestination) {
 
 }  // namespace
 }  // namespace kelvane
+
+namespace kelvane {
+namespace {
+
+// The site's folders: where a file goes when the tree is kept. No level ever
+// climbs out, starts at the root or holds a control character.
+TEST(SiteFolder, HostPortAndThePathsFolders) {
+  const struct {
+    const char* address;
+    const char* folder;
+  } cases[] = {
+      {"http://example.org/img/pic.gif", "example.org/img/"},
+      {"http://Example.ORG/a/b/c/pic.gif", "example.org/a/b/c/"},
+      {"http://example.org/pic.gif", "example.org/"},
+      {"http://example.org", "example.org/"},
+      {"http://example.org:8080/pic.gif", "example.org_8080/"},
+      {"http://example.org:80/pic.gif", "example.org/"},
+      {"https://example.org:443/x/pic.gif", "example.org/x/"},
+      {"https://example.org:80/pic.gif", "example.org_80/"},
+      {"ftp://ftp.example.org/pub/file.zip", "ftp.example.org/pub/"},
+      {"ftp://ftp.example.org:2121/pub/file.zip", "ftp.example.org_2121/pub/"},
+      {"ftp://user:secret@ftp.example.org:21/pub/file.zip", "ftp.example.org/pub/"},
+      {"http://[::1]:8080/a/pic.gif", "__1_8080/a/"},
+      {"http://example.org/a/pic.gif?dir=/x/y/", "example.org/a/"},
+      {"http://example.org/a/pic.gif#/x/y/", "example.org/a/"},
+      {"http://example.org/a\\b\\pic.gif", "example.org/a/b/"},
+      {"ftp://host/a\\b/file", "host/a\\b/"},
+      {"http://example.org/na%20me/%C3%BC/pic.gif", "example.org/na me/ü/"},
+      // Hostile paths: parents, the root, escapes, control characters.
+      {"http://example.org/../../etc/passwd", "example.org/etc/"},
+      {"http://example.org/a/%2e%2e/%2E%2E/pic.gif", "example.org/a/"},
+      {"http://example.org/.%2e/pic.gif", "example.org/"},
+      {"http://example.org/./a//b/pic.gif", "example.org/a/b/"},
+      {"http://example.org//etc/pic.gif", "example.org/etc/"},
+      {"http://example.org/a%2Fb/pic.gif", "example.org/a%2Fb/"},
+      {"http://example.org/a%2F..%2F..%2Fb/pic.gif", "example.org/a%2F..%2F..%2Fb/"},
+      {"http://example.org/a\\..\\..\\b/pic.gif", "example.org/a/b/"},
+      {"http://example.org/x%0Ay%00/pic.gif", "example.org/x%0Ay%00/"},
+      {"ftp://host/x%0Ay/file", "host/x_y/"},
+      {"ftp://host/../../file", "host/"},
+      {"ftp://host/%2e%2e/file", "host/"},
+      {"http://..:8080/pic.gif", "__8080/"},
+      // No host: nothing to keep.
+      {"file:///home/me/pic.gif", ""},
+      {"mailto:joe@example.org", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    const QString folder = SiteFolder(QString::fromUtf8(c.address));
+    EXPECT_EQ(folder, QString::fromUtf8(c.folder));
+    EXPECT_FALSE(folder.startsWith(u'/'));
+    for (const QString& level : folder.split(u'/', Qt::SkipEmptyParts)) {
+      EXPECT_NE(level, "..");
+      EXPECT_NE(level, ".");
+      for (const QChar ch : level) EXPECT_GE(ch.unicode(), 0x20);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -125,7 +125,12 @@ TEST(SetupController, OkStoresTheBoxesAndTheOpenedDirectory) {
   fields.tray = true;
   fields.connections = 40;
   fields.email = "me@example.org";
+  EXPECT_FALSE(fields.site_folders);
+  fields.site_folders = true;
   controller.Ok(prompter, fields);
+  EXPECT_EQ(settings.values.value(kKeySiteFolders), "1");
+  EXPECT_TRUE(user_settings.keep_site_folders);
+  EXPECT_TRUE(controller.ReadFields("DejaVu Sans", 9).site_folders);
   EXPECT_EQ(user_settings.destination, "/tmp/");
   EXPECT_EQ(settings.values.value(kKeyDestDir), "/tmp/");
   EXPECT_EQ(settings.values.value(kKeyShowSize), "1");

@@ -186,6 +186,7 @@ TEST_F(SetupDialogTest, CancelLeavesTheSettingsAndTheCatalogueAsTheyWere) {
     emit tree->itemActivated(DirItem(*tree, Home() + "Download/pics"), 0);
     Child<QCheckBox>(*dialog, "chkSize")->click();
     Child<QCheckBox>(*dialog, "chkTray")->click();
+    Child<QCheckBox>(*dialog, "chkSiteFolders")->click();
     Child<QSpinBox>(*dialog, "spinConnections")->setValue(2);
     Child<QLineEdit>(*dialog, "txtHost")->setText("proxy.local");
     Child<QLineEdit>(*dialog, "txtPort")->setText("8080");
@@ -376,6 +377,23 @@ TEST_F(SetupDialogTest, CheckBoxesAreStoredByOk) {
   EXPECT_EQ(Stored(kKeyShowSize), "1");
   EXPECT_TRUE(ShowPageSizes(*settings_));
   EXPECT_EQ(Stored(kKeyTray), "0");
+}
+
+// "Keep the site's folders" is off until chosen; OK stores it and the run's
+// retrievals take it at once.
+TEST_F(SetupDialogTest, KeepTheSitesFoldersIsStoredByOkAndTakenAtOnce) {
+  SetupDialog dialog(Context());
+  auto* folders = Child<QCheckBox>(dialog, "chkSiteFolders");
+  EXPECT_EQ(folders->text(), "Keep the site's folders");
+  EXPECT_FALSE(folders->isChecked());
+  folders->click();
+  EXPECT_EQ(Stored(kKeySiteFolders), "<absent>");
+  EXPECT_FALSE(user_settings_.keep_site_folders);
+  Child<QPushButton>(dialog, "cmdOK")->click();
+  EXPECT_EQ(Stored(kKeySiteFolders), "1");
+  EXPECT_TRUE(user_settings_.keep_site_folders);
+  SetupDialog again(Context());
+  EXPECT_TRUE(Child<QCheckBox>(again, "chkSiteFolders")->isChecked());
 }
 
 // "Connections per server" shows the setting (4 when none is stored, an

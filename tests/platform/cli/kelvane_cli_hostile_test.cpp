@@ -91,6 +91,49 @@ TEST_F(KelvaneCliHostileTest, GetNeverWritesThroughADanglingLink) {
   EXPECT_EQ(QFileInfo(dest_.filePath("data.bin")).symLinkTarget(), outside);
 }
 
+// With --tree each file goes under its site's folders: "..", escaped or not,
+// and a doubled "/" never climb out of the destination, and a link planted
+// where a folder goes is refused, not followed.
+TEST_F(KelvaneCliHostileTest, TreeKeepsTheSitesFoldersInsideTheDestinationOnly) {
+  const QString site = QStringLiteral("127.0.0.1_%1").arg(server_.Url("/").port());
+  const struct {
+    QString path;
+    QString stored;  // relative to the destination
+  } cases[] = {
+      {"/echo/pics/a.txt", site + "/echo/pics/a.txt"},
+      {"/echo/../../../up.txt", site + "/echo/up.txt"},
+      {"/echo/%2e%2e/%2E%2E/x/esc.txt", site + "/echo/x/esc.txt"},
+      {"/echo//etc/abs.txt", site + "/echo/etc/abs.txt"},
+      {"/echo/c%0Ad/ctl.txt", site + "/echo/c%0Ad/ctl.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    const QString address = server_.Url("/").toString(QUrl::RemovePath) + c.path;
+    const CliResult result = Run({"get", address, "--tree", "--dest", dest_.path(), "-q"});
+    EXPECT_EQ(result.exit_code, 0) << result.err.toStdString();
+    EXPECT_EQ(Lines(result.out), QStringList{dest_.filePath(c.stored)});
+    EXPECT_TRUE(QFileInfo(dest_.filePath(c.stored)).isFile());
+  }
+  EXPECT_EQ(QDir(dest_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList{site});
+
+  // A link in place of a folder: the item fails and nothing goes through it.
+  const QString outside = work_.filePath("outside");
+  ASSERT_TRUE(QDir().mkpath(outside));
+  ASSERT_TRUE(QFile::link(outside, dest_.filePath(site + "/linked")));
+  const QString address = server_.Url("/").toString(QUrl::RemovePath) + "/linked/b.txt";
+  const CliResult result = Run({"get", address, "--tree", "--dest", dest_.path(), "-q"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(result.err.contains("cannot make the folder")) << result.err.toStdString();
+  EXPECT_TRUE(QDir(outside).isEmpty());
+
+  // Off by default: the name alone, in the destination itself.
+  const CliResult plain = Run({"get", server_.Url("/echo/pics/a.txt").toString(), "--dest",
+                               dest_.path(), "-q"});
+  EXPECT_EQ(Lines(plain.out), QStringList{dest_.filePath("a.txt")});
+  EXPECT_EQ(Run({"list", address, "--tree"}).exit_code, 2);
+}
+
 // A retrieval is staged under "name.part"; each of these signals stops it like
 // Ctrl+C, with its own exit status, and the staged file is removed.
 TEST_F(KelvaneCliHostileTest, TerminationSignalsStopRetrievalAndRemoveTheStagedFile) {

@@ -1,0 +1,82 @@
+#include "core/net/server_time.h"
+
+#include <QRegularExpression>
+#include <QString>
+#include <QTimeZone>
+
+namespace kelvane {
+namespace {
+
+constexpr qint64 kMostSecondsAhead = 24 * 60 * 60;
+
+std::optional<QDateTime> Believable(const QDateTime& time, const QDateTime& now) {
+  if (!time.isValid() || time.secsTo(now) < -kMostSecondsAhead) return std::nullopt;
+  return time;
+}
+
+// Two-digit years of the older HTTP form: the nearest century that is not
+// more than fifty years ahead.
+int FullYear(int year, const QDateTime& now) {
+  if (year >= 100) return year;
+  const int century = now.date().year() / 100 * 100;
+  int full = century + year;
+  if (full > now.date().year() + 50) full -= 100;
+  return full;
+}
+
+}  // namespace
+
+std::optional<QDateTime> HttpServerTime(QByteArrayView text, const QDateTime& now) {
+  static const QRegularExpression kFixed(QStringLiteral(
+      R"(^[A-Za-z]{3}, (\d{2}) ([A-Za-z]{3}) (\d{4}) (\d{2}):(\d{2}):(\d{2}) GMT$)"));
+  static const QRegularExpression kOld(QStringLiteral(
+      R"(^[A-Za-z]{6,9}, (\d{2})-([A-Za-z]{3})-(\d{2}) (\d{2}):(\d{2}):(\d{2}) GMT$)"));
+  static const QRegularExpression kAsctime(QStringLiteral(
+      R"(^[A-Za-z]{3} ([A-Za-z]{3}) ([ \d]\d) (\d{2}):(\d{2}):(\d{2}) (\d{4})$)"));
+  static const QStringList kMonths = {
+      QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"), QStringLiteral("Apr"),
+      QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"), QStringLiteral("Aug"),
+      QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
+  const QString value = QString::fromLatin1(text.data(), text.size()).trimmed();
+  int day = 0, year = 0, hour = 0, minute = 0, second = 0;
+  QString month;
+  if (const auto m = kFixed.match(value); m.hasMatch()) {
+    day = m.captured(1).toInt();
+    month = m.captured(2);
+    year = m.captured(3).toInt();
+    hour = m.captured(4).toInt(), minute = m.captured(5).toInt(), second = m.captured(6).toInt();
+  } else if (const auto o = kOld.match(value); o.hasMatch()) {
+    day = o.captured(1).toInt();
+    month = o.captured(2);
+    year = FullYear(o.captured(3).toInt(), now);
+    hour = o.captured(4).toInt(), minute = o.captured(5).toInt(), second = o.captured(6).toInt();
+  } else if (const auto a = kAsctime.match(value); a.hasMatch()) {
+    month = a.captured(1);
+    day = a.captured(2).trimmed().toInt();
+    hour = a.captured(3).toInt(), minute = a.captured(4).toInt(), second = a.captured(5).toInt();
+    year = a.captured(6).toInt();
+  } else {
+    return std::nullopt;
+  }
+  const int month_number = int(kMonths.indexOf(month, 0)) + 1;
+  if (month_number == 0) return std::nullopt;
+  const QDate date(year, month_number, day);
+  const QTime time(hour, minute, second);
+  if (!date.isValid() || !time.isValid()) return std::nullopt;
+  return Believable(QDateTime(date, time, QTimeZone::utc()), now);
+}
+
+std::optional<QDateTime> FtpServerTime(QStringView text, const QDateTime& now) {
+  static const QRegularExpression kStamp(
+      QStringLiteral(R"(^(\d{4})(\d{2})(\d{2})(\d{2})(\d{2})(\d{2})(\.\d{1,9})?$)"));
+  const auto m = kStamp.match(text.trimmed().toString());
+  if (!m.hasMatch()) return std::nullopt;
+  const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+  const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(),
+                   m.hasCaptured(7) ? int(m.captured(7).mid(1, 3).leftJustified(3, u'0').toInt())
+                                    : 0);
+  if (!date.isValid() || !time.isValid()) return std::nullopt;
+  return Believable(QDateTime(date, time, QTimeZone::utc()), now);
+}
+
+}  // namespace kelvane

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QStringView>
+#include <optional>
+
+namespace kelvane {
+
+// The modification time a server gives for a file, read strictly: a stored
+// file takes it so that later runs can compare. A text that does not parse,
+// or a time more than a day after `now` (a server's clock or a lie), gives
+// nothing, and the file keeps the time it was written.
+
+// HTTP Last-Modified: "Sun, 06 Nov 1994 08:49:37 GMT", and the two older
+// forms "Sunday, 06-Nov-94 08:49:37 GMT" and "Sun Nov  6 08:49:37 1994".
+std::optional<QDateTime> HttpServerTime(QByteArrayView text, const QDateTime& now);
+
+// FTP MDTM reply text or MLSD "modify" fact: "YYYYMMDDHHMMSS[.sss]", in UTC.
+std::optional<QDateTime> FtpServerTime(QStringView text, const QDateTime& now);
+
+}  // namespace kelvane

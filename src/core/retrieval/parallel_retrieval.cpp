@@ -18,6 +18,7 @@
 #include "core/retrieval/retrieval_progress.h"
 #include "core/retrieval/retrieval_texts.h"
 #include "core/retrieval/transfer_progress.h"
+#include "core/run/progress_line.h"
 #include "core/run/settings_keys.h"
 #include "core/run/status_model.h"
 #include "core/run/user_settings.h"
@@ -187,6 +188,10 @@ void ParallelRetrieval::Launch(const Pending& pending, const QString& name,
   });
   connect(file_job, &FileJob::Phase, this,
           [this](const QString& text) { parts_.status.SetStatus(1, text); });
+  connect(file_job, &FileJob::Resumed, this, [this, item](qint64 offset) {
+    parts_.status.SetStatus(1, kResumedAt + ByteCountText(offset));
+    emit ItemResumed(item->index, item->name, offset);
+  });
   connect(file_job, &FileJob::Finished, this,
           [this, item](const OperationResult& result, bool refused) {
             OnJobFinished(item, result, refused);

@@ -37,8 +37,9 @@ struct RetrievalItem {
 //
 // Start() returns at once; ItemEnded reports each item as it ends, and
 // Finished the batch: done, failed (with the last failure) or stopped. A stop
-// ends the running items, which leave no file; items not begun are not
-// reported.
+// ends the running items, which leave nothing under their names (a web
+// file's staged part stays, to be resumed by the next retrieval of its
+// address); items not begun are not reported.
 class ParallelRetrieval : public Operation {
   Q_OBJECT
 
@@ -69,6 +70,9 @@ class ParallelRetrieval : public Operation {
  signals:
   // The item at `index` (0-based, in the order given) has begun under `name`.
   void ItemStarted(int index, const QString& name);
+  // The item at `index`, begun under `name`, continues from byte `offset` the
+  // file an earlier retrieval left.
+  void ItemResumed(int index, const QString& name, qint64 offset);
   // The item at `index` has ended: done with the stored file's name as its
   // item, failed with the address and why, or stopped.
   void ItemEnded(int index, const OperationResult& result);

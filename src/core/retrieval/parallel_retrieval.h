@@ -91,7 +91,10 @@ class ParallelRetrieval : public Operation {
     FtpSession* session = nullptr;
     qint64 done = 0;
     qint64 total = 0;
+    qint64 resumed_from = 0;  // bytes an earlier retrieval left, counted in `done`
     QElapsedTimer clock;
+    // The bytes this retrieval brought, which its speed is figured from.
+    qint64 Fetched() const { return done - resumed_from; }
   };
   struct Pending {
     int index;

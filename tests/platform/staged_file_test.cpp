@@ -1,5 +1,7 @@
-// The file an FTP retrieval writes: under a temporary name until complete.
+// The file a retrieval writes: under a temporary name until complete, and
+// kept with its record, to be continued, when a web retrieval did not finish.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -91,6 +93,63 @@ TEST_F(StagedFileTest, NeverWritesThroughALink) {
   EXPECT_FALSE(QFile::exists(outside));
   EXPECT_FALSE(QFile::exists(Path("a.bin.part1")));
   EXPECT_EQ(QFileInfo(Path("a.bin")).symLinkTarget(), outside);
+}
+
+// A file with its record outlives an uncommitted end; the next open for the
+// same address continues at its end, one for another address starts afresh,
+// and the commit leaves the final name alone.
+TEST_F(StagedFileTest, AFileWithItsRecordIsKeptAndContinuedForTheSameAddressOnly) {
+  const StagedRecord record{"http://example.org/a.bin", "\"v1\"", "Mon, 07 Dec 2026", 6};
+  {
+    StagedFile first(Path("a.bin"));
+    ASSERT_TRUE(first.OpenResumable(record.address));
+    EXPECT_EQ(first.ResumeOffset(), 0);
+    ASSERT_TRUE(first.WriteRecord(record));
+    ASSERT_TRUE(first.Write("abc", 3));
+  }
+  EXPECT_EQ(Names(), (QStringList{"a.bin.part", "a.bin.part.meta"}));
+  const StagedRecord read = ReadStagedRecord(Path("a.bin.part.meta"));
+  EXPECT_EQ(read.address, record.address);
+  EXPECT_EQ(read.etag, record.etag);
+  EXPECT_EQ(read.last_modified, record.last_modified);
+  EXPECT_EQ(read.length, 6);
+
+  StagedFile other(Path("a.bin"));
+  ASSERT_TRUE(other.OpenResumable("http://example.org/other/a.bin"));
+  EXPECT_EQ(other.StagingPath(), Path("a.bin.part1"));
+  EXPECT_EQ(other.ResumeOffset(), 0);
+  other.Abandon();  // no record: nothing kept
+  EXPECT_EQ(Names(), (QStringList{"a.bin.part", "a.bin.part.meta"}));
+
+  StagedFile again(Path("a.bin"));
+  ASSERT_TRUE(again.OpenResumable(record.address));
+  EXPECT_EQ(again.StagingPath(), Path("a.bin.part"));
+  EXPECT_EQ(again.ResumeOffset(), 3);
+  EXPECT_EQ(again.FoundRecord().etag, record.etag);
+  ASSERT_TRUE(again.Write("def", 3));
+  ASSERT_TRUE(again.Commit());
+  EXPECT_EQ(Names(), QStringList{"a.bin"});
+  EXPECT_EQ(FileBytes(Path("a.bin")), "abcdef");
+}
+
+// A pipe planted under the staged name, with a record that names the address,
+// is passed over at once instead of waiting for a reader.
+TEST_F(StagedFileTest, APipeUnderTheStagedNameIsNeverContinued) {
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path("a.bin.part")).constData(), 0600), 0);
+  Put("a.bin.part.meta", "kelvane-staged-record 1\naddress http://example.org/a.bin\n");
+  StagedFile file(Path("a.bin"));
+  ASSERT_TRUE(file.OpenResumable("http://example.org/a.bin"));
+  EXPECT_EQ(file.StagingPath(), Path("a.bin.part1"));
+  EXPECT_EQ(file.ResumeOffset(), 0);
+}
+
+// A value that would add a line to the record is never written into it.
+TEST_F(StagedFileTest, ARecordIsNeverGivenAnExtraLine) {
+  StagedFile file(Path("a.bin"));
+  ASSERT_TRUE(file.OpenResumable("http://example.org/a.bin"));
+  EXPECT_FALSE(file.WriteRecord({"http://example.org/a.bin", "\"v1\"\naddress x", "", -1}));
+  file.Abandon();
+  EXPECT_TRUE(Names().isEmpty());
 }
 
 TEST_F(StagedFileTest, FailsToOpenInAMissingDirectory) {

@@ -33,6 +33,19 @@ Generated routes:
                           gzip-cut (the first half of the gzip bytes), not-gzip (the plain
                           bytes labelled gzip), zstd (the plain bytes labelled zstd)
 
+Ranged routes, for resumed retrievals: n bytes of the i % 251 pattern with ETag "v1" and a
+Last-Modified date. The first request for an address without a Range header is answered
+slowly (64 KiB at once, then 1 KiB per 50 ms, as /slow); every other request at full speed.
+  /ranged/ok/<n>          honours "Range: bytes=N-" when If-Range is absent or matches
+  /ranged/fast/<n>        as ok, and never slow (for benchmarks)
+  /ranged/ignore/<n>      never honours Range: always 200 and the whole body
+  /ranged/changed/<n>     a new ETag for every request, so If-Range never matches: 200
+  /ranged/lying/<n>       honours Range whatever If-Range says, with a new ETag each time
+  /ranged/wrong-start/<n> a 206 whose Content-Range starts a byte after the one asked for
+  /ranged/overlong/<n>    a 206 with the right Content-Range, chunked, that sends 10 bytes more
+  /ranges                 the Range headers asked of /ranged/ routes so far, one a line
+                          ("-" for none)
+
 Connections are kept alive as HTTP/1.1 allows. Routes that misuse a kept-alive connection:
   /hostile/garbage-after  5 bytes with Content-Length, then a whole second response unasked
   /hostile/then-close     5 bytes with Content-Length, then a close that was not announced
@@ -102,6 +115,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     requests_lock = threading.Lock()
     counted = False  # this connection in `connections`
     next_request = None  # what a hostile route does to the next request on its connection
+    ranges = []  # the Range header of each /ranged/ request, "-" for none
+    ranged_seen = set()  # addresses already answered once without a Range
 
     def do_GET(self):
         if self.next_request == "drop":
@@ -119,6 +134,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             with Handler.requests_lock:
                 self.text(str(getattr(Handler, counters[parts[0]])).encode())
             return
+        if parts[0] == "ranges":
+            with Handler.requests_lock:
+                self.text("".join(r + "\n" for r in Handler.ranges).encode())
+            return
         with Handler.requests_lock:
             Handler.requests += 1
             if not self.counted:
@@ -130,7 +149,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             "chunked": self.chunked, "slow": self.slow, "status": self.status, "late": self.late,
             "redirect": self.redirect, "large": self.large, "silent": self.silent,
             "stalled": self.stalled, "charset": self.charset, "truncated": self.truncated,
-            "compressed": self.compressed,
+            "compressed": self.compressed, "ranged": self.ranged,
             "modified": self.modified,
             "auth": self.auth,
         }.get(parts[0])
@@ -182,6 +201,54 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             piece = pattern(sent, min(size - sent, 1024))
             self.wfile.write(piece)
             sent += len(piece)
+
+    def ranged(self, args):
+        mode, size = args[0], int(args[1])
+        asked = self.headers.get("Range")
+        if_range = self.headers.get("If-Range")
+        with Handler.requests_lock:
+            Handler.ranges.append(asked or "-")
+            serial = len(Handler.ranges)
+            slow = asked is None and self.path not in Handler.ranged_seen and mode != "fast"
+            if asked is None:
+                Handler.ranged_seen.add(self.path)
+        etag = '"v%d"' % serial if mode in ("changed", "lying") else '"v1"'
+        validators = [("ETag", etag), ("Last-Modified", "Mon, 07 Dec 2026 10:00:00 GMT"),
+                      ("Accept-Ranges", "bytes")]
+        start = None
+        if asked and asked.startswith("bytes=") and asked.endswith("-") and mode != "ignore":
+            if mode == "lying" or if_range is None or if_range == etag:
+                start = int(asked[6:-1])
+        if start is None or start >= size:
+            self.head(200, "application/octet-stream", size, validators)
+            if not slow:
+                self.send_pattern(0, size)
+                return
+            sent = min(size, 64 * 1024)
+            self.wfile.write(pattern(0, sent))
+            while sent < size:
+                time.sleep(0.05)
+                piece = pattern(sent, min(size - sent, 1024))
+                self.wfile.write(piece)
+                sent += len(piece)
+            return
+        first = start + 1 if mode == "wrong-start" else start
+        content_range = [("Content-Range", "bytes %d-%d/%d" % (first, size - 1, size))]
+        if mode == "overlong":
+            self.head(206, "application/octet-stream", None, validators + content_range)
+            piece = pattern(start, size - start + 10)
+            self.wfile.write(b"%x\r\n%s\r\n0\r\n\r\n" % (len(piece), piece))
+            return
+        self.head(206, "application/octet-stream", size - first, validators + content_range)
+        self.send_pattern(first, size - first)
+
+    def send_pattern(self, offset, count):
+        """count bytes of the pattern from byte offset, a block at a time."""
+        while count > 0:
+            piece = pattern(offset, min(count, len(BLOCK)))
+            self.wfile.write(piece)
+            offset += len(piece)
+            count -= len(piece)
 
     def late(self, args):
         time.sleep(int(args[0]) / 1000)

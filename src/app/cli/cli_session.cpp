@@ -16,6 +16,7 @@
 #include "core/net/ftp_session_pool.h"
 #include "core/outputs/list_export.h"
 #include "core/retrieval/retrieval_texts.h"
+#include "core/run/progress_line.h"
 #include "core/run/status_model.h"
 #include "core/setup/setup_controller.h"
 #include "core/shell/commands.h"
@@ -261,6 +262,10 @@ void CliSession::Get() {
     progress_->ClearLine();
     End(get_all_done_ ? kExitDone : kExitFailed);
   });
+  QObject::connect(&engine_->parallel, &ParallelRetrieval::ItemResumed, &shell_,
+                   [this](int, const QString& name, qint64 offset) {
+                     Report(QStringLiteral("%1: %2%3").arg(name, kResumedAt, ByteCountText(offset)));
+                   });
   progress_->ShowStatus();
   // One file at a time draws its own bar; several at once, the batch line.
   if (engine_->Connections() == 1 || items.size() == 1) {

@@ -30,7 +30,9 @@ class TransferControl : public QObject {
   // Streams the body of `url` into a new file at `path`, staged under a
   // temporary name until complete; an existing file there is never replaced.
   // Returns at once, and FileFinished follows from the event loop: true when
-  // the whole body was stored; on a failure or a cancel nothing is kept.
+  // the whole body was stored; on a failure or a cancel nothing is kept under
+  // `path`, and a staged file that has its record stays to be resumed by the
+  // next retrieval of `url` to `path` (Resumed then says where it continued).
   // Progress reports the count as data arrives. Several controls may stream
   // at once, one transfer each.
   virtual void StartToFile(const QUrl& url, const QString& path) = 0;
@@ -52,6 +54,9 @@ class TransferControl : public QObject {
   void StateChanged(int state);
   // Bytes received so far, and the announced total (0 when not announced).
   void Progress(qint64 received, qint64 total);
+  // A StartToFile continues a staged file left earlier, from byte `offset`;
+  // Progress counts from there.
+  void Resumed(qint64 offset);
   // The end of a StartToFile: true when the whole body was stored, false on a
   // failure (LastError says why) or a Cancel.
   void FileFinished(bool stored);

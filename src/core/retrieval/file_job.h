@@ -10,7 +10,8 @@ namespace kelvane {
 
 // One item of a retrieval batch: started, it reports its bytes and then, once,
 // how it ended (from the event loop, never inside Start). Stop ends it at once
-// and removes what it wrote; no Finished follows a Stop.
+// and leaves nothing under the final name (a web file's staged part stays to
+// be resumed); no Finished follows a Stop.
 class FileJob : public QObject {
   Q_OBJECT
 
@@ -24,6 +25,8 @@ class FileJob : public QObject {
   void Progress(qint64 done, qint64 total);
   // A step worth a word on the status line ("Logging in to FTP Site").
   void Phase(const QString& text);
+  // The item continues a file an earlier retrieval left, from byte `offset`.
+  void Resumed(qint64 offset);
   // Done with the stored file's path, or Failed with why. `refused` marks an
   // FTP server that refused the session itself, so that the item may wait
   // for another.

@@ -13,6 +13,7 @@ HttpFileJob::HttpFileJob(TransferControl& transfer, const QUrl& url, const QStri
 HttpFileJob::~HttpFileJob() {
   QObject::disconnect(progress_);
   QObject::disconnect(finished_);
+  QObject::disconnect(resumed_);
 }
 
 void HttpFileJob::Start() {
@@ -23,6 +24,7 @@ void HttpFileJob::Start() {
                         announced_ = total;
                         emit Progress(received, total);
                       });
+  resumed_ = connect(&transfer_, &TransferControl::Resumed, this, &FileJob::Resumed);
   finished_ = connect(&transfer_, &TransferControl::FileFinished, this,
                       &HttpFileJob::OnFileFinished);
   transfer_.StartToFile(url_, path_);
@@ -32,6 +34,7 @@ void HttpFileJob::Stop() {
   running_ = false;
   QObject::disconnect(progress_);
   QObject::disconnect(finished_);
+  QObject::disconnect(resumed_);
   if (transfer_.StillExecuting()) transfer_.Cancel();
 }
 
@@ -40,6 +43,7 @@ void HttpFileJob::OnFileFinished(bool stored) {
   running_ = false;
   QObject::disconnect(progress_);
   QObject::disconnect(finished_);
+  QObject::disconnect(resumed_);
   // A connection that closed early can pass for a complete body: the size the
   // server announced decides.
   QString reason;

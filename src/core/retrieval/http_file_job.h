@@ -32,6 +32,7 @@ class HttpFileJob : public FileJob {
   bool running_ = false;
   QMetaObject::Connection progress_;
   QMetaObject::Connection finished_;
+  QMetaObject::Connection resumed_;
 };
 
 }  // namespace kelvane

@@ -19,6 +19,7 @@
 #include "core/retrieval/retrieval_texts.h"
 #include "core/retrieval/site_folders.h"
 #include "core/retrieval/transfer_progress.h"
+#include "core/run/progress_line.h"
 #include "core/run/settings_keys.h"
 #include "core/run/status_model.h"
 #include "core/run/user_settings.h"
@@ -210,6 +211,11 @@ void ParallelRetrieval::Launch(const Pending& pending, const QString& name,
   });
   connect(file_job, &FileJob::Phase, this,
           [this](const QString& text) { parts_.status.SetStatus(1, text); });
+  connect(file_job, &FileJob::Resumed, this, [this, item](qint64 offset) {
+    item->resumed_from = offset;
+    parts_.status.SetStatus(1, kResumedAt + ByteCountText(offset));
+    emit ItemResumed(item->index, item->name, offset);
+  });
   connect(file_job, &FileJob::Finished, this,
           [this, item](const OperationResult& result, bool refused) {
             OnJobFinished(item, result, refused);
@@ -320,7 +326,7 @@ void ParallelRetrieval::ShowItemProgress(const ActiveItem& item) {
     parts_.status.SetStatus(1, kConnectedRetrieving + QString::number(percent) + u')');
   RetrievalFigures figures{item.name, item.done, item.total, 0, item.index + 1, count_};
   const qint64 item_ms = item.clock.elapsed();
-  if (item_ms >= 500) figures.bytes_per_second = double(item.done) * 1000.0 / double(item_ms);
+  if (item_ms >= 500) figures.bytes_per_second = double(item.Fetched()) * 1000.0 / double(item_ms);
   parts_.status.SetProgressLine(RetrievalProgressText(figures));
 }
 
@@ -335,7 +341,7 @@ void ParallelRetrieval::ShowBatchProgress() {
     one.done = item->done;
     one.total = item->total;
     const qint64 item_ms = item->clock.elapsed();
-    if (item_ms >= 500) one.bytes_per_second = double(item->done) * 1000.0 / double(item_ms);
+    if (item_ms >= 500) one.bytes_per_second = double(item->Fetched()) * 1000.0 / double(item_ms);
     figures.bytes += item->done;
     figures.running << one;
   }

@@ -38,8 +38,9 @@ struct RetrievalItem {
 //
 // Start() returns at once; ItemEnded reports each item as it ends, and
 // Finished the batch: done, failed (with the last failure) or stopped. A stop
-// ends the running items, which leave no file; items not begun are not
-// reported.
+// ends the running items, which leave nothing under their names (a web
+// file's staged part stays, to be resumed by the next retrieval of its
+// address); items not begun are not reported.
 class ParallelRetrieval : public Operation {
   Q_OBJECT
 
@@ -70,6 +71,9 @@ class ParallelRetrieval : public Operation {
  signals:
   // The item at `index` (0-based, in the order given) has begun under `name`.
   void ItemStarted(int index, const QString& name);
+  // The item at `index`, begun under `name`, continues from byte `offset` the
+  // file an earlier retrieval left.
+  void ItemResumed(int index, const QString& name, qint64 offset);
   // The item at `index` has ended: done with the stored file's name as its
   // item, failed with the address and why, or stopped.
   void ItemEnded(int index, const OperationResult& result);
@@ -88,7 +92,10 @@ class ParallelRetrieval : public Operation {
     FtpSession* session = nullptr;
     qint64 done = 0;
     qint64 total = 0;
+    qint64 resumed_from = 0;  // bytes an earlier retrieval left, counted in `done`
     QElapsedTimer clock;
+    // The bytes this retrieval brought, which its speed is figured from.
+    qint64 Fetched() const { return done - resumed_from; }
   };
   struct Pending {
     int index;

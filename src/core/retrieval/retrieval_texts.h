@@ -15,6 +15,8 @@ inline constexpr QLatin1String kBatchFailedKept(" (failed rows stay selected; la
 inline constexpr QLatin1String kCannotRetrieve("Cannot retrieve this kind of address: ");
 inline constexpr QLatin1String kConnectingViaFtp("Connecting via FTP: ");
 inline constexpr QLatin1String kLoggingIn("Logging in to FTP Site");
+// "Resumed at 10.0 MiB": a retrieval continued the file an earlier one left.
+inline constexpr QLatin1String kResumedAt("Resumed at ");
 inline constexpr QLatin1String kConnectedRetrieving("Connected, Retrieving File (%");
 inline constexpr QLatin1String kFilesDownloaded("  Files Downloaded (");
 inline constexpr QLatin1String kManualPrompt("Input File to Retrieve via HTTP");

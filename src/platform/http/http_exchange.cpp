@@ -150,6 +150,10 @@ QByteArray HttpExchange::RequestBytes() const {
   request += "User-Agent: Kelvane/3.6\r\nAccept: */*\r\n";
   // A file is asked for as stored ("identity"): the announced length is then its size.
   request += "Accept-Encoding: " + accept_encoding_ + "\r\n";
+  if (range_from_ > 0) {
+    request += "Range: bytes=" + QByteArray::number(range_from_) + "-\r\n";
+    if (!if_range_.isEmpty()) request += "If-Range: " + if_range_ + "\r\n";
+  }
   if (!url_.userName().isEmpty()) {
     const QByteArray login = (url_.userName() + u':' + url_.password()).toUtf8();
     request += "Authorization: Basic " + login.toBase64() + "\r\n";

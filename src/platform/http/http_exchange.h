@@ -37,6 +37,13 @@ class HttpExchange : public QObject {
 
   // What the request's Accept-Encoding offers; "identity" unless set before Start.
   void SetAcceptEncoding(const QByteArray& encodings) { accept_encoding_ = encodings; }
+  // Asks for the body from byte `from` on (Range), when `from` > 0; with
+  // `if_range` (an ETag or a Last-Modified date) the server sends the whole
+  // body instead if its document changed.
+  void SetRange(qint64 from, const QByteArray& if_range) {
+    range_from_ = from;
+    if_range_ = if_range;
+  }
 
   // Sends the request over `kept`, a connection kept alive from an earlier
   // exchange with the same server, or over a new one when it is null. A kept
@@ -82,6 +89,8 @@ class HttpExchange : public QObject {
   QByteArray body_piece_;
   QString ssl_failure_;
   QByteArray accept_encoding_ = "identity";
+  qint64 range_from_ = 0;
+  QByteArray if_range_;
   bool through_proxy_ = false;  // plain http sent to a proxy as an absolute address
   bool kept_ = false;           // over a connection kept from an earlier exchange
   bool answer_begun_ = false;

@@ -6,6 +6,7 @@
 #include "core/net/server_time.h"
 #include "platform/http/charset_decoding.h"
 #include "platform/http/content_decoding.h"
+#include "platform/http/content_range.h"
 #include "platform/http/env_proxy_factory.h"
 #include "platform/staged_file.h"
 
@@ -25,6 +26,21 @@ QString StatusText(const HttpResponseParser& response) {
       .arg(response.Status())
       .arg(QString::fromLatin1(response.Reason()))
       .trimmed();
+}
+
+// What a staged file's record names: the address without its password.
+QString RecordAddress(const QUrl& url) {
+  return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveFragment | QUrl::FullyEncoded);
+}
+
+// The validator that If-Range sends: a strong ETag, else the date.
+QByteArray IfRange(const StagedRecord& record) {
+  if (!record.etag.isEmpty() && !record.etag.startsWith("W/")) return record.etag;
+  return record.last_modified;
+}
+
+bool Differs(const QByteArray& recorded, const QByteArray& answered) {
+  return !recorded.isEmpty() && !answered.isEmpty() && recorded != answered;
 }
 
 }  // namespace
@@ -48,7 +64,7 @@ QString NetworkTransferControl::TakeText() { return std::exchange(text_, QString
 
 void NetworkTransferControl::StartToFile(const QUrl& url, const QString& path) {
   auto file = std::make_unique<StagedFile>(path);
-  if (!file->Open()) {
+  if (!file->OpenResumable(RecordAddress(url))) {
     Cancel();
     error_ = QStringLiteral("cannot create %1").arg(file->ErrorString());
     QMetaObject::invokeMethod(this, [this] { emit FileFinished(false); }, Qt::QueuedConnection);
@@ -76,6 +92,19 @@ std::shared_ptr<NetworkTransferControl::Job> NetworkTransferControl::Start(
   job->file = std::move(file);
   job->announce_end = announce_end;
   job_ = job;
+  if (job->file) {
+    job->record_address = RecordAddress(url);
+    job->resume_from = job->file->ResumeOffset();
+    const StagedRecord& found = job->file->FoundRecord();
+    // Nothing to tell a changed document by: the file starts over.
+    if (job->resume_from > 0 && IfRange(found).isEmpty() && found.length < 0) {
+      if (!job->file->Restart()) {
+        End(job, Outcome::Failed, QStringLiteral("cannot write %1").arg(job->file->ErrorString()));
+        return job;
+      }
+      job->resume_from = 0;
+    }
+  }
   Request(job);
   return job;
 }
@@ -90,6 +119,8 @@ void NetworkTransferControl::Request(const std::shared_ptr<Job>& job) {
   job->exchange = new HttpExchange(job->url, proxy, extra_cas_, limits_, &read_buffer_, this);
   // A page may come compressed; a file is stored as the server holds it.
   if (!job->file) job->exchange->SetAcceptEncoding(ContentDecoder::kAcceptedEncodings);
+  if (job->file && job->resume_from > 0)
+    job->exchange->SetRange(job->resume_from, IfRange(job->file->FoundRecord()));
   connect(job->exchange, &HttpExchange::HeadArrived, this, [this, job] { OnHead(job); });
   connect(job->exchange, &HttpExchange::BodyArrived, this,
           [this, job](const QByteArray& piece) { OnBody(job, piece); });
@@ -107,6 +138,8 @@ void NetworkTransferControl::OnHead(const std::shared_ptr<Job>& job) {
     // An error page must never be stored as if it were the document; its body
     // is not read at all.
     End(job, Outcome::Failed, StatusText(response));
+  } else if (status == 206 && job->file && job->resume_from > 0) {
+    TakeRange(job);
   } else if (status == 206) {
     // The request asked for the whole document: a part of it is no answer.
     End(job, Outcome::Failed, StatusText(response) + QStringLiteral(" to a request for the whole"));
@@ -114,15 +147,77 @@ void NetworkTransferControl::OnHead(const std::shared_ptr<Job>& job) {
     job->content_type = response.Header("Content-Type");
     job->total = qMax<qint64>(0, response.ContentLength());
     if (job->file) {
-      const auto modified = HttpServerTime(response.Header("Last-Modified"),
-                                           QDateTime::currentDateTimeUtc());
-      if (modified) job->file->SetModificationTime(*modified);
+      if (BeginWholeFile(job)) KeepServerTime(job);
       return;
     }
     job->decoder = std::make_unique<ContentDecoder>(response.Header("Content-Encoding"));
     if (!job->decoder->IsValid()) return End(job, Outcome::Failed, job->decoder->Error());
     if (!job->decoder->IsIdentity()) job->total = 0;  // the length is the compressed one's
   }
+}
+
+void NetworkTransferControl::TakeRange(const std::shared_ptr<Job>& job) {
+  const HttpResponseParser& response = job->exchange->Response();
+  const std::optional<ContentRange> range = ParseContentRange(response.Header("Content-Range"));
+  const qint64 length = response.ContentLength();
+  QString refusal;
+  if (!range || range->first != job->resume_from) {
+    refusal = QStringLiteral(" not from byte %1 as asked").arg(job->resume_from);
+  } else if (range->whole >= 0 && range->last + 1 != range->whole) {
+    refusal = QStringLiteral(" that stops before the end");
+  } else if (length >= 0 && length != range->last - range->first + 1) {
+    refusal = QStringLiteral(" whose length is not its range's");
+  }
+  if (!refusal.isEmpty()) return End(job, Outcome::Failed, StatusText(response) + refusal);
+  const StagedRecord& found = job->file->FoundRecord();
+  if (Differs(found.etag, response.Header("ETag")) ||
+      Differs(found.last_modified, response.Header("Last-Modified")) ||
+      (found.length >= 0 && range->whole >= 0 && found.length != range->whole)) {
+    return StartOver(job);
+  }
+  job->content_type = response.Header("Content-Type");
+  job->received = job->resume_from;
+  job->end_at = range->last + 1;
+  job->total = qMax<qint64>(0, range->whole);
+  KeepServerTime(job);
+  emit Resumed(job->resume_from);
+  emit Progress(job->received, job->total);
+}
+
+void NetworkTransferControl::StartOver(const std::shared_ptr<Job>& job) {
+  job->exchange->Abort();
+  job->exchange->deleteLater();
+  job->exchange = nullptr;
+  if (!job->file->Restart())
+    return End(job, Outcome::Failed, QStringLiteral("cannot write %1").arg(job->file->ErrorString()));
+  job->resume_from = 0;
+  Request(job);
+}
+
+// The stored file takes the server's modification time, when it gave one that can be trusted.
+void NetworkTransferControl::KeepServerTime(const std::shared_ptr<Job>& job) {
+  const auto modified = HttpServerTime(job->exchange->Response().Header("Last-Modified"),
+                                       QDateTime::currentDateTimeUtc());
+  if (modified) job->file->SetModificationTime(*modified);
+}
+
+bool NetworkTransferControl::BeginWholeFile(const std::shared_ptr<Job>& job) {
+  const HttpResponseParser& response = job->exchange->Response();
+  if (job->resume_from > 0 || job->file->ResumeOffset() > 0) {
+    if (!job->file->Restart()) {
+      End(job, Outcome::Failed, QStringLiteral("cannot write %1").arg(job->file->ErrorString()));
+      return false;
+    }
+    job->resume_from = 0;
+  }
+  job->end_at = response.ContentLength();
+  StagedRecord record{job->record_address, response.Header("ETag"),
+                      response.Header("Last-Modified"), response.ContentLength()};
+  // Without a validator or a length a later answer could not be matched:
+  // such a file is not kept to be resumed. Nor is one whose record cannot be written.
+  if (!record.etag.isEmpty() || !record.last_modified.isEmpty() || record.length >= 0)
+    job->file->WriteRecord(record);
+  return true;
 }
 
 // One request per hop: the redirect's own body is never read.
@@ -158,6 +253,10 @@ bool NetworkTransferControl::FollowRedirect(const std::shared_ptr<Job>& job) {
 void NetworkTransferControl::OnBody(const std::shared_ptr<Job>& job, const QByteArray& piece) {
   if (job->outcome != Outcome::Running) return;
   if (job->file) {
+    if (job->end_at >= 0 && piece.size() > job->end_at - job->received) {
+      End(job, Outcome::Failed, QStringLiteral("more bytes than announced"));
+      return;
+    }
     if (!job->file->Write(piece.constData(), piece.size())) {
       End(job, Outcome::Failed, QStringLiteral("cannot write %1").arg(job->file->ErrorString()));
       return;
@@ -195,6 +294,8 @@ void NetworkTransferControl::OnFinished(const std::shared_ptr<Job>& job, bool co
     End(job, Outcome::Failed, error);
   } else if (job->decoder && !job->decoder->Finish()) {
     End(job, Outcome::Failed, job->decoder->Error());
+  } else if (job->file && job->end_at >= 0 && job->received != job->end_at) {
+    End(job, Outcome::Failed, QStringLiteral("the connection closed before the whole file came"));
   } else if (job->file && !job->file->Commit()) {
     End(job, Outcome::Failed, QStringLiteral("cannot store %1").arg(job->file->ErrorString()));
   } else {
@@ -215,7 +316,8 @@ void NetworkTransferControl::End(const std::shared_ptr<Job>& job, Outcome outcom
   if (!job->file && outcome == Outcome::Complete && job == job_)
     text_ = DecodeDocument(&job->pieces, job->content_type);
   job->pieces.clear();
-  if (job->file && outcome != Outcome::Complete) job->file->Discard();
+  // A staged file with its record stays to be resumed.
+  if (job->file && outcome != Outcome::Complete) job->file->Abandon();
   if (job == job_) {
     error_ = error;
     final_url_ = job->url;  // after every redirect it followed

@@ -64,6 +64,12 @@ class NetworkTransferControl : public TransferControl {
     std::unique_ptr<ContentDecoder> decoder;
     qint64 received = 0;
     qint64 total = 0;
+    // File mode: the address the staged file's record names, the byte a
+    // resumed request asks to start from (0 for the whole), and the byte the
+    // body may not pass (-1 when none was announced).
+    QString record_address;
+    qint64 resume_from = 0;
+    qint64 end_at = -1;
     bool announce_end = false;  // started by StartText or StartToFile: its end is signalled
   };
 
@@ -72,6 +78,13 @@ class NetworkTransferControl : public TransferControl {
   void Request(const std::shared_ptr<Job>& job);
   void OnHead(const std::shared_ptr<Job>& job);
   bool FollowRedirect(const std::shared_ptr<Job>& job);
+  // A 206 to a resumed request: continues the file where it ends, or refuses it.
+  void TakeRange(const std::shared_ptr<Job>& job);
+  // The document changed since the staged file began: a new request for the whole.
+  void StartOver(const std::shared_ptr<Job>& job);
+  // A whole body begins: a resumed file is emptied and the record written anew.
+  bool BeginWholeFile(const std::shared_ptr<Job>& job);
+  void KeepServerTime(const std::shared_ptr<Job>& job);
   void OnBody(const std::shared_ptr<Job>& job, const QByteArray& piece);
   void TakeText(const std::shared_ptr<Job>& job, const QByteArray& piece);
   // False when the job was ended while it took the bytes.

@@ -19,6 +19,7 @@
 #include "gui/retrieval_binding.h"
 #include "support/http_test_server.h"
 #include "support/operation_run.h"
+#include "support/staged_names.h"
 #include "support/wait_for.h"
 
 namespace kelvane::testing {
@@ -155,7 +156,9 @@ TEST_F(BusyRefusalTest, ASecondRetrievalIsRefusedWhileABatchRunsAndStopEndsIt) {
 
   Find<QAction>("Stop")->trigger();
   ASSERT_TRUE(WaitFor([&] { return !engine_->queue.Running(); }, "the stopped batch to end"));
-  EXPECT_TRUE(QDir(dest_.path()).isEmpty());  // no "5000000", no "5000000.part"
+  // No "5000000"; its staged part stays only with its record, to be resumed.
+  EXPECT_TRUE(FinalNames(dest_.path()).isEmpty());
+  EXPECT_TRUE(EveryStagedFileHasItsRecord(dest_.path()));
   EXPECT_EQ(engine_->workspace.files_list.Count(), 0);
   EXPECT_TRUE(shell_->Buttons().ButtonEnabled(ToolbarButton::Connect));
 }

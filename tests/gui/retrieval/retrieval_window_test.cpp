@@ -29,6 +29,7 @@
 #include "support/failure_cases.h"
 #include "support/ftp_test_server.h"
 #include "support/http_test_server.h"
+#include "support/staged_names.h"
 #include "support/wait_for.h"
 
 namespace kelvane::testing {
@@ -199,7 +200,9 @@ TEST_F(RetrievalWindowTest, EachFailureShowsItsReasonOnTheStatusLine) {
     const QString expected = "Error retrieving file: " + reason;  // HTTP and FTP alike
     EXPECT_EQ(status_line->text().toStdString(), expected.toStdString());
     EXPECT_EQ(engine_->workspace.elements_list.SelectedRows(), QList<int>{0});  // kept to try again
-    EXPECT_TRUE(QDir(dest_.path()).isEmpty());
+    // Nothing under a final name; a staged file that stays has its record.
+    EXPECT_TRUE(FinalNames(dest_.path()).isEmpty());
+    EXPECT_TRUE(EveryStagedFileHasItsRecord(dest_.path()));
   }
   EXPECT_EQ(window_->FilesView()->model()->rowCount(), 0);
 }

@@ -1,6 +1,6 @@
 // kelvane-cli against servers and pages that misbehave: nothing is written
 // outside the destination, no malformed body passes for a file, and a stop or
-// a termination signal ends the run and removes what it was writing.
+// a termination signal ends the run and leaves nothing under the final name.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -11,10 +11,12 @@
 #include <QSettings>
 
 #include "platform/cli/cli_fixture.h"
+#include "core/run/progress_line.h"
 #include "support/file_bytes.h"
 #include "support/ftp_test_server.h"
 #include "support/hostile_responses.h"
 #include "support/http_test_server.h"
+#include "support/staged_names.h"
 
 namespace kelvane::testing {
 namespace {
@@ -54,7 +56,8 @@ TEST_F(KelvaneCliHostileTest, GetFailsOnEveryMalformedResponseAndKeepsNothing) {
     EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
     EXPECT_TRUE(result.err.contains(address)) << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(c.reason)) << result.err.toStdString();
-    EXPECT_TRUE(DestNames().isEmpty()) << DestNames().join(' ').toStdString();
+    EXPECT_TRUE(FinalNames(dest_.path()).isEmpty()) << DestNames().join(' ').toStdString();
+    EXPECT_TRUE(EveryStagedFileHasItsRecord(dest_.path())) << DestNames().join(' ').toStdString();
   }
 }
 
@@ -135,26 +138,53 @@ TEST_F(KelvaneCliHostileTest, TreeKeepsTheSitesFoldersInsideTheDestinationOnly) 
 }
 
 // A retrieval is staged under "name.part"; each of these signals stops it like
-// Ctrl+C, with its own exit status, and the staged file is removed.
-TEST_F(KelvaneCliHostileTest, TerminationSignalsStopRetrievalAndRemoveTheStagedFile) {
+// Ctrl+C, with its own exit status, and the staged file stays with its record,
+// to be resumed, while nothing takes the final name.
+TEST_F(KelvaneCliHostileTest, TerminationSignalsStopRetrievalAndKeepTheStagedFileResumable) {
   const struct {
     int signal_number;
     int exit_code;
   } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.signal_number);
+    for (const QString& name : DestNames()) QFile::remove(dest_.filePath(name));
     QProcess process;
     StartCli(process, {"get", Address("/slow/100000000"), "--dest", dest_.path(), "-q"});
     QDir dest(dest_.path());
     QFileSystemWatcher watcher({dest_.path()});  // wakes the wait when the file appears
-    ASSERT_TRUE(WaitFor([&] { return !DestNames().isEmpty(); }));
-    EXPECT_EQ(DestNames(), QStringList{"100000000.part"});
+    ASSERT_TRUE(WaitFor([&] { return DestNames().contains("100000000.part.meta"); }));
     ::kill(pid_t(process.processId()), c.signal_number);
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), c.exit_code);
-    EXPECT_TRUE(DestNames().isEmpty()) << DestNames().join(' ').toStdString();
+    EXPECT_EQ(DestNames(), (QStringList{"100000000.part", "100000000.part.meta"}));
   }
+}
+
+// Killed outright in the middle of a file, then run again: the second run
+// asks for the rest only, says where it resumed, and the file is whole.
+TEST_F(KelvaneCliHostileTest, AKilledRetrievalRunAgainResumesByteForByte) {
+  const QString address = Address("/ranged/ok/400000");
+  QProcess process;
+  StartCli(process, {"get", address, "--dest", dest_.path(), "-q"});
+  const QString part = dest_.filePath("400000.part");
+  ASSERT_TRUE(WaitFor([&] { return QFileInfo(part).size() > 0; }));
+  ::kill(pid_t(process.processId()), SIGKILL);
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(DestNames(), (QStringList{"400000.part", "400000.part.meta"}));
+  const qint64 staged = QFileInfo(part).size();
+  ASSERT_LT(staged, 400000);
+
+  const CliResult again = Run({"get", address, "--dest", dest_.path()});
+  EXPECT_EQ(again.exit_code, 0) << again.err.toStdString();
+  EXPECT_EQ(Lines(again.out), QStringList{dest_.filePath("400000")});
+  EXPECT_TRUE(again.err.contains("400000: Resumed at " + ByteCountText(staged)))
+      << again.err.toStdString();
+  EXPECT_EQ(DestNames(), QStringList{"400000"});
+  EXPECT_EQ(FileBytes(dest_.filePath("400000")), PatternBytes(400000));
+  const CliResult asked = Run({"get", Address("/ranges"), "--dest", work_.path(), "-q"});
+  ASSERT_EQ(asked.exit_code, 0) << asked.err.toStdString();
+  EXPECT_EQ(FileBytes(work_.filePath("ranges")), QStringLiteral("-\nbytes=%1-\n").arg(staged).toUtf8());
 }
 
 // The server never answers: only the stop can end the fetch.

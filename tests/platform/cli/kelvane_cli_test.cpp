@@ -16,6 +16,7 @@
 #include "support/ftp_test_server.h"
 #include "support/http_test_server.h"
 #include "support/qt_gtest_print.h"
+#include "support/staged_names.h"
 
 namespace kelvane::testing {
 namespace {
@@ -425,7 +426,9 @@ TEST_F(KelvaneCliTest, GetFailsWithTheReasonOfEachFailure) {
     EXPECT_EQ(QString::fromUtf8(run.process->readAllStandardError()),
               "kelvane-cli: " + run.address + ": " + why + "\n");
     EXPECT_TRUE(run.process->readAllStandardOutput().isEmpty());
-    EXPECT_TRUE(QDir(run.dest).isEmpty());
+    // Nothing under a final name; a staged file that stays has its record.
+    EXPECT_TRUE(FinalNames(run.dest).isEmpty());
+    EXPECT_TRUE(EveryStagedFileHasItsRecord(run.dest));
   }
 }
 

@@ -5,11 +5,14 @@
 
 #include "platform/retrieval/retrieval_rig.h"
 #include "support/http_test_server.h"
+#include "support/staged_names.h"
 
 namespace kelvane {
 namespace {
 
 using testing::HttpTestServer;
+using testing::EveryStagedFileHasItsRecord;
+using testing::FinalNames;
 using testing::RetrievalRig;
 
 class HttpRetrievalTest : public ::testing::Test {
@@ -120,7 +123,9 @@ TEST_F(HttpRetrievalTest, AFailedTransferKeepsNothingAndTheNextOneStartsClean) {
     EXPECT_TRUE(rig_.status.Status(1).startsWith("Error retrieving file: "))
         << rig_.status.Status(1).toStdString();
     EXPECT_GT(rig_.status.Status(1).size(), QString("Error retrieving file: ").size());
-    EXPECT_TRUE(rig_.StoredNames().isEmpty());
+    // Nothing under a final name; what came of a cut body stays to be resumed.
+    EXPECT_TRUE(FinalNames(rig_.dest.path()).isEmpty());
+    EXPECT_TRUE(EveryStagedFileHasItsRecord(rig_.dest.path()));
     EXPECT_TRUE(rig_.ListedFiles().isEmpty());
     EXPECT_EQ(rig_.preview.ThumbnailFile(), "");
   }
@@ -160,7 +165,9 @@ TEST_F(HttpRetrievalTest, ABatchEndsWithHowManyWereRetrievedAndKeepsTheFailedRow
   EXPECT_TRUE(rows.SelectedRows().isEmpty());
 }
 
-TEST_F(HttpRetrievalTest, StopInTheMiddleEndsTheTransferAndLeavesNoFile) {
+// Nothing is left under the final name; the staged file stays, with its
+// record, to be resumed.
+TEST_F(HttpRetrievalTest, StopInTheMiddleEndsTheTransferAndLeavesOnlyTheResumableStagedFile) {
   QStringList progress_texts;
   QObject::connect(&rig_.status, &StatusModel::StatusChanged, [&](int panel, const QString& t) {
     if (panel != 2 || !t.startsWith("(%")) return;
@@ -171,7 +178,7 @@ TEST_F(HttpRetrievalTest, StopInTheMiddleEndsTheTransferAndLeavesNoFile) {
   rig_.last = rig_.RetrieveOne(text);
   EXPECT_FALSE(progress_texts.isEmpty());
   EXPECT_EQ(rig_.last.outcome, Outcome::Stopped);
-  EXPECT_TRUE(rig_.StoredNames().isEmpty());
+  EXPECT_EQ(rig_.StoredNames(), (QStringList{"20000000.part", "20000000.part.meta"}));
   EXPECT_TRUE(rig_.ListedFiles().isEmpty());
   EXPECT_EQ(rig_.status.Status(1), "Cancelled");
   EXPECT_EQ(rig_.status.ProgressValue(), 0);

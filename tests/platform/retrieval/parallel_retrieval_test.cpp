@@ -12,6 +12,7 @@
 #include "support/fetch_text.h"
 #include "support/ftp_test_server.h"
 #include "support/http_test_server.h"
+#include "support/staged_names.h"
 
 namespace kelvane {
 namespace {
@@ -154,8 +155,8 @@ TEST_P(ParallelRetrievalTest, AMissingFileFailsAloneWithItsReason) {
   EXPECT_TRUE(rig_.status.Status(1).startsWith("2 retrieved, 1 failed"));
 }
 
-// Stop while four large files stream: every transfer ends, and neither a
-// staged part nor a file under its final name is left.
+// Stop while four large files stream: every transfer ends, and nothing is
+// left under a final name; a staged part that stays has its record, to be resumed.
 TEST_P(ParallelRetrievalTest, StopDuringABatchLeavesNoPartialFile) {
   QStringList addresses;
   const QString large = GetParam() == Protocol::Http ? QStringLiteral("slow/300000")
@@ -179,7 +180,8 @@ TEST_P(ParallelRetrievalTest, StopDuringABatchLeavesNoPartialFile) {
   ASSERT_EQ(outcomes.size(), 4);
   for (const EndedItem& outcome : outcomes)
     EXPECT_EQ(outcome.outcome, Outcome::Stopped);
-  EXPECT_EQ(rig_.StoredNames(), QStringList());
+  EXPECT_EQ(testing::FinalNames(rig_.dest.path()), QStringList());
+  EXPECT_TRUE(testing::EveryStagedFileHasItsRecord(rig_.dest.path()));
   EXPECT_EQ(rig_.ListedFiles(), QStringList());
 }
 

@@ -264,7 +264,7 @@ void CliSession::Get() {
   });
   QObject::connect(&engine_->parallel, &ParallelRetrieval::ItemResumed, &shell_,
                    [this](int, const QString& name, qint64 offset) {
-                     Report(QStringLiteral("%1: %2%3").arg(name, kResumedAt, ByteCountText(offset)));
+                     Report(name + QStringLiteral(": ") + kResumedAt + ByteCountText(offset));
                    });
   progress_->ShowStatus();
   // One file at a time draws its own bar; several at once, the batch line.

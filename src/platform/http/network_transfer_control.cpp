@@ -13,6 +13,10 @@
 namespace kelvane {
 namespace {
 
+QString CannotWrite(const StagedFile& file) {
+  return QStringLiteral("cannot write %1").arg(file.ErrorString());
+}
+
 bool IsWebScheme(const QString& scheme) {
   return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
@@ -98,11 +102,7 @@ std::shared_ptr<NetworkTransferControl::Job> NetworkTransferControl::Start(
     const StagedRecord& found = job->file->FoundRecord();
     // Nothing to tell a changed document by: the file starts over.
     if (job->resume_from > 0 && IfRange(found).isEmpty() && found.length < 0) {
-      if (!job->file->Restart()) {
-        End(job, Outcome::Failed, QStringLiteral("cannot write %1").arg(job->file->ErrorString()));
-        return job;
-      }
-      job->resume_from = 0;
+      if (!RestartFile(job)) return job;
     }
   }
   Request(job);
@@ -188,10 +188,17 @@ void NetworkTransferControl::StartOver(const std::shared_ptr<Job>& job) {
   job->exchange->Abort();
   job->exchange->deleteLater();
   job->exchange = nullptr;
-  if (!job->file->Restart())
-    return End(job, Outcome::Failed, QStringLiteral("cannot write %1").arg(job->file->ErrorString()));
+  if (RestartFile(job)) Request(job);
+}
+
+// The staged file starts again from its first byte; false, with the job ended, when it cannot.
+bool NetworkTransferControl::RestartFile(const std::shared_ptr<Job>& job) {
+  if (!job->file->Restart()) {
+    End(job, Outcome::Failed, CannotWrite(*job->file));
+    return false;
+  }
   job->resume_from = 0;
-  Request(job);
+  return true;
 }
 
 // The stored file takes the server's modification time, when it gave one that can be trusted.
@@ -203,13 +210,7 @@ void NetworkTransferControl::KeepServerTime(const std::shared_ptr<Job>& job) {
 
 bool NetworkTransferControl::BeginWholeFile(const std::shared_ptr<Job>& job) {
   const HttpResponseParser& response = job->exchange->Response();
-  if (job->resume_from > 0 || job->file->ResumeOffset() > 0) {
-    if (!job->file->Restart()) {
-      End(job, Outcome::Failed, QStringLiteral("cannot write %1").arg(job->file->ErrorString()));
-      return false;
-    }
-    job->resume_from = 0;
-  }
+  if ((job->resume_from > 0 || job->file->ResumeOffset() > 0) && !RestartFile(job)) return false;
   job->end_at = response.ContentLength();
   StagedRecord record{job->record_address, response.Header("ETag"),
                       response.Header("Last-Modified"), response.ContentLength()};
@@ -258,7 +259,7 @@ void NetworkTransferControl::OnBody(const std::shared_ptr<Job>& job, const QByte
       return;
     }
     if (!job->file->Write(piece.constData(), piece.size())) {
-      End(job, Outcome::Failed, QStringLiteral("cannot write %1").arg(job->file->ErrorString()));
+      End(job, Outcome::Failed, CannotWrite(*job->file));
       return;
     }
   } else {

@@ -85,6 +85,7 @@ class NetworkTransferControl : public TransferControl {
   // A whole body begins: a resumed file is emptied and the record written anew.
   bool BeginWholeFile(const std::shared_ptr<Job>& job);
   void KeepServerTime(const std::shared_ptr<Job>& job);
+  bool RestartFile(const std::shared_ptr<Job>& job);
   void OnBody(const std::shared_ptr<Job>& job, const QByteArray& piece);
   void TakeText(const std::shared_ptr<Job>& job, const QByteArray& piece);
   // False when the job was ended while it took the bytes.

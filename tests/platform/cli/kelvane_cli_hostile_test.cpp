@@ -184,7 +184,8 @@ TEST_F(KelvaneCliHostileTest, AKilledRetrievalRunAgainResumesByteForByte) {
   EXPECT_EQ(FileBytes(dest_.filePath("400000")), PatternBytes(400000));
   const CliResult asked = Run({"get", Address("/ranges"), "--dest", work_.path(), "-q"});
   ASSERT_EQ(asked.exit_code, 0) << asked.err.toStdString();
-  EXPECT_EQ(FileBytes(work_.filePath("ranges")), QStringLiteral("-\nbytes=%1-\n").arg(staged).toUtf8());
+  const QByteArray ranges_asked = QStringLiteral("-\nbytes=%1-\n").arg(staged).toUtf8();
+  EXPECT_EQ(FileBytes(work_.filePath("ranges")), ranges_asked);
 }
 
 // The server never answers: only the stop can end the fetch.

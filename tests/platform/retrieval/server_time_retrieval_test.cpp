@@ -153,7 +153,8 @@ TEST(FtpServerTimeScriptTest, MdtmOnlyWhenOfferedAndOnlyAUsableTimeApplied) {
     const QByteArray script =
         QByteArray(R"({"replies": {"USER": "331 Password.", "PASS": "230 In.",
         "TYPE": "200 Binary.", "SIZE": "213 5", "FEAT": )") +
-        '"' + QByteArray(c.feat).replace("\n", "\\n") + R"(", "MDTM": ")" + c.mdtm + R"("}, "data": {"RETR": "hello"}})";
+        '"' + QByteArray(c.feat).replace("\n", "\\n") + R"(", "MDTM": ")" + c.mdtm +
+        R"("}, "data": {"RETR": "hello"}})";
     FtpTestServer server;
     QString error;
     ASSERT_TRUE(server.StartScripted(script, &error)) << error.toStdString();

@@ -9,7 +9,6 @@
 #include <QNetworkProxy>
 #include <QPointer>
 #include <cerrno>
-#include <utility>
 
 #include "core/net/server_time.h"
 #include "platform/ftp/ftp_reply_values.h"
@@ -345,11 +344,7 @@ void FtpEngine::GetFile(const QString& remote_path, const QString& local_path) {
 
 void FtpEngine::AskTimeThenRetrieve() {
   if (!time_offered_) return AskSizeThenRetrieve();
-  // Without a SIZE to wait for, EPSV goes out with MDTM: the replies come in
-  // order, and the file's time costs no round trip of its own.
-  passive_sent_with_time_ = !size_before_retrieve_;
   Send("MDTM " + RetrievedPath(), Step::kMdtm);
-  if (passive_sent_with_time_) WriteControl("EPSV\r\n");
 }
 
 void FtpEngine::AskSizeThenRetrieve() {
@@ -510,12 +505,7 @@ void FtpEngine::OnReply(const FtpReply& reply) {
         const auto modified = FtpServerTime(reply.text, QDateTime::currentDateTimeUtc());
         if (modified && transfer_.file) transfer_.file->SetModificationTime(*modified);
       }
-      if (std::exchange(passive_sent_with_time_, false)) {
-        SetStep(Step::kEpsv);  // its reply is the next one
-        RestartTimer();
-      } else {
-        AskSizeThenRetrieve();
-      }
+      AskSizeThenRetrieve();
       break;
     case Step::kSize:
       if (reply.code == 213) transfer_.total = qMax<qint64>(0, ParseSizeReply(reply.text));

@@ -196,7 +196,6 @@ class FtpEngine : public FtpClient {
   bool utf8_offered_ = false;
   bool features_known_ = false;  // FEAT answered on this connection
   bool time_offered_ = false;    // FEAT listed MDTM
-  bool passive_sent_with_time_ = false;  // EPSV went out right behind MDTM
   bool time_before_retrieve_ = false;
   qint64 last_file_size_ = -1;
   bool size_before_retrieve_ = true;

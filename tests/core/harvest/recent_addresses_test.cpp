@@ -39,7 +39,8 @@ TEST(RecentAddresses, OnlyTheLatestAreKept) {
   EXPECT_EQ(next_run.Entries().first(), "http://host0.example/");
   EXPECT_EQ(next_run.Entries().last(),
             QStringLiteral("http://host%1.example/").arg(kRecentAddressLimit - 1));
-  const QString newest_line = QStringLiteral("http://host%1.example/\n").arg(kRecentAddressLimit - 1);
+  const QString newest_line =
+      QStringLiteral("http://host%1.example/\n").arg(kRecentAddressLimit - 1);
   EXPECT_TRUE(store.Value(kKeyRecentAddresses).startsWith(newest_line));
 
   AddressBox nothing_stored;

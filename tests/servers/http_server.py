@@ -194,6 +194,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def slow(self, args):
         size = int(args[0])
         self.head(200, "application/octet-stream", size)
+        self.send_pattern_slowly(size)
+
+    def send_pattern_slowly(self, size):
+        """The pattern's first size bytes: 64 KiB at once, then 1 KiB per 50 ms."""
         sent = min(size, 64 * 1024)
         self.wfile.write(pattern(0, sent))
         while sent < size:
@@ -221,16 +225,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 start = int(asked[6:-1])
         if start is None or start >= size:
             self.head(200, "application/octet-stream", size, validators)
-            if not slow:
+            if slow:
+                self.send_pattern_slowly(size)
+            else:
                 self.send_pattern(0, size)
-                return
-            sent = min(size, 64 * 1024)
-            self.wfile.write(pattern(0, sent))
-            while sent < size:
-                time.sleep(0.05)
-                piece = pattern(sent, min(size - sent, 1024))
-                self.wfile.write(piece)
-                sent += len(piece)
             return
         first = start + 1 if mode == "wrong-start" else start
         content_range = [("Content-Range", "bytes %d-%d/%d" % (first, size - 1, size))]

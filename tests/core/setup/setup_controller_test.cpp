@@ -22,6 +22,13 @@ class MemorySettings : public SettingsStore {
   QHash<QString, QString> values;
 };
 
+// Answers every question with OK and every input with nothing.
+class SilentPrompter : public Prompter {
+ public:
+  Answer Message(const QString&, Buttons, const QString&) override { return Answer::Ok; }
+  QString Input(const QString&, const QString&, const QString&) override { return QString(); }
+};
+
 class SetupDirectories : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -113,11 +120,7 @@ TEST(SetupController, OkStoresTheBoxesAndTheOpenedDirectory) {
   user_settings.destination = "/old/";
   MemorySettings settings;
   SetupController controller(user_settings, settings);
-  class Silent : public Prompter {
-   public:
-    Answer Message(const QString&, Buttons, const QString&) override { return Answer::Ok; }
-    QString Input(const QString&, const QString&, const QString&) override { return QString(); }
-  } prompter;
+  SilentPrompter prompter;
   controller.DirChange("/tmp");
   EXPECT_TRUE(settings.values.isEmpty());
   SetupFields fields = controller.ReadFields("DejaVu Sans", 9);
@@ -144,11 +147,7 @@ TEST(SetupController, OkLeavesAPortThatDoesNotFitInMemoryAlone) {
   UserSettings user_settings;
   MemorySettings settings;
   SetupController controller(user_settings, settings);
-  class Silent : public Prompter {
-   public:
-    Answer Message(const QString&, Buttons, const QString&) override { return Answer::Ok; }
-    QString Input(const QString&, const QString&, const QString&) override { return QString(); }
-  } prompter;
+  SilentPrompter prompter;
   SetupFields fields;
   fields.port = "99999999999";
   controller.Ok(prompter, fields);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QList>
 #include <QSet>
@@ -22,10 +23,12 @@ class FtpSessionPool;
 class StatusModel;
 class TransferControl;
 
-// One address to retrieve, with the size a crawl listed for it (-1 when none).
+// One address to retrieve, with the size and the modification time a crawl
+// listed for it (-1 and an invalid time when none).
 struct RetrievalItem {
   QString address;
   qint64 listed_size = -1;
+  QDateTime listed_time;
 };
 
 // Retrieves a batch of items with up to N at once on the one thread, N = 1

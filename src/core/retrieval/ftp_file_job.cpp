@@ -62,7 +62,7 @@ void FtpFileJob::Get() {
   // the crawl's listing nor this server's "150" replies give the size.
   session_.Client().SetSizeBeforeRetrieve(percentage_shown_ && listed_size_ < 0 &&
                                           session_.AnnouncesSizes() != FtpSession::Announces::Yes);
-  session_.Client().SetTimeBeforeRetrieve(true);  // the stored file keeps the server's time
+  session_.Client().SetServerTimeKept(true, listed_time_);
   session_.Client().GetFile(remote_path_, local_path_);
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/net/ftp_client.h"
 #include "core/net/ftp_session_pool.h"
+#include "core/retrieval/ftp_session_phases.h"
 #include "core/retrieval/retrieval_texts.h"
 
 namespace kelvane {
@@ -23,6 +24,7 @@ FtpFileJob::~FtpFileJob() { Unhook(); }
 void FtpFileJob::Unhook() {
   for (const auto& hook : hooks_) QObject::disconnect(hook);
   hooks_.clear();
+  QObject::disconnect(phase_hook_);
 }
 
 void FtpFileJob::Start() {
@@ -32,9 +34,6 @@ void FtpFileJob::Start() {
   hooks_ << connect(&session_, &FtpSession::OpenFailed, this, &FtpFileJob::OnOpenFailed);
   hooks_ << connect(&client, &FtpClient::DataEvent, this, &FtpFileJob::OnData);
   hooks_ << connect(&client, &FtpClient::Error, this, &FtpFileJob::OnError);
-  hooks_ << connect(&client, &FtpClient::ProtocolStateChanged, this, [this, &client] {
-    if (client.ProtocolState() == FtpClient::kAuthorization) emit Phase(kLoggingIn);
-  });
   if (session_.Ready()) {
     reopened_ = !session_.Used();
     Get();
@@ -48,8 +47,9 @@ void FtpFileJob::Start() {
 
 void FtpFileJob::Open() {
   getting_ = false;
-  emit Phase(kConnectingViaFtp + session_.Login().host);
-  session_.Open(timeout_seconds_);
+  QObject::disconnect(phase_hook_);
+  phase_hook_ = OpenTellingPhases(session_, timeout_seconds_, this,
+                                  [this](const QString& text) { emit Phase(text); });
 }
 
 void FtpFileJob::Get() {

@@ -57,6 +57,7 @@ class FtpFileJob : public FileJob {
   int error_number_ = 0;
   QString error_text_;
   QList<QMetaObject::Connection> hooks_;
+  QMetaObject::Connection phase_hook_;  // of the latest opening
 };
 
 }  // namespace kelvane

@@ -217,7 +217,7 @@ TEST_F(FtpScriptFixture, LineBreakInAnArgumentSendsNothing) {
 // A server that offers MLSD is asked for the two facts the crawl reads; one
 // that refuses the request, or offers no MLSD, still lists. One that offers
 // UTF8 is asked to name its files in it.
-TEST_F(FtpScriptFixture, MachineListingsAreAskedForTypeAndSizeOnly) {
+TEST_F(FtpScriptFixture, MachineListingsAreAskedForTypeSizeAndTimeOnly) {
   const struct {
     const char* name;
     const char* script;
@@ -227,13 +227,13 @@ TEST_F(FtpScriptFixture, MachineListingsAreAskedForTypeAndSizeOnly) {
       {"offered",
        R"({"replies": {"USER": "331 Password.", "PASS": "230 In.",
                        "FEAT": "211-Features:\n MLST type*;size*;modify*;perm*;\n211 End",
-                       "OPTS": "200 MLST OPTS type;size;"}})",
-       true, {"FEAT", "OPTS MLST type;size;", "PWD"}},
+                       "OPTS": "200 MLST OPTS type;size;modify;"}})",
+       true, {"FEAT", "OPTS MLST type;size;modify;", "PWD"}},
       {"offered, OPTS refused",
        R"({"replies": {"USER": "331 Password.", "PASS": "230 In.",
                        "FEAT": "211-Features:\n MLST type*;size*;\n211 End",
                        "OPTS": "501 No."}})",
-       true, {"FEAT", "OPTS MLST type;size;", "PWD"}},
+       true, {"FEAT", "OPTS MLST type;size;modify;", "PWD"}},
       {"not offered",
        R"({"replies": {"USER": "331 Password.", "PASS": "230 In.",
                        "FEAT": "211-Features:\n SIZE\n211 End"}})",
@@ -242,7 +242,7 @@ TEST_F(FtpScriptFixture, MachineListingsAreAskedForTypeAndSizeOnly) {
        R"({"replies": {"USER": "331 Password.", "PASS": "230 In.",
                        "FEAT": "211-Features:\n UTF8\n MLST type*;size*;\n211 End",
                        "OPTS": "200 OK."}})",
-       true, {"FEAT", "OPTS UTF8 ON", "OPTS MLST type;size;", "PWD"}},
+       true, {"FEAT", "OPTS UTF8 ON", "OPTS MLST type;size;modify;", "PWD"}},
       {"UTF8 offered, OPTS refused",
        R"({"replies": {"USER": "331 Password.", "PASS": "230 In.",
                        "FEAT": "211-Features:\n SIZE\n UTF8\n211 End",

@@ -586,9 +586,10 @@ void FtpEngine::AfterFeatures() {
     Send("OPTS UTF8 ON", Step::kOptsUtf8);
     return;
   }
-  // Only the type and the size are read; some servers send ten facts a line.
+  // Only the type, the size and the time are read; some servers send ten
+  // facts a line.
   if (machine_listing_offered_) {
-    Send("OPTS MLST type;size;", Step::kOptsMlst);
+    Send("OPTS MLST type;size;modify;", Step::kOptsMlst);
     return;
   }
   BecomeReady();

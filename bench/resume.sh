@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A retrieval killed (kill -9) at about half of a large file, then run again,
 # for kelvane-cli beside `wget -c` and `curl -C -` in the same run, from the
-# test HTTP server on loopback. For each tool: the bytes on disk at the kill,
-# the range the second run asked for (from the server's log), the second run's
-# time, and a byte-for-byte check of the result against a whole download.
+# test HTTP server on loopback. For each tool: the time of a whole run, the
+# bytes on disk at the kill, the range the second run asked for (from the
+# server's log), the second run's time beside the whole run's, and a
+# byte-for-byte check of the result against a whole download.
 #
 #   bench/resume.sh [build-dir] [bytes]   (defaults: build, 512 MiB)
 set -euo pipefail
@@ -27,11 +28,17 @@ curl -sS --fail -o "$work/reference.bin" "http://127.0.0.1:$port/ranged/fast/$by
 
 last_range() { curl -sS "http://127.0.0.1:$port/ranges" | tail -n 1; }
 
-# run_tool NAME STAGED-FILE FINAL-FILE COMMAND...: starts the command, kills it
+# run_tool NAME STAGED-FILE FINAL-FILE COMMAND...: runs the command once whole,
+# then starts it again, kills it
 # with SIGKILL once STAGED-FILE holds half the bytes, then runs it again.
 run_tool() {
   local name="$1" staged="$2" final="$3"
   shift 3
+  local whole_start whole_end
+  whole_start="$(date +%s.%N)"
+  "$@" >/dev/null 2>"$work/$name.err" || { cat "$work/$name.err" >&2; exit 1; }
+  whole_end="$(date +%s.%N)"
+  rm -f "$final" "$staged" "$staged.meta"
   "$@" >/dev/null 2>&1 &
   local pid=$!
   local size=0
@@ -51,9 +58,10 @@ run_tool() {
   local same="differs"
   cmp -s "$final" "$work/reference.bin" && same="identical"
   awk -v n="$name" -v k="$at_kill" -v r="$(last_range)" -v s="$start" -v e="$end" \
-    -v b="$bytes" -v c="$same" 'BEGIN {
-      printf "%-12s killed at %6.1f MiB  second run asked %-22s %6.2f s  (%6.1f MiB/s of the rest)  %s\n",
-        n, k / 1048576, r, e - s, (b - k) / 1048576 / (e - s), c }'
+    -v ws="$whole_start" -v we="$whole_end" -v b="$bytes" -v c="$same" 'BEGIN {
+      w = we - ws
+      printf "%-12s whole %6.2f s  killed at %6.1f MiB  second run asked %-22s %6.2f s (%.2f of whole)  %s\n",
+        n, w, k / 1048576, r, e - s, (e - s) / w, c }'
   rm -f "$final" "$staged" "$staged.meta"
 }
 

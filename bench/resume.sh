@@ -35,6 +35,8 @@ run_tool() {
   local name="$1" staged="$2" final="$3"
   shift 3
   local whole_start whole_end
+  # Each timed run starts with nothing left to write back from the one before.
+  sync
   whole_start="$(date +%s.%N)"
   "$@" >/dev/null 2>"$work/$name.err" || { cat "$work/$name.err" >&2; exit 1; }
   whole_end="$(date +%s.%N)"
@@ -52,6 +54,7 @@ run_tool() {
   local at_kill
   at_kill="$(stat -c %s "$staged" 2>/dev/null || echo 0)"
   local start end
+  sync
   start="$(date +%s.%N)"
   "$@" >/dev/null 2>"$work/$name.err" || { cat "$work/$name.err" >&2; exit 1; }
   end="$(date +%s.%N)"

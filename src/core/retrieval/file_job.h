@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "core/net/transfer_failure.h"
 #include "core/run/operation_result.h"
 
 namespace kelvane {
@@ -21,6 +22,9 @@ class FileJob : public QObject {
   virtual void Start() = 0;
   virtual void Stop() = 0;
 
+  // After a failed Finished: what the try ran into, for deciding on another.
+  const TransferFailure& Failure() const { return failure_; }
+
  signals:
   void Progress(qint64 done, qint64 total);
   // A step worth a word on the status line ("Logging in to FTP Site").
@@ -31,6 +35,9 @@ class FileJob : public QObject {
   // FTP server that refused the session itself, so that the item may wait
   // for another.
   void Finished(const OperationResult& result, bool refused);
+
+ protected:
+  TransferFailure failure_;
 };
 
 }  // namespace kelvane

@@ -6,6 +6,7 @@
 #include "core/net/ftp_client.h"
 #include "core/net/ftp_session_pool.h"
 #include "core/retrieval/retrieval_texts.h"
+#include "core/retrieval/retry_rule.h"
 
 namespace kelvane {
 
@@ -27,6 +28,7 @@ void FtpFileJob::Unhook() {
 
 void FtpFileJob::Start() {
   running_ = true;
+  failure_ = TransferFailure{};
   FtpClient& client = session_.Client();
   hooks_ << connect(&session_, &FtpSession::Opened, this, &FtpFileJob::Get);
   hooks_ << connect(&session_, &FtpSession::OpenFailed, this, &FtpFileJob::OnOpenFailed);
@@ -105,6 +107,7 @@ void FtpFileJob::OnData(const FtpTransferData& data) {
         Open();
         return;
       }
+      failure_ = FtpFailure(error_number_);
       End(false, error_text_.isEmpty() ? session_.Client().LastReplyText() : error_text_, false);
       break;
     default:
@@ -114,7 +117,7 @@ void FtpFileJob::OnData(const FtpTransferData& data) {
 
 void FtpFileJob::OnOpenFailed(int number, const QString& reason, bool refused) {
   if (!running_) return;
-  Q_UNUSED(number);
+  failure_ = FtpFailure(number);
   End(false, reason, refused);
 }
 

@@ -65,7 +65,15 @@ void FtpFileJob::Get() {
   session_.Client().SetSizeBeforeRetrieve(percentage_shown_ && listed_size_ < 0 &&
                                           session_.AnnouncesSizes() != FtpSession::Announces::Yes);
   session_.Client().SetTimeBeforeRetrieve(true);  // the stored file keeps the server's time
+  session_.Client().SetResumeAddress(RecordAddress());
   session_.Client().GetFile(remote_path_, local_path_);
+}
+
+// What the staged file's record names: the file's address without the password.
+QString FtpFileJob::RecordAddress() const {
+  const FtpLogin& login = session_.Login();
+  return QStringLiteral("ftp://%1@%2:%3%4")
+      .arg(login.user, login.host, QString::number(login.port), remote_path_);
 }
 
 void FtpFileJob::Stop() {
@@ -87,6 +95,9 @@ void FtpFileJob::OnError(int number, const QString& description) {
 void FtpFileJob::OnData(const FtpTransferData& data) {
   if (!running_ || !getting_) return;
   switch (data.state) {
+    case FtpTransferData::kBegun:
+      if (data.resumed_from > 0) emit Resumed(data.resumed_from);
+      break;
     case FtpTransferData::kDataArrived:
       if (session_.AnnouncesSizes() == FtpSession::Announces::Unknown)
         session_.SetAnnouncesSizes(data.size_announced ? FtpSession::Announces::Yes

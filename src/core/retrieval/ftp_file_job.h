@@ -39,6 +39,7 @@ class FtpFileJob : public FileJob {
   void OnOpenFailed(int number, const QString& reason, bool refused);
   void End(bool stored, const QString& reason, bool refused);
   void Unhook();
+  QString RecordAddress() const;
 
   FtpSession& session_;
   QString remote_path_;

@@ -11,8 +11,8 @@ namespace kelvane {
 
 // One item of a retrieval batch: started, it reports its bytes and then, once,
 // how it ended (from the event loop, never inside Start). Stop ends it at once
-// and leaves nothing under the final name (a web file's staged part stays to
-// be resumed); no Finished follows a Stop.
+// and leaves nothing under the final name (a web or FTP file's staged part
+// stays to be resumed); no Finished follows a Stop.
 class FileJob : public QObject {
   Q_OBJECT
 

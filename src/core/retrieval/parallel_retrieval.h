@@ -48,9 +48,9 @@ struct RetrievalItem {
 //
 // Start() returns at once; ItemEnded reports each item as it ends, and
 // Finished the batch: done, failed (with the last failure) or stopped. A stop
-// ends the running items, which leave nothing under their names (a web
-// file's staged part stays, to be resumed by the next retrieval of its
-// address); items not begun are not reported.
+// ends the running items, which leave nothing under their names (a web or
+// FTP file's staged part stays, to be resumed by the next retrieval of its
+// address), and the waiting ones; items not begun are not reported.
 class ParallelRetrieval : public Operation {
   Q_OBJECT
 

@@ -99,6 +99,7 @@ class SetupDialog : public QDialog {
   QLineEdit* txt_port_ = nullptr;
   QLineEdit* txt_email_ = nullptr;
   QSpinBox* spin_connections_ = nullptr;
+  QSpinBox* spin_retries_ = nullptr;
   QComboBox* combo_f_ = nullptr;
   QComboBox* combo_s_ = nullptr;
   QCheckBox* chk_size_ = nullptr;

@@ -234,8 +234,12 @@ QWidget* SetupDialog::BuildGeneralPage() {
   chk_site_folders_ =
       Named(new QCheckBox(texts::kKeepSiteFolders, page), QStringLiteral("chkSiteFolders"));
   grid->addWidget(chk_site_folders_, 5, 0, 1, 2);
+  grid->addWidget(Text(page, texts::kRetries), 6, 0);
+  spin_retries_ = Named(new QSpinBox(page), QStringLiteral("spinRetries"));
+  spin_retries_->setRange(0, kMostRetries);
+  grid->addWidget(spin_retries_, 6, 1);
   grid->setColumnStretch(0, 1);
-  grid->setRowStretch(6, 1);
+  grid->setRowStretch(7, 1);
   return page;
 }
 

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+  // A second of the waits between a retrieval's tries lasts a millisecond here,
+  // and in the kelvane-cli runs the tests start: the tests read the announced seconds.
+  qputenv("KELVANE_RETRY_SECOND_MS", "1");
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

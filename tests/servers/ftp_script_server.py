@@ -8,16 +8,20 @@ Script keys:
   replies    verb -> reply text (lines joined by "\n"), or a list of such texts
              used one per occurrence; for LIST, MLSD and RETR a pair [before, after]
              sent around the data transfer (a refusal "5xx" as `before` sends
-             no data). A reply of null closes the connection.
+             no data), or a list of such pairs used one per occurrence across
+             all sessions of the server. A reply of null closes the connection.
   data       verb -> text whose characters are the bytes (Latin-1) sent on the
              data connection for LIST, MLSD or RETR
   pasv_host  the address PASV names, as "h1,h2,h3,h4" (default 127,0,0,1)
-  close_mid_data  close both connections halfway through the data
+  close_mid_data  close both connections halfway through the data (a number:
+                  only in the first that many transfers of the server)
   stall_data      after the reply that opens a transfer, send nothing more on
                   either connection until the client sends its next command
   close_after_retr  after this many files of a session, close the connection
                   when the next command comes, as a server that ended the idle
                   session between files
+  REST            a scripted "350 ..." reply to "REST n" makes the next RETR send
+                  its data from byte n on (any other reply, or none scripted: "502")
   close_after_transfer  close the connection right after the reply that ends
                   a whole transfer ("226"), as a server that ends each session
                   with its one file
@@ -37,12 +41,16 @@ def send(conn, text):
 
 
 class Session:
+    transfers = 0  # of the whole server, begun so far
+    shared_used = {}  # verb -> occurrences of the whole server, for lists of pairs
+
     def __init__(self, conn, script, log):
         self.conn = conn
         self.script = script
         self.log = log
         self.used = {}
         self.files = 0
+        self.rest = 0  # the byte the next RETR starts from
         self.listener = None
         self.reader = conn.makefile("rb")
 
@@ -51,6 +59,10 @@ class Session:
         if verb not in replies:
             return default
         value = replies[verb]
+        if verb in TRANSFERS and value and isinstance(value[0], list):
+            index = min(Session.shared_used.get(verb, 0), len(value) - 1)
+            Session.shared_used[verb] = Session.shared_used.get(verb, 0) + 1
+            return value[index]
         if isinstance(value, list) and verb not in TRANSFERS:
             index = min(self.used.get(verb, 0), len(value) - 1)
             self.used[verb] = self.used.get(verb, 0) + 1
@@ -68,6 +80,8 @@ class Session:
     def transfer(self, verb):
         before, after = self.reply_for(verb, ["150 Opening data connection.", "226 Done."])
         payload = self.script.get("data", {}).get(verb, "").encode("latin-1")
+        if verb == "RETR":
+            payload, self.rest = payload[self.rest:], 0
         if before[:1] in ("4", "5"):  # refused: no data connection
             send(self.conn, before)
             return True
@@ -81,7 +95,9 @@ class Session:
             self.reader.readline()
             data.close()
             return False
-        if self.script.get("close_mid_data"):
+        Session.transfers += 1
+        close_mid = self.script.get("close_mid_data")
+        if close_mid is True or (close_mid and Session.transfers <= close_mid):
             data.sendall(payload[: len(payload) // 2])
             data.close()
             return False
@@ -109,6 +125,8 @@ class Session:
         reply = self.reply_for(verb, "221 Bye." if verb == "QUIT" else "502 Not implemented.")
         if reply is None:
             return False
+        if verb == "REST" and reply.startswith("350"):
+            self.rest = int(line.split(" ", 1)[1])
         send(self.conn, reply)
         return verb != "QUIT"
 

@@ -22,6 +22,8 @@ Generated routes:
   /late/<ms>              a small HTML page with links, answered only after ms milliseconds
   /echo/<anything>        the request's path as it arrived, as text
   /modified/<text>        5 bytes with the header "Last-Modified: <text>" (percent-decoded)
+  /failing/<k>/<code>[/<s>]/<n>  the first k requests for this address get <code> (with
+                          "Retry-After: <s>" when given), every later one n bytes of the pattern
   /endless                a page that never ends (chunked, as fast as it is read)
   /requests               how many requests came before this one (this route not counted)
   /connections            how many connections brought a request other than to these two routes
@@ -43,6 +45,7 @@ slowly (64 KiB at once, then 1 KiB per 50 ms, as /slow); every other request at 
   /ranged/lying/<n>       honours Range whatever If-Range says, with a new ETag each time
   /ranged/wrong-start/<n> a 206 whose Content-Range starts a byte after the one asked for
   /ranged/overlong/<n>    a 206 with the right Content-Range, chunked, that sends 10 bytes more
+  /ranged/drop-once/<n>   as ok, but the first request gets half the body and a closed connection
   /ranges                 the Range headers asked of /ranged/ routes so far, one a line
                           ("-" for none)
 
@@ -117,6 +120,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     next_request = None  # what a hostile route does to the next request on its connection
     ranges = []  # the Range header of each /ranged/ request, "-" for none
     ranged_seen = set()  # addresses already answered once without a Range
+    failed = {}  # /failing/ address -> how many times it has failed
 
     def do_GET(self):
         if self.next_request == "drop":
@@ -150,7 +154,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             "redirect": self.redirect, "large": self.large, "silent": self.silent,
             "stalled": self.stalled, "charset": self.charset, "truncated": self.truncated,
             "compressed": self.compressed, "ranged": self.ranged,
-            "modified": self.modified,
+            "modified": self.modified, "failing": self.failing,
             "auth": self.auth,
         }.get(parts[0])
         if route is None:
@@ -225,6 +229,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 start = int(asked[6:-1])
         if start is None or start >= size:
             self.head(200, "application/octet-stream", size, validators)
+            if mode == "drop-once" and asked is None and self.path not in Handler.failed:
+                Handler.failed[self.path] = 1
+                self.wfile.write(pattern(0, size // 2))
+                self.wfile.flush()
+                self.close_connection = True
+                return
             if slow:
                 self.send_pattern_slowly(size)
             else:
@@ -289,6 +299,21 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.head(200, "application/octet-stream", int(args[0]))
         self.close_connection = True
         time.sleep(3600)
+
+    def failing(self, args):
+        times, code, size = int(args[0]), int(args[1]), int(args[-1])
+        with Handler.requests_lock:
+            failed = Handler.failed.get(self.path, 0)
+            if failed < times:
+                Handler.failed[self.path] = failed + 1
+        if failed < times:
+            extra = [("Retry-After", args[2])] if len(args) > 3 else []
+            body = b"<html><body><h1>Error %d</h1></body></html>" % code
+            self.head(code, "text/html", len(body), extra)
+            self.wfile.write(body)
+            return
+        self.head(200, "application/octet-stream", size)
+        self.send_pattern(0, size)
 
     def text(self, body):
         self.head(200, "text/plain", len(body))

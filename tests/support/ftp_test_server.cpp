@@ -58,6 +58,8 @@ QStringList FtpTestServer::PyftpdlibOptions() const {
   if (delay_ms_ > 0) options << QStringLiteral("--delay") << QString::number(delay_ms_);
   if (per_address_ > 0) options << QStringLiteral("--per-ip") << QString::number(per_address_);
   if (drop_after_ > 0) options << QStringLiteral("--drop-after") << QString::number(drop_after_);
+  if (scratch_.isValid())
+    options << QStringLiteral("--log") << scratch_.filePath(QStringLiteral("commands.log"));
   return options + options_;
 }
 

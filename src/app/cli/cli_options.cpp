@@ -28,6 +28,18 @@ std::optional<QString> ReadConnections(const QString& value, CliOptions& options
   return std::nullopt;
 }
 
+// --retries N, 0 (none) to the most the setting allows.
+std::optional<QString> ReadRetries(const QString& value, CliOptions& options) {
+  bool ok = false;
+  const int retries = value.toInt(&ok);
+  if (!ok || retries < 0 || retries > kMostRetries)
+    return QStringLiteral("--retries wants a number from 0 to %1, got \"%2\"")
+        .arg(kMostRetries)
+        .arg(value);
+  options.retries = retries;
+  return std::nullopt;
+}
+
 bool* FlagSlot(CliOptions& options, const QString& name) {
   if (name == QLatin1String("--sizes")) return &options.sizes;
   if (name == QLatin1String("--tree")) return &options.tree;
@@ -61,6 +73,8 @@ std::optional<QString> CheckCommand(const CliOptions& options) {
     return QStringLiteral("--sizes and --export go with list only");
   if (options.tree && command != QLatin1String("get"))
     return QStringLiteral("--tree goes with get only");
+  if (options.retries >= 0 && command != QLatin1String("get"))
+    return QStringLiteral("--retries goes with get only");
   if (!options.proxy.isEmpty() && !ProxyValid(options.proxy))
     return QStringLiteral("--proxy wants HOST:PORT, got \"%1\"").arg(options.proxy);
   return std::nullopt;
@@ -82,6 +96,12 @@ std::optional<CliOptions> ParseCliOptions(const QStringList& arguments, QString*
     if (argument == QLatin1String("--connections")) {
       if (!has_inline_value && i + 1 < arguments.size()) value = arguments[++i];
       if (std::optional<QString> problem = ReadConnections(value, options)) {
+        *error = *problem;
+        return std::nullopt;
+      }
+    } else if (argument == QLatin1String("--retries")) {
+      if (!has_inline_value && i + 1 < arguments.size()) value = arguments[++i];
+      if (std::optional<QString> problem = ReadRetries(value, options)) {
         *error = *problem;
         return std::nullopt;
       }
@@ -138,6 +158,9 @@ QString CliUsage() {
       "                    server too); 1 to 16 (default: the program's setting, 4)\n"
       "  --tree            get: store each file under HOST[_PORT]/path/ in the destination,\n"
       "                    as the site holds it (default: the program's setting, off)\n"
+      "  --retries N       get: try a file again up to N times when the connection drops,\n"
+      "                    times out or the server is busy, waiting 1 s, 2 s, 4 s...; 0 to\n"
+      "                    10, 0 never (default: the program's setting, 3)\n"
       "  --quiet, -q       no progress and no messages on standard error but errors\n"
       "  --help, -h        this text\n"
       "  --version         the program's version\n"

@@ -96,6 +96,7 @@ bool CliSession::Prepare() {
   settings_.view = ViewMode::ElementsOnly;  // a crawl needs the elements alone
   if (!options_.email.isEmpty()) settings_.email = options_.email;
   if (options_.tree) settings_.keep_site_folders = true;
+  if (options_.retries >= 0) settings_.retries = options_.retries;
   if (!options_.proxy.isEmpty()) {
     const qsizetype colon = options_.proxy.lastIndexOf(u':');
     settings_.proxy_host = options_.proxy.left(colon);
@@ -266,6 +267,12 @@ void CliSession::Get() {
                    [this](int, const QString& name, qint64 offset) {
                      Report(name + QStringLiteral(": ") + kResumedAt + ByteCountText(offset));
                    });
+  if (!options_.quiet) {
+    QObject::connect(&engine_->parallel, &ParallelRetrieval::ItemRetrying, &shell_,
+                     [this](int, const QString& name, int seconds, const QString& reason) {
+                       Report(name + QStringLiteral(": ") + kTryingAgainIn.arg(seconds).arg(reason));
+                     });
+  }
   progress_->ShowStatus();
   // One file at a time draws its own bar; several at once, the batch line.
   if (engine_->Connections() == 1 || items.size() == 1) {

@@ -22,6 +22,7 @@ struct FtpTransferData {
   qint64 total = 0;        // announced size; 0 when the server did not announce one
   qint64 transferred = 0;  // bytes received so far
   bool size_announced = false;  // the "150" reply gave the size, SIZE asked or not
+  qint64 resumed_from = 0; // a retrieval that continues an earlier one's file: from this byte
   QString text;            // listing text of this event (empty for a file transfer)
 
   QString GetData() const { return text; }
@@ -115,6 +116,12 @@ class FtpClient : public QObject {
     Q_UNUSED(keep);
     Q_UNUSED(listed);
   }
+  // The next GetFile keeps its staged file, with a record naming `address`
+  // (the file's address without a password) and the server's size and
+  // modification time, when it fails or is cancelled; and it continues such a
+  // file left earlier (REST, then RETR) when the server's size and time still
+  // match the record. A refused REST starts the file over. Empty: neither.
+  virtual void SetResumeAddress(const QString& address) { Q_UNUSED(address); }
   // Lists `path` (the current directory when empty) through the data event.
   // Servers read a path argument as a pattern or as options: a crawl goes
   // into each directory and lists it without one.

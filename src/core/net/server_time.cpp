@@ -1,5 +1,8 @@
 #include "core/net/server_time.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <QRegularExpression>
 #include <QString>
 #include <QTimeZone>
@@ -77,6 +80,28 @@ std::optional<QDateTime> FtpServerTime(QStringView text, const QDateTime& now) {
                                     : 0);
   if (!date.isValid() || !time.isValid()) return std::nullopt;
   return Believable(QDateTime(date, time, QTimeZone::utc()), now);
+}
+
+QByteArray FtpServerTimeText(const QDateTime& time) {
+  const QDateTime utc = time.toUTC();
+  const QString format = utc.time().msec() == 0 ? QStringLiteral("yyyyMMddHHmmss")
+                                                 : QStringLiteral("yyyyMMddHHmmss.zzz");
+  return utc.toString(format).toLatin1();
+}
+
+std::optional<int> RetryAfterSeconds(QByteArrayView text, const QDateTime& now) {
+  const QByteArray value = text.toByteArray().trimmed();
+  if (value.isEmpty()) return std::nullopt;
+  if (std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    bool ok = false;
+    const qint64 seconds = value.toLongLong(&ok);
+    // A number too long to read is a long wait all the same.
+    return ok ? int(qMin<qint64>(seconds, std::numeric_limits<int>::max()))
+              : std::numeric_limits<int>::max();
+  }
+  const std::optional<QDateTime> when = HttpServerTime(value, now);
+  if (!when) return std::nullopt;
+  return int(qBound<qint64>(0, now.secsTo(*when), qint64(std::numeric_limits<int>::max())));
 }
 
 }  // namespace kelvane

@@ -18,5 +18,12 @@ std::optional<QDateTime> HttpServerTime(QByteArrayView text, const QDateTime& no
 
 // FTP MDTM reply text or MLSD "modify" fact: "YYYYMMDDHHMMSS[.sss]", in UTC.
 std::optional<QDateTime> FtpServerTime(QStringView text, const QDateTime& now);
+// The same form written from a time, milliseconds only when there are some:
+// a record compares what MDTM said with what a listing said.
+QByteArray FtpServerTimeText(const QDateTime& time);
+
+// HTTP Retry-After: whole seconds ("120") or a date in Last-Modified's forms,
+// as seconds from `now` (0 for a date past); nothing for any other text.
+std::optional<int> RetryAfterSeconds(QByteArrayView text, const QDateTime& now);
 
 }  // namespace kelvane

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "core/net/transfer_failure.h"
+
 namespace kelvane {
 
 // The transfer control: fetches one address at a time, either as text (the page
@@ -43,6 +45,8 @@ class TransferControl : public QObject {
   virtual void Cancel() = 0;
   // Why the last transfer failed; empty after a success.
   virtual QString LastError() const = 0;
+  // What the last failed transfer ran into, for deciding on another try.
+  virtual TransferFailure LastFailure() const { return {}; }
   // The address that answered the last open, after any redirects; empty when
   // not known, which means the address that was asked for.
   virtual QUrl FinalUrl() const { return {}; }

@@ -4,14 +4,15 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "core/net/transfer_failure.h"
 #include "core/run/operation_result.h"
 
 namespace kelvane {
 
 // One item of a retrieval batch: started, it reports its bytes and then, once,
 // how it ended (from the event loop, never inside Start). Stop ends it at once
-// and leaves nothing under the final name (a web file's staged part stays to
-// be resumed); no Finished follows a Stop.
+// and leaves nothing under the final name (a web or FTP file's staged part
+// stays to be resumed); no Finished follows a Stop.
 class FileJob : public QObject {
   Q_OBJECT
 
@@ -20,6 +21,9 @@ class FileJob : public QObject {
 
   virtual void Start() = 0;
   virtual void Stop() = 0;
+
+  // After a failed Finished: what the try ran into, for deciding on another.
+  const TransferFailure& Failure() const { return failure_; }
 
  signals:
   void Progress(qint64 done, qint64 total);
@@ -31,6 +35,9 @@ class FileJob : public QObject {
   // FTP server that refused the session itself, so that the item may wait
   // for another.
   void Finished(const OperationResult& result, bool refused);
+
+ protected:
+  TransferFailure failure_;
 };
 
 }  // namespace kelvane

@@ -7,6 +7,7 @@
 #include "core/net/ftp_session_pool.h"
 #include "core/retrieval/ftp_session_phases.h"
 #include "core/retrieval/retrieval_texts.h"
+#include "core/retrieval/retry_rule.h"
 
 namespace kelvane {
 
@@ -29,6 +30,7 @@ void FtpFileJob::Unhook() {
 
 void FtpFileJob::Start() {
   running_ = true;
+  failure_ = TransferFailure{};
   FtpClient& client = session_.Client();
   hooks_ << connect(&session_, &FtpSession::Opened, this, &FtpFileJob::Get);
   hooks_ << connect(&session_, &FtpSession::OpenFailed, this, &FtpFileJob::OnOpenFailed);
@@ -63,7 +65,15 @@ void FtpFileJob::Get() {
   session_.Client().SetSizeBeforeRetrieve(percentage_shown_ && listed_size_ < 0 &&
                                           session_.AnnouncesSizes() != FtpSession::Announces::Yes);
   session_.Client().SetServerTimeKept(true, listed_time_);
+  session_.Client().SetResumeAddress(RecordAddress());
   session_.Client().GetFile(remote_path_, local_path_);
+}
+
+// What the staged file's record names: the file's address without the password.
+QString FtpFileJob::RecordAddress() const {
+  const FtpLogin& login = session_.Login();
+  return QStringLiteral("ftp://%1@%2:%3%4")
+      .arg(login.user, login.host, QString::number(login.port), remote_path_);
 }
 
 void FtpFileJob::Stop() {
@@ -85,6 +95,9 @@ void FtpFileJob::OnError(int number, const QString& description) {
 void FtpFileJob::OnData(const FtpTransferData& data) {
   if (!running_ || !getting_) return;
   switch (data.state) {
+    case FtpTransferData::kBegun:
+      if (data.resumed_from > 0) emit Resumed(data.resumed_from);
+      break;
     case FtpTransferData::kDataArrived:
       if (session_.AnnouncesSizes() == FtpSession::Announces::Unknown)
         session_.SetAnnouncesSizes(data.size_announced ? FtpSession::Announces::Yes
@@ -105,6 +118,7 @@ void FtpFileJob::OnData(const FtpTransferData& data) {
         Open();
         return;
       }
+      failure_ = FtpFailure(error_number_);
       End(false, error_text_.isEmpty() ? session_.Client().LastReplyText() : error_text_, false);
       break;
     default:
@@ -114,7 +128,7 @@ void FtpFileJob::OnData(const FtpTransferData& data) {
 
 void FtpFileJob::OnOpenFailed(int number, const QString& reason, bool refused) {
   if (!running_) return;
-  Q_UNUSED(number);
+  failure_ = FtpFailure(number);
   End(false, reason, refused);
 }
 

@@ -17,6 +17,8 @@ struct FtpTransferData;
 // the item with its reason. The size for the progress is the one the crawl
 // listed or the one the "150" reply announces; SIZE goes first only for a
 // percentage that neither gives (this server's "150" replies not known to).
+// A staged file that an earlier retrieval of the same address left is
+// continued (REST) when the server's size and time still match its record.
 class FtpFileJob : public FileJob {
   Q_OBJECT
 
@@ -43,6 +45,7 @@ class FtpFileJob : public FileJob {
   void OnOpenFailed(int number, const QString& reason, bool refused);
   void End(bool stored, const QString& reason, bool refused);
   void Unhook();
+  QString RecordAddress() const;
 
   FtpSession& session_;
   QString remote_path_;

@@ -18,6 +18,7 @@ HttpFileJob::~HttpFileJob() {
 
 void HttpFileJob::Start() {
   running_ = true;
+  failure_ = TransferFailure{};
   progress_ = connect(&transfer_, &TransferControl::Progress, this,
                       [this](qint64 received, qint64 total) {
                         received_ = received;
@@ -49,9 +50,11 @@ void HttpFileJob::OnFileFinished(bool stored) {
   QString reason;
   if (!stored) {
     reason = transfer_.LastError();
+    failure_ = transfer_.LastFailure();
     if (reason.isEmpty()) reason = QStringLiteral("the transfer was cancelled");
   } else if (announced_ != 0 && received_ != announced_) {
     reason = QStringLiteral("the connection closed before the whole file came");
+    failure_ = TransferFailure{TransferFailure::Kind::kDropped};
     QFile::remove(path_);  // ours: it was just given its name
   }
   emit Finished(reason.isEmpty() ? OperationResult::Done(path_)

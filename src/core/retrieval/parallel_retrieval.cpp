@@ -18,6 +18,7 @@
 #include "core/retrieval/path_taken.h"
 #include "core/retrieval/retrieval_progress.h"
 #include "core/retrieval/retrieval_texts.h"
+#include "core/retrieval/retry_rule.h"
 #include "core/retrieval/site_folders.h"
 #include "core/retrieval/transfer_progress.h"
 #include "core/run/progress_line.h"
@@ -42,6 +43,9 @@ ParallelRetrieval::ParallelRetrieval(const Parts& parts, QObject* parent)
           &ParallelRetrieval::OnFolderFactsLearnt);
   connect(folder_facts_.get(), &FtpFolderFacts::Phase, this,
           [this](const QString& text) { parts_.status.SetStatus(1, text); });
+  bool set = false;
+  const int second_ms = qEnvironmentVariableIntValue("KELVANE_RETRY_SECOND_MS", &set);
+  if (set) SetRetrySecondMs(second_ms);
 }
 
 ParallelRetrieval::~ParallelRetrieval() { StopAll(); }
@@ -56,11 +60,13 @@ void ParallelRetrieval::Begin() {
   for (int i = 0; i < items_.size(); ++i) pending_.append(Pending{i, items_[i]});
   destination_ = parts_.settings.destination;
   keep_site_folders_ = parts_.settings.keep_site_folders;
+  retries_ = qBound(0, parts_.settings.retries, kMostRetries);
   count_ = int(items_.size());
   ended_ = 0;
   failed_ = 0;
   last_failure_ = OperationResult();
   bytes_ended_ = 0;
+  bytes_fetched_ended_ = 0;
   clock_.start();
   since_shown_.start();
   parts_.status.SetStatus(1, kDownloadingFile);
@@ -182,7 +188,8 @@ bool ParallelRetrieval::StartWeb(const Pending& item) {
     Report(item.index, OperationResult::Failure(address, problem));
     return true;
   }
-  const QString name = ReserveName(*folder + LocalName(address));
+  const QString name =
+      item.name.isEmpty() ? ReserveName(*folder + LocalName(address)) : item.name;
   TransferControl* transfer = FreeTransfer();
   Launch(item, name, std::make_unique<HttpFileJob>(*transfer, url, destination_ + name), transfer);
   return true;
@@ -203,7 +210,8 @@ bool ParallelRetrieval::StartFtp(const Pending& item) {
   }
   FtpSession* session = parts_.ftp_sessions.Borrow(ftp->login);
   if (session == nullptr) return false;
-  const QString name = ReserveName(*folder + LocalName(item.item.address));
+  const QString name =
+      item.name.isEmpty() ? ReserveName(*folder + LocalName(item.item.address)) : item.name;
   auto job = std::make_unique<FtpFileJob>(*session, ftp->remote_path, destination_ + name,
                                           timeout_seconds_, item.item.listed_size);
   job->SetPercentageShown(progress_seen_ && OneFileAtATime());
@@ -222,6 +230,7 @@ void ParallelRetrieval::Launch(const Pending& pending, const QString& name,
   running->job = std::move(job);
   running->transfer = transfer;
   running->session = session;
+  running->failed_tries = pending.failed_tries;
   ActiveItem* item = running.get();
   FileJob* file_job = item->job.get();
   connect(file_job, &FileJob::Progress, this, [this, item](qint64 done, qint64 total) {
@@ -256,9 +265,9 @@ void ParallelRetrieval::OnJobFinished(ActiveItem* item, const OperationResult& r
   if (it == running_.end()) return;
   std::unique_ptr<ActiveItem> ended = std::move(*it);
   running_.erase(it);
+  const TransferFailure failure = ended->job->Failure();
   // The job is inside its own signal: it goes from the event loop.
   ended->job.release()->deleteLater();
-  reserved_.remove(ended->name);
   if (ended->transfer != nullptr) free_transfers_.append(ended->transfer);
   bool wait_again = false;
   if (ended->session != nullptr) {
@@ -273,16 +282,58 @@ void ParallelRetrieval::OnJobFinished(ActiveItem* item, const OperationResult& r
     }
   }
   if (wait_again) {
-    pending_.prepend(Pending{ended->index, items_.value(ended->index)});
+    reserved_.remove(ended->name);
+    pending_.prepend(
+        Pending{ended->index, items_.value(ended->index), QString(), ended->failed_tries});
   } else if (result.IsDone()) {
+    reserved_.remove(ended->name);
     bytes_ended_ += ended->done;
+    bytes_fetched_ended_ += ended->Fetched();
     Report(ended->index, OperationResult::Done(ended->name));
-  } else {
+  } else if (!RetryLater(*ended, failure, result.reason)) {
+    reserved_.remove(ended->name);
     Report(ended->index, OperationResult::Failure(ended->address, result.reason));
   }
   ShowProgress(true);
   // The next item starts from the event loop, not inside this job's signal.
   PostSchedule();
+}
+
+bool ParallelRetrieval::RetryLater(const ActiveItem& item, const TransferFailure& failure,
+                                   const QString& reason) {
+  const std::optional<int> seconds = RetryWaitSeconds(failure, item.failed_tries + 1, retries_);
+  if (!seconds || Stopped()) return false;
+  // The bytes the failed try brought were fetched all the same; the next try continues them.
+  bytes_fetched_ended_ += qMax<qint64>(0, item.Fetched());
+  auto waiting = std::make_unique<WaitingRetry>();
+  waiting->item = Pending{item.index, items_.value(item.index), item.name, item.failed_tries + 1};
+  waiting->timer.setSingleShot(true);
+  WaitingRetry* entry = waiting.get();
+  connect(&waiting->timer, &QTimer::timeout, this, [this, entry] { RetryNow(entry); });
+  waiting->timer.start(*seconds * retry_second_ms_);
+  waiting_.push_back(std::move(waiting));
+  parts_.status.SetStatus(1, kTryingAgainIn.arg(*seconds).arg(reason));
+  emit ItemRetrying(item.index, item.name, *seconds, reason);
+  return true;
+}
+
+void ParallelRetrieval::RetryNow(WaitingRetry* waiting) {
+  auto it = std::find_if(waiting_.begin(), waiting_.end(),
+                         [waiting](const auto& entry) { return entry.get() == waiting; });
+  if (it == waiting_.end()) return;
+  // Ahead of the items not begun: it was begun first.
+  pending_.prepend((*it)->item);
+  waiting_.erase(it);
+  PostSchedule();
+}
+
+void ParallelRetrieval::StopWaitingRetries() {
+  std::vector<std::unique_ptr<WaitingRetry>> stopped = std::move(waiting_);
+  waiting_.clear();
+  for (const auto& waiting : stopped) {
+    reserved_.remove(waiting->item.name);
+    Report(waiting->item.index, OperationResult::Stopped(waiting->item.item.address));
+  }
 }
 
 void ParallelRetrieval::Report(int index, const OperationResult& result) {
@@ -297,7 +348,7 @@ void ParallelRetrieval::Report(int index, const OperationResult& result) {
 void ParallelRetrieval::FinishWhenEmpty() {
   if (!Running()) return;
   const bool stopped = Stopped();
-  if (!stopped && (!pending_.isEmpty() || !running_.empty())) return;
+  if (!stopped && (!pending_.isEmpty() || !running_.empty() || !waiting_.empty())) return;
   pending_.clear();
   reserved_.clear();
   for (const auto& transfer : transfers_) transfer->CloseIdleConnections();
@@ -316,7 +367,15 @@ void ParallelRetrieval::FinishWhenEmpty() {
 void ParallelRetrieval::StopAll() {
   std::vector<std::unique_ptr<ActiveItem>> stopped = std::move(running_);
   running_.clear();
+  // A retry that is due already is one that waits: it is stopped as such.
+  for (const Pending& item : std::as_const(pending_)) {
+    if (item.failed_tries > 0) {
+      reserved_.remove(item.name);
+      Report(item.index, OperationResult::Stopped(item.item.address));
+    }
+  }
   pending_.clear();
+  StopWaitingRetries();
   for (auto& item : stopped) {
     item->job->Stop();
     // The stop may come from inside the job's own signal: it goes from the event loop.
@@ -356,6 +415,8 @@ void ParallelRetrieval::ShowBatchProgress() {
   figures.ended = ended_;
   figures.count = count_;
   figures.bytes = bytes_ended_;
+  // The speed counts what this batch brought, never what earlier runs left.
+  qint64 fetched = bytes_fetched_ended_;
   for (const auto& item : running_) {
     RetrievalFigures one;
     one.name = item->name;
@@ -364,10 +425,11 @@ void ParallelRetrieval::ShowBatchProgress() {
     const qint64 item_ms = item->clock.elapsed();
     if (item_ms >= 500) one.bytes_per_second = double(item->Fetched()) * 1000.0 / double(item_ms);
     figures.bytes += item->done;
+    fetched += item->Fetched();
     figures.running << one;
   }
   const qint64 elapsed = clock_.elapsed();
-  if (elapsed >= 500) figures.bytes_per_second = double(figures.bytes) * 1000.0 / double(elapsed);
+  if (elapsed >= 500) figures.bytes_per_second = double(fetched) * 1000.0 / double(elapsed);
   parts_.status.SetProgressLine(BatchProgressText(figures));
   parts_.status.SetProgressMaximum(qMax(1, count_));
   parts_.status.SetProgress(ended_);

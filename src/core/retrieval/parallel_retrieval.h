@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/net/transfer_failure.h"
 #include "core/run/operation.h"
 
 namespace kelvane {
@@ -40,11 +41,17 @@ struct RetrievalItem {
 // reserved before its job starts, so two items never take the same name and
 // none replaces a file.
 //
+// A try that fails in a way another might mend (a dropped connection, a
+// timeout, a server that is busy: RetryWaitSeconds decides) is made again
+// after a wait, under the same name, continuing what the failed try stored;
+// the setting "Retries" says how often. The wait runs on a timer, and a stop
+// ends it at once.
+//
 // Start() returns at once; ItemEnded reports each item as it ends, and
 // Finished the batch: done, failed (with the last failure) or stopped. A stop
-// ends the running items, which leave nothing under their names (a web
-// file's staged part stays, to be resumed by the next retrieval of its
-// address); items not begun are not reported.
+// ends the running items, which leave nothing under their names (a web or
+// FTP file's staged part stays, to be resumed by the next retrieval of its
+// address), and the waiting ones; items not begun are not reported.
 class ParallelRetrieval : public Operation {
   Q_OBJECT
 
@@ -71,6 +78,9 @@ class ParallelRetrieval : public Operation {
   // False when nobody sees the progress (kelvane-cli without a terminal or
   // with --quiet): no request is then spent on a size only the percentage needs.
   void SetProgressSeen(bool seen) { progress_seen_ = seen; }
+  // How long a second of the waits between tries lasts, in milliseconds: 1000
+  // unless KELVANE_RETRY_SECOND_MS says otherwise; tests shorten it.
+  void SetRetrySecondMs(int ms) { retry_second_ms_ = qMax(0, ms); }
 
  signals:
   // The item at `index` (0-based, in the order given) has begun under `name`.
@@ -81,6 +91,9 @@ class ParallelRetrieval : public Operation {
   // The item at `index` has ended: done with the stored file's name as its
   // item, failed with the address and why, or stopped.
   void ItemEnded(int index, const OperationResult& result);
+  // The item at `index`, begun under `name`, failed with `reason` and is
+  // tried again in `seconds`.
+  void ItemRetrying(int index, const QString& name, int seconds, const QString& reason);
 
  protected:
   void Begin() override;
@@ -97,6 +110,7 @@ class ParallelRetrieval : public Operation {
     qint64 done = 0;
     qint64 total = 0;
     qint64 resumed_from = 0;  // bytes an earlier retrieval left, counted in `done`
+    int failed_tries = 0;     // of this item in this batch, before this try
     QElapsedTimer clock;
     // The bytes this retrieval brought, which its speed is figured from.
     qint64 Fetched() const { return done - resumed_from; }
@@ -104,6 +118,13 @@ class ParallelRetrieval : public Operation {
   struct Pending {
     int index;
     RetrievalItem item;
+    QString name;  // kept from a failed try: the name stays the item's
+    int failed_tries = 0;
+  };
+  // An item whose try failed, waiting for its next.
+  struct WaitingRetry {
+    Pending item;
+    QTimer timer;
   };
 
   // The items with what their folders' listings told, then the schedule.
@@ -126,6 +147,11 @@ class ParallelRetrieval : public Operation {
   std::optional<QString> MakeSiteFolder(const QString& address, QString* problem) const;
   TransferControl* FreeTransfer();
   void OnJobFinished(ActiveItem* item, const OperationResult& result, bool refused);
+  // True when the failed item is to be tried again: it then waits, keeping its name.
+  bool RetryLater(const ActiveItem& item, const TransferFailure& failure,
+                  const QString& reason);
+  void RetryNow(WaitingRetry* waiting);
+  void StopWaitingRetries();
   void Report(int index, const OperationResult& result);
   void FinishWhenEmpty();
   void StopAll();
@@ -140,6 +166,9 @@ class ParallelRetrieval : public Operation {
   int connections_ = 1;
   int timeout_seconds_ = 30;
   bool progress_seen_ = true;
+  int retries_ = 0;  // of the batch that runs
+  int retry_second_ms_ = 1000;
+  std::vector<std::unique_ptr<WaitingRetry>> waiting_;
   QList<RetrievalItem> items_;
   QString destination_;
   bool keep_site_folders_ = false;
@@ -154,6 +183,7 @@ class ParallelRetrieval : public Operation {
   int failed_ = 0;
   OperationResult last_failure_;
   qint64 bytes_ended_ = 0;
+  qint64 bytes_fetched_ended_ = 0;  // of those, and of failed tries, what this batch brought
   QElapsedTimer clock_;
   QElapsedTimer since_shown_;
 };

@@ -17,6 +17,8 @@ inline constexpr QLatin1String kConnectingViaFtp("Connecting via FTP: ");
 inline constexpr QLatin1String kLoggingIn("Logging in to FTP Site");
 // "Resumed at 10.0 MiB": a retrieval continued the file an earlier one left.
 inline constexpr QLatin1String kResumedAt("Resumed at ");
+// "Trying again in 2 s: HTTP 503 Service Unavailable": a failed try is made again.
+inline const QString kTryingAgainIn = QStringLiteral("Trying again in %1 s: %2");
 inline constexpr QLatin1String kConnectedRetrieving("Connected, Retrieving File (%");
 inline constexpr QLatin1String kFilesDownloaded("  Files Downloaded (");
 inline constexpr QLatin1String kManualPrompt("Input File to Retrieve via HTTP");

@@ -54,6 +54,10 @@ inline constexpr QLatin1String kDefaultShowSize("0");
 inline constexpr QLatin1String kKeyConnections("Connections");
 inline constexpr QLatin1String kDefaultConnections("4");
 inline constexpr int kMostConnections = 16;
+// How often a failed retrieval is tried again, 0 (never) to 10.
+inline constexpr QLatin1String kKeyRetries("Retries");
+inline constexpr QLatin1String kDefaultRetries("3");
+inline constexpr int kMostRetries = 10;
 // "1": a retrieved file goes under its site's folders (HOST[_PORT]/path/).
 inline constexpr QLatin1String kKeySiteFolders("SiteFolders");
 inline constexpr QLatin1String kDefaultSiteFolders("0");

@@ -24,8 +24,16 @@ UserSettings LoadUserSettings(SettingsStore& store) {
   settings.email = store.Read(kKeyEmail, kDefaultEmail);
   settings.keep_site_folders =
       store.Read(kKeySiteFolders, kDefaultSiteFolders).trimmed() == QLatin1String("1");
+  settings.retries = StoredRetries(store);
   settings.destination = LoadDestination(store);
   return settings;
+}
+
+int StoredRetries(const SettingsStore& store) {
+  bool ok = false;
+  const int stored = store.Read(kKeyRetries, kDefaultRetries).trimmed().toInt(&ok);
+  if (!ok) return QString(kDefaultRetries).toInt();
+  return qBound(0, stored, kMostRetries);
 }
 
 QString LoadDestination(SettingsStore& store) {

@@ -20,6 +20,7 @@ struct UserSettings {
   ViewMode view = ViewMode::Vertical;
   bool preview_on = true;
   bool keep_site_folders = false;  // files go under HOST[_PORT]/path/ in the destination
+  int retries = 3;  // how often a failed retrieval is tried again
 };
 
 // The user's choices as both faces start with them, from the keys the window
@@ -28,5 +29,7 @@ struct UserSettings {
 // none was), else the fallback folder.
 UserSettings LoadUserSettings(SettingsStore& store);
 QString LoadDestination(SettingsStore& store);
+// How often a failed retrieval is tried again (setting "Retries", 0 to 10).
+int StoredRetries(const SettingsStore& store);
 
 }  // namespace kelvane

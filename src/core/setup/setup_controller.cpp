@@ -46,6 +46,7 @@ SetupFields SetupController::ReadFields(const QString& list_family, double list_
   fields.connections = ConnectionsPerServer(settings_);
   fields.site_folders =
       settings_.Read(kKeySiteFolders, kDefaultSiteFolders).trimmed() == QLatin1String("1");
+  fields.retries = StoredRetries(settings_);
   return fields;
 }
 
@@ -128,6 +129,8 @@ void SetupController::Ok(Prompter& prompter, const SetupFields& fields) {
   settings_.Write(kKeyEmail, fields.email);
   settings_.Write(kKeySiteFolders, CheckText(fields.site_folders));
   user_settings_.keep_site_folders = fields.site_folders;
+  user_settings_.retries = qBound(0, fields.retries, kMostRetries);
+  settings_.Write(kKeyRetries, QString::number(user_settings_.retries));
   user_settings_.destination = ChosenDestination();
   settings_.Write(kKeyDestDir, user_settings_.destination);
   settings_.Write(kKeyProxyHost, host);

@@ -24,6 +24,7 @@ struct SetupFields {
   QString font_size;
   int connections = 4;  // items and requests at once, per server too
   bool site_folders = false;  // "Keep the site's folders"
+  int retries = 3;  // how often a failed retrieval is tried again
 };
 
 // One line of the directory list: the open directory's ancestors from the

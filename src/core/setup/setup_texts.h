@@ -49,5 +49,6 @@ inline constexpr QLatin1String kShowSizes("Show Page Sizes (k)");
 inline constexpr QLatin1String kTray("Minimize to System Tray");
 inline constexpr QLatin1String kConnectionsPerServer("Connections per server");
 inline constexpr QLatin1String kKeepSiteFolders("Keep the site's folders");
+inline constexpr QLatin1String kRetries("Retries");
 
 }  // namespace kelvane::setup_texts

@@ -103,6 +103,7 @@ const char* FtpEngine::StepName(Step step) {
     case Step::kMdtm: return "Mdtm";
     case Step::kSize: return "Size";
     case Step::kEpsv: return "Epsv";
+    case Step::kRest: return "Rest";
     case Step::kPasv: return "Pasv";
     case Step::kDataConnecting: return "DataConnecting";
     case Step::kTransferStart: return "TransferStart";
@@ -174,6 +175,7 @@ void FtpEngine::PostData(int state, const QString& text) {
   data.total = transfer_.total;
   data.transferred = transfer_.transferred;
   data.size_announced = transfer_.size_announced;
+  data.resumed_from = transfer_.resume_from;
   data.text = text;
   Post([this, data] { emit DataEvent(data); });
 }
@@ -330,16 +332,21 @@ void FtpEngine::GetFile(const QString& remote_path, const QString& local_path) {
   const QByteArray bytes = FtpPathBytes(remote_path);
   if (!StartCommand("RETR", true) || !CheckArgument(bytes, true)) return;
   auto file = std::make_unique<StagedFile>(local_path);
-  if (local_path.isEmpty() || !file->Open()) {
+  const bool opened = !local_path.isEmpty() && (resume_address_.isEmpty()
+                                                    ? file->Open()
+                                                    : file->OpenResumable(resume_address_));
+  if (!opened) {
     PostError(kErrorLocalFile, CannotWrite(*file));
     PostData(FtpTransferData::kFailed);
     return;
   }
   StartTransfer(TransferKind::kRetrieve, "RETR " + bytes);
   transfer_.file = std::move(file);
+  transfer_.record_address = resume_address_;
   if (!server_time_kept_) return AskSizeThenRetrieve();
   if (listed_time_.isValid()) {
     transfer_.file->SetModificationTime(listed_time_);
+    transfer_.server_time = FtpServerTimeText(listed_time_);
     return AskSizeThenRetrieve();
   }
   if (!features_known_) return Send("FEAT", Step::kFeatBeforeTime);
@@ -352,8 +359,57 @@ void FtpEngine::AskTimeThenRetrieve() {
 }
 
 void FtpEngine::AskSizeThenRetrieve() {
-  if (!size_before_retrieve_) return StartPassive();
+  // A staged file is continued only when the size matches its record's.
+  if (!size_before_retrieve_ && transfer_.file->ResumeOffset() == 0) {
+    if (DecideResume()) StartPassive();
+    return;
+  }
   Send("SIZE " + RetrievedPath(), Step::kSize);
+}
+
+// A staged file is continued only when its record and the server agree on
+// the file (a size or a time known on both sides, none differing) and it is
+// shorter than the server's; any other starts over, never trusted.
+bool FtpEngine::DecideResume() {
+  const qint64 offset = transfer_.file->ResumeOffset();
+  if (offset <= 0) return true;
+  const StagedRecord& record = transfer_.file->FoundRecord();
+  const bool sizes = record.length >= 0 && transfer_.server_size >= 0;
+  const bool times = !record.last_modified.isEmpty() && !transfer_.server_time.isEmpty();
+  const bool same = (sizes || times) && (!sizes || record.length == transfer_.server_size) &&
+                    (!times || record.last_modified == transfer_.server_time);
+  if (same && (transfer_.server_size < 0 || offset < transfer_.server_size)) {
+    transfer_.resume_from = offset;
+    return true;
+  }
+  return RestartStagedFile();
+}
+
+bool FtpEngine::RestartStagedFile() {
+  transfer_.resume_from = 0;
+  transfer_.transferred = 0;
+  if (transfer_.file->Restart()) return true;
+  Fail(kErrorLocalFile, CannotWrite(*transfer_.file), false);
+  return false;
+}
+
+// Without a size or a time a later answer could not be matched: no record,
+// and the file is not kept when the transfer fails.
+void FtpEngine::KeepRecord() {
+  if (transfer_.record_address.isEmpty()) return;
+  if (transfer_.server_size < 0 && transfer_.server_time.isEmpty()) return;
+  transfer_.file->WriteRecord(
+      StagedRecord{transfer_.record_address, {}, transfer_.server_time, transfer_.server_size});
+}
+
+void FtpEngine::OnRestReply(const FtpReply& reply) {
+  if (reply.IsPreliminary()) return;
+  if (reply.code == 350) {
+    transfer_.transferred = transfer_.resume_from;
+  } else if (!RestartStagedFile()) {
+    return;
+  }
+  Send(transfer_.command, Step::kTransferStart);
 }
 
 void FtpEngine::Cancel() {
@@ -508,13 +564,19 @@ void FtpEngine::OnReply(const FtpReply& reply) {
       if (reply.code == 213) {
         const auto modified = FtpServerTime(reply.text, QDateTime::currentDateTimeUtc());
         if (modified && transfer_.file) transfer_.file->SetModificationTime(*modified);
+        if (modified) transfer_.server_time = FtpServerTimeText(*modified);
       }
       AskSizeThenRetrieve();
       break;
     case Step::kSize:
-      if (reply.code == 213) transfer_.total = qMax<qint64>(0, ParseSizeReply(reply.text));
-      StartPassive();
+      if (reply.IsPreliminary()) break;
+      if (reply.code == 213) {
+        transfer_.total = qMax<qint64>(0, ParseSizeReply(reply.text));
+        if (ParseSizeReply(reply.text) >= 0) transfer_.server_size = transfer_.total;
+      }
+      if (DecideResume()) StartPassive();
       break;
+    case Step::kRest: OnRestReply(reply); break;
     case Step::kEpsv:
     case Step::kPasv: OnPassiveReply(reply); break;
     case Step::kDataConnecting:
@@ -650,7 +712,15 @@ void FtpEngine::ConnectData(quint16 port) {
   data_.connectToHost(control_.peerAddress(), port);
 }
 
-void FtpEngine::OnDataConnected() { Send(transfer_.command, Step::kTransferStart); }
+void FtpEngine::OnDataConnected() {
+  if (transfer_.kind == TransferKind::kRetrieve) KeepRecord();
+  // REST goes right before RETR, as the command it modifies.
+  if (transfer_.resume_from > 0) {
+    Send("REST " + QByteArray::number(transfer_.resume_from), Step::kRest);
+    return;
+  }
+  Send(transfer_.command, Step::kTransferStart);
+}
 
 void FtpEngine::BeginTransfer() {
   if (transfer_.begun) return;
@@ -789,7 +859,13 @@ void FtpEngine::CloseData() {
 void FtpEngine::AbortTransfer() {
   if (data_open_) CloseData();
   if (transfer_.kind == TransferKind::kNone) return;
-  if (transfer_.file) transfer_.file->Discard();
+  // A staged file with its record stays, to be continued by a later
+  // retrieval; an empty one has nothing to continue.
+  if (transfer_.file && (transfer_.transferred > 0 || transfer_.file->ResumeOffset() > 0)) {
+    transfer_.file->Abandon();
+  } else if (transfer_.file) {
+    transfer_.file->Discard();
+  }
   PostData(FtpTransferData::kFailed);
   transfer_ = Transfer();
 }

@@ -51,6 +51,7 @@ class FtpEngine : public FtpClient {
     server_time_kept_ = keep;
     listed_time_ = listed;
   }
+  void SetResumeAddress(const QString& address) override { resume_address_ = address; }
   void ListDirectory(const QString& path) override;
   void ListMachineDirectory() override;
   void ChangeDirectory(const QString& path) override;
@@ -94,6 +95,7 @@ class FtpEngine : public FtpClient {
     kMdtm,            // MDTM sent before a retrieval
     kSize,            // SIZE sent before a retrieval
     kEpsv,            // EPSV sent
+    kRest,            // REST sent, to continue a staged file; RETR follows
     kPasv,            // PASV sent after EPSV was refused
     kDataConnecting,  // the data connection is being opened
     kTransferStart,   // LIST or RETR sent; waiting for the preliminary reply
@@ -109,6 +111,13 @@ class FtpEngine : public FtpClient {
     qint64 total = 0;
     qint64 transferred = 0;
     bool size_announced = false;  // by the "150" reply
+    // A resumable retrieval: the address its record names, what the server
+    // says of the file (MDTM's text, SIZE; empty and -1 when unknown), and the
+    // byte REST asks to continue from (0: the whole file).
+    QString record_address;
+    QByteArray server_time;
+    qint64 server_size = -1;
+    qint64 resume_from = 0;
     bool begun = false;       // the begin event has gone out
     bool data_ended = false;  // the data connection has closed
     bool reply_ended = false; // the final reply has come
@@ -146,6 +155,13 @@ class FtpEngine : public FtpClient {
   void AskTimeThenRetrieve();
   void AskSizeThenRetrieve();
   QByteArray RetrievedPath() const { return transfer_.command.mid(5); }
+  // Before EPSV: whether a staged file left earlier is continued; false when
+  // starting it over failed (the transfer has then failed).
+  bool DecideResume();
+  bool RestartStagedFile();
+  // Right before RETR: the record that lets a later retrieval continue the file.
+  void KeepRecord();
+  void OnRestReply(const FtpReply& reply);
   // The options asked for after FEAT, one at a time, then ready.
   void AfterFeatures();
   void OnCwdThenPassiveReply(const FtpReply& reply);
@@ -201,6 +217,7 @@ class FtpEngine : public FtpClient {
   bool time_offered_ = false;    // FEAT listed MDTM
   bool server_time_kept_ = false;
   QDateTime listed_time_;  // the next retrieved file's, from the listing
+  QString resume_address_;
   qint64 last_file_size_ = -1;
   bool size_before_retrieve_ = true;
   int notification_mode_ = 1;

@@ -10,6 +10,20 @@
 namespace kelvane {
 namespace {
 
+// A connection that broke or went silent may serve on another try; a refused
+// one, an unknown host or a certificate that is not trusted will not.
+TransferFailure::Kind KindOfSocketError(QAbstractSocket::SocketError error) {
+  switch (error) {
+    case QAbstractSocket::RemoteHostClosedError:
+    case QAbstractSocket::NetworkError:
+      return TransferFailure::Kind::kDropped;
+    case QAbstractSocket::SocketTimeoutError:
+      return TransferFailure::Kind::kTimedOut;
+    default:
+      return TransferFailure::Kind::kFinal;
+  }
+}
+
 constexpr qint64 kSocketBufferBytes = 4 << 20;
 // Reads take at most this much at once; the buffer grows to it only when that
 // much waits, so a small file costs no large allocation.
@@ -46,14 +60,16 @@ HttpExchange::HttpExchange(const QUrl& url, const QNetworkProxy& proxy,
   connect(&head_timer_, &QTimer::timeout, this, [this] {
     const double seconds = limits_.head_timeout_ms / 1000.0;
     if (socket_->state() != QAbstractSocket::ConnectedState) {
-      Finish(false, QStringLiteral("no connection within %1 s").arg(seconds));
+      Fail(TransferFailure::Kind::kTimedOut,
+           QStringLiteral("no connection within %1 s").arg(seconds));
     } else {
-      Finish(false,
-             QStringLiteral("the server's answer did not end its header within %1 s").arg(seconds));
+      Fail(TransferFailure::Kind::kTimedOut,
+           QStringLiteral("the server's answer did not end its header within %1 s").arg(seconds));
     }
   });
   connect(&idle_timer_, &QTimer::timeout, this, [this] {
-    Finish(false, QStringLiteral("nothing arrived for %1 s").arg(limits_.inactivity_timeout_ms / 1000.0));
+    Fail(TransferFailure::Kind::kTimedOut,
+         QStringLiteral("nothing arrived for %1 s").arg(limits_.inactivity_timeout_ms / 1000.0));
   });
 }
 
@@ -200,7 +216,7 @@ void HttpExchange::OnDisconnected() {
   if (ended_) return;
   if (RetryOnNewConnection()) return;
   if (parser_.FinishAtClose()) return Finish(true, QString());
-  Finish(false, parser_.Error());
+  Fail(TransferFailure::Kind::kDropped, parser_.Error());
 }
 
 void HttpExchange::OnSocketError() {
@@ -210,7 +226,13 @@ void HttpExchange::OnSocketError() {
   if (RetryOnNewConnection()) return;
   QString reason = socket_->errorString();
   if (!ssl_failure_.isEmpty()) reason = ssl_failure_;
-  Finish(false, reason);
+  Fail(KindOfSocketError(socket_->error()), reason);
+}
+
+void HttpExchange::Fail(TransferFailure::Kind kind, const QString& error) {
+  if (ended_) return;
+  failure_kind_ = kind;
+  Finish(false, error);
 }
 
 // The race of every kept-alive connection: the server may close it just as

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "core/net/transfer_failure.h"
 #include "platform/http/http_response_parser.h"
 
 namespace kelvane {
@@ -57,6 +58,8 @@ class HttpExchange : public QObject {
   std::unique_ptr<QTcpSocket> TakeReusableConnection();
 
   const HttpResponseParser& Response() const { return parser_; }
+  // After a failed end: whether it broke, went silent, or failed for good.
+  TransferFailure::Kind FailureKind() const { return failure_kind_; }
 
  signals:
   void HeadArrived();
@@ -76,6 +79,7 @@ class HttpExchange : public QObject {
   void OnSocketError();
   bool RetryOnNewConnection();
   void Finish(bool complete, const QString& error);
+  void Fail(TransferFailure::Kind kind, const QString& error);
 
   QUrl url_;
   QNetworkProxy proxy_;
@@ -96,6 +100,7 @@ class HttpExchange : public QObject {
   bool answer_begun_ = false;
   bool reusable_ = false;
   bool ended_ = false;
+  TransferFailure::Kind failure_kind_ = TransferFailure::Kind::kFinal;
 };
 
 }  // namespace kelvane

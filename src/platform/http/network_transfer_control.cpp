@@ -70,6 +70,7 @@ void NetworkTransferControl::StartToFile(const QUrl& url, const QString& path) {
   auto file = std::make_unique<StagedFile>(path);
   if (!file->OpenResumable(RecordAddress(url))) {
     Cancel();
+    failure_ = TransferFailure{};
     error_ = QStringLiteral("cannot create %1").arg(file->ErrorString());
     QMetaObject::invokeMethod(this, [this] { emit FileFinished(false); }, Qt::QueuedConnection);
     return;
@@ -91,6 +92,7 @@ std::shared_ptr<NetworkTransferControl::Job> NetworkTransferControl::Start(
     const QUrl& url, std::unique_ptr<StagedFile> file, bool announce_end) {
   Cancel();
   error_.clear();
+  failure_ = TransferFailure{};
   auto job = std::make_shared<Job>();
   job->url = url;
   job->file = std::move(file);
@@ -137,7 +139,11 @@ void NetworkTransferControl::OnHead(const std::shared_ptr<Job>& job) {
   } else if (status >= 300) {
     // An error page must never be stored as if it were the document; its body
     // is not read at all.
-    End(job, Outcome::Failed, StatusText(response));
+    const TransferFailure failure{
+        TransferFailure::Kind::kHttpStatus, status,
+        RetryAfterSeconds(response.Header("Retry-After"), QDateTime::currentDateTimeUtc())
+            .value_or(-1)};
+    EndWorthRetrying(job, failure, StatusText(response));
   } else if (status == 206 && job->file && job->resume_from > 0) {
     TakeRange(job);
   } else if (status == 206) {
@@ -292,11 +298,12 @@ void NetworkTransferControl::OnFinished(const std::shared_ptr<Job>& job, bool co
                                         const QString& error) {
   if (job->outcome != Outcome::Running) return;
   if (!complete) {
-    End(job, Outcome::Failed, error);
+    EndWorthRetrying(job, TransferFailure{job->exchange->FailureKind()}, error);
   } else if (job->decoder && !job->decoder->Finish()) {
     End(job, Outcome::Failed, job->decoder->Error());
   } else if (job->file && job->end_at >= 0 && job->received != job->end_at) {
-    End(job, Outcome::Failed, QStringLiteral("the connection closed before the whole file came"));
+    EndWorthRetrying(job, TransferFailure{TransferFailure::Kind::kDropped},
+                     QStringLiteral("the connection closed before the whole file came"));
   } else if (job->file && !job->file->Commit()) {
     End(job, Outcome::Failed, QStringLiteral("cannot store %1").arg(job->file->ErrorString()));
   } else {
@@ -321,6 +328,7 @@ void NetworkTransferControl::End(const std::shared_ptr<Job>& job, Outcome outcom
   if (job->file && outcome != Outcome::Complete) job->file->Abandon();
   if (job == job_) {
     error_ = error;
+    failure_ = outcome == Outcome::Failed ? job->failure : TransferFailure{};
     final_url_ = job->url;  // after every redirect it followed
   }
   if (outcome == Outcome::Failed) emit StateChanged(kStateFailed);
@@ -340,6 +348,13 @@ void NetworkTransferControl::End(const std::shared_ptr<Job>& job, Outcome outcom
         },
         Qt::QueuedConnection);
   }
+}
+
+void NetworkTransferControl::EndWorthRetrying(const std::shared_ptr<Job>& job,
+                                              const TransferFailure& failure,
+                                              const QString& error) {
+  job->failure = failure;
+  End(job, Outcome::Failed, error);
 }
 
 }  // namespace kelvane

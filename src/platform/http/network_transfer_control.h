@@ -42,6 +42,7 @@ class NetworkTransferControl : public TransferControl {
   bool StillExecuting() const override;
   void Cancel() override;
   QString LastError() const override;
+  TransferFailure LastFailure() const override { return failure_; }
   QUrl FinalUrl() const override { return final_url_; }
   void CloseIdleConnections() override { idle_.Close(); }
 
@@ -71,6 +72,7 @@ class NetworkTransferControl : public TransferControl {
     qint64 resume_from = 0;
     qint64 end_at = -1;
     bool announce_end = false;  // started by StartText or StartToFile: its end is signalled
+    TransferFailure failure;    // what a failure ran into
   };
 
   std::shared_ptr<Job> Start(const QUrl& url, std::unique_ptr<StagedFile> file,
@@ -92,6 +94,9 @@ class NetworkTransferControl : public TransferControl {
   bool TakeDecodedText(const std::shared_ptr<Job>& job, const QByteArray& bytes);
   void OnFinished(const std::shared_ptr<Job>& job, bool complete, const QString& error);
   void End(const std::shared_ptr<Job>& job, Outcome outcome, const QString& error);
+  // A failure that another try might mend: ends the job as failed, marked so.
+  void EndWorthRetrying(const std::shared_ptr<Job>& job, const TransferFailure& failure,
+                        const QString& error);
 
   std::unique_ptr<EnvProxyFactory> proxies_;
   QList<QSslCertificate> extra_cas_;
@@ -101,6 +106,7 @@ class NetworkTransferControl : public TransferControl {
   QByteArray read_buffer_;  // lent to each exchange in turn
   QString text_;  // the document of the last completed StartText
   QString error_;
+  TransferFailure failure_;
   QUrl final_url_;
 };
 

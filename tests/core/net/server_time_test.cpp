@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
+#include <limits>
 
 namespace kelvane {
 namespace {
@@ -73,6 +74,28 @@ TEST(ServerTimeTest, FtpTimesWithAndWithoutFractionsAndWhatIsRefused) {
     if (got) {
       EXPECT_EQ(*got, c.expected);
     }
+  }
+}
+
+TEST(ServerTimeTest, RetryAfterInSecondsOrAsADate) {
+  const struct {
+    const char* text;
+    int expected;  // -1: nothing read
+  } cases[] = {
+      {"120", 120},
+      {" 5 ", 5},
+      {"0", 0},
+      {"99999999999999999999999", std::numeric_limits<int>::max()},
+      {"Thu, 17 Dec 2026 12:00:30 GMT", 30},
+      {"Thu, 17 Dec 2026 11:00:00 GMT", 0},  // a date past: at once
+      {"-5", -1},
+      {"1.5", -1},
+      {"soon", -1},
+      {"", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(RetryAfterSeconds(c.text, kNow).value_or(-1), c.expected);
   }
 }
 

@@ -158,8 +158,9 @@ TEST_F(SetupDialogTest, CancelLeavesTheSettingsAndTheCatalogueAsTheyWere) {
   settings_->Write(kKeyTray, "1");
   settings_->Write(kKeyConnections, "6");
   settings_->Write(kKeyEmail, "old@example.com");
-  const QString keys[] = {kKeyShowSize, kKeyTray,      kKeyConnections, kKeyEmail, kKeyDestDir,
-                          kKeyProxyHost, kKeyProxyPort, kKeyFont,        kKeyFontSize};
+  const QString keys[] = {kKeyShowSize,  kKeyTray,      kKeyConnections, kKeyEmail,
+                          kKeyDestDir,   kKeyProxyHost, kKeyProxyPort,   kKeyFont,
+                          kKeyFontSize,  kKeyRetries};
   const auto snapshot = [&] {
     QStringList values;
     for (const QString& key : keys) values << key + '=' + Stored(key);
@@ -188,6 +189,7 @@ TEST_F(SetupDialogTest, CancelLeavesTheSettingsAndTheCatalogueAsTheyWere) {
     Child<QCheckBox>(*dialog, "chkTray")->click();
     Child<QCheckBox>(*dialog, "chkSiteFolders")->click();
     Child<QSpinBox>(*dialog, "spinConnections")->setValue(2);
+    Child<QSpinBox>(*dialog, "spinRetries")->setValue(0);
     Child<QLineEdit>(*dialog, "txtHost")->setText("proxy.local");
     Child<QLineEdit>(*dialog, "txtPort")->setText("8080");
     Child<QLineEdit>(*dialog, "txtEmail")->setText("new@example.com");
@@ -418,6 +420,31 @@ TEST_F(SetupDialogTest, ConnectionsPerServerShowsAndStoresTheSetting) {
     EXPECT_EQ(ConnectionsPerServer(*settings_), connections->value());
   }
   EXPECT_EQ(setup_texts::kConnectionsPerServer, QLatin1String("Connections per server"));
+}
+
+// "Retries" shows the setting (3 when none is stored, an out-of-range one kept
+// within 0 to 10) and OK stores the change, for the run too.
+TEST_F(SetupDialogTest, RetriesShowsAndStoresTheSetting) {
+  const struct {
+    const char* stored;
+    int shown;
+  } cases[] = {{nullptr, 3}, {"0", 0}, {"7", 7}, {"99", 10}, {"-2", 0}, {"often", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "none");
+    if (c.stored != nullptr) settings_->Write(kKeyRetries, c.stored);
+    SetupDialog dialog(Context());
+    auto* retries = Child<QSpinBox>(dialog, "spinRetries");
+    EXPECT_EQ(retries->value(), c.shown);
+    EXPECT_EQ(retries->minimum(), 0);
+    EXPECT_EQ(retries->maximum(), 10);
+    retries->setValue(c.shown == 10 ? 2 : c.shown + 1);
+    EXPECT_EQ(Stored(kKeyRetries), c.stored != nullptr ? c.stored : "<absent>");
+    Child<QPushButton>(dialog, "cmdOK")->click();
+    EXPECT_EQ(Stored(kKeyRetries), QString::number(retries->value()));
+    EXPECT_EQ(user_settings_.retries, retries->value());
+    EXPECT_EQ(StoredRetries(*settings_), retries->value());
+  }
+  EXPECT_EQ(setup_texts::kRetries, QLatin1String("Retries"));
 }
 
 TEST_F(SetupDialogTest, ASecondRequestBringsTheOpenDialogToTheFront) {

@@ -328,6 +328,34 @@ TEST_F(KelvaneCliTest, GetStoresUniqueNamesAndReportsFailure) {
   }
 }
 
+// A server that is busy twice: each try again is said, with why, and the file
+// arrives; with --retries 0 the first refusal is final; -q says nothing of tries.
+TEST_F(KelvaneCliTest, GetTriesABusyServerAgainAsOftenAsAsked) {
+  HttpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+  const QString busy = server.Url("/failing/2/503/5000").toString();
+  const CliResult retried = Run({"get", busy, "--dest", dest_.path()});
+  EXPECT_EQ(retried.exit_code, 0) << retried.err.toStdString();
+  EXPECT_EQ(Lines(retried.out), QStringList{dest_.filePath("5000")});
+  EXPECT_TRUE(retried.err.contains(
+      "kelvane-cli: 5000: Trying again in 1 s: HTTP 503 Service Unavailable\n"
+      "kelvane-cli: 5000: Trying again in 2 s: HTTP 503 Service Unavailable\n"))
+      << retried.err.toStdString();
+
+  const QString refused = server.Url("/failing/1/503/5001").toString();
+  const CliResult final_refusal =
+      Run({"get", refused, "--dest", dest_.path(), "--retries", "0", "-q"});
+  EXPECT_EQ(final_refusal.exit_code, 1);
+  EXPECT_EQ(final_refusal.err, "kelvane-cli: " + refused +
+                                   ": Error retrieving file: HTTP 503 Service Unavailable\n");
+
+  const QString quiet = server.Url("/failing/1/503/5002").toString();
+  const CliResult quietly = Run({"get", quiet, "--dest", dest_.path(), "-q"});
+  EXPECT_EQ(quietly.exit_code, 0);
+  EXPECT_TRUE(quietly.err.isEmpty()) << quietly.err.toStdString();
+}
+
 // Addresses with a blank (and a "(book)" that once passed for a size), an
 // escaped "#" or "%", or letters beyond ASCII, over HTTP and FTP: each alone
 // and all together, one connection or four, are stored under the same names.
@@ -395,6 +423,9 @@ TEST_F(KelvaneCliTest, GetFailsWithTheReasonOfEachFailure) {
   // How long kelvane-cli waits for the head of a web answer and for an FTP
   // reply: 30 s of its own, shortened here as the environment allows.
   constexpr int kTimeLimitSeconds = 2;
+  // A silent server is tried again (three times, as the program's setting
+  // says), each try waiting the whole limit.
+  constexpr int kTries = 4;
   struct Run {
     const FailureCase* failure;
     QString address;
@@ -418,7 +449,7 @@ TEST_F(KelvaneCliTest, GetFailsWithTheReasonOfEachFailure) {
   }
   for (Run& run : runs) {
     SCOPED_TRACE(run.failure->name);
-    ASSERT_TRUE(run.process->waitForFinished(2 * kTimeLimitSeconds * 1000));
+    ASSERT_TRUE(run.process->waitForFinished(2 * kTries * kTimeLimitSeconds * 1000));
     EXPECT_EQ(run.process->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.process->exitCode(), 1);
     const QString reason = ExpectedReason(*run.failure, kTimeLimitSeconds, run.dest);
@@ -493,7 +524,11 @@ TEST_F(KelvaneCliTest, BadUsageExitsTwoWithMessage) {
                                  {"list", "x", "--proxy", "nohost"},
                                  {"list", "x", "--connections", "0"},
                                  {"list", "x", "--connections=17"},
-                                 {"list", "x", "--connections"}};
+                                 {"list", "x", "--connections"},
+                                 {"get", "x", "--retries", "-1"},
+                                 {"get", "x", "--retries=11"},
+                                 {"get", "x", "--retries", "some"},
+                                 {"list", "x", "--retries", "2"}};
   for (const QStringList& arguments : cases) {
     const CliResult result = Run(arguments);
     EXPECT_EQ(result.exit_code, 2) << arguments.join(' ').toStdString();

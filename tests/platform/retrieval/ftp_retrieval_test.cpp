@@ -6,10 +6,13 @@
 
 #include "platform/retrieval/retrieval_rig.h"
 #include "support/ftp_test_server.h"
+#include "support/staged_names.h"
 
 namespace kelvane {
 namespace {
 
+using testing::EveryStagedFileHasItsRecord;
+using testing::FinalNames;
 using testing::FtpTestServer;
 using testing::RetrievalRig;
 
@@ -177,7 +180,8 @@ TEST_F(FtpRetrievalTest, FailuresSayWhatHappenedAndNeverShowThePassword) {
   EXPECT_TRUE(why.startsWith("Error retrieving file: Connection closed after ") &&
               why.endsWith(" bytes of 4000 bytes"))
       << why.toStdString();
-  EXPECT_TRUE(rig_.StoredNames().isEmpty());
+  EXPECT_TRUE(FinalNames(rig_.dest.path()).isEmpty());
+  EXPECT_TRUE(EveryStagedFileHasItsRecord(rig_.dest.path()));
   EXPECT_FALSE(rig_.status.Status(1).contains("hidden"));
 }
 
@@ -206,7 +210,9 @@ TEST_F(FtpRetrievalTest, StopInTheMiddleLeavesNoPartialFile) {
   rig_.last = rig_.RetrieveOne(text);
   EXPECT_EQ(rig_.last.outcome, Outcome::Stopped);
   EXPECT_EQ(rig_.status.Status(1), "Cancelled");
-  EXPECT_TRUE(rig_.StoredNames().isEmpty());
+  // Nothing under a final name; the staged file stays, with its record, to be continued.
+  EXPECT_TRUE(FinalNames(rig_.dest.path()).isEmpty());
+  EXPECT_TRUE(EveryStagedFileHasItsRecord(rig_.dest.path()));
   EXPECT_TRUE(rig_.ListedFiles().isEmpty());
 
   // The next retrieval connects afresh and succeeds.
@@ -229,7 +235,7 @@ TEST_F(FtpRetrievalTest, ABatchStoppedDuringTheThirdRowKeepsTheLaterRowsSelected
   StopDuring("huge.iso");
 
   rig_.RetrieveSelected();
-  EXPECT_EQ(rig_.StoredNames(), (QStringList{"a.bin", "b.bin"}));
+  EXPECT_EQ(FinalNames(rig_.dest.path()), (QStringList{"a.bin", "b.bin"}));
   EXPECT_EQ(rig_.ListedFiles(), (QStringList{"a.bin", "b.bin"}));
   EXPECT_EQ(rows.SelectedRows(), (QList<int>{4, 5}));
   EXPECT_EQ(list_enabled, (QList<bool>{false, true}));

@@ -9,7 +9,8 @@ below the top, from which it may climb. --dos answers LIST in the DOS style.
 --delay MS answers every reply and opens every data connection MS milliseconds late, as a far
 server does; each connection has its own thread, so parallel connections wait side by side.
 --per-ip N refuses more than N connections from one address with "421". --drop-after N greets
-every session after the first N and hangs up at once. Prints "READY <port>".
+every session after the first N and hangs up at once. --log FILE appends every command line
+received (a password as "PASS ****"), one a line. Prints "READY <port>".
 """
 import argparse
 import itertools
@@ -42,6 +43,13 @@ class StartDirHandler(FTPHandler):
     delay_seconds = 0.0
     drop_after = 0
     sessions = itertools.count(1)
+    command_log = None
+
+    def pre_process_command(self, line, cmd, arg):
+        if self.command_log:
+            with open(self.command_log, "a", encoding="utf-8", errors="replace") as log:
+                log.write(("PASS ****" if cmd == "PASS" else line) + "\n")
+        return FTPHandler.pre_process_command(self, line, cmd, arg)
 
     def handle(self):
         FTPHandler.handle(self)
@@ -117,6 +125,7 @@ def main():
     parser.add_argument("--delay", type=int, default=0, metavar="MS")
     parser.add_argument("--per-ip", type=int, default=0, metavar="N")
     parser.add_argument("--drop-after", type=int, default=0, metavar="N")
+    parser.add_argument("--log", metavar="FILE")
     args = parser.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
 
@@ -134,6 +143,7 @@ def main():
         StartDirHandler.start_dirs = {args.user: args.start}
     handler = StartDirHandler
     handler.drop_after = args.drop_after
+    handler.command_log = args.log
     handler.refused = {os.path.realpath(os.path.join(root, d.lstrip("/"))) for d in args.refuse}
     handler.authorizer = authorizer
     handler.banner = "pyftpdlib test server ready."

@@ -1,5 +1,6 @@
 #include "app/cli/cli_options.h"
 
+#include "core/run/existing_files.h"
 #include "core/run/settings_keys.h"
 
 namespace kelvane {
@@ -13,6 +14,7 @@ QString* ValueSlot(CliOptions& options, const QString& name) {
   if (name == QLatin1String("--email")) return &options.email;
   if (name == QLatin1String("--proxy")) return &options.proxy;
   if (name == QLatin1String("--export")) return &options.export_file;
+  if (name == QLatin1String("--existing")) return &options.existing;
   return nullptr;
 }
 
@@ -61,6 +63,12 @@ std::optional<QString> CheckCommand(const CliOptions& options) {
     return QStringLiteral("--sizes and --export go with list only");
   if (options.tree && command != QLatin1String("get"))
     return QStringLiteral("--tree goes with get only");
+  if (!options.existing.isEmpty()) {
+    if (command != QLatin1String("get")) return QStringLiteral("--existing goes with get only");
+    if (!ExistingFilesFromText(options.existing))
+      return QStringLiteral("--existing wants keep, skip or newer, got \"%1\"")
+          .arg(options.existing);
+  }
   if (!options.proxy.isEmpty() && !ProxyValid(options.proxy))
     return QStringLiteral("--proxy wants HOST:PORT, got \"%1\"").arg(options.proxy);
   return std::nullopt;
@@ -138,6 +146,11 @@ QString CliUsage() {
       "                    server too); 1 to 16 (default: the program's setting, 4)\n"
       "  --tree            get: store each file under HOST[_PORT]/path/ in the destination,\n"
       "                    as the site holds it (default: the program's setting, off)\n"
+      "  --existing WHAT   get: when a file of the name is already stored, keep both (the\n"
+      "                    new one as NAME_copyN), skip the item when the stored file has\n"
+      "                    the server's size and time, or replace it when the server's\n"
+      "                    copy is newer: keep, skip or newer (default: the program's\n"
+      "                    setting, keep)\n"
       "  --quiet, -q       no progress and no messages on standard error but errors\n"
       "  --help, -h        this text\n"
       "  --version         the program's version\n"

@@ -1,5 +1,6 @@
 #include "core/net/server_time.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QString>
 #include <QTimeZone>
@@ -77,6 +78,12 @@ std::optional<QDateTime> FtpServerTime(QStringView text, const QDateTime& now) {
                                     : 0);
   if (!date.isValid() || !time.isValid()) return std::nullopt;
   return Believable(QDateTime(date, time, QTimeZone::utc()), now);
+}
+
+QByteArray HttpDateText(const QDateTime& time) {
+  return QLocale::c()
+      .toString(time.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+      .toLatin1();
 }
 
 }  // namespace kelvane

@@ -5,6 +5,7 @@
 
 #include "core/net/ftp_client.h"
 #include "core/net/ftp_session_pool.h"
+#include "core/retrieval/ftp_server_facts.h"
 #include "core/retrieval/retrieval_texts.h"
 
 namespace kelvane {
@@ -18,7 +19,10 @@ FtpFileJob::FtpFileJob(FtpSession& session, const QString& remote_path, const QS
       timeout_seconds_(timeout_seconds),
       listed_size_(listed_size) {}
 
-FtpFileJob::~FtpFileJob() { Unhook(); }
+FtpFileJob::~FtpFileJob() {
+  Unhook();
+  if (server_facts_) server_facts_.release()->deleteLater();
+}
 
 void FtpFileJob::Unhook() {
   for (const auto& hook : hooks_) QObject::disconnect(hook);
@@ -54,6 +58,7 @@ void FtpFileJob::Open() {
 
 void FtpFileJob::Get() {
   if (!running_) return;
+  if (stored_.Compared() && !checked_) return CheckServerCopy();
   getting_ = true;
   emit Phase(kRetrievingFile + QFileInfo(local_path_).fileName());
   error_number_ = 0;
@@ -64,6 +69,34 @@ void FtpFileJob::Get() {
                                           session_.AnnouncesSizes() != FtpSession::Announces::Yes);
   session_.Client().SetTimeBeforeRetrieve(true);  // the stored file keeps the server's time
   session_.Client().GetFile(remote_path_, local_path_);
+}
+
+void FtpFileJob::CheckServerCopy() {
+  checked_ = true;
+  server_facts_ = std::make_unique<FtpServerFacts>(session_.Client(), remote_path_,
+                                                   CopyFacts{listed_size_, {}});
+  connect(server_facts_.get(), &FtpServerFacts::Known, this, &FtpFileJob::OnServerFacts);
+  server_facts_->Start();
+}
+
+void FtpFileJob::OnServerFacts(const CopyFacts& facts) {
+  server_facts_.release()->deleteLater();  // inside its own signal
+  if (!running_) return;
+  // A reused session the server had closed answers nothing: it is opened
+  // once more and asked again.
+  if (!session_.Ready() && !reopened_) {
+    reopened_ = true;
+    checked_ = false;
+    return Open();
+  }
+  const ExistingChoice choice = ChooseForStored(stored_, facts);
+  emit ExistingChosen(choice);
+  if (choice == ExistingChoice::Skip) {
+    session_.MarkUsed();
+    return End(true, QString(), false);
+  }
+  listed_size_ = facts.size;
+  Get();
 }
 
 void FtpFileJob::Stop() {

@@ -2,11 +2,13 @@
 
 #include <QList>
 #include <QMetaObject>
+#include <memory>
 
 #include "core/retrieval/file_job.h"
 
 namespace kelvane {
 
+class FtpServerFacts;
 class FtpSession;
 struct FtpTransferData;
 
@@ -28,12 +30,19 @@ class FtpFileJob : public FileJob {
   // then may SIZE go first. Several at once leave it out.
   void SetPercentageShown(bool shown) { percentage_shown_ = shown; }
 
+  // The file already stored under the wanted name: its size and time are
+  // measured against the server's (SIZE and MDTM) before RETR, which a
+  // Skip leaves out.
+  void SetStoredCopy(const StoredCopy& stored) { stored_ = stored; }
+
   void Start() override;
   void Stop() override;
 
  private:
   void Open();
   void Get();
+  void CheckServerCopy();
+  void OnServerFacts(const CopyFacts& facts);
   void OnData(const FtpTransferData& data);
   void OnError(int number, const QString& description);
   void OnOpenFailed(int number, const QString& reason, bool refused);
@@ -52,6 +61,9 @@ class FtpFileJob : public FileJob {
   int error_number_ = 0;
   QString error_text_;
   QList<QMetaObject::Connection> hooks_;
+  StoredCopy stored_;
+  bool checked_ = false;  // the server's copy has been measured
+  std::unique_ptr<FtpServerFacts> server_facts_;
 };
 
 }  // namespace kelvane

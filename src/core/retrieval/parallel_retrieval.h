@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/net/stored_copy.h"
 #include "core/run/operation.h"
 
 namespace kelvane {
@@ -80,6 +81,9 @@ class ParallelRetrieval : public Operation {
   // The item at `index` has ended: done with the stored file's name as its
   // item, failed with the address and why, or stopped.
   void ItemEnded(int index, const OperationResult& result);
+  // The item at `index` needed nothing: the file stored as `name` is the
+  // server's copy. Its ItemEnded (done, with `name`) follows.
+  void ItemSkipped(int index, const QString& name);
 
  protected:
   void Begin() override;
@@ -96,6 +100,9 @@ class ParallelRetrieval : public Operation {
     qint64 done = 0;
     qint64 total = 0;
     qint64 resumed_from = 0;  // bytes an earlier retrieval left, counted in `done`
+    // The file stored under the wanted name, and what becomes of it.
+    QString wanted;
+    ExistingChoice choice = ExistingChoice::KeepBoth;
     QElapsedTimer clock;
     // The bytes this retrieval brought, which its speed is figured from.
     qint64 Fetched() const { return done - resumed_from; }
@@ -112,7 +119,9 @@ class ParallelRetrieval : public Operation {
   bool StartWeb(const Pending& item);
   bool StartFtp(const Pending& item);
   void Launch(const Pending& item, const QString& name, std::unique_ptr<FileJob> job,
-              TransferControl* transfer = nullptr, FtpSession* session = nullptr);
+              TransferControl* transfer = nullptr, FtpSession* session = nullptr,
+              const QString& wanted = QString(),
+              ExistingChoice choice = ExistingChoice::KeepBoth);
   // `wanted`, or the next copy name free in the destination and in the batch;
   // with `part_taken_too`, "name.part" must be free as well. A name in a
   // folder ("site/pics/a.gif") counts up in its file name only.
@@ -121,6 +130,14 @@ class ParallelRetrieval : public Operation {
   // inside the destination when the site's folders are kept; empty when they
   // are not; nullopt, with why, when they cannot be made.
   std::optional<QString> MakeSiteFolder(const QString& address, QString* problem) const;
+  // The file stored under `wanted`, when the setting wants the server's copy
+  // measured against it; a copy that is not compared otherwise.
+  StoredCopy StoredCopyFor(const QString& wanted) const;
+  // An item whose stored file the listing shows to be the server's copy.
+  void ReportSkipped(int index, const QString& name);
+  // The item's file, complete under its copy name, takes the stored one's
+  // place; the result names the file the item now lies in.
+  OperationResult ReplaceStored(const ActiveItem& item);
   TransferControl* FreeTransfer();
   void OnJobFinished(ActiveItem* item, const OperationResult& result, bool refused);
   void Report(int index, const OperationResult& result);
@@ -139,6 +156,7 @@ class ParallelRetrieval : public Operation {
   QList<RetrievalItem> items_;
   QString destination_;
   bool keep_site_folders_ = false;
+  ExistingFiles existing_ = ExistingFiles::KeepBoth;
   QList<Pending> pending_;
   std::vector<std::unique_ptr<ActiveItem>> running_;
   std::vector<std::unique_ptr<TransferControl>> transfers_;

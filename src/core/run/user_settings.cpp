@@ -24,6 +24,9 @@ UserSettings LoadUserSettings(SettingsStore& store) {
   settings.email = store.Read(kKeyEmail, kDefaultEmail);
   settings.keep_site_folders =
       store.Read(kKeySiteFolders, kDefaultSiteFolders).trimmed() == QLatin1String("1");
+  settings.existing_files =
+      ExistingFilesFromText(store.Read(kKeyExistingFiles, kDefaultExistingFiles))
+          .value_or(ExistingFiles::KeepBoth);
   settings.destination = LoadDestination(store);
   return settings;
 }

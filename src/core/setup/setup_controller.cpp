@@ -46,6 +46,9 @@ SetupFields SetupController::ReadFields(const QString& list_family, double list_
   fields.connections = ConnectionsPerServer(settings_);
   fields.site_folders =
       settings_.Read(kKeySiteFolders, kDefaultSiteFolders).trimmed() == QLatin1String("1");
+  fields.existing_files =
+      ExistingFilesFromText(settings_.Read(kKeyExistingFiles, kDefaultExistingFiles))
+          .value_or(ExistingFiles::KeepBoth);
   return fields;
 }
 
@@ -128,6 +131,8 @@ void SetupController::Ok(Prompter& prompter, const SetupFields& fields) {
   settings_.Write(kKeyEmail, fields.email);
   settings_.Write(kKeySiteFolders, CheckText(fields.site_folders));
   user_settings_.keep_site_folders = fields.site_folders;
+  settings_.Write(kKeyExistingFiles, ExistingFilesText(fields.existing_files));
+  user_settings_.existing_files = fields.existing_files;
   user_settings_.destination = ChosenDestination();
   settings_.Write(kKeyDestDir, user_settings_.destination);
   settings_.Write(kKeyProxyHost, host);

@@ -24,6 +24,7 @@ struct SetupFields {
   QString font_size;
   int connections = 4;  // items and requests at once, per server too
   bool site_folders = false;  // "Keep the site's folders"
+  ExistingFiles existing_files = ExistingFiles::KeepBoth;  // "When the file already exists"
 };
 
 // One line of the directory list: the open directory's ancestors from the

@@ -32,7 +32,7 @@ Engine::Engine(const EngineFace& face)
       sizes(shell.RunningOperations(), shell.Settings(), shell.Buttons(), shell.Status(),
             workspace.elements_list, http,
             ElementSizes::FtpSizes{[this](const QString& address) {
-                                     return crawler.Parser().ListedSize(address);
+                                     return crawler.Parser().Listed(address).size;
                                    },
                                    ftp_sessions, workspace.ftp_credentials}),
       connector(Connector::Context{shell, elements, address_box, view, scan, fetch, face.browser,
@@ -49,7 +49,10 @@ Engine::Engine(const EngineFace& face)
                                         }}),
       queue(RetrievalQueue::Parts{shell.Settings(), shell.Status(), shell.Buttons(),
                                   shell.Prompts(), workspace, preview, parallel,
-                                  [this] { return Connections(); }}),
+                                  [this] { return Connections(); },
+                                  [this](const QString& address) {
+                                    return crawler.Parser().Listed(address);
+                                  }}),
       list_events(shell, workspace.elements_list, queue),
       connections_override_(face.connections_override) {
   elements.SetLogins(&workspace.ftp_credentials);

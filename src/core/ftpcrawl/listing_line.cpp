@@ -3,6 +3,8 @@
 #include <QList>
 #include <QVarLengthArray>
 
+#include "core/net/server_time.h"
+
 namespace kelvane {
 namespace {
 
@@ -158,9 +160,14 @@ ListingEntry ParseMachineLine(QStringView line) {
       }  // cdir, pdir and devices name nothing to list
     } else if (key.compare(u"size", Qt::CaseInsensitive) == 0) {
       entry.size = SizeOf(value);
+    } else if (key.compare(u"modify", Qt::CaseInsensitive) == 0) {
+      entry.modified = FtpServerTime(value, QDateTime::currentDateTimeUtc()).value_or(QDateTime());
     }
   }
-  if (entry.kind == Kind::kDirectory) entry.size = -1;
+  if (entry.kind == Kind::kDirectory) {
+    entry.size = -1;
+    entry.modified = QDateTime();
+  }
   return entry;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringView>
 
@@ -16,6 +17,15 @@ struct ListingEntry {
   Kind kind = Kind::kNone;
   QString name;     // exactly as the server gave it, blanks included
   qint64 size = -1; // -1: the line tells none
+  // Only a machine listing's "modify" fact: a long listing's date is local to
+  // the server and often to the minute, too loose to compare stored files by.
+  QDateTime modified;
+};
+
+// What the crawl's listing told of one file.
+struct ListedFile {
+  qint64 size = -1;  // -1: not told
+  QDateTime modified;
 };
 
 // The two shapes a listing comes in.

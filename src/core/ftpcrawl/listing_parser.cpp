@@ -26,7 +26,7 @@ void ListingParser::SetSite(const QString& host, int port, const QString& user) 
 
 void ListingParser::Reset() {
   fingerprints_.clear();
-  listed_sizes_.clear();
+  listed_files_.clear();
   warnings_.clear();
   pending_files_.clear();
   pending_dirs_.clear();
@@ -71,7 +71,7 @@ void ListingParser::ProcessLine(QStringView line) {
   }
   const QString type = wanted_(entry.name);
   if (type.isEmpty()) return;
-  pending_files_ << Pending{prefix_ + current_dir_ + name, type, entry.size};
+  pending_files_ << Pending{prefix_ + current_dir_ + name, type, {entry.size, entry.modified}};
 }
 
 bool ListingParser::SameAsAnAncestor(const QString& dir, size_t fingerprint) const {
@@ -100,7 +100,8 @@ void ListingParser::CommitListing(bool completed) {
   }
   for (const Pending& file : files) {
     elements_.AddElement(file.address, file.type, ElementOrigin::Crawl);
-    if (file.size >= 0) listed_sizes_.insert(file.address, file.size);
+    if (file.listed.size >= 0 || file.listed.modified.isValid())
+      listed_files_.insert(file.address, file.listed);
   }
   if (!dirs.isEmpty() && DepthOf(dir) >= kDepthLimit) {
     warnings_ << QStringLiteral("%1: deeper than %2 levels, %3 subdirectories not listed")

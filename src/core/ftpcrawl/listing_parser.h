@@ -54,8 +54,8 @@ class ListingParser {
   static QString NameOfLine(const QString& line) { return NameOfLine(QStringView(line)); }
   static QString NameOfLine(QStringView line);
 
-  // The size the listing gave for an element address; -1 when it gave none.
-  qint64 ListedSize(const QString& address) const { return listed_sizes_.value(address, -1); }
+  // What the listing gave for an element address: its size and time, when told.
+  ListedFile Listed(const QString& address) const { return listed_files_.value(address); }
   // What the user should know about the crawl's completeness.
   const QStringList& Warnings() const { return warnings_; }
 
@@ -63,7 +63,7 @@ class ListingParser {
   struct Pending {
     QString address;
     QString type;
-    qint64 size = -1;
+    ListedFile listed;
   };
 
   void CommitListing(bool completed);
@@ -82,7 +82,7 @@ class ListingParser {
   QStringList pending_dirs_;
   size_t fingerprint_ = 0;
   QHash<QString, size_t> fingerprints_;  // of every directory listed, by path ending in "/"
-  QHash<QString, qint64> listed_sizes_;
+  QHash<QString, ListedFile> listed_files_;
   QStringList warnings_;
 };
 

@@ -108,10 +108,13 @@ class FtpClient : public QObject {
   // One reply less per file, for a far server: several files at once show
   // their bytes, and a size the server announces still checks the end.
   virtual void SetSizeBeforeRetrieve(bool ask) { Q_UNUSED(ask); }
-  // The stored file takes the server's modification time: MDTM goes before
-  // RETR when the server offers it (FEAT, asked once per connection). Off
-  // when the time is known otherwise or not wanted.
-  virtual void SetTimeBeforeRetrieve(bool ask) { Q_UNUSED(ask); }
+  // Whether the stored file takes the server's modification time: the time
+  // the listing gave when `listed` is valid, else MDTM's answer, asked before
+  // RETR when the server offers it (FEAT, asked once per connection).
+  virtual void SetServerTimeKept(bool keep, const QDateTime& listed = {}) {
+    Q_UNUSED(keep);
+    Q_UNUSED(listed);
+  }
   // Lists `path` (the current directory when empty) through the data event.
   // Servers read a path argument as a pattern or as options: a crawl goes
   // into each directory and lists it without one.

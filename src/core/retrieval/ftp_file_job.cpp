@@ -67,7 +67,7 @@ void FtpFileJob::Get() {
   // the crawl's listing nor this server's "150" replies give the size.
   session_.Client().SetSizeBeforeRetrieve(percentage_shown_ && listed_size_ < 0 &&
                                           session_.AnnouncesSizes() != FtpSession::Announces::Yes);
-  session_.Client().SetTimeBeforeRetrieve(true);  // the stored file keeps the server's time
+  session_.Client().SetServerTimeKept(true, listed_time_);
   session_.Client().GetFile(remote_path_, local_path_);
 }
 
@@ -95,7 +95,9 @@ void FtpFileJob::OnServerFacts(const CopyFacts& facts) {
     session_.MarkUsed();
     return End(true, QString(), false);
   }
+  // What was learnt is not asked again before RETR.
   listed_size_ = facts.size;
+  if (facts.modified.isValid()) listed_time_ = facts.modified;
   Get();
 }
 

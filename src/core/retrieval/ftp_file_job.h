@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QMetaObject>
 #include <memory>
@@ -29,6 +30,9 @@ class FtpFileJob : public FileJob {
   // Whether a percentage is shown for this file (one file at a time): only
   // then may SIZE go first. Several at once leave it out.
   void SetPercentageShown(bool shown) { percentage_shown_ = shown; }
+  // The modification time the crawl's listing gave: the stored file takes it
+  // without asking MDTM.
+  void SetListedTime(const QDateTime& time) { listed_time_ = time; }
 
   // The file already stored under the wanted name: its size and time are
   // measured against the server's (SIZE and MDTM) before RETR, which a
@@ -54,6 +58,7 @@ class FtpFileJob : public FileJob {
   QString local_path_;
   int timeout_seconds_;
   qint64 listed_size_;      // the size the crawl's listing gave, -1 when none
+  QDateTime listed_time_;
   bool percentage_shown_ = true;
   bool running_ = false;
   bool getting_ = false;

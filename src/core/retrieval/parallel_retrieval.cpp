@@ -205,6 +205,7 @@ bool ParallelRetrieval::StartFtp(const Pending& item) {
   auto job = std::make_unique<FtpFileJob>(*session, ftp->remote_path, destination_ + name,
                                           timeout_seconds_, item.item.listed_size);
   job->SetPercentageShown(progress_seen_ && OneFileAtATime());
+  job->SetListedTime(item.item.listed_time);
   job->SetStoredCopy(stored);
   Launch(item, name, std::move(job), nullptr, session, wanted, choice);
   return true;

@@ -29,7 +29,7 @@ class TransferControl;
 struct RetrievalItem {
   QString address;
   qint64 listed_size = -1;
-  QDateTime listed_time;
+  QDateTime listed_time{};
 };
 
 // Retrieves a batch of items with up to N at once on the one thread, N = 1

@@ -29,7 +29,7 @@ bool RetrievalQueue::RetrieveSelected() {
   QList<int> item_rows;
   for (int row = 0; row < rows.Count(); ++row) {
     if (!rows.Selected(row)) continue;
-    items << RetrievalItem{rows.Text(row), rows.Size(row)};
+    items << ItemOfRow(row);
     item_rows << row;
   }
   if (items.isEmpty()) return false;
@@ -39,7 +39,17 @@ bool RetrievalQueue::RetrieveSelected() {
 bool RetrievalQueue::RetrieveRow(int row) {
   const RowList& rows = parts_.workspace.elements_list;
   if (row < 0 || row >= rows.Count()) return false;
-  return Start({RetrievalItem{rows.Text(row), rows.Size(row)}}, {});
+  return Start({ItemOfRow(row)}, {});
+}
+
+RetrievalItem RetrievalQueue::ItemOfRow(int row) const {
+  const RowList& rows = parts_.workspace.elements_list;
+  RetrievalItem item{rows.Text(row), rows.Size(row)};
+  if (!parts_.listed) return item;
+  const ListedFile listed = parts_.listed(item.address);
+  if (item.listed_size < 0) item.listed_size = listed.size;
+  item.listed_time = listed.modified;
+  return item;
 }
 
 void RetrievalQueue::RetrieveManually() {

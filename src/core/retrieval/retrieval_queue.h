@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/ftpcrawl/listing_line.h"
 #include "core/retrieval/parallel_retrieval.h"
 #include "core/retrieval/batch_counts.h"
 #include "core/run/command_state.h"
@@ -38,6 +39,8 @@ class RetrievalQueue : public QObject {
     ParallelRetrieval& batch;
     // How many items at once (the setting "Connections per server").
     std::function<int()> connections = nullptr;
+    // What the crawl's listing told of an address (none: nothing is known).
+    std::function<ListedFile(const QString&)> listed = nullptr;
   };
 
   explicit RetrievalQueue(const Parts& parts, QObject* parent = nullptr);
@@ -81,6 +84,9 @@ class RetrievalQueue : public QObject {
   void AddressBoxEnabledChanged(bool enabled);
 
  private:
+  // The row's address with the size and time known of it: the size check's
+  // size, else the listing's.
+  RetrievalItem ItemOfRow(int row) const;
   // `rows` holds each item's row of the elements list, or is empty when the
   // items are not the selection.
   bool Start(const QList<RetrievalItem>& items, const QList<int>& rows);

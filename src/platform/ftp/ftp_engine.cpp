@@ -346,7 +346,11 @@ void FtpEngine::GetFile(const QString& remote_path, const QString& local_path) {
   }
   StartTransfer(TransferKind::kRetrieve, "RETR " + bytes);
   transfer_.file = std::move(file);
-  if (!time_before_retrieve_) return AskSizeThenRetrieve();
+  if (!server_time_kept_) return AskSizeThenRetrieve();
+  if (listed_time_.isValid()) {
+    transfer_.file->SetModificationTime(listed_time_);
+    return AskSizeThenRetrieve();
+  }
   if (!features_known_) return Send("FEAT", Step::kFeatBeforeTime);
   AskTimeThenRetrieve();
 }

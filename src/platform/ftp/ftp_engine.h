@@ -47,7 +47,10 @@ class FtpEngine : public FtpClient {
   void SetTransferType(int type) override;
   void GetFile(const QString& remote_path, const QString& local_path) override;
   void SetSizeBeforeRetrieve(bool ask) override { size_before_retrieve_ = ask; }
-  void SetTimeBeforeRetrieve(bool ask) override { time_before_retrieve_ = ask; }
+  void SetServerTimeKept(bool keep, const QDateTime& listed = {}) override {
+    server_time_kept_ = keep;
+    listed_time_ = listed;
+  }
   void ListDirectory(const QString& path) override;
   void ListMachineDirectory() override;
   void ChangeDirectory(const QString& path) override;
@@ -199,7 +202,8 @@ class FtpEngine : public FtpClient {
   bool utf8_offered_ = false;
   bool features_known_ = false;  // FEAT answered on this connection
   bool time_offered_ = false;    // FEAT listed MDTM
-  bool time_before_retrieve_ = false;
+  bool server_time_kept_ = false;
+  QDateTime listed_time_;  // the next retrieved file's, from the listing
   qint64 last_file_size_ = -1;
   QDateTime last_file_time_;
   bool size_before_retrieve_ = true;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <QTimeZone>
 #include <QTemporaryDir>
 
 #include "core/ftpcrawl/directory_queue.h"
@@ -160,9 +161,12 @@ TEST_F(ListingParserTest, MachineListingsGiveExactNamesAndSizes) {
   EXPECT_EQ(Elements(),
             QStringList({"ftp://host/pub/  lead.zip ZIP", "ftp://host/pub/link.zip ZIP"}));
   EXPECT_EQ(Queued(), QStringList({"/pub/my dir "}));
-  EXPECT_EQ(parser_.ListedSize("ftp://host/pub/  lead.zip"), 829);
-  EXPECT_EQ(parser_.ListedSize("ftp://host/pub/link.zip"), 3);
-  EXPECT_EQ(parser_.ListedSize("ftp://host/pub/other.zip"), -1);
+  EXPECT_EQ(parser_.Listed("ftp://host/pub/  lead.zip").size, 829);
+  EXPECT_EQ(parser_.Listed("ftp://host/pub/  lead.zip").modified,
+            QDateTime(QDate(2026, 12, 16), QTime(18, 9), QTimeZone::utc()));
+  EXPECT_FALSE(parser_.Listed("ftp://host/pub/link.zip").modified.isValid());
+  EXPECT_EQ(parser_.Listed("ftp://host/pub/link.zip").size, 3);
+  EXPECT_EQ(parser_.Listed("ftp://host/pub/other.zip").size, -1);
 }
 
 // A DOS listing cannot show a link: a link to "." or ".." looks like a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -148,8 +149,10 @@ struct RetrievalRig {
   QStringList started;           // names of the items begun, in order
   QList<OperationResult> batch_results;
   EndedItem last;                // of the last RetrieveOne
+  QHash<QString, ListedFile> listed;  // what a crawl's listing told, by address
   RetrievalQueue queue{{user_settings, status, buttons, prompter, workspace, preview, batch,
-                        [this] { return connections; }}};
+                        [this] { return connections; },
+                        [this](const QString& address) { return listed.value(address); }}};
 };
 
 }  // namespace kelvane::testing

@@ -179,5 +179,34 @@ TEST(FtpServerTimeScriptTest, MdtmOnlyWhenOfferedAndOnlyAUsableTimeApplied) {
   }
 }
 
+// A time the crawl's listing gave (MLSD) is taken as it is: no MDTM goes
+// for it, and a row the listing gave no time asks as usual.
+TEST(FtpServerTimeScriptTest, AListedTimeIsTakenWithoutAskingMdtm) {
+  FtpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.StartScripted(R"({"replies": {"USER": "331 Password.", "PASS": "230 In.",
+      "TYPE": "200 Binary.", "FEAT": "211-Features:\n MDTM\n MLST modify*;size*;\n211 End",
+      "MDTM": "213 20210304050607"}, "data": {"RETR": "hello"}})",
+                                   &error))
+      << error.toStdString();
+  RetrievalRig rig;
+  const QString prefix = QStringLiteral("ftp://127.0.0.1:%1/pub/").arg(server.Port());
+  const QDateTime listed_time = kServerTime.addYears(-3);
+  rig.listed.insert(prefix + "listed.bin", ListedFile{5, listed_time});
+  RowList& rows = rig.workspace.elements_list;
+  for (const char* name : {"listed.bin", "unlisted.bin"}) {
+    rows.Append(prefix + name);
+    rows.SetSelected(rows.Count() - 1, true);
+  }
+  rig.RetrieveSelected();
+  ASSERT_EQ(rig.ended.size(), 2);
+  for (const auto& item : rig.ended) ASSERT_EQ(item.outcome, Outcome::Done);
+  const QStringList commands = server.ReceivedCommands();
+  EXPECT_FALSE(commands.contains("MDTM /pub/listed.bin")) << commands.join(" | ").toStdString();
+  EXPECT_TRUE(commands.contains("MDTM /pub/unlisted.bin")) << commands.join(" | ").toStdString();
+  EXPECT_EQ(StoredTime(rig, "listed.bin"), listed_time);
+  EXPECT_EQ(StoredTime(rig, "unlisted.bin"), kServerTime);
+}
+
 }  // namespace
 }  // namespace kelvane

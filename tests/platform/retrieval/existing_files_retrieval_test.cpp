@@ -17,6 +17,7 @@ namespace {
 using testing::EndedItem;
 using testing::FtpTestServer;
 using testing::HttpTestServer;
+using testing::FetchText;
 using testing::RetrievalRig;
 
 const QDateTime kFirstTime(QDate(2021, 3, 4), QTime(5, 6, 7), QTimeZone::utc());
@@ -27,7 +28,8 @@ bool WriteDated(const QString& path, const QByteArray& bytes, const QDateTime& t
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
     return false;
-  return file.setFileTime(time, QFileDevice::FileModificationTime);
+  // Written out first: a later flush would give the file the time of that write.
+  return file.flush() && file.setFileTime(time, QFileDevice::FileModificationTime);
 }
 
 QDateTime StoredTime(const RetrievalRig& rig, const QString& name) {

@@ -6,11 +6,11 @@ test can pair canned replies with the exact commands the client sends.
 Script keys:
   greeting   list of lines sent on connection ("120 ..." then "220 ...")
   replies    verb -> reply text (lines joined by "\n"), or a list of such texts
-             used one per occurrence; for LIST and RETR a pair [before, after]
+             used one per occurrence; for LIST, MLSD and RETR a pair [before, after]
              sent around the data transfer (a refusal "5xx" as `before` sends
              no data). A reply of null closes the connection.
   data       verb -> text whose characters are the bytes (Latin-1) sent on the
-             data connection for LIST or RETR
+             data connection for LIST, MLSD or RETR
   pasv_host  the address PASV names, as "h1,h2,h3,h4" (default 127,0,0,1)
   close_mid_data  close both connections halfway through the data
   stall_data      after the reply that opens a transfer, send nothing more on
@@ -28,6 +28,8 @@ import argparse
 import json
 import socket
 import sys
+
+TRANSFERS = ("LIST", "MLSD", "RETR")
 
 
 def send(conn, text):
@@ -49,7 +51,7 @@ class Session:
         if verb not in replies:
             return default
         value = replies[verb]
-        if isinstance(value, list) and verb not in ("LIST", "RETR"):
+        if isinstance(value, list) and verb not in TRANSFERS:
             index = min(self.used.get(verb, 0), len(value) - 1)
             self.used[verb] = self.used.get(verb, 0) + 1
             return value[index]
@@ -102,7 +104,7 @@ class Session:
             host = self.script.get("pasv_host", "127,0,0,1")
             send(self.conn, "227 Entering Passive Mode (%s,%d,%d)." % (host, port // 256, port % 256))
             return True
-        if verb in ("LIST", "RETR"):
+        if verb in TRANSFERS:
             return self.transfer(verb)
         reply = self.reply_for(verb, "221 Bye." if verb == "QUIT" else "502 Not implemented.")
         if reply is None:

@@ -1,5 +1,7 @@
 #include "core/net/ftp_item.h"
 
+#include <functional>
+
 #include "core/address/ftp_credentials.h"
 
 namespace kelvane {
@@ -7,10 +9,11 @@ namespace {
 
 constexpr int kDefaultPort = 21;
 
-}  // namespace
-
-std::optional<FtpItem> ReadFtpItem(const QString& address, const QString& anonymous_password,
-                                   FtpCredentials& credentials, QString* problem) {
+// The row's parts, with the password `find_password` gives for a named login
+// whose address holds none.
+std::optional<FtpItem> ReadItem(
+    const QString& address, const QString& anonymous_password, QString* problem,
+    const std::function<std::optional<QString>(const FtpAddress&, quint16 port)>& find_password) {
   FtpItem item;
   item.parsed = ParseFtpAddress(address, anonymous_password);
   FtpAddress& parsed = item.parsed;
@@ -26,13 +29,32 @@ std::optional<FtpItem> ReadFtpItem(const QString& address, const QString& anonym
   // the memory of the crawl, the netrc file or the user.
   const QString login = address.mid(6).section(u'/', 0, 0).section(u'@', 0, -2);
   if (parsed.user != QLatin1String("anonymous") && !login.contains(u':')) {
-    const auto password =
-        credentials.FindPassword(parsed.user, parsed.host, quint16(port), problem);
+    const auto password = find_password(parsed, quint16(port));
     if (!password) return std::nullopt;
     parsed.password = *password;
   }
   item.login = FtpLogin{parsed.host, port, parsed.user, parsed.password};
   return item;
+}
+
+}  // namespace
+
+std::optional<FtpItem> ReadFtpItem(const QString& address, const QString& anonymous_password,
+                                   FtpCredentials& credentials, QString* problem) {
+  return ReadItem(address, anonymous_password, problem,
+                  [&](const FtpAddress& parsed, quint16 port) {
+                    return credentials.FindPassword(parsed.user, parsed.host, port, problem);
+                  });
+}
+
+std::optional<FtpItem> ReadFtpItemQuietly(const QString& address,
+                                          const QString& anonymous_password,
+                                          const FtpCredentials& credentials) {
+  QString problem;
+  return ReadItem(address, anonymous_password, &problem,
+                  [&](const FtpAddress& parsed, quint16 port) {
+                    return credentials.PasswordFor(parsed.user, parsed.host, port);
+                  });
 }
 
 }  // namespace kelvane

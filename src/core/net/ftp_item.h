@@ -29,5 +29,9 @@ struct FtpItem {
 // nullopt with why.
 std::optional<FtpItem> ReadFtpItem(const QString& address, const QString& anonymous_password,
                                    FtpCredentials& credentials, QString* problem);
+// The same with a remembered password only: nobody is asked, nothing is read.
+std::optional<FtpItem> ReadFtpItemQuietly(const QString& address,
+                                          const QString& anonymous_password,
+                                          const FtpCredentials& credentials);
 
 }  // namespace kelvane

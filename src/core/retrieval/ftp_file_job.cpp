@@ -6,6 +6,7 @@
 #include "core/net/ftp_client.h"
 #include "core/net/ftp_session_pool.h"
 #include "core/retrieval/ftp_server_facts.h"
+#include "core/retrieval/ftp_session_phases.h"
 #include "core/retrieval/retrieval_texts.h"
 
 namespace kelvane {
@@ -27,6 +28,7 @@ FtpFileJob::~FtpFileJob() {
 void FtpFileJob::Unhook() {
   for (const auto& hook : hooks_) QObject::disconnect(hook);
   hooks_.clear();
+  QObject::disconnect(phase_hook_);
 }
 
 void FtpFileJob::Start() {
@@ -36,9 +38,6 @@ void FtpFileJob::Start() {
   hooks_ << connect(&session_, &FtpSession::OpenFailed, this, &FtpFileJob::OnOpenFailed);
   hooks_ << connect(&client, &FtpClient::DataEvent, this, &FtpFileJob::OnData);
   hooks_ << connect(&client, &FtpClient::Error, this, &FtpFileJob::OnError);
-  hooks_ << connect(&client, &FtpClient::ProtocolStateChanged, this, [this, &client] {
-    if (client.ProtocolState() == FtpClient::kAuthorization) emit Phase(kLoggingIn);
-  });
   if (session_.Ready()) {
     reopened_ = !session_.Used();
     Get();
@@ -52,8 +51,9 @@ void FtpFileJob::Start() {
 
 void FtpFileJob::Open() {
   getting_ = false;
-  emit Phase(kConnectingViaFtp + session_.Login().host);
-  session_.Open(timeout_seconds_);
+  QObject::disconnect(phase_hook_);
+  phase_hook_ = OpenTellingPhases(session_, timeout_seconds_, this,
+                                  [this](const QString& text) { emit Phase(text); });
 }
 
 void FtpFileJob::Get() {
@@ -74,7 +74,7 @@ void FtpFileJob::Get() {
 void FtpFileJob::CheckServerCopy() {
   checked_ = true;
   server_facts_ = std::make_unique<FtpServerFacts>(session_.Client(), remote_path_,
-                                                   CopyFacts{listed_size_, {}});
+                                                   CopyFacts{listed_size_, listed_time_});
   connect(server_facts_.get(), &FtpServerFacts::Known, this, &FtpFileJob::OnServerFacts);
   server_facts_->Start();
 }

@@ -66,6 +66,7 @@ class FtpFileJob : public FileJob {
   int error_number_ = 0;
   QString error_text_;
   QList<QMetaObject::Connection> hooks_;
+  QMetaObject::Connection phase_hook_;  // of the latest opening
   StoredCopy stored_;
   bool checked_ = false;  // the server's copy has been measured
   std::unique_ptr<FtpServerFacts> server_facts_;

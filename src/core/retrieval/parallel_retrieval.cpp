@@ -11,6 +11,7 @@
 #include "core/net/ftp_session_pool.h"
 #include "core/net/transfer_control.h"
 #include "core/retrieval/ftp_file_job.h"
+#include "core/retrieval/ftp_folder_facts.h"
 #include "core/retrieval/http_file_job.h"
 #include "core/retrieval/local_file_job.h"
 #include "core/retrieval/mailto_file_job.h"
@@ -35,7 +36,14 @@ constexpr qint64 kRedrawMs = 100;
 }  // namespace
 
 ParallelRetrieval::ParallelRetrieval(const Parts& parts, QObject* parent)
-    : Operation(parts.operations, parent), parts_(parts) {}
+    : Operation(parts.operations, parent), parts_(parts) {
+  folder_facts_ = std::make_unique<FtpFolderFacts>(
+      FtpFolderFacts::Parts{parts.operations, parts.credentials, parts.ftp_sessions}, this);
+  connect(folder_facts_.get(), &FtpFolderFacts::Finished, this,
+          &ParallelRetrieval::OnFolderFactsLearnt);
+  connect(folder_facts_.get(), &FtpFolderFacts::Phase, this,
+          [this](const QString& text) { parts_.status.SetStatus(1, text); });
+}
 
 ParallelRetrieval::~ParallelRetrieval() { StopAll(); }
 
@@ -58,14 +66,26 @@ void ParallelRetrieval::Begin() {
   clock_.start();
   since_shown_.start();
   parts_.status.SetStatus(1, kDownloadingFile);
+  if (folder_facts_->SetItems(items_, parts_.settings.email, timeout_seconds_)) {
+    folder_facts_->Start();
+    return;
+  }
   // The first items start from the event loop: whoever started the batch has
   // returned and hears of every item as a fresh event.
   PostSchedule();
 }
 
 void ParallelRetrieval::Halt() {
+  folder_facts_->Stop();
   StopAll();
   FinishWhenEmpty();
+}
+
+void ParallelRetrieval::OnFolderFactsLearnt() {
+  if (!Running()) return;
+  if (Stopped()) return FinishWhenEmpty();
+  for (Pending& item : pending_) item.item = folder_facts_->Items().at(item.index);
+  PostSchedule();
 }
 
 void ParallelRetrieval::PostSchedule() {

@@ -19,6 +19,7 @@ namespace kelvane {
 struct UserSettings;
 class FileJob;
 class FtpCredentials;
+class FtpFolderFacts;
 class FtpSession;
 class FtpSessionPool;
 class StatusModel;
@@ -112,6 +113,8 @@ class ParallelRetrieval : public Operation {
     RetrievalItem item;
   };
 
+  // The items with what their folders' listings told, then the schedule.
+  void OnFolderFactsLearnt();
   void PostSchedule();
   void Schedule();
   // False when the item must wait for a free FTP session.
@@ -150,6 +153,7 @@ class ParallelRetrieval : public Operation {
   void ShowItemProgress(const ActiveItem& item);
 
   Parts parts_;
+  std::unique_ptr<FtpFolderFacts> folder_facts_;
   int connections_ = 1;
   int timeout_seconds_ = 30;
   bool progress_seen_ = true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -206,6 +207,39 @@ TEST(FtpServerTimeScriptTest, AListedTimeIsTakenWithoutAskingMdtm) {
   EXPECT_TRUE(commands.contains("MDTM /pub/unlisted.bin")) << commands.join(" | ").toStdString();
   EXPECT_EQ(StoredTime(rig, "listed.bin"), listed_time);
   EXPECT_EQ(StoredTime(rig, "unlisted.bin"), kServerTime);
+}
+
+// Several files of one folder: one machine listing of the folder tells their
+// times and sizes, instead of a MDTM for each; a name the listing does not
+// show is asked as usual, and a folder of too few files is not listed.
+TEST(FtpServerTimeScriptTest, OneListingOfTheFolderTellsTheTimesOfItsFiles) {
+  FtpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.StartScripted(R"({"replies": {"USER": "331 Password.", "PASS": "230 In.",
+      "TYPE": "200 Binary.", "CWD": "250 Here.",
+      "FEAT": "211-Features:\n MDTM\n MLST modify*;size*;\n211 End",
+      "MDTM": "213 20210304050607"},
+      "data": {"RETR": "hello", "MLSD": "type=cdir; .\r\ntype=file;size=5;modify=20180102030405; a.bin\r\ntype=file;size=5;modify=20180102030405; b.bin\r\ntype=file;modify=20180102030405; c.bin\r\ntype=dir;modify=20180102030405; d.bin"}})",
+                                   &error))
+      << error.toStdString();
+  RetrievalRig rig;
+  const QString prefix = QStringLiteral("ftp://127.0.0.1:%1/").arg(server.Port());
+  QStringList addresses;
+  for (const char* name : {"a.bin", "b.bin", "c.bin", "d.bin"}) addresses << prefix + "pub/" + name;
+  addresses << prefix + "other/e.bin";
+  const QList<testing::EndedItem> items = rig.RetrieveAll(addresses, 1);
+  ASSERT_EQ(items.size(), 5);
+  for (const auto& item : items) ASSERT_EQ(item.outcome, Outcome::Done) << item.cause.toStdString();
+  const QStringList commands = server.ReceivedCommands();
+  const std::string log = commands.join(" | ").toStdString();
+  EXPECT_EQ(commands.filter(QRegularExpression("^MLSD")).size(), 1) << log;
+  EXPECT_EQ(commands.filter(QRegularExpression("^MDTM")),
+            QStringList({"MDTM /pub/d.bin", "MDTM /other/e.bin"}))
+      << log;
+  const QDateTime listed_time(QDate(2018, 1, 2), QTime(3, 4, 5), QTimeZone::utc());
+  for (const char* name : {"a.bin", "b.bin", "c.bin"}) EXPECT_EQ(StoredTime(rig, name), listed_time);
+  EXPECT_EQ(StoredTime(rig, "d.bin"), kServerTime);
+  EXPECT_EQ(StoredTime(rig, "e.bin"), kServerTime);
 }
 
 }  // namespace

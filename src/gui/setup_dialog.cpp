@@ -64,6 +64,7 @@ void SetupDialog::Load() {
   chk_tray_->setChecked(fields.tray);
   spin_connections_->setValue(fields.connections);
   chk_site_folders_->setChecked(fields.site_folders);
+  combo_existing_->setCurrentIndex(int(fields.existing_files));
 
   FillDriveList();
   // The state's load has set the destination; a destination that has gone
@@ -190,6 +191,7 @@ void SetupDialog::SaveAndClose() {
   shown.font_size = combo_s_->currentText();
   shown.connections = spin_connections_->value();
   shown.site_folders = chk_site_folders_->isChecked();
+  shown.existing_files = ExistingFiles(qBound(0, combo_existing_->currentIndex(), 2));
   controller_.Ok(context_.prompter, shown);
   ApplyFont(shown);
   if (!catalogue_->SaveCatalogue()) {

@@ -234,8 +234,12 @@ QWidget* SetupDialog::BuildGeneralPage() {
   chk_site_folders_ =
       Named(new QCheckBox(texts::kKeepSiteFolders, page), QStringLiteral("chkSiteFolders"));
   grid->addWidget(chk_site_folders_, 5, 0, 1, 2);
+  grid->addWidget(Text(page, texts::kWhenFileExists), 6, 0);
+  combo_existing_ = Named(new QComboBox(page), QStringLiteral("comboExisting"));
+  combo_existing_->addItems({texts::kExistingKeepBoth, texts::kExistingSkip, texts::kExistingNewer});
+  grid->addWidget(combo_existing_, 7, 0, 1, 2);
   grid->setColumnStretch(0, 1);
-  grid->setRowStretch(6, 1);
+  grid->setRowStretch(8, 1);
   return page;
 }
 

@@ -48,6 +48,8 @@ class MainWindow : public QMainWindow, public WindowHost {
   QComboBox* AddressBox() const { return address_combo_; }
 
   void ShowAbout();
+  // Whether the last batch left failed items: Retry Failed is enabled only then.
+  void SetFailedToRetry(bool failed);
   // How long the splash stays up; one second unless a test shortens it.
   // The splash is up for one second; tests shorten it.
   static constexpr int kSplashMilliseconds = 1000;
@@ -141,6 +143,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   QList<QPointer<QWidget>> tool_windows_;
   QList<QPointer<QWidget>> secondary_windows_;
   bool browser_loading_ = false;
+  bool failed_to_retry_ = false;
   bool shown_before_ = false;
   bool maximize_when_shown_ = false;
   int maximize_retries_ = 0;

@@ -64,6 +64,8 @@ void MainWindow::BuildMenus() {
         [&commands] { commands.RetrieveSelected(); });
   route(AddMenuItem(retrieve, "menuRManual", QStringLiteral("Retrieve &Manually via HTTP")),
         [&commands] { commands.RetrieveManually(); });
+  route(AddMenuItem(retrieve, "menuRetryFailed", QStringLiteral("Retry &Failed")),
+        [&commands] { commands.RetryFailed(); });
   // Escape stops whatever runs; an open dialog takes it first and closes.
   route(AddMenuItem(retrieve, "menuStop", QStringLiteral("S&top"), QKeySequence(Qt::Key_Escape)),
         [&commands] { commands.StopAction(); });
@@ -235,6 +237,13 @@ void MainWindow::ApplyButtons() {
       ->setEnabled(buttons.ButtonEnabled(ToolbarButton::Stop));
   for (const char* name : {"menuOpen", "menuRetrieveSelected", "menuRManual"})
     actions_.value(QString::fromLatin1(name))->setEnabled(buttons.ConnectMenusEnabled());
+  actions_.value(QStringLiteral("menuRetryFailed"))
+      ->setEnabled(buttons.ConnectMenusEnabled() && failed_to_retry_);
+}
+
+void MainWindow::SetFailedToRetry(bool failed) {
+  failed_to_retry_ = failed;
+  ApplyButtons();
 }
 
 }  // namespace kelvane

@@ -29,6 +29,7 @@ ProgramWindow::ProgramWindow(ShellController& shell)
       setup_opener(SetupContext{shell.Settings(), shell.Store(), setup_state, shell.Prompts(),
                                 [this] { return window.ElementsView()->font(); }},
                    &window) {
+  list_menus.SetFailedToRetry([this] { return engine.queue.HasFailed(); });
   InstallSetupLoad(setup_state, shell.Settings(), shell.Store());
   setup.SetStateLoader([this] { setup_state.Get(); });
   shell.SetSetupHook(&setup);

@@ -43,6 +43,8 @@ void RetrievalBinding::BindCommands() {
   commands.SetHandler(Commands::Operation::RetrieveSelected,
                       [this] { queue_.RetrieveSelected(); });
   commands.SetHandler(Commands::Operation::RetrieveManually, [this] { queue_.RetrieveManually(); });
+  commands.SetHandler(Commands::Operation::RetryFailed, [this] { queue_.RetryFailed(); });
+  connect(&queue_, &RetrievalQueue::HasFailedChanged, &window_, &MainWindow::SetFailedToRetry);
   commands.SetHandler(Commands::Operation::DeleteFile, [this] { files_.DeleteCommand(); });
   commands.SetHandler(Commands::Operation::LargePreview,
                       [this] { preview_.LargePreviewCommand(); });

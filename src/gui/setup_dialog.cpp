@@ -65,6 +65,7 @@ void SetupDialog::Load() {
   spin_connections_->setValue(fields.connections);
   chk_site_folders_->setChecked(fields.site_folders);
   spin_retries_->setValue(fields.retries);
+  combo_existing_->setCurrentIndex(int(fields.existing_files));
 
   FillDriveList();
   // The state's load has set the destination; a destination that has gone
@@ -192,6 +193,7 @@ void SetupDialog::SaveAndClose() {
   shown.connections = spin_connections_->value();
   shown.site_folders = chk_site_folders_->isChecked();
   shown.retries = spin_retries_->value();
+  shown.existing_files = ExistingFiles(qBound(0, combo_existing_->currentIndex(), 2));
   controller_.Ok(context_.prompter, shown);
   ApplyFont(shown);
   if (!catalogue_->SaveCatalogue()) {

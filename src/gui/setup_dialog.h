@@ -105,6 +105,7 @@ class SetupDialog : public QDialog {
   QCheckBox* chk_size_ = nullptr;
   QCheckBox* chk_tray_ = nullptr;
   QCheckBox* chk_site_folders_ = nullptr;
+  QComboBox* combo_existing_ = nullptr;  // "When the file already exists"
 };
 
 }  // namespace kelvane

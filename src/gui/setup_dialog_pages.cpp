@@ -238,8 +238,12 @@ QWidget* SetupDialog::BuildGeneralPage() {
   spin_retries_ = Named(new QSpinBox(page), QStringLiteral("spinRetries"));
   spin_retries_->setRange(0, kMostRetries);
   grid->addWidget(spin_retries_, 6, 1);
+  grid->addWidget(Text(page, texts::kWhenFileExists), 7, 0);
+  combo_existing_ = Named(new QComboBox(page), QStringLiteral("comboExisting"));
+  combo_existing_->addItems({texts::kExistingKeepBoth, texts::kExistingSkip, texts::kExistingNewer});
+  grid->addWidget(combo_existing_, 8, 0, 1, 2);
   grid->setColumnStretch(0, 1);
-  grid->setRowStretch(7, 1);
+  grid->setRowStretch(9, 1);
   return page;
 }
 

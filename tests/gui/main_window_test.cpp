@@ -53,6 +53,7 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
       {"menuDelete", "&Delete File", {}},
       {"menuRetrieveSelected", "Retrieve &Selected Items", QKeySequence(Qt::Key_F2)},
       {"menuRManual", "Retrieve &Manually via HTTP", {}},
+      {"menuRetryFailed", "Retry &Failed", {}},
       {"menuStop", "S&top", QKeySequence(Qt::Key_Escape)},
       {"focusAddress", "Go to &Address", QKeySequence(Qt::CTRL | Qt::Key_L)},
       {"menuLarge", "&Large Image Preview", {}},
@@ -198,6 +199,7 @@ TEST_F(MainWindowTest, BusyGreysOutTheCommandsThatWouldStartSecondWork) {
                         "MenuSetup", "menuExit",   "menuFind",   "menuDelete",
                         "menuLarge", "menuBrowse", "menuAbout"};
   EXPECT_FALSE(Action("Stop")->isEnabled());
+  EXPECT_FALSE(Action("menuRetryFailed")->isEnabled());  // nothing failed yet
   {
     BusyScope busy(shell_->Buttons());
     for (const char* name : tied) EXPECT_FALSE(Action(name)->isEnabled()) << name;

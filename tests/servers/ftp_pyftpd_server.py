@@ -10,7 +10,7 @@ below the top, from which it may climb. --dos answers LIST in the DOS style.
 server does; each connection has its own thread, so parallel connections wait side by side.
 --per-ip N refuses more than N connections from one address with "421". --drop-after N greets
 every session after the first N and hangs up at once. --log FILE appends every command line
-received to FILE. Prints "READY <port>".
+received (a password as "PASS ****"), one a line. Prints "READY <port>".
 """
 import argparse
 import itertools
@@ -47,8 +47,8 @@ class StartDirHandler(FTPHandler):
 
     def pre_process_command(self, line, cmd, arg):
         if self.command_log:
-            with open(self.command_log, "a") as log:
-                log.write(line + "\n")
+            with open(self.command_log, "a", encoding="utf-8", errors="replace") as log:
+                log.write(("PASS ****" if cmd == "PASS" else line) + "\n")
         return FTPHandler.pre_process_command(self, line, cmd, arg)
 
     def handle(self):
@@ -125,7 +125,7 @@ def main():
     parser.add_argument("--delay", type=int, default=0, metavar="MS")
     parser.add_argument("--per-ip", type=int, default=0, metavar="N")
     parser.add_argument("--drop-after", type=int, default=0, metavar="N")
-    parser.add_argument("--log")
+    parser.add_argument("--log", metavar="FILE")
     args = parser.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
 

@@ -4,7 +4,8 @@
 vsftpd must start as root: only then does it lock anonymous users into the tree
 (chroot). Its configuration is written here with a free port and a free passive
 port range; start-up errors come back on its file descriptor 0, which is one end
-of a socket pair read here. Prints "READY <port>" once vsftpd greets.
+of a socket pair read here. --log FILE has vsftpd write every command it receives
+there. Prints "READY <port>" once vsftpd greets.
 """
 import argparse
 import os
@@ -49,8 +50,15 @@ def free_port_range(avoid):
     sys.exit("no free passive port range")
 
 
-def config(root, port, pasv_low, pasv_high):
-    return "\n".join([
+def log_config(log):
+    if not log:
+        return ["xferlog_enable=NO"]
+    return ["xferlog_enable=YES", "xferlog_std_format=NO", "log_ftp_protocol=YES",
+            "vsftpd_log_file=%s" % log]
+
+
+def config(root, port, pasv_low, pasv_high, log):
+    return "\n".join(log_config(log) + [
         "listen=YES", "listen_ipv6=NO", "listen_address=127.0.0.1",
         "listen_port=%d" % port, "background=NO",
         "anonymous_enable=YES", "anon_root=%s" % root, "no_anon_password=NO",
@@ -61,7 +69,7 @@ def config(root, port, pasv_low, pasv_high):
         "connect_from_port_20=NO", "port_enable=NO",
         "secure_chroot_dir=%s" % SECURE_CHROOT_DIR,
         "seccomp_sandbox=NO", "isolate=NO", "isolate_network=NO",
-        "xferlog_enable=NO", "syslog_enable=NO", "use_localtime=YES",
+        "syslog_enable=NO", "use_localtime=YES",
         "max_clients=50", "max_per_ip=50", "idle_session_timeout=120",
         "ftpd_banner=vsftpd test server ready.", "",
     ])
@@ -86,12 +94,12 @@ def wait_for_greeting(port, child, errors, deadline):
     return message or "no greeting"
 
 
-def start(root, conf_name, running):
+def start(root, conf_name, running, log):
     """Starts vsftpd on free ports; (child, port) once it greets, or the error."""
     port = free_port()
     pasv_low, pasv_high = free_port_range(port)
     with open(conf_name, "w") as conf:
-        conf.write(config(root, port, pasv_low, pasv_high))
+        conf.write(config(root, port, pasv_low, pasv_high, log))
     errors, child_end = socket.socketpair()
     child = subprocess.Popen([VSFTPD, conf_name], stdin=child_end, stdout=subprocess.DEVNULL)
     child_end.close()
@@ -108,6 +116,7 @@ def start(root, conf_name, running):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
+    parser.add_argument("--log", metavar="FILE")
     args = parser.parse_args()
     root = os.path.realpath(args.root)
     if root == "/":
@@ -131,7 +140,7 @@ def main():
     child, problem = None, ""
     # A port found free may be taken before vsftpd binds it: try again then.
     for _ in range(3):
-        child, port_or_problem = start(root, conf.name, running)
+        child, port_or_problem = start(root, conf.name, running, args.log)
         if child or stopping:
             break
         problem = port_or_problem

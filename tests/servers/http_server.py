@@ -26,6 +26,7 @@ Generated routes:
                           "Retry-After: <s>" when given), every later one n bytes of the pattern
   /endless                a page that never ends (chunked, as fast as it is read)
   /requests               how many requests came before this one (this route not counted)
+  /answers                "STATUS PATH" of every answer but to these counting routes, one a line
   /connections            how many connections brought a request other than to these two routes
   /open-connections       how many of those are still open
   /compressed/<kind>/<path>  the file at <path> under --root, as text/html with a
@@ -121,6 +122,14 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     ranges = []  # the Range header of each /ranged/ request, "-" for none
     ranged_seen = set()  # addresses already answered once without a Range
     failed = {}  # /failing/ address -> how many times it has failed
+    answers = []  # "STATUS PATH" of each answer outside the counting routes
+    COUNTING = ("/requests", "/connections", "/open-connections", "/ranges", "/answers")
+
+    def send_response(self, code, message=None):
+        if not self.path.startswith(self.COUNTING):
+            with Handler.requests_lock:
+                Handler.answers.append("%d %s" % (code, self.path))
+        super().send_response(code, message)
 
     def do_GET(self):
         if self.next_request == "drop":
@@ -137,6 +146,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if parts[0] in counters:
             with Handler.requests_lock:
                 self.text(str(getattr(Handler, counters[parts[0]])).encode())
+            return
+        if parts[0] == "answers":
+            with Handler.requests_lock:
+                self.text("".join(a + "\n" for a in Handler.answers).encode())
             return
         if parts[0] == "ranges":
             with Handler.requests_lock:

@@ -52,14 +52,16 @@ bool FtpTestServer::StartPyftpdlib(const QString& root, QString* error,
                      error);
 }
 
+QString FtpTestServer::CommandLog() const {
+  return scratch_.filePath(QStringLiteral("commands.log"));
+}
+
 QStringList FtpTestServer::PyftpdlibOptions() const {
-  QStringList options;
+  QStringList options{QStringLiteral("--log"), CommandLog()};
   for (const QString& dir : refused_) options << QStringLiteral("--refuse") << dir;
   if (delay_ms_ > 0) options << QStringLiteral("--delay") << QString::number(delay_ms_);
   if (per_address_ > 0) options << QStringLiteral("--per-ip") << QString::number(per_address_);
   if (drop_after_ > 0) options << QStringLiteral("--drop-after") << QString::number(drop_after_);
-  if (scratch_.isValid())
-    options << QStringLiteral("--log") << scratch_.filePath(QStringLiteral("commands.log"));
   return options + options_;
 }
 
@@ -72,7 +74,8 @@ bool FtpTestServer::StartPyftpdlibOnIpv6(const QString& root, QString* error) {
 
 bool FtpTestServer::StartVsftpd(const QString& root, QString* error) {
   MakeReadableNotWritable(root);
-  return StartScript(QStringLiteral("ftp_vsftpd_server.py"), {QStringLiteral("--root"), root},
+  return StartScript(QStringLiteral("ftp_vsftpd_server.py"),
+                     {QStringLiteral("--root"), root, QStringLiteral("--log"), CommandLog()},
                      error);
 }
 
@@ -118,14 +121,25 @@ bool FtpTestServer::StartScripted(const QByteArray& script_json, QString* error)
   script.close();
   return StartScript(QStringLiteral("ftp_script_server.py"),
                      {QStringLiteral("--script"), script_path, QStringLiteral("--log"),
-                      scratch_.filePath(QStringLiteral("commands.log"))},
+                      CommandLog()},
                      error);
 }
 
 QStringList FtpTestServer::ReceivedCommands() const {
-  QFile log(scratch_.filePath(QStringLiteral("commands.log")));
+  QFile log(CommandLog());
   if (!log.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QStringList commands;
+  // vsftpd's lines: ... FTP command: Client "127.0.0.1", "RETR a.bin"
+  static const QString kVsftpdMark = QStringLiteral("FTP command: Client \"");
+  for (const QString& line : QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+    if (!line.contains(kVsftpdMark)) {
+      commands << line;
+      continue;
+    }
+    const qsizetype start = line.indexOf(QStringLiteral("\", \"")) + 4;
+    if (start >= 4 && line.endsWith(u'"')) commands << line.mid(start, line.size() - start - 1);
+  }
+  return commands;
 }
 
 }  // namespace kelvane::testing

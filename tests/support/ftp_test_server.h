@@ -59,7 +59,7 @@ class FtpTestServer {
   void Stop() { process_.Stop(); }
   quint16 Port() const { return process_.Port(); }
   static QString Host() { return QStringLiteral("127.0.0.1"); }
-  // The command lines a scripted or pyftpdlib server has received so far.
+  // The command lines a scripted, pyftpdlib or vsftpd server has received so far.
   QStringList ReceivedCommands() const;
 
  private:
@@ -67,6 +67,7 @@ class FtpTestServer {
 
   ServerProcess process_;
   QStringList PyftpdlibOptions() const;
+  QString CommandLog() const;
 
   QStringList refused_;
   QStringList options_;

@@ -1,5 +1,6 @@
 #include "app/cli/cli_options.h"
 
+#include "core/run/existing_files.h"
 #include "core/run/settings_keys.h"
 
 namespace kelvane {
@@ -13,6 +14,7 @@ QString* ValueSlot(CliOptions& options, const QString& name) {
   if (name == QLatin1String("--email")) return &options.email;
   if (name == QLatin1String("--proxy")) return &options.proxy;
   if (name == QLatin1String("--export")) return &options.export_file;
+  if (name == QLatin1String("--existing")) return &options.existing;
   return nullptr;
 }
 
@@ -75,6 +77,12 @@ std::optional<QString> CheckCommand(const CliOptions& options) {
     return QStringLiteral("--tree goes with get only");
   if (options.retries >= 0 && command != QLatin1String("get"))
     return QStringLiteral("--retries goes with get only");
+  if (!options.existing.isEmpty()) {
+    if (command != QLatin1String("get")) return QStringLiteral("--existing goes with get only");
+    if (!ExistingFilesFromText(options.existing))
+      return QStringLiteral("--existing wants keep, skip or newer, got \"%1\"")
+          .arg(options.existing);
+  }
   if (!options.proxy.isEmpty() && !ProxyValid(options.proxy))
     return QStringLiteral("--proxy wants HOST:PORT, got \"%1\"").arg(options.proxy);
   return std::nullopt;
@@ -161,6 +169,11 @@ QString CliUsage() {
       "  --retries N       get: try a file again up to N times when the connection drops,\n"
       "                    times out or the server is busy, waiting 1 s, 2 s, 4 s...; 0 to\n"
       "                    10, 0 never (default: the program's setting, 3)\n"
+      "  --existing WHAT   get: when a file of the name is already stored, keep both (the\n"
+      "                    new one as NAME_copyN), skip the item when the stored file has\n"
+      "                    the server's size and time, or replace it when the server's\n"
+      "                    copy is newer: keep, skip or newer (default: the program's\n"
+      "                    setting, keep)\n"
       "  --quiet, -q       no progress and no messages on standard error but errors\n"
       "  --help, -h        this text\n"
       "  --version         the program's version\n"

@@ -16,6 +16,7 @@ struct CliOptions {
   QString email;
   QString proxy;  // HOST:PORT
   QString export_file;
+  QString existing;  // "keep", "skip" or "newer" (else the program's setting)
   int connections = 0;  // 0: the program's setting
   int retries = -1;     // -1: the program's setting
   bool sizes = false;

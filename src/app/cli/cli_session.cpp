@@ -74,6 +74,12 @@ void CliSession::ConnectProgress() {
                    [progress] { progress->ShowStatus(); });
 }
 
+void CliSession::Note(const QString& text) {
+  if (options_.quiet) return;
+  progress_->ClearLine();
+  std::fprintf(stderr, "kelvane-cli: %s\n", text.toLocal8Bit().constData());
+}
+
 void CliSession::Report(const QString& text) {
   progress_->ClearLine();
   std::fprintf(stderr, "kelvane-cli: %s\n", MessageText(text).toLocal8Bit().constData());
@@ -97,6 +103,8 @@ bool CliSession::Prepare() {
   if (!options_.email.isEmpty()) settings_.email = options_.email;
   if (options_.tree) settings_.keep_site_folders = true;
   if (options_.retries >= 0) settings_.retries = options_.retries;
+  if (const auto existing = ExistingFilesFromText(options_.existing))
+    settings_.existing_files = *existing;
   if (!options_.proxy.isEmpty()) {
     const qsizetype colon = options_.proxy.lastIndexOf(u':');
     settings_.proxy_host = options_.proxy.left(colon);
@@ -256,13 +264,18 @@ void CliSession::Get() {
   get_all_done_ = true;
   // One line per item as it ends; the command ends with the batch.
   QObject::connect(&queue, &RetrievalQueue::ItemEnded, &shell_,
-                   [this](int, const QString& address, const OperationResult& result) {
+                   [this, &queue](int index, const QString& address,
+                                  const OperationResult& result) {
+                     if (queue.WasSkipped(index)) return Note(result.item + kSkippedStored);
                      if (!result.IsStopped()) get_all_done_ &= ReportRetrieval(address, result);
                    });
-  QObject::connect(&queue, &RetrievalQueue::Finished, &shell_, [this](const OperationResult&) {
-    progress_->ClearLine();
-    End(get_all_done_ ? kExitDone : kExitFailed);
-  });
+  QObject::connect(&queue, &RetrievalQueue::Finished, &shell_,
+                   [this, &queue](const OperationResult& result) {
+                     progress_->ClearLine();
+                     if (!result.IsStopped() && BatchSummaryWanted(queue.Counts()))
+                       Note(BatchSummaryText(queue.Counts()));
+                     End(get_all_done_ ? kExitDone : kExitFailed);
+                   });
   QObject::connect(&engine_->parallel, &ParallelRetrieval::ItemResumed, &shell_,
                    [this](int, const QString& name, qint64 offset) {
                      Report(name + QStringLiteral(": ") + kResumedAt + ByteCountText(offset));

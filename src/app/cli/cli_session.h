@@ -59,6 +59,8 @@ class CliSession {
   void ConnectProgress();
   int StoppedOr(int status) const;
   bool ReportRetrieval(const QString& address, const OperationResult& result);
+  // A word on standard error that --quiet leaves out.
+  void Note(const QString& text);
   void Report(const QString& text);
 
   CliOptions options_;

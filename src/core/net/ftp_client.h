@@ -141,6 +141,10 @@ class FtpClient : public QObject {
   // -1 when there is none (LastReplyText says why).
   virtual void AskFileSize(const QString& path) = 0;
   virtual qint64 LastFileSize() const = 0;
+  // Sends MDTM; FileTimeReply follows, and LastFileTime then holds the
+  // server's time (UTC), invalid when there is none (LastReplyText says why).
+  virtual void AskFileTime(const QString& path) { Q_UNUSED(path); }
+  virtual QDateTime LastFileTime() const { return {}; }
   virtual void GoToParentDirectory() = 0;
   virtual void AskCurrentDirectory() = 0;
 
@@ -168,6 +172,7 @@ class FtpClient : public QObject {
   void TransferTypeCompleted();
   void DirectoryReply();
   void FileSizeReply();
+  void FileTimeReply();
   // Busy() has just turned false: the command under way (or the connection)
   // has ended and its events have gone out, so the next command may follow.
   // A command that ends without an event of its own (CDUP, FEAT) ends here.

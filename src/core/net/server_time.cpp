@@ -1,11 +1,11 @@
 #include "core/net/server_time.h"
 
-#include <algorithm>
-#include <limits>
-
+#include <QLocale>
 #include <QRegularExpression>
 #include <QString>
 #include <QTimeZone>
+#include <algorithm>
+#include <limits>
 
 namespace kelvane {
 namespace {
@@ -102,6 +102,12 @@ std::optional<int> RetryAfterSeconds(QByteArrayView text, const QDateTime& now) 
   const std::optional<QDateTime> when = HttpServerTime(value, now);
   if (!when) return std::nullopt;
   return int(qBound<qint64>(0, now.secsTo(*when), qint64(std::numeric_limits<int>::max())));
+}
+
+QByteArray HttpDateText(const QDateTime& time) {
+  return QLocale::c()
+      .toString(time.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+      .toLatin1();
 }
 
 }  // namespace kelvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QStringView>
@@ -15,6 +16,9 @@ namespace kelvane {
 // HTTP Last-Modified: "Sun, 06 Nov 1994 08:49:37 GMT", and the two older
 // forms "Sunday, 06-Nov-94 08:49:37 GMT" and "Sun Nov  6 08:49:37 1994".
 std::optional<QDateTime> HttpServerTime(QByteArrayView text, const QDateTime& now);
+
+// `time` as an HTTP date ("Sun, 06 Nov 1994 08:49:37 GMT"), for If-Modified-Since.
+QByteArray HttpDateText(const QDateTime& time);
 
 // FTP MDTM reply text or MLSD "modify" fact: "YYYYMMDDHHMMSS[.sss]", in UTC.
 std::optional<QDateTime> FtpServerTime(QStringView text, const QDateTime& now);

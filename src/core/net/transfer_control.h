@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "core/net/transfer_failure.h"
+#include "core/net/stored_copy.h"
 
 namespace kelvane {
 
@@ -38,6 +39,19 @@ class TransferControl : public QObject {
   // Progress reports the count as data arrives. Several controls may stream
   // at once, one transfer each.
   virtual void StartToFile(const QUrl& url, const QString& path) = 0;
+  // As StartToFile, for an address whose document may be the one `stored`
+  // describes: the body is asked for only if the server's copy changed since
+  // the stored one's time (one conditional request, no HEAD before it), and
+  // FileUnchanged ends the transfer instead of FileFinished when the server's
+  // answer says the stored file is its copy; nothing is then kept at `path`.
+  virtual void StartToFileIfChanged(const QUrl& url, const QString& path,
+                                    const StoredCopy& stored) {
+    Q_UNUSED(stored);
+    StartToFile(url, path);
+  }
+  // The size and time the server gave with the last file's answer; unknown
+  // facts are -1 and an invalid time.
+  virtual CopyFacts ServerFacts() const { return {}; }
 
   // True while a request is open.
   virtual bool StillExecuting() const = 0;
@@ -64,6 +78,8 @@ class TransferControl : public QObject {
   // The end of a StartToFile: true when the whole body was stored, false on a
   // failure (LastError says why) or a Cancel.
   void FileFinished(bool stored);
+  // The end of a StartToFileIfChanged whose stored copy is the server's: no body was stored.
+  void FileUnchanged();
   // The end of a StartText: true when the whole document arrived (TakeText
   // has it), false on a failure (LastError says why) or a Cancel.
   void TextFinished(bool complete);

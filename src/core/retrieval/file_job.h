@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include "core/net/transfer_failure.h"
+#include "core/net/stored_copy.h"
 #include "core/run/operation_result.h"
 
 namespace kelvane {
@@ -31,6 +32,10 @@ class FileJob : public QObject {
   void Phase(const QString& text);
   // The item continues a file an earlier retrieval left, from byte `offset`.
   void Resumed(qint64 offset);
+  // The server's copy has been measured against the file stored under the
+  // wanted name: with Skip, the Done that follows stored nothing; with
+  // Replace, the file it stores is to take the stored one's place.
+  void ExistingChosen(kelvane::ExistingChoice choice);
   // Done with the stored file's path, or Failed with why. `refused` marks an
   // FTP server that refused the session itself, so that the item may wait
   // for another.

@@ -5,6 +5,7 @@
 
 #include "core/net/ftp_client.h"
 #include "core/net/ftp_session_pool.h"
+#include "core/retrieval/ftp_server_facts.h"
 #include "core/retrieval/ftp_session_phases.h"
 #include "core/retrieval/retrieval_texts.h"
 #include "core/retrieval/retry_rule.h"
@@ -20,7 +21,10 @@ FtpFileJob::FtpFileJob(FtpSession& session, const QString& remote_path, const QS
       timeout_seconds_(timeout_seconds),
       listed_size_(listed_size) {}
 
-FtpFileJob::~FtpFileJob() { Unhook(); }
+FtpFileJob::~FtpFileJob() {
+  Unhook();
+  if (server_facts_) server_facts_.release()->deleteLater();
+}
 
 void FtpFileJob::Unhook() {
   for (const auto& hook : hooks_) QObject::disconnect(hook);
@@ -56,6 +60,7 @@ void FtpFileJob::Open() {
 
 void FtpFileJob::Get() {
   if (!running_) return;
+  if (stored_.Compared() && !checked_) return CheckServerCopy();
   getting_ = true;
   emit Phase(kRetrievingFile + QFileInfo(local_path_).fileName());
   error_number_ = 0;
@@ -74,6 +79,36 @@ QString FtpFileJob::RecordAddress() const {
   const FtpLogin& login = session_.Login();
   return QStringLiteral("ftp://%1@%2:%3%4")
       .arg(login.user, login.host, QString::number(login.port), remote_path_);
+}
+
+void FtpFileJob::CheckServerCopy() {
+  checked_ = true;
+  server_facts_ = std::make_unique<FtpServerFacts>(session_.Client(), remote_path_,
+                                                   CopyFacts{listed_size_, listed_time_});
+  connect(server_facts_.get(), &FtpServerFacts::Known, this, &FtpFileJob::OnServerFacts);
+  server_facts_->Start();
+}
+
+void FtpFileJob::OnServerFacts(const CopyFacts& facts) {
+  server_facts_.release()->deleteLater();  // inside its own signal
+  if (!running_) return;
+  // A reused session the server had closed answers nothing: it is opened
+  // once more and asked again.
+  if (!session_.Ready() && !reopened_) {
+    reopened_ = true;
+    checked_ = false;
+    return Open();
+  }
+  const ExistingChoice choice = ChooseForStored(stored_, facts);
+  emit ExistingChosen(choice);
+  if (choice == ExistingChoice::Skip) {
+    session_.MarkUsed();
+    return End(true, QString(), false);
+  }
+  // What was learnt is not asked again before RETR.
+  listed_size_ = facts.size;
+  if (facts.modified.isValid()) listed_time_ = facts.modified;
+  Get();
 }
 
 void FtpFileJob::Stop() {

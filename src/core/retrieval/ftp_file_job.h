@@ -3,11 +3,13 @@
 #include <QDateTime>
 #include <QList>
 #include <QMetaObject>
+#include <memory>
 
 #include "core/retrieval/file_job.h"
 
 namespace kelvane {
 
+class FtpServerFacts;
 class FtpSession;
 struct FtpTransferData;
 
@@ -34,12 +36,19 @@ class FtpFileJob : public FileJob {
   // without asking MDTM.
   void SetListedTime(const QDateTime& time) { listed_time_ = time; }
 
+  // The file already stored under the wanted name: its size and time are
+  // measured against the server's (SIZE and MDTM) before RETR, which a
+  // Skip leaves out.
+  void SetStoredCopy(const StoredCopy& stored) { stored_ = stored; }
+
   void Start() override;
   void Stop() override;
 
  private:
   void Open();
   void Get();
+  void CheckServerCopy();
+  void OnServerFacts(const CopyFacts& facts);
   void OnData(const FtpTransferData& data);
   void OnError(int number, const QString& description);
   void OnOpenFailed(int number, const QString& reason, bool refused);
@@ -61,6 +70,9 @@ class FtpFileJob : public FileJob {
   QString error_text_;
   QList<QMetaObject::Connection> hooks_;
   QMetaObject::Connection phase_hook_;  // of the latest opening
+  StoredCopy stored_;
+  bool checked_ = false;  // the server's copy has been measured
+  std::unique_ptr<FtpServerFacts> server_facts_;
 };
 
 }  // namespace kelvane

@@ -10,10 +10,13 @@ HttpFileJob::HttpFileJob(TransferControl& transfer, const QUrl& url, const QStri
                          QObject* parent)
     : FileJob(parent), transfer_(transfer), url_(url), path_(path) {}
 
-HttpFileJob::~HttpFileJob() {
+HttpFileJob::~HttpFileJob() { Unhook(); }
+
+void HttpFileJob::Unhook() {
   QObject::disconnect(progress_);
   QObject::disconnect(finished_);
   QObject::disconnect(resumed_);
+  QObject::disconnect(unchanged_);
 }
 
 void HttpFileJob::Start() {
@@ -28,23 +31,25 @@ void HttpFileJob::Start() {
   resumed_ = connect(&transfer_, &TransferControl::Resumed, this, &FileJob::Resumed);
   finished_ = connect(&transfer_, &TransferControl::FileFinished, this,
                       &HttpFileJob::OnFileFinished);
-  transfer_.StartToFile(url_, path_);
+  unchanged_ = connect(&transfer_, &TransferControl::FileUnchanged, this,
+                       &HttpFileJob::OnFileUnchanged);
+  if (stored_.Compared()) {
+    transfer_.StartToFileIfChanged(url_, path_, stored_);
+  } else {
+    transfer_.StartToFile(url_, path_);
+  }
 }
 
 void HttpFileJob::Stop() {
   running_ = false;
-  QObject::disconnect(progress_);
-  QObject::disconnect(finished_);
-  QObject::disconnect(resumed_);
+  Unhook();
   if (transfer_.StillExecuting()) transfer_.Cancel();
 }
 
 void HttpFileJob::OnFileFinished(bool stored) {
   if (!running_) return;
   running_ = false;
-  QObject::disconnect(progress_);
-  QObject::disconnect(finished_);
-  QObject::disconnect(resumed_);
+  Unhook();
   // A connection that closed early can pass for a complete body: the size the
   // server announced decides.
   QString reason;
@@ -57,9 +62,22 @@ void HttpFileJob::OnFileFinished(bool stored) {
     failure_ = TransferFailure{TransferFailure::Kind::kDropped};
     QFile::remove(path_);  // ours: it was just given its name
   }
+  // A body was stored: it is kept, next to the stored file or in its place.
+  if (reason.isEmpty() && stored_.Compared()) {
+    const ExistingChoice choice = ChooseForStored(stored_, transfer_.ServerFacts());
+    emit ExistingChosen(choice == ExistingChoice::Replace ? choice : ExistingChoice::KeepBoth);
+  }
   emit Finished(reason.isEmpty() ? OperationResult::Done(path_)
                                  : OperationResult::Failure(url_.toString(), reason),
                 false);
+}
+
+void HttpFileJob::OnFileUnchanged() {
+  if (!running_) return;
+  running_ = false;
+  Unhook();
+  emit ExistingChosen(ExistingChoice::Skip);
+  emit Finished(OperationResult::Done(path_), false);
 }
 
 }  // namespace kelvane

@@ -18,11 +18,17 @@ class HttpFileJob : public FileJob {
               QObject* parent = nullptr);
   ~HttpFileJob() override;
 
+  // The file already stored under the wanted name: the server is asked for
+  // the body only when its copy changed since.
+  void SetStoredCopy(const StoredCopy& stored) { stored_ = stored; }
+
   void Start() override;
   void Stop() override;
 
  private:
   void OnFileFinished(bool stored);
+  void OnFileUnchanged();
+  void Unhook();
 
   TransferControl& transfer_;
   QUrl url_;
@@ -33,6 +39,8 @@ class HttpFileJob : public FileJob {
   QMetaObject::Connection progress_;
   QMetaObject::Connection finished_;
   QMetaObject::Connection resumed_;
+  QMetaObject::Connection unchanged_;
+  StoredCopy stored_;
 };
 
 }  // namespace kelvane

@@ -16,6 +16,7 @@
 #include "core/retrieval/local_file_job.h"
 #include "core/retrieval/mailto_file_job.h"
 #include "core/retrieval/path_taken.h"
+#include "core/retrieval/replace_file.h"
 #include "core/retrieval/retrieval_progress.h"
 #include "core/retrieval/retrieval_texts.h"
 #include "core/retrieval/retry_rule.h"
@@ -61,6 +62,7 @@ void ParallelRetrieval::Begin() {
   destination_ = parts_.settings.destination;
   keep_site_folders_ = parts_.settings.keep_site_folders;
   retries_ = qBound(0, parts_.settings.retries, kMostRetries);
+  existing_ = parts_.settings.existing_files;
   count_ = int(items_.size());
   ended_ = 0;
   failed_ = 0;
@@ -188,10 +190,13 @@ bool ParallelRetrieval::StartWeb(const Pending& item) {
     Report(item.index, OperationResult::Failure(address, problem));
     return true;
   }
-  const QString name =
-      item.name.isEmpty() ? ReserveName(*folder + LocalName(address)) : item.name;
+  const QString wanted = *folder + LocalName(address);
+  const StoredCopy stored = StoredCopyFor(wanted);
+  const QString name = item.name.isEmpty() ? ReserveName(wanted) : item.name;
   TransferControl* transfer = FreeTransfer();
-  Launch(item, name, std::make_unique<HttpFileJob>(*transfer, url, destination_ + name), transfer);
+  auto job = std::make_unique<HttpFileJob>(*transfer, url, destination_ + name);
+  job->SetStoredCopy(stored);
+  Launch(item, name, std::move(job), transfer, nullptr, wanted);
   return true;
 }
 
@@ -208,21 +213,54 @@ bool ParallelRetrieval::StartFtp(const Pending& item) {
     Report(item.index, OperationResult::Failure(item.item.address, problem));
     return true;
   }
+  const QString wanted = *folder + LocalName(item.item.address);
+  StoredCopy stored = StoredCopyFor(wanted);
+  // A listing that gave the size and time spares the session the questions.
+  ExistingChoice choice = ExistingChoice::KeepBoth;
+  if (stored.Compared() && item.item.listed_time.isValid()) {
+    choice = ChooseForStored(stored, CopyFacts{item.item.listed_size, item.item.listed_time});
+    if (choice == ExistingChoice::Skip) {
+      ReportSkipped(item.index, wanted);
+      return true;
+    }
+    stored = StoredCopy();
+  }
   FtpSession* session = parts_.ftp_sessions.Borrow(ftp->login);
   if (session == nullptr) return false;
-  const QString name =
-      item.name.isEmpty() ? ReserveName(*folder + LocalName(item.item.address)) : item.name;
+  const QString name = item.name.isEmpty() ? ReserveName(wanted) : item.name;
   auto job = std::make_unique<FtpFileJob>(*session, ftp->remote_path, destination_ + name,
                                           timeout_seconds_, item.item.listed_size);
   job->SetPercentageShown(progress_seen_ && OneFileAtATime());
   job->SetListedTime(item.item.listed_time);
-  Launch(item, name, std::move(job), nullptr, session);
+  job->SetStoredCopy(stored);
+  Launch(item, name, std::move(job), nullptr, session, wanted, choice);
   return true;
+}
+
+StoredCopy ParallelRetrieval::StoredCopyFor(const QString& wanted) const {
+  // A name another item of the batch holds is that item's, not a stored file.
+  if (existing_ == ExistingFiles::KeepBoth || reserved_.contains(wanted)) return StoredCopy();
+  const std::optional<CopyFacts> facts = StoredFacts(destination_ + wanted);
+  if (!facts) return StoredCopy();
+  return StoredCopy{existing_, *facts};
+}
+
+void ParallelRetrieval::ReportSkipped(int index, const QString& name) {
+  emit ItemSkipped(index, name);
+  Report(index, OperationResult::Done(name));
+}
+
+OperationResult ParallelRetrieval::ReplaceStored(const ActiveItem& item) {
+  const QString reason = ReplaceFile(destination_ + item.name, destination_ + item.wanted);
+  if (reason.isEmpty()) return OperationResult::Done(item.wanted);
+  return OperationResult::Failure(
+      item.address, QStringLiteral("the new copy stays as %1: %2").arg(item.name, reason));
 }
 
 void ParallelRetrieval::Launch(const Pending& pending, const QString& name,
                                std::unique_ptr<FileJob> job, TransferControl* transfer,
-                               FtpSession* session) {
+                               FtpSession* session, const QString& wanted,
+                               ExistingChoice choice) {
   auto running = std::make_unique<ActiveItem>();
   running->index = pending.index;
   running->address = pending.item.address;
@@ -231,6 +269,8 @@ void ParallelRetrieval::Launch(const Pending& pending, const QString& name,
   running->transfer = transfer;
   running->session = session;
   running->failed_tries = pending.failed_tries;
+  running->wanted = wanted;
+  running->choice = choice;
   ActiveItem* item = running.get();
   FileJob* file_job = item->job.get();
   connect(file_job, &FileJob::Progress, this, [this, item](qint64 done, qint64 total) {
@@ -246,6 +286,8 @@ void ParallelRetrieval::Launch(const Pending& pending, const QString& name,
     parts_.status.SetStatus(1, kResumedAt + ByteCountText(offset));
     emit ItemResumed(item->index, item->name, offset);
   });
+  connect(file_job, &FileJob::ExistingChosen, this,
+          [item](ExistingChoice choice) { item->choice = choice; });
   connect(file_job, &FileJob::Finished, this,
           [this, item](const OperationResult& result, bool refused) {
             OnJobFinished(item, result, refused);
@@ -285,11 +327,16 @@ void ParallelRetrieval::OnJobFinished(ActiveItem* item, const OperationResult& r
     reserved_.remove(ended->name);
     pending_.prepend(
         Pending{ended->index, items_.value(ended->index), QString(), ended->failed_tries});
+  } else if (result.IsDone() && ended->choice == ExistingChoice::Skip) {
+    reserved_.remove(ended->name);
+    ReportSkipped(ended->index, ended->wanted);
   } else if (result.IsDone()) {
     reserved_.remove(ended->name);
     bytes_ended_ += ended->done;
     bytes_fetched_ended_ += ended->Fetched();
-    Report(ended->index, OperationResult::Done(ended->name));
+    Report(ended->index, ended->choice == ExistingChoice::Replace
+                             ? ReplaceStored(*ended)
+                             : OperationResult::Done(ended->name));
   } else if (!RetryLater(*ended, failure, result.reason)) {
     reserved_.remove(ended->name);
     Report(ended->index, OperationResult::Failure(ended->address, result.reason));

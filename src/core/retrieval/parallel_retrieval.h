@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/net/transfer_failure.h"
+#include "core/net/stored_copy.h"
 #include "core/run/operation.h"
 
 namespace kelvane {
@@ -94,6 +95,9 @@ class ParallelRetrieval : public Operation {
   // The item at `index`, begun under `name`, failed with `reason` and is
   // tried again in `seconds`.
   void ItemRetrying(int index, const QString& name, int seconds, const QString& reason);
+  // The item at `index` needed nothing: the file stored as `name` is the
+  // server's copy. Its ItemEnded (done, with `name`) follows.
+  void ItemSkipped(int index, const QString& name);
 
  protected:
   void Begin() override;
@@ -111,6 +115,9 @@ class ParallelRetrieval : public Operation {
     qint64 total = 0;
     qint64 resumed_from = 0;  // bytes an earlier retrieval left, counted in `done`
     int failed_tries = 0;     // of this item in this batch, before this try
+    // The file stored under the wanted name, and what becomes of it.
+    QString wanted;
+    ExistingChoice choice = ExistingChoice::KeepBoth;
     QElapsedTimer clock;
     // The bytes this retrieval brought, which its speed is figured from.
     qint64 Fetched() const { return done - resumed_from; }
@@ -136,7 +143,9 @@ class ParallelRetrieval : public Operation {
   bool StartWeb(const Pending& item);
   bool StartFtp(const Pending& item);
   void Launch(const Pending& item, const QString& name, std::unique_ptr<FileJob> job,
-              TransferControl* transfer = nullptr, FtpSession* session = nullptr);
+              TransferControl* transfer = nullptr, FtpSession* session = nullptr,
+              const QString& wanted = QString(),
+              ExistingChoice choice = ExistingChoice::KeepBoth);
   // `wanted`, or the next copy name free in the destination and in the batch;
   // with `part_taken_too`, "name.part" must be free as well. A name in a
   // folder ("site/pics/a.gif") counts up in its file name only.
@@ -145,6 +154,14 @@ class ParallelRetrieval : public Operation {
   // inside the destination when the site's folders are kept; empty when they
   // are not; nullopt, with why, when they cannot be made.
   std::optional<QString> MakeSiteFolder(const QString& address, QString* problem) const;
+  // The file stored under `wanted`, when the setting wants the server's copy
+  // measured against it; a copy that is not compared otherwise.
+  StoredCopy StoredCopyFor(const QString& wanted) const;
+  // An item whose stored file the listing shows to be the server's copy.
+  void ReportSkipped(int index, const QString& name);
+  // The item's file, complete under its copy name, takes the stored one's
+  // place; the result names the file the item now lies in.
+  OperationResult ReplaceStored(const ActiveItem& item);
   TransferControl* FreeTransfer();
   void OnJobFinished(ActiveItem* item, const OperationResult& result, bool refused);
   // True when the failed item is to be tried again: it then waits, keeping its name.
@@ -172,6 +189,7 @@ class ParallelRetrieval : public Operation {
   QList<RetrievalItem> items_;
   QString destination_;
   bool keep_site_folders_ = false;
+  ExistingFiles existing_ = ExistingFiles::KeepBoth;
   QList<Pending> pending_;
   std::vector<std::unique_ptr<ActiveItem>> running_;
   std::vector<std::unique_ptr<TransferControl>> transfers_;

@@ -16,6 +16,10 @@ RetrievalQueue::RetrievalQueue(const Parts& parts, QObject* parent)
   connect(&batch, &ParallelRetrieval::ItemStarted, this,
           [this](int index, const QString&) { OnItemStarted(index); });
   connect(&batch, &ParallelRetrieval::ItemEnded, this, &RetrievalQueue::OnItemEnded);
+  connect(&batch, &ParallelRetrieval::ItemResumed, this,
+          [this](int index, const QString&, qint64) { resumed_.insert(index); });
+  connect(&batch, &ParallelRetrieval::ItemSkipped, this,
+          [this](int index, const QString&) { skipped_.insert(index); });
   connect(&batch, &ParallelRetrieval::Finished, this, &RetrievalQueue::OnFinished);
 }
 
@@ -57,12 +61,29 @@ void RetrievalQueue::RetrieveManually() {
 
 bool RetrievalQueue::Retrieve(const QList<RetrievalItem>& items) { return Start(items, {}); }
 
+bool RetrievalQueue::RetryFailed() {
+  if (Running() || failed_items_.isEmpty()) return false;
+  const RowList& rows = parts_.workspace.elements_list;
+  QList<int> item_rows;
+  for (int i = 0; i < failed_rows_.size(); ++i) {
+    const int row = failed_rows_[i];
+    if (row < 0 || row >= rows.Count() || rows.Text(row) != failed_items_[i].address) {
+      item_rows.clear();  // the list changed since: the items go by their addresses
+      break;
+    }
+    item_rows << row;
+  }
+  return Start(failed_items_, item_rows);
+}
+
 bool RetrievalQueue::Start(const QList<RetrievalItem>& items, const QList<int>& rows) {
   if (Running()) return false;
   items_ = items;
   rows_ = rows;
-  retrieved_ = 0;
-  failed_ = 0;
+  counts_ = BatchCounts();
+  resumed_.clear();
+  skipped_.clear();
+  failed_indexes_.clear();
   last_failure_.clear();
   ParallelRetrieval& batch = parts_.batch;
   batch.SetItems(items);
@@ -80,13 +101,14 @@ void RetrievalQueue::OnItemStarted(int index) {
 
 void RetrievalQueue::OnItemEnded(int index, const OperationResult& result) {
   const QString address = items_.value(index).address;
-  if (result.IsDone()) {
-    ++retrieved_;
+  CountEnded(index, result);
+  if (result.IsDone() && skipped_.contains(index)) {
+    parts_.status.SetStatus(1, kDone);
+  } else if (result.IsDone()) {
     parts_.preview.ShowRetrieved(parts_.settings.destination + result.item);
     ListRetrieved(result.item);
     parts_.status.SetStatus(1, kDone);
   } else if (result.IsFailed()) {
-    ++failed_;
     last_failure_ = RetrievalFailureText(address, result.reason);
     parts_.status.SetFailure(last_failure_);
     // A failed row stays selected, so that the user sees which and can try again.
@@ -95,12 +117,38 @@ void RetrievalQueue::OnItemEnded(int index, const OperationResult& result) {
   emit ItemEnded(index, address, result);
 }
 
+void RetrievalQueue::CountEnded(int index, const OperationResult& result) {
+  if (result.IsFailed()) {
+    ++counts_.failed;
+    failed_indexes_ << index;
+  } else if (result.IsDone() && skipped_.contains(index)) {
+    ++counts_.skipped;
+  } else if (result.IsDone()) {
+    ++counts_.retrieved;
+    if (resumed_.contains(index)) ++counts_.resumed;
+  }
+}
+
+// The failed items of the batch that ended are the ones Retry failed takes.
+void RetrievalQueue::KeepFailed() {
+  const bool had_failed = HasFailed();
+  failed_items_.clear();
+  failed_rows_.clear();
+  for (const int index : failed_indexes_) {
+    failed_items_ << items_.value(index);
+    if (index < rows_.size()) failed_rows_ << rows_[index];
+  }
+  if (failed_rows_.size() != failed_items_.size()) failed_rows_.clear();
+  if (HasFailed() != had_failed) emit HasFailedChanged(HasFailed());
+}
+
 void RetrievalQueue::OnFinished(const OperationResult& result) {
   parts_.status.SetStatus(2, QString());
+  KeepFailed();
   if (!result.IsStopped()) {
-    if (retrieved_ + failed_ > 1) {
+    if (BatchSummaryWanted(counts_)) {
       ShowBatchSummary();
-    } else if (retrieved_ == 1) {
+    } else if (counts_.retrieved == 1) {
       parts_.status.SetStatus(1, kDone);
     }
   }
@@ -112,8 +160,8 @@ void RetrievalQueue::OnFinished(const OperationResult& result) {
 }
 
 void RetrievalQueue::ShowBatchSummary() {
-  QString summary = kBatchSummary.arg(retrieved_).arg(failed_);
-  if (failed_ > 0) {
+  QString summary = BatchSummaryText(counts_);
+  if (counts_.failed > 0) {
     summary += kBatchFailedKept + last_failure_ + u')';
     parts_.status.SetFailure(summary);
   } else {

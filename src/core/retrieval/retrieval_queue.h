@@ -2,12 +2,14 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <optional>
 
 #include "core/ftpcrawl/listing_line.h"
 #include "core/retrieval/parallel_retrieval.h"
+#include "core/retrieval/batch_counts.h"
 #include "core/run/command_state.h"
 
 namespace kelvane {
@@ -46,8 +48,9 @@ class RetrievalQueue : public QObject {
   // Every selected row of the elements list, top to bottom, by its address
   // (the size a row shows is not part of it). Rows leave the selection as they
   // are taken; failed rows stay selected, and a stop leaves the rows not begun
-  // selected. A batch of several ends with "N retrieved, M failed" and the
-  // last failure's reason. False when nothing started.
+  // selected. A batch of several, or one with a skipped item, ends with
+  // "N retrieved (R resumed), S skipped, M failed" and the last failure's
+  // reason. False when nothing started.
   bool RetrieveSelected();
   // The row `row` alone (a double-click).
   bool RetrieveRow(int row);
@@ -55,7 +58,16 @@ class RetrievalQueue : public QObject {
   void RetrieveManually();
   // `items` as one batch (kelvane-cli); false while a batch runs.
   bool Retrieve(const QList<RetrievalItem>& items);
+  // The items that failed in the last batch, once more (their rows, when they
+  // still stand where they stood); false when none failed or a batch runs.
+  bool RetryFailed();
   bool Running() const { return parts_.batch.Running(); }
+  // Whether the last batch left failed items to retry.
+  bool HasFailed() const { return !failed_items_.isEmpty(); }
+  // How the items of the running or the last batch have ended so far.
+  const BatchCounts& Counts() const { return counts_; }
+  // Whether the item at `index` of the running or the last batch was skipped.
+  bool WasSkipped(int index) const { return skipped_.contains(index); }
 
   bool ElementsListEnabled() const { return elements_enabled_; }
   bool AddressBoxEnabled() const { return address_enabled_; }
@@ -67,6 +79,8 @@ class RetrievalQueue : public QObject {
   // The batch has ended, after its last ItemEnded and the status line.
   void Finished(const OperationResult& result);
   void ElementsListEnabledChanged(bool enabled);
+  // Whether there are failed items to retry has changed.
+  void HasFailedChanged(bool has_failed);
   void AddressBoxEnabledChanged(bool enabled);
 
  private:
@@ -78,6 +92,8 @@ class RetrievalQueue : public QObject {
   bool Start(const QList<RetrievalItem>& items, const QList<int>& rows);
   void OnItemStarted(int index);
   void OnItemEnded(int index, const OperationResult& result);
+  void CountEnded(int index, const OperationResult& result);
+  void KeepFailed();
   void OnFinished(const OperationResult& result);
   void ShowBatchSummary();
   void SetElementsEnabled(bool enabled);
@@ -89,8 +105,12 @@ class RetrievalQueue : public QObject {
   QList<RetrievalItem> items_;
   QList<int> rows_;
   std::optional<BusyScope> busy_;
-  int retrieved_ = 0;
-  int failed_ = 0;
+  BatchCounts counts_;
+  QSet<int> resumed_;  // items that continued an earlier file
+  QSet<int> skipped_;
+  QList<int> failed_indexes_;
+  QList<RetrievalItem> failed_items_;  // of the last batch that ended
+  QList<int> failed_rows_;             // their rows, when they were rows
   QString last_failure_;
   bool elements_enabled_ = true;
   bool address_enabled_ = true;

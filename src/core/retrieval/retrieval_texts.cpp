@@ -21,4 +21,15 @@ QString RetrievalFailureText(const QString& address, const QString& reason) {
   return kCannotRetrieve + address;
 }
 
+bool BatchSummaryWanted(const BatchCounts& counts) {
+  return counts.retrieved + counts.skipped + counts.failed > 1 || counts.skipped > 0;
+}
+
+QString BatchSummaryText(const BatchCounts& counts) {
+  QString text = QString::number(counts.retrieved) + QStringLiteral(" retrieved");
+  if (counts.resumed > 0) text += QStringLiteral(" (%1 resumed)").arg(counts.resumed);
+  if (counts.skipped > 0) text += QStringLiteral(", %1 skipped").arg(counts.skipped);
+  return text + QStringLiteral(", %1 failed").arg(counts.failed);
+}
+
 }  // namespace kelvane

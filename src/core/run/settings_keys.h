@@ -61,6 +61,10 @@ inline constexpr int kMostRetries = 10;
 // "1": a retrieved file goes under its site's folders (HOST[_PORT]/path/).
 inline constexpr QLatin1String kKeySiteFolders("SiteFolders");
 inline constexpr QLatin1String kDefaultSiteFolders("0");
+// What a retrieval does with a file of the wanted name already stored: "keep"
+// both, "skip" the server's copy, or replace it when the server's is "newer".
+inline constexpr QLatin1String kKeyExistingFiles("ExistingFiles");
+inline constexpr QLatin1String kDefaultExistingFiles("keep");
 // The largest page source that is read and scanned, MiB.
 inline constexpr QLatin1String kKeyPageLimit("PageLimit");
 inline constexpr QLatin1String kDefaultPageLimit("64");

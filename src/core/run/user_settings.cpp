@@ -25,6 +25,9 @@ UserSettings LoadUserSettings(SettingsStore& store) {
   settings.keep_site_folders =
       store.Read(kKeySiteFolders, kDefaultSiteFolders).trimmed() == QLatin1String("1");
   settings.retries = StoredRetries(store);
+  settings.existing_files =
+      ExistingFilesFromText(store.Read(kKeyExistingFiles, kDefaultExistingFiles))
+          .value_or(ExistingFiles::KeepBoth);
   settings.destination = LoadDestination(store);
   return settings;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "core/run/existing_files.h"
 #include "core/run/view_mode.h"
 
 namespace kelvane {
@@ -21,6 +22,7 @@ struct UserSettings {
   bool preview_on = true;
   bool keep_site_folders = false;  // files go under HOST[_PORT]/path/ in the destination
   int retries = 3;  // how often a failed retrieval is tried again
+  ExistingFiles existing_files = ExistingFiles::KeepBoth;  // a file of the wanted name is there
 };
 
 // The user's choices as both faces start with them, from the keys the window

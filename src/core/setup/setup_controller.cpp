@@ -47,6 +47,9 @@ SetupFields SetupController::ReadFields(const QString& list_family, double list_
   fields.site_folders =
       settings_.Read(kKeySiteFolders, kDefaultSiteFolders).trimmed() == QLatin1String("1");
   fields.retries = StoredRetries(settings_);
+  fields.existing_files =
+      ExistingFilesFromText(settings_.Read(kKeyExistingFiles, kDefaultExistingFiles))
+          .value_or(ExistingFiles::KeepBoth);
   return fields;
 }
 
@@ -131,6 +134,8 @@ void SetupController::Ok(Prompter& prompter, const SetupFields& fields) {
   user_settings_.keep_site_folders = fields.site_folders;
   user_settings_.retries = qBound(0, fields.retries, kMostRetries);
   settings_.Write(kKeyRetries, QString::number(user_settings_.retries));
+  settings_.Write(kKeyExistingFiles, ExistingFilesText(fields.existing_files));
+  user_settings_.existing_files = fields.existing_files;
   user_settings_.destination = ChosenDestination();
   settings_.Write(kKeyDestDir, user_settings_.destination);
   settings_.Write(kKeyProxyHost, host);

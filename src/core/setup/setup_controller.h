@@ -25,6 +25,7 @@ struct SetupFields {
   int connections = 4;  // items and requests at once, per server too
   bool site_folders = false;  // "Keep the site's folders"
   int retries = 3;  // how often a failed retrieval is tried again
+  ExistingFiles existing_files = ExistingFiles::KeepBoth;  // "When the file already exists"
 };
 
 // One line of the directory list: the open directory's ancestors from the

@@ -50,5 +50,10 @@ inline constexpr QLatin1String kTray("Minimize to System Tray");
 inline constexpr QLatin1String kConnectionsPerServer("Connections per server");
 inline constexpr QLatin1String kKeepSiteFolders("Keep the site's folders");
 inline constexpr QLatin1String kRetries("Retries");
+inline constexpr QLatin1String kWhenFileExists("When the file already exists");
+// The choices of kWhenFileExists, in the order of ExistingFiles.
+inline constexpr QLatin1String kExistingKeepBoth("Keep both");
+inline constexpr QLatin1String kExistingSkip("Skip it when it is the server's copy");
+inline constexpr QLatin1String kExistingNewer("Replace it when the server's copy is newer");
 
 }  // namespace kelvane::setup_texts

@@ -32,6 +32,7 @@ bool Commands::StartsWork(Operation operation) {
     case Operation::Next:
     case Operation::RetrieveSelected:
     case Operation::RetrieveManually:
+    case Operation::RetryFailed:
     case Operation::OpenFile:
     case Operation::ExportList:
     case Operation::SaveEmail:
@@ -61,6 +62,7 @@ void Commands::GoForward() { Run(Operation::Next); }
 void Commands::StopAction() { Run(Operation::Stop); }
 void Commands::RetrieveSelected() { Run(Operation::RetrieveSelected); }
 void Commands::RetrieveManually() { Run(Operation::RetrieveManually); }
+void Commands::RetryFailed() { Run(Operation::RetryFailed); }
 void Commands::OpenFile() { Run(Operation::OpenFile); }
 void Commands::ExportList() { Run(Operation::ExportList); }
 void Commands::SaveEmail() { Run(Operation::SaveEmail); }

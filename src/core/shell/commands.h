@@ -19,7 +19,7 @@ class Commands : public QObject {
  public:
   // The operations that components attach to the entry points below.
   enum class Operation {
-    Connect, Previous, Next, Stop, RetrieveSelected, RetrieveManually, OpenFile,
+    Connect, Previous, Next, Stop, RetrieveSelected, RetrieveManually, RetryFailed, OpenFile,
     ExportList, SaveEmail, Find, FindNext, DeleteFile, LargePreview, Count
   };
 
@@ -37,6 +37,8 @@ class Commands : public QObject {
   void StopAction();
   void RetrieveSelected();
   void RetrieveManually();
+  // The items that failed in the last batch, once more.
+  void RetryFailed();
   void OpenFile();
   void ExportList();
   void SaveEmail();

@@ -20,6 +20,7 @@ const QString kOpen = QStringLiteral("&Open");
 const QString kOpenFolder = QStringLiteral("Open Containing &Folder");
 const QString kRetrieve = QStringLiteral("&Retrieve");
 const QString kRemove = QStringLiteral("Re&move from List");
+const QString kRetryFailed = QStringLiteral("Retry &Failed");
 
 }  // namespace
 
@@ -54,9 +55,11 @@ QList<ListMenuEntry> ListMenus::Entries(Which which, int row, bool busy) const {
   const bool any = !rows.isEmpty();
   const bool one = rows.size() == 1;
   if (which == Which::Elements) {
+    const bool failed = failed_to_retry_ && failed_to_retry_();
     return {{ListAction::CopyAddress, kCopyAddress, any},
             {ListAction::Open, kOpen, one},
             {ListAction::Retrieve, kRetrieve, any && !busy},
+            {ListAction::RetryFailed, kRetryFailed, failed && !busy},
             {ListAction::RemoveFromList, kRemove, any && !busy}};
   }
   return {{ListAction::CopyAddress, kCopyPath, any},
@@ -72,6 +75,11 @@ QStringList ListMenus::Targets(Which which, int row) const {
 }
 
 QString ListMenus::Run(Which which, ListAction action, int row) {
+  // The failed items are the last batch's, whatever the rows.
+  if (action == ListAction::RetryFailed) {
+    commands_.RetryFailed();
+    return {};
+  }
   const QList<int> rows = Rows(which, row);
   if (rows.isEmpty()) return {};
   switch (action) {
@@ -93,6 +101,8 @@ QString ListMenus::Run(Which which, ListAction action, int row) {
       break;
     case ListAction::RemoveFromList:
       Remove(which, rows);
+      break;
+    case ListAction::RetryFailed:
       break;
   }
   return {};

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace kelvane {
 
@@ -14,7 +15,7 @@ class StatusModel;
 // The context menus of the elements list and the downloaded-files list: which
 // entries they show, which are enabled, and what each does to the rows it
 // applies to (the selected rows, or else the row under the pointer).
-enum class ListAction { CopyAddress, Open, OpenFolder, Retrieve, RemoveFromList };
+enum class ListAction { CopyAddress, Open, OpenFolder, Retrieve, RetryFailed, RemoveFromList };
 
 struct ListMenuEntry {
   ListAction action;
@@ -28,6 +29,11 @@ class ListMenus {
 
   ListMenus(RowList& elements, RowList& files, StatusModel& status, Commands& commands,
             ShellOpener& opener, Prompter& prompter);
+
+  // Whether the last batch left failed items for Retry Failed.
+  void SetFailedToRetry(std::function<bool()> failed_to_retry) {
+    failed_to_retry_ = std::move(failed_to_retry);
+  }
 
   // The entries for a menu opened over `row` (-1: over no row). `busy`: an
   // operation runs, so nothing that starts one is offered.
@@ -52,6 +58,7 @@ class ListMenus {
   Commands& commands_;
   ShellOpener& opener_;
   Prompter& prompter_;
+  std::function<bool()> failed_to_retry_;
 };
 
 }  // namespace kelvane

@@ -99,6 +99,7 @@ const char* FtpEngine::StepName(Step step) {
     case Step::kOptsUtf8: return "OptsUtf8";
     case Step::kOptsMlst: return "OptsMlst";
     case Step::kSizeOnly: return "SizeOnly";
+    case Step::kMdtmOnly: return "MdtmOnly";
     case Step::kFeatBeforeTime: return "FeatBeforeTime";
     case Step::kMdtm: return "Mdtm";
     case Step::kSize: return "Size";
@@ -313,6 +314,14 @@ void FtpEngine::AskFileSize(const QString& path) {
   const QByteArray bytes = FtpPathBytes(path);
   if (!StartCommand("SIZE", false) || !CheckArgument(bytes, false)) return;
   Send("SIZE " + bytes, Step::kSizeOnly);
+}
+
+// MDTM goes whether FEAT listed it or not: a refusal only means no time.
+void FtpEngine::AskFileTime(const QString& path) {
+  last_file_time_ = QDateTime();
+  const QByteArray bytes = FtpPathBytes(path);
+  if (!StartCommand("MDTM", false) || !CheckArgument(bytes, false)) return;
+  Send("MDTM " + bytes, Step::kMdtmOnly);
 }
 
 void FtpEngine::ListMachineDirectory() {
@@ -549,6 +558,15 @@ void FtpEngine::OnReply(const FtpReply& reply) {
       if (last_file_size_ < 0) last_file_size_ = -1;
       BecomeReady();
       Post([this] { emit FileSizeReply(); });
+      break;
+    case Step::kMdtmOnly:
+      if (reply.IsPreliminary()) break;
+      if (reply.code == 213) {
+        last_file_time_ = FtpServerTime(reply.text, QDateTime::currentDateTimeUtc())
+                              .value_or(QDateTime());
+      }
+      BecomeReady();
+      Post([this] { emit FileTimeReply(); });
       break;
     case Step::kPwd:
       OnSimpleReply(reply, [this] { Post([this] { emit DirectoryReply(); }); });

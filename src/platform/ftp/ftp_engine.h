@@ -60,6 +60,8 @@ class FtpEngine : public FtpClient {
   bool MachineListingOffered() const override { return machine_listing_offered_; }
   void AskFileSize(const QString& path) override;
   qint64 LastFileSize() const override { return last_file_size_; }
+  void AskFileTime(const QString& path) override;
+  QDateTime LastFileTime() const override { return last_file_time_; }
   void GoToParentDirectory() override;
   void AskCurrentDirectory() override;
 
@@ -91,6 +93,7 @@ class FtpEngine : public FtpClient {
     kOptsUtf8,        // OPTS UTF8 ON sent, where FEAT offered UTF8
     kOptsMlst,        // OPTS MLST sent: which facts MLSD lines are to carry
     kSizeOnly,        // SIZE sent on its own
+    kMdtmOnly,        // MDTM sent on its own
     kFeatBeforeTime,  // FEAT sent before a retrieval's MDTM: is MDTM offered
     kMdtm,            // MDTM sent before a retrieval
     kSize,            // SIZE sent before a retrieval
@@ -219,6 +222,7 @@ class FtpEngine : public FtpClient {
   QDateTime listed_time_;  // the next retrieved file's, from the listing
   QString resume_address_;
   qint64 last_file_size_ = -1;
+  QDateTime last_file_time_;
   bool size_before_retrieve_ = true;
   int notification_mode_ = 1;
   bool listing_to_buffer_ = false;

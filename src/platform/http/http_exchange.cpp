@@ -170,6 +170,8 @@ QByteArray HttpExchange::RequestBytes() const {
     request += "Range: bytes=" + QByteArray::number(range_from_) + "-\r\n";
     if (!if_range_.isEmpty()) request += "If-Range: " + if_range_ + "\r\n";
   }
+  if (!if_modified_since_.isEmpty())
+    request += "If-Modified-Since: " + if_modified_since_ + "\r\n";
   if (!url_.userName().isEmpty()) {
     const QByteArray login = (url_.userName() + u':' + url_.password()).toUtf8();
     request += "Authorization: Basic " + login.toBase64() + "\r\n";

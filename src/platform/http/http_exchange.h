@@ -45,6 +45,8 @@ class HttpExchange : public QObject {
     range_from_ = from;
     if_range_ = if_range;
   }
+  // Asks for the body only if the document changed after `date` (an HTTP date).
+  void SetIfModifiedSince(const QByteArray& date) { if_modified_since_ = date; }
 
   // Sends the request over `kept`, a connection kept alive from an earlier
   // exchange with the same server, or over a new one when it is null. A kept
@@ -95,6 +97,7 @@ class HttpExchange : public QObject {
   QByteArray accept_encoding_ = "identity";
   qint64 range_from_ = 0;
   QByteArray if_range_;
+  QByteArray if_modified_since_;
   bool through_proxy_ = false;  // plain http sent to a proxy as an absolute address
   bool kept_ = false;           // over a connection kept from an earlier exchange
   bool answer_begun_ = false;

@@ -67,6 +67,11 @@ void NetworkTransferControl::StartText(const QUrl& url) {
 QString NetworkTransferControl::TakeText() { return std::exchange(text_, QString()); }
 
 void NetworkTransferControl::StartToFile(const QUrl& url, const QString& path) {
+  StartToFileIfChanged(url, path, StoredCopy{});
+}
+
+void NetworkTransferControl::StartToFileIfChanged(const QUrl& url, const QString& path,
+                                                  const StoredCopy& stored) {
   auto file = std::make_unique<StagedFile>(path);
   if (!file->OpenResumable(RecordAddress(url))) {
     Cancel();
@@ -75,7 +80,9 @@ void NetworkTransferControl::StartToFile(const QUrl& url, const QString& path) {
     QMetaObject::invokeMethod(this, [this] { emit FileFinished(false); }, Qt::QueuedConnection);
     return;
   }
-  Start(url, std::move(file), true);
+  std::optional<StoredCopy> compared;
+  if (stored.Compared() && stored.facts.modified.isValid()) compared = stored;
+  Start(url, std::move(file), true, compared);
 }
 
 bool NetworkTransferControl::StillExecuting() const {
@@ -89,14 +96,17 @@ void NetworkTransferControl::Cancel() {
 QString NetworkTransferControl::LastError() const { return error_; }
 
 std::shared_ptr<NetworkTransferControl::Job> NetworkTransferControl::Start(
-    const QUrl& url, std::unique_ptr<StagedFile> file, bool announce_end) {
+    const QUrl& url, std::unique_ptr<StagedFile> file, bool announce_end,
+    const std::optional<StoredCopy>& stored) {
   Cancel();
   error_.clear();
   failure_ = TransferFailure{};
+  server_facts_ = CopyFacts();
   auto job = std::make_shared<Job>();
   job->url = url;
   job->file = std::move(file);
   job->announce_end = announce_end;
+  job->stored = stored;
   job_ = job;
   if (job->file) {
     job->record_address = RecordAddress(url);
@@ -123,6 +133,7 @@ void NetworkTransferControl::Request(const std::shared_ptr<Job>& job) {
   if (!job->file) job->exchange->SetAcceptEncoding(ContentDecoder::kAcceptedEncodings);
   if (job->file && job->resume_from > 0)
     job->exchange->SetRange(job->resume_from, IfRange(job->file->FoundRecord()));
+  if (job->stored) job->exchange->SetIfModifiedSince(HttpDateText(job->stored->facts.modified));
   connect(job->exchange, &HttpExchange::HeadArrived, this, [this, job] { OnHead(job); });
   connect(job->exchange, &HttpExchange::BodyArrived, this,
           [this, job](const QByteArray& piece) { OnBody(job, piece); });
@@ -136,6 +147,8 @@ void NetworkTransferControl::OnHead(const std::shared_ptr<Job>& job) {
   const int status = response.Status();
   if (IsRedirect(status)) {
     FollowRedirect(job);
+  } else if (status == 304 && job->stored) {
+    job->not_modified = true;  // no body follows; the end keeps the connection
   } else if (status >= 300) {
     // An error page must never be stored as if it were the document; its body
     // is not read at all.
@@ -153,6 +166,7 @@ void NetworkTransferControl::OnHead(const std::shared_ptr<Job>& job) {
     job->content_type = response.Header("Content-Type");
     job->total = qMax<qint64>(0, response.ContentLength());
     if (job->file) {
+      if (StoredCopyIsCurrent(job)) return End(job, Outcome::Unchanged, QString());
       if (BeginWholeFile(job)) KeepServerTime(job);
       return;
     }
@@ -212,6 +226,15 @@ void NetworkTransferControl::KeepServerTime(const std::shared_ptr<Job>& job) {
   const auto modified = HttpServerTime(job->exchange->Response().Header("Last-Modified"),
                                        QDateTime::currentDateTimeUtc());
   if (modified) job->file->SetModificationTime(*modified);
+}
+
+bool NetworkTransferControl::StoredCopyIsCurrent(const std::shared_ptr<Job>& job) {
+  const HttpResponseParser& response = job->exchange->Response();
+  const auto modified =
+      HttpServerTime(response.Header("Last-Modified"), QDateTime::currentDateTimeUtc());
+  server_facts_ = CopyFacts{response.ContentLength(), modified.value_or(QDateTime())};
+  // A server that ignores If-Modified-Since still tells by its head.
+  return job->stored && ChooseForStored(*job->stored, server_facts_) == ExistingChoice::Skip;
 }
 
 bool NetworkTransferControl::BeginWholeFile(const std::shared_ptr<Job>& job) {
@@ -299,6 +322,9 @@ void NetworkTransferControl::OnFinished(const std::shared_ptr<Job>& job, bool co
   if (job->outcome != Outcome::Running) return;
   if (!complete) {
     EndWorthRetrying(job, TransferFailure{job->exchange->FailureKind()}, error);
+  } else if (job->not_modified) {
+    idle_.Keep(job->connection_key, job->exchange->TakeReusableConnection());
+    End(job, Outcome::Unchanged, QString());
   } else if (job->decoder && !job->decoder->Finish()) {
     End(job, Outcome::Failed, job->decoder->Error());
   } else if (job->file && job->end_at >= 0 && job->received != job->end_at) {
@@ -336,11 +362,14 @@ void NetworkTransferControl::End(const std::shared_ptr<Job>& job, Outcome outcom
   if (job->announce_end) {
     // From the event loop, as the interface promises: a handler may start the next transfer.
     const bool complete = outcome == Outcome::Complete;
+    const bool unchanged = outcome == Outcome::Unchanged;
     const bool to_file = job->file != nullptr;
     QMetaObject::invokeMethod(
         this,
-        [this, job, complete, to_file] {
-          if (to_file) {
+        [this, job, complete, unchanged, to_file] {
+          if (unchanged) {
+            emit FileUnchanged();
+          } else if (to_file) {
             emit FileFinished(complete);
           } else if (job == job_) {  // a text fetch replaced by a newer one is not heard of
             emit TextFinished(complete);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSslCertificate>
 #include <memory>
+#include <optional>
 
 #include "core/net/transfer_control.h"
 #include "platform/http/http_exchange.h"
@@ -39,6 +40,9 @@ class NetworkTransferControl : public TransferControl {
   void StartText(const QUrl& url) override;
   QString TakeText() override;
   void StartToFile(const QUrl& url, const QString& path) override;
+  void StartToFileIfChanged(const QUrl& url, const QString& path,
+                            const StoredCopy& stored) override;
+  CopyFacts ServerFacts() const override { return server_facts_; }
   bool StillExecuting() const override;
   void Cancel() override;
   QString LastError() const override;
@@ -47,7 +51,7 @@ class NetworkTransferControl : public TransferControl {
   void CloseIdleConnections() override { idle_.Close(); }
 
  private:
-  enum class Outcome { Running, Complete, Failed, Cancelled };
+  enum class Outcome { Running, Complete, Failed, Cancelled, Unchanged };
   // One open request; a later start replaces it.
   struct Job {
     QUrl url;
@@ -73,10 +77,15 @@ class NetworkTransferControl : public TransferControl {
     qint64 end_at = -1;
     bool announce_end = false;  // started by StartText or StartToFile: its end is signalled
     TransferFailure failure;    // what a failure ran into
+    // File mode: the copy already stored, when the server is to be asked
+    // whether it changed since; `not_modified` once it answered 304.
+    std::optional<StoredCopy> stored;
+    bool not_modified = false;
   };
 
   std::shared_ptr<Job> Start(const QUrl& url, std::unique_ptr<StagedFile> file,
-                             bool announce_end = false);
+                             bool announce_end = false,
+                             const std::optional<StoredCopy>& stored = std::nullopt);
   void Request(const std::shared_ptr<Job>& job);
   void OnHead(const std::shared_ptr<Job>& job);
   bool FollowRedirect(const std::shared_ptr<Job>& job);
@@ -87,6 +96,9 @@ class NetworkTransferControl : public TransferControl {
   // A whole body begins: a resumed file is emptied and the record written anew.
   bool BeginWholeFile(const std::shared_ptr<Job>& job);
   void KeepServerTime(const std::shared_ptr<Job>& job);
+  // The server's size and time from a whole answer's head; true when they
+  // show that the stored copy is the server's, so that no body is wanted.
+  bool StoredCopyIsCurrent(const std::shared_ptr<Job>& job);
   bool RestartFile(const std::shared_ptr<Job>& job);
   void OnBody(const std::shared_ptr<Job>& job, const QByteArray& piece);
   void TakeText(const std::shared_ptr<Job>& job, const QByteArray& piece);
@@ -108,6 +120,7 @@ class NetworkTransferControl : public TransferControl {
   QString error_;
   TransferFailure failure_;
   QUrl final_url_;
+  CopyFacts server_facts_;
 };
 
 }  // namespace kelvane

@@ -66,17 +66,40 @@ class ListMenusTest : public ::testing::Test {
 TEST_F(ListMenusTest, EntriesDependOnTheRowsAndTheBusyState) {
   using Which = ListMenus::Which;
   EXPECT_EQ(Captions(Which::Elements, 0, false),
-            (QStringList{"&Copy Address", "&Open", "&Retrieve", "Re&move from List"}));
+            (QStringList{"&Copy Address", "&Open", "&Retrieve", "Retry &Failed (off)",
+                         "Re&move from List"}));
   EXPECT_EQ(Captions(Which::Elements, -1, false),
             (QStringList{"&Copy Address (off)", "&Open (off)", "&Retrieve (off)",
-                         "Re&move from List (off)"}));
+                         "Retry &Failed (off)", "Re&move from List (off)"}));
   elements_.SetSelected(1, true);
   elements_.SetSelected(2, true);
   EXPECT_EQ(Captions(Which::Elements, 1, true),  // two rows, busy
             (QStringList{"&Copy Address", "&Open (off)", "&Retrieve (off)",
-                         "Re&move from List (off)"}));
+                         "Retry &Failed (off)", "Re&move from List (off)"}));
   EXPECT_EQ(Captions(Which::Files, 0, false),
             (QStringList{"&Copy Path", "&Open", "Open Containing &Folder", "Re&move from List"}));
+}
+
+// Retry Failed is offered while the last batch left failed items and nothing
+// runs; it takes those items, whatever row the menu was opened over.
+TEST_F(ListMenusTest, RetryFailedIsOfferedOnlyWhileFailedItemsWait) {
+  using Which = ListMenus::Which;
+  bool failed = false;
+  int retried = 0;
+  menus_.SetFailedToRetry([&failed] { return failed; });
+  shell_.Command().SetHandler(Commands::Operation::RetryFailed, [&retried] { ++retried; });
+  const auto retry_offered = [this](int row, bool busy) {
+    for (const ListMenuEntry& entry : menus_.Entries(Which::Elements, row, busy))
+      if (entry.action == ListAction::RetryFailed) return entry.enabled;
+    return false;
+  };
+  EXPECT_FALSE(retry_offered(0, false));
+  failed = true;
+  EXPECT_TRUE(retry_offered(0, false));
+  EXPECT_TRUE(retry_offered(-1, false));
+  EXPECT_FALSE(retry_offered(0, true));
+  menus_.Run(Which::Elements, ListAction::RetryFailed, -1);
+  EXPECT_EQ(retried, 1);
 }
 
 TEST_F(ListMenusTest, EachEntryActsOnTheRowsItWasOpenedOver) {

@@ -129,6 +129,46 @@ TEST_F(RetrievalWindowTest, SelectedRowsAreRetrievedListedAndPreviewed) {
 // Several at once (the setting "Connections per server"): the batch line
 // shows while the list is disabled, and the files list and the preview take
 // the files in the order they ended.
+// Retry Failed takes the rows that failed in the last batch, and only them;
+// it is offered only while there are such rows.
+TEST_F(RetrievalWindowTest, RetryFailedRetrievesTheRowsThatFailedInTheLastBatch) {
+  shell_->Store().Write(kKeyConnections, "1");
+  for (const char* path : {"/red.png", "/late.png", "/green.png", "/later.png"})
+    engine_->workspace.elements_list.Append(Address(path));
+  engine_->workspace.elements_list.Flush();
+  QAction* retry = Find<QAction>("menuRetryFailed");
+  EXPECT_FALSE(retry->isEnabled());
+
+  SelectInView(window_->ElementsView(), {0, 1, 2, 3});
+  Trigger("menuRetrieveSelected");
+  WaitForRetrieval();
+  EXPECT_TRUE(shell_->Status().Status(1).startsWith("2 retrieved, 2 failed"));
+  EXPECT_TRUE(retry->isEnabled());
+  EXPECT_EQ(engine_->workspace.elements_list.SelectedRows(), (QList<int>{1, 3}));
+
+  // The rows are deselected meanwhile: the command goes by the last batch, not the selection.
+  window_->ElementsView()->selectionModel()->clearSelection();
+  server_.WriteFile("late.png", Png(Qt::yellow));
+  QStringList started;
+  QObject::connect(&engine_->parallel, &ParallelRetrieval::ItemStarted,
+                   [&started](int, const QString& name) { started << name; });
+  retry->trigger();
+  WaitForRetrieval();
+  EXPECT_EQ(started, (QStringList{"late.png", "later.png"}));
+  EXPECT_TRUE(shell_->Status().Status(1).startsWith("1 retrieved, 1 failed"));
+  EXPECT_EQ(engine_->workspace.elements_list.SelectedRows(), (QList<int>{3}));
+  EXPECT_TRUE(retry->isEnabled());
+
+  server_.WriteFile("later.png", Png(Qt::cyan));
+  started.clear();
+  retry->trigger();
+  WaitForRetrieval();
+  EXPECT_EQ(started, (QStringList{"later.png"}));
+  EXPECT_FALSE(retry->isEnabled());
+  EXPECT_EQ(QDir(dest_.path()).entryList(QDir::Files, QDir::Name),
+            (QStringList{"green.png", "late.png", "later.png", "red.png"}));
+}
+
 TEST_F(RetrievalWindowTest, SeveralAtOnceAreListedAndPreviewedAsTheyEnd) {
   shell_->Store().Write(kKeyConnections, "4");
   for (const char* path : {"/red.png", "/status/404", "/green.png", "/blue.png"}) {

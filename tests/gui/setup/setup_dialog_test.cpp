@@ -398,6 +398,36 @@ TEST_F(SetupDialogTest, KeepTheSitesFoldersIsStoredByOkAndTakenAtOnce) {
   EXPECT_TRUE(Child<QCheckBox>(again, "chkSiteFolders")->isChecked());
 }
 
+// "When the file already exists" shows the stored choice (keep both when
+// none or an unknown one is stored); OK stores the change and the run's
+// retrievals take it at once.
+TEST_F(SetupDialogTest, WhenTheFileExistsIsStoredByOkAndTakenAtOnce) {
+  const struct {
+    const char* stored;
+    int shown;
+    int chosen;
+    const char* written;
+    ExistingFiles taken;
+  } cases[] = {
+      {nullptr, 0, 1, "skip", ExistingFiles::Skip},
+      {"newer", 2, 0, "keep", ExistingFiles::KeepBoth},
+      {"sometimes", 0, 2, "newer", ExistingFiles::Newer},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    if (c.stored != nullptr) settings_->Write(kKeyExistingFiles, QString::fromLatin1(c.stored));
+    SetupDialog dialog(Context());
+    auto* existing = Child<QComboBox>(dialog, "comboExisting");
+    ASSERT_EQ(existing->count(), 3);
+    EXPECT_EQ(existing->itemText(0), "Keep both");
+    EXPECT_EQ(existing->currentIndex(), c.shown);
+    existing->setCurrentIndex(c.chosen);
+    Child<QPushButton>(dialog, "cmdOK")->click();
+    EXPECT_EQ(Stored(kKeyExistingFiles), c.written);
+    EXPECT_EQ(user_settings_.existing_files, c.taken);
+  }
+}
+
 // "Connections per server" shows the setting (4 when none is stored, an
 // out-of-range one kept within 1 to 16) and OK stores the change.
 TEST_F(SetupDialogTest, ConnectionsPerServerShowsAndStoresTheSetting) {

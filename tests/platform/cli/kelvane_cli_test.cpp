@@ -5,13 +5,16 @@
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QProcess>
+#include <QRegularExpression>
 #include <memory>
 #include <vector>
 
 #include "core/address/local_name.h"
 #include "platform/cli/cli_fixture.h"
+#include "platform/http/network_transfer_control.h"
 #include "support/awkward_addresses.h"
 #include "support/failure_cases.h"
+#include "support/fetch_text.h"
 #include "support/file_bytes.h"
 #include "support/ftp_test_server.h"
 #include "support/http_test_server.h"
@@ -260,6 +263,61 @@ TEST_F(KelvaneCliTest, ListPipedIntoGetRetrievesEveryRow) {
   EXPECT_EQ(get.exitCode(), 0) << get.readAllStandardError().toStdString();
   QStringList stored = QDir(dest_.path()).entryList(QDir::Files, QDir::Name);
   EXPECT_EQ(stored, QStringList({"  lead.zip", "thumb.zip", "thumb_copy1.zip"}));
+}
+
+// A second crawl-and-retrieve with --existing skip asks each file's size and
+// time and sends no RETR; a second get of web files asks for no body. Both
+// end with the batch's summary.
+TEST_F(KelvaneCliTest, ASecondGetWithExistingSkipTransfersNothing) {
+  const QString root = work_.filePath("ftp");
+  ASSERT_TRUE(QDir().mkpath(root + "/pub"));
+  for (const QString name : {"/pub/one.zip", "/pub/two.zip"}) {
+    QFile file(root + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(name.toUtf8());
+  }
+  FtpTestServer ftp;
+  QString error;
+  ASSERT_TRUE(ftp.StartPyftpdlib(root, &error)) << error.toStdString();
+  const QString site = QStringLiteral("ftp://127.0.0.1:%1/").arg(ftp.Port());
+  const CliResult listed = Run({"list", site, "--types", "zip", "-q"});
+  ASSERT_EQ(listed.exit_code, 0) << listed.err.toStdString();
+  const auto crawl_and_get = [&] {
+    QProcess get;
+    StartCli(get, {"get", "--from", "-", "--dest", dest_.path(), "--existing", "skip"});
+    get.write(listed.out.toUtf8());
+    get.closeWriteChannel();
+    EXPECT_TRUE(get.waitForFinished(60000));
+    EXPECT_EQ(get.exitCode(), 0);
+    return QString::fromUtf8(get.readAllStandardError());
+  };
+  const QString first = crawl_and_get();
+  EXPECT_TRUE(first.contains("kelvane-cli: 2 retrieved, 0 failed")) << first.toStdString();
+  const auto retrs = [&ftp] {
+    return ftp.ReceivedCommands().filter(QRegularExpression("^RETR ")).size();
+  };
+  ASSERT_EQ(retrs(), 2);
+  const QString second = crawl_and_get();
+  EXPECT_EQ(retrs(), 2);
+  EXPECT_TRUE(second.contains("kelvane-cli: one.zip: already stored, skipped"))
+      << second.toStdString();
+  EXPECT_TRUE(second.contains("kelvane-cli: 0 retrieved, 2 skipped, 0 failed"))
+      << second.toStdString();
+  EXPECT_EQ(QDir(dest_.path()).entryList(QDir::Files, QDir::Name),
+            QStringList({"one.zip", "two.zip"}));
+
+  HttpTestServer http;
+  ASSERT_TRUE(http.Start(&error)) << error.toStdString();
+  http.WriteFile("page.bin", "web bytes");
+  const QStringList get{"get", http.Url("/page.bin").toString(), "--dest", dest_.path(),
+                        "--existing", "skip"};
+  ASSERT_EQ(Run(get).exit_code, 0);
+  const CliResult again = Run(get);
+  EXPECT_EQ(again.exit_code, 0) << again.err.toStdString();
+  EXPECT_TRUE(again.out.isEmpty()) << again.out.toStdString();
+  EXPECT_TRUE(again.err.contains("0 retrieved, 1 skipped, 0 failed")) << again.err.toStdString();
+  NetworkTransferControl control;
+  EXPECT_EQ(FetchText(control, http.Url("/answers")), "200 /page.bin\n304 /page.bin\n");
 }
 
 TEST_F(KelvaneCliTest, Ipv6HostsInBracketsAreListedAndRetrieved) {
@@ -528,7 +586,9 @@ TEST_F(KelvaneCliTest, BadUsageExitsTwoWithMessage) {
                                  {"get", "x", "--retries", "-1"},
                                  {"get", "x", "--retries=11"},
                                  {"get", "x", "--retries", "some"},
-                                 {"list", "x", "--retries", "2"}};
+                                 {"list", "x", "--retries", "2"},
+                                 {"get", "x", "--existing", "maybe"},
+                                 {"list", "x", "--existing", "skip"}};
   for (const QStringList& arguments : cases) {
     const CliResult result = Run(arguments);
     EXPECT_EQ(result.exit_code, 2) << arguments.join(' ').toStdString();

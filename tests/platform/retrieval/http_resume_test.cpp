@@ -81,6 +81,17 @@ TEST_F(HttpResumeTest, StopThenRetrieveAgainContinuesWhereTheStagedFileEnds) {
       << statuses_.join(" | ").toStdString();
 }
 
+// A batch that resumed one of its items says so in its summary.
+TEST_F(HttpResumeTest, TheBatchSummaryCountsTheResumedItems) {
+  const QString address = Address("/ranged/ok/300000");
+  ASSERT_GT(RetrieveAndStop(address, "300000"), 0);
+  server_.WriteFile("fresh.bin", "fresh");
+  const QList<EndedItem> items = rig_.RetrieveAll({address, Address("/fresh.bin")}, 1);
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(rig_.status.Status(1), "2 retrieved (1 resumed), 0 failed");
+  EXPECT_EQ(rig_.queue.Counts().resumed, 1);
+}
+
 // How each server answers the second request: the file is then resumed,
 // started over or refused; never stored wrong, never under a copy name.
 TEST_F(HttpResumeTest, TheServersAnswerDecidesBetweenResumingStartingOverAndRefusing) {

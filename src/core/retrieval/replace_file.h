@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace kelvane {
+
+// Gives the complete file at `from` the name `to`, in one step that replaces
+// what `to` holds (a link there is replaced, never followed), so that `to`
+// always names either the old file or the whole new one. Empty on success,
+// else the system's reason.
+QString ReplaceFile(const QString& from, const QString& to);
+
+}  // namespace kelvane

@@ -13,6 +13,7 @@ Script keys:
              data connection for LIST or RETR
   pasv_host  the address PASV names, as "h1,h2,h3,h4" (default 127,0,0,1)
   close_mid_data  close both connections halfway through the data
+  trickle_data    send the data one byte a second
   stall_data      after the reply that opens a transfer, send nothing more on
                   either connection until the client sends its next command
   close_after_retr  after this many files of a session, close the connection
@@ -28,6 +29,7 @@ import argparse
 import json
 import socket
 import sys
+import time
 
 
 def send(conn, text):
@@ -83,7 +85,12 @@ class Session:
             data.sendall(payload[: len(payload) // 2])
             data.close()
             return False
-        data.sendall(payload)
+        if self.script.get("trickle_data"):
+            for i in range(len(payload)):
+                data.sendall(payload[i:i + 1])
+                time.sleep(1)
+        else:
+            data.sendall(payload)
         data.close()
         send(self.conn, after)
         if verb == "RETR":

@@ -53,6 +53,7 @@ int StateOfSocket(QAbstractSocket::SocketState socket_state) {
 FtpEngine::FtpEngine(QObject* parent) : FtpClient(parent), chunk_(kChunkSize, Qt::Uninitialized) {
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &FtpEngine::OnTimeout);
+  connect(&slow_data_watch_, &SlowTransferWatch::TooSlow, this, &FtpEngine::OnDataTooSlow);
   connect(&control_, &QAbstractSocket::stateChanged, this, &FtpEngine::OnControlStateChanged);
   connect(&control_, &QAbstractSocket::errorOccurred, this, &FtpEngine::OnControlError);
   connect(&control_, &QIODevice::readyRead, this, &FtpEngine::OnControlReadyRead);
@@ -645,7 +646,15 @@ void FtpEngine::ConnectData(quint16 port) {
   data_.connectToHost(control_.peerAddress(), port);
 }
 
-void FtpEngine::OnDataConnected() { Send(transfer_.command, Step::kTransferStart); }
+void FtpEngine::OnDataConnected() {
+  slow_data_watch_.Start();
+  Send(transfer_.command, Step::kTransferStart);
+}
+
+void FtpEngine::OnDataTooSlow() {
+  if (!data_open_ || transfer_.kind == TransferKind::kNone) return;
+  Fail(kErrorTimeout, slow_data_watch_.Reason(), true);
+}
 
 void FtpEngine::BeginTransfer() {
   if (transfer_.begun) return;
@@ -689,6 +698,7 @@ void FtpEngine::OnDataReadyRead() {
     if (size <= 0) return;
     BeginTransfer();
     data_activity_ = true;
+    slow_data_watch_.Count(size);
     transfer_.transferred += size;
     if (transfer_.kind == TransferKind::kRetrieve) {
       if (!transfer_.file->Write(chunk_.constData(), size)) {
@@ -733,6 +743,7 @@ void FtpEngine::OnDataDisconnected() {
   if (transfer_.kind == TransferKind::kNone) return;  // the read failed
   transfer_.data_ended = true;
   data_open_ = false;
+  slow_data_watch_.Stop();
   if (transfer_.kind == TransferKind::kList) {
     const QString rest = transfer_.decoder.Finish();
     if (listing_to_buffer_) transfer_.whole_listing += rest;
@@ -777,6 +788,7 @@ void FtpEngine::FinishTransferIfDone() {
 // belongs to no transfer.
 void FtpEngine::CloseData() {
   data_open_ = false;
+  slow_data_watch_.Stop();
   const QSignalBlocker quiet(data_);
   data_.abort();
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/net/ftp_client.h"
+#include "core/net/slow_transfer_watch.h"
 #include "platform/ftp/ftp_reply_reader.h"
 #include "platform/ftp/listing_decoder.h"
 #include "platform/staged_file.h"
@@ -159,6 +160,9 @@ class FtpEngine : public FtpClient {
   void OnDataReadyRead();
   void OnDataDisconnected();
   void OnDataError(QAbstractSocket::SocketError error);
+  // The data trickle: the transfer fails, and the session with it (the
+  // server's final reply would answer the next command).
+  void OnDataTooSlow();
   void BeginTransfer();
   void FinishTransferIfDone();
   void AbortTransfer();
@@ -177,6 +181,7 @@ class FtpEngine : public FtpClient {
   bool data_open_ = false;       // data_ carries the running transfer's connection
   FtpReplyReader reader_;
   QTimer timer_;
+  SlowTransferWatch slow_data_watch_;  // over the open data connection
   Step step_ = Step::kIdle;
   Transfer transfer_;
   std::optional<FtpReply> refused_cwd_;  // kept while EPSV's reply is awaited

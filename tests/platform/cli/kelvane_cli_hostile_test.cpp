@@ -16,6 +16,7 @@
 #include "support/ftp_test_server.h"
 #include "support/hostile_responses.h"
 #include "support/http_test_server.h"
+#include "support/scoped_env.h"
 #include "support/staged_names.h"
 
 namespace kelvane::testing {
@@ -261,6 +262,77 @@ TEST_F(KelvaneCliHostileTest, NulInAddressIsSentAlikeFromFileAndStandardInput) {
   const QStringList stored = Lines(from_file.out) + Lines(QString::fromUtf8(process.readAllStandardOutput()));
   ASSERT_EQ(stored.size(), 2);
   for (const QString& path : stored) EXPECT_EQ(FileBytes(path), "/echo/a%00b.txt") << path.toStdString();
+}
+
+// Servers that trickle, never end a body or never end their answer's head:
+// every way of asking fails with its reason, and no count of a body that did
+// not end passes for a size.
+TEST_F(KelvaneCliHostileTest, TricklingAndEndlessAnswersFailWithTheirReason) {
+  ScopedEnv window("KELVANE_SLOW_TRANSFER_SECONDS", "2");
+  ScopedEnv wait("KELVANE_SERVER_WAIT_SECONDS", "1");
+  const QString slow = "the server sent less than 1 KiB in 2 s";
+  const QString trickle = Address("/hostile/trickle/100.bin");
+  const CliResult got = Run({"get", trickle, "--dest", dest_.path(), "-q"});
+  EXPECT_EQ(got.exit_code, 1);
+  EXPECT_TRUE(got.err.contains(trickle + ": ") && got.err.contains(slow)) << got.err.toStdString();
+  EXPECT_TRUE(FinalNames(dest_.path()).isEmpty()) << DestNames().join(' ').toStdString();
+
+  const QString unsized = Address("/hostile/trickle-unsized/100.bin");
+  const QString endless = Address("/endless/x.bin");
+  const QString no_head = Address("/hostile/slow-header/x.bin");
+  server_.WriteFile("page.html", QStringLiteral("<a href='%1'>a</a><a href='%2'>b</a>"
+                                                "<a href='%3'>c</a><a href='%4'>d</a>")
+                                     .arg(trickle, unsized, endless, no_head)
+                                     .toUtf8());
+  const CliResult sized = Run({"list", Address("/page.html"), "--types", "bin", "--sizes", "-q",
+                               "--connections", "4"});
+  EXPECT_EQ(sized.exit_code, 1);
+  EXPECT_EQ(Lines(sized.out), QStringList({trickle + "\t.bin\t100 bytes", unsized + "\t.bin\t",
+                                           endless + "\t.bin\t", no_head + "\t.bin\t"}));
+  for (const QString& expected : {unsized + ": size unknown: " + slow,
+                                  endless + ": size unknown: no length announced",
+                                  no_head + ": size unknown: no answer within 1 s"}) {
+    EXPECT_TRUE(sized.err.contains(expected)) << sized.err.toStdString();
+  }
+}
+
+// A stop while a body without a length is being counted leaves the row without a size.
+TEST_F(KelvaneCliHostileTest, AStopDuringASizeCheckPrintsNoPartialCount) {
+  const QString unsized = Address("/hostile/trickle-unsized/1000.bin");
+  server_.WriteFile("page.html", QStringLiteral("<a href='%1'>a</a>").arg(unsized).toUtf8());
+  QProcess process;
+  StartCli(process, {"list", Address("/page.html"), "--types", "bin", "--sizes", "-q"});
+  ASSERT_FALSE(process.waitForFinished(3000));  // a few bytes have been counted
+  ::kill(pid_t(process.processId()), SIGTERM);
+  ASSERT_TRUE(process.waitForFinished(10000));
+  EXPECT_EQ(process.exitCode(), 143);
+  EXPECT_EQ(Lines(QString::fromUtf8(process.readAllStandardOutput())),
+            QStringList{unsized + "\t.bin\t"});
+}
+
+// An FTP listing and a file whose data trickle fail alike.
+TEST_F(KelvaneCliHostileTest, TricklingFtpDataFailsWithItsReason) {
+  ScopedEnv window("KELVANE_SLOW_TRANSFER_SECONDS", "2");
+  FtpTestServer ftp;
+  QString error;
+  ASSERT_TRUE(ftp.StartScripted(R"({
+    "replies": {"USER": "331 Password please.", "PASS": "230 Logged in.", "TYPE": "200 OK.",
+                "CDUP": "250 OK.", "CWD": "250 OK.", "PWD": "257 \"/\" is current.",
+                "SIZE": "213 100"},
+    "trickle_data": true,
+    "data": {"LIST": "-rw-r--r-- 1 0 0 100 Dec 16 18:09 f.bin\r\n",
+             "RETR": "0123456789012345678901234567890123456789"}})",
+                                &error))
+      << error.toStdString();
+  const QString site = QStringLiteral("ftp://127.0.0.1:%1/").arg(ftp.Port());
+  const CliResult listed = Run({"list", site, "-q", "--connections", "1"});
+  EXPECT_EQ(listed.exit_code, 1);
+  EXPECT_TRUE(listed.err.contains("the server sent less than 1 KiB in 2 s"))
+      << listed.err.toStdString();
+  const CliResult got = Run({"get", site + "f.bin", "--dest", dest_.path(), "-q"});
+  EXPECT_EQ(got.exit_code, 1);
+  EXPECT_TRUE(got.err.contains("the server sent less than 1 KiB in 2 s")) << got.err.toStdString();
+  EXPECT_TRUE(FinalNames(dest_.path()).isEmpty()) << DestNames().join(' ').toStdString();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ Script keys:
   pasv_host  the address PASV names, as "h1,h2,h3,h4" (default 127,0,0,1)
   close_mid_data  close both connections halfway through the data
   trickle_data    send the data one byte a second
+  repeat_data     send the data this many times over, streamed
   stall_data      after the reply that opens a transfer, send nothing more on
                   either connection until the client sends its next command
   close_after_retr  after this many files of a session, close the connection
@@ -90,7 +91,8 @@ class Session:
                 data.sendall(payload[i:i + 1])
                 time.sleep(1)
         else:
-            data.sendall(payload)
+            for _ in range(self.script.get("repeat_data", 1)):
+                data.sendall(payload)
         data.close()
         send(self.conn, after)
         if verb == "RETR":

@@ -701,6 +701,7 @@ void FtpEngine::OnDataReadyRead() {
     slow_data_watch_.Count(size);
     transfer_.transferred += size;
     if (transfer_.kind == TransferKind::kRetrieve) {
+      if (FailBeyondAnnouncedSize()) return;
       if (!transfer_.file->Write(chunk_.constData(), size)) {
         // The server's final reply is still to come: only a new session is clean.
         Fail(kErrorLocalFile, CannotWrite(*transfer_.file), true);
@@ -718,6 +719,14 @@ void FtpEngine::OnDataReadyRead() {
     if (listing_to_buffer_) transfer_.whole_listing += text;
     if (notification_mode_ == 1 && !text.isEmpty()) PostData(FtpTransferData::kDataArrived, text);
   }
+}
+
+bool FtpEngine::FailBeyondAnnouncedSize() {
+  if (transfer_.total <= 0 || transfer_.transferred <= transfer_.total) return false;
+  Fail(kErrorBadReply,
+       QStringLiteral("the server sent more than the %1 bytes it announced").arg(transfer_.total),
+       true);
+  return true;
 }
 
 // At most one progress event waits in the queue; it tells the counts as they
@@ -763,6 +772,8 @@ void FtpEngine::OnDataError(QAbstractSocket::SocketError error) {
 
 void FtpEngine::FinishTransferIfDone() {
   if (!transfer_.data_ended || !transfer_.reply_ended) return;
+  // The data may all have come before the reply that announced their length.
+  if (transfer_.kind == TransferKind::kRetrieve && FailBeyondAnnouncedSize()) return;
   // A data connection that ended early with a cheerful reply still lost the rest.
   if (transfer_.kind == TransferKind::kRetrieve && transfer_.total > 0 &&
       transfer_.transferred < transfer_.total) {

@@ -163,6 +163,10 @@ class FtpEngine : public FtpClient {
   // The data trickle: the transfer fails, and the session with it (the
   // server's final reply would answer the next command).
   void OnDataTooSlow();
+  // A file's data that run past the length SIZE or the 150 reply announced
+  // fail the transfer (and the session, as above); true then. Asked as data
+  // come and once more at the end.
+  bool FailBeyondAnnouncedSize();
   void BeginTransfer();
   void FinishTransferIfDone();
   void AbortTransfer();

@@ -241,27 +241,40 @@ TEST_F(KelvaneCliHostileTest, RedirectChainsUpToTwentyHopsAreFollowed) {
   EXPECT_TRUE(twenty_one.err.contains("more than 20 redirects")) << twenty_one.err.toStdString();
 }
 
-// A NUL inside an address is sent as %00 whichever way the address came in.
-TEST_F(KelvaneCliHostileTest, NulInAddressIsSentAlikeFromFileAndStandardInput) {
-  const QByteArray line = Address("/echo/a").toUtf8() + '\0' + "b.txt\n";
+// An address holding a NUL or a CR is refused, whichever way it came in, with
+// the character shown escaped, and the other lines are still retrieved. A CR
+// that ends a line (a list written with CRLF) is no part of the address, and a
+// written "%09" is sent as it is written, never as a TAB.
+TEST_F(KelvaneCliHostileTest, NulOrCrInAnAddressIsRefusedAlikeFromFileAndStandardInput) {
+  const QByteArray lines = Address("/echo/a").toUtf8() + '\0' + "b.txt\n" +
+                           Address("/echo/cr").toUtf8() + "\r.gif\r\n" +
+                           Address("/echo/tab%09.txt").toUtf8() + "\r\n";
   const QString list = work_.filePath("list.txt");
   QFile file(list);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(line);
+  file.write(lines);
   file.close();
   const CliResult from_file = Run({"get", "--from", list, "--dest", dest_.path(), "-q"});
-  EXPECT_EQ(from_file.exit_code, 0) << from_file.err.toStdString();
 
   QProcess process;
   StartCli(process, {"get", "--from", "-", "--dest", dest_.path(), "-q"});
-  process.write(line);
+  process.write(lines);
   process.closeWriteChannel();
   ASSERT_TRUE(process.waitForFinished(30000));
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const CliResult from_input{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                             QString::fromUtf8(process.readAllStandardError())};
 
-  const QStringList stored = Lines(from_file.out) + Lines(QString::fromUtf8(process.readAllStandardOutput()));
+  const QStringList refusals{
+      "kelvane-cli: " + Address("/echo/a") + "%00b.txt: refused: the address holds a NUL (%00)",
+      "kelvane-cli: " + Address("/echo/cr") + "%0D.gif: refused: the address holds a CR (%0D)"};
+  QStringList stored;
+  for (const CliResult& result : {from_file, from_input}) {
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(Lines(result.err), refusals);  // whole lines, and nothing else said
+    stored += Lines(result.out);
+  }
   ASSERT_EQ(stored.size(), 2);
-  for (const QString& path : stored) EXPECT_EQ(FileBytes(path), "/echo/a%00b.txt") << path.toStdString();
+  for (const QString& path : stored) EXPECT_EQ(FileBytes(path), "/echo/tab%09.txt") << path.toStdString();
 }
 
 // Servers that trickle, never end a body or never end their answer's head:

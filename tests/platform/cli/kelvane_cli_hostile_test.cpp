@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include "platform/cli/cli_fixture.h"
@@ -239,6 +240,46 @@ TEST_F(KelvaneCliHostileTest, RedirectChainsUpToTwentyHopsAreFollowed) {
   EXPECT_EQ(twenty_one.exit_code, 1);
   EXPECT_TRUE(twenty_one.err.contains(too_long + ": ")) << twenty_one.err.toStdString();
   EXPECT_TRUE(twenty_one.err.contains("more than 20 redirects")) << twenty_one.err.toStdString();
+}
+
+// A name whose "NAME.part" (or its record) would be too long a name is staged
+// under a short one that the next run finds again from the final name alone.
+TEST_F(KelvaneCliHostileTest, ANameOfTheLongestKindIsStagedShortAndResumed) {
+  const QString name = QString(248, u'n') + ".gif";  // 252 bytes
+  const QString address = Address("/ranged/ok/400000/" + name);
+  QProcess process;
+  StartCli(process, {"get", address, "--dest", dest_.path(), "-q"});
+  const auto staged = [&] {
+    const QStringList parts = DestNames().filter(QRegularExpression("^\\.kelvane-[0-9a-f]{16}\\.part$"));
+    return parts.isEmpty() ? QString() : dest_.filePath(parts.first());
+  };
+  ASSERT_TRUE(WaitFor([&] { return !staged().isEmpty() && QFileInfo(staged()).size() > 0; }));
+  ::kill(pid_t(process.processId()), SIGKILL);
+  ASSERT_TRUE(process.waitForFinished(30000));
+  const QString part = QFileInfo(staged()).fileName();
+  EXPECT_EQ(DestNames(), (QStringList{part, part + ".meta"}));
+  const qint64 kept = QFileInfo(staged()).size();
+
+  const CliResult again = Run({"get", address, "--dest", dest_.path()});
+  EXPECT_EQ(again.exit_code, 0) << again.err.toStdString();
+  EXPECT_EQ(Lines(again.out), QStringList{dest_.filePath(name)});
+  EXPECT_TRUE(again.err.contains(": Resumed at " + ByteCountText(kept))) << again.err.toStdString();
+  EXPECT_EQ(DestNames(), QStringList{name});
+  EXPECT_EQ(FileBytes(dest_.filePath(name)), PatternBytes(400000));
+}
+
+// A name longer than a file system takes is cut keeping its extension, and
+// the copy rules hold for it.
+TEST_F(KelvaneCliHostileTest, ANameTooLongForTheFileSystemIsCutKeepingItsExtension) {
+  const QString address = Address("/echo/" + QString(300, u'n') + ".gif");
+  const QStringList expected{dest_.filePath(QString(251, u'n') + ".gif"),
+                             dest_.filePath(QString(245, u'n') + "_copy1.gif")};
+  for (const QString& path : expected) {
+    const CliResult got = Run({"get", address, "--dest", dest_.path(), "-q"});
+    EXPECT_EQ(got.exit_code, 0) << got.err.toStdString();
+    EXPECT_EQ(Lines(got.out), QStringList{path});
+  }
+  EXPECT_EQ(DestNames().size(), 2);
 }
 
 // An address holding a NUL or a CR is refused, whichever way it came in, with

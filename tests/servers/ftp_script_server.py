@@ -15,6 +15,9 @@ Script keys:
   close_mid_data  close both connections halfway through the data
   trickle_data    send the data one byte a second
   repeat_data     send the data this many times over, streamed
+  numbered_lines  verb -> [template, count]: the data are count lines made from
+                  the template with "%d" as 0, 1, ... (streamed: a listing of
+                  millions of files costs the server nothing to hold)
   stall_data      after the reply that opens a transfer, send nothing more on
                   either connection until the client sends its next command
   close_after_retr  after this many files of a session, close the connection
@@ -69,6 +72,7 @@ class Session:
     def transfer(self, verb):
         before, after = self.reply_for(verb, ["150 Opening data connection.", "226 Done."])
         payload = self.script.get("data", {}).get(verb, "").encode("latin-1")
+        numbered = self.script.get("numbered_lines", {}).get(verb)
         if before[:1] in ("4", "5"):  # refused: no data connection
             send(self.conn, before)
             return True
@@ -86,7 +90,12 @@ class Session:
             data.sendall(payload[: len(payload) // 2])
             data.close()
             return False
-        if self.script.get("trickle_data"):
+        if numbered:
+            template, count = numbered
+            for start in range(0, count, 10000):
+                data.sendall("".join(template % i for i in range(start, min(count, start + 10000)))
+                             .encode("latin-1"))
+        elif self.script.get("trickle_data"):
             for i in range(len(payload)):
                 data.sendall(payload[i:i + 1])
                 time.sleep(1)

@@ -17,6 +17,7 @@ struct CliOptions {
   QString proxy;  // HOST:PORT
   QString export_file;
   int connections = 0;  // 0: the program's setting
+  int max_rows = 0;     // 0: the program's setting
   bool sizes = false;
   bool tree = false;  // keep the site's folders (else the program's setting)
   bool quiet = false;

@@ -105,6 +105,7 @@ bool CliSession::Prepare() {
   settings_.view = ViewMode::ElementsOnly;  // a crawl needs the elements alone
   if (!options_.email.isEmpty()) settings_.email = options_.email;
   if (options_.tree) settings_.keep_site_folders = true;
+  if (options_.max_rows > 0) settings_.max_rows = options_.max_rows;
   if (!options_.proxy.isEmpty()) {
     const qsizetype colon = options_.proxy.lastIndexOf(u':');
     settings_.proxy_host = options_.proxy.left(colon);

@@ -389,5 +389,31 @@ TEST_F(KelvaneCliHostileTest, TricklingFtpDataFailsWithItsReason) {
   EXPECT_TRUE(FinalNames(dest_.path()).isEmpty()) << DestNames().join(' ').toStdString();
 }
 
+// A crawl stops past its row limit, says so and keeps the rows it found; the
+// listing's further lines take no memory.
+TEST_F(KelvaneCliHostileTest, ACrawlStopsPastItsRowLimit) {
+  FtpTestServer ftp;
+  QString error;
+  ASSERT_TRUE(ftp.StartScripted(R"({
+    "replies": {"USER": "331 Password please.", "PASS": "230 Logged in.",
+                "CDUP": "250 OK.", "CWD": "250 OK.", "PWD": "257 \"/\" is current."},
+    "numbered_lines": {"LIST": ["-rw-r--r-- 1 0 0 100 Dec 16 18:09 f%d.bin\r\n", 100000]}})",
+                                &error))
+      << error.toStdString();
+  const QString site = QStringLiteral("ftp://127.0.0.1:%1/").arg(ftp.Port());
+  const CliResult listed =
+      Run({"list", site, "--types", "bin", "--max-rows", "1000", "-q", "--connections", "1"});
+  EXPECT_EQ(listed.exit_code, 1);
+  EXPECT_TRUE(listed.err.contains(site + ": Stopped: more than 1000 rows")) << listed.err.toStdString();
+  const QStringList rows = Lines(listed.out);
+  ASSERT_EQ(rows.size(), 1000);
+  EXPECT_EQ(rows.first(), site + "f0.bin\tBIN");
+
+  const CliResult refused = Run({"list", site, "--max-rows", "0"});
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_TRUE(refused.err.contains("--max-rows wants a positive number, got \"0\""))
+      << refused.err.toStdString();
+}
+
 }  // namespace
 }  // namespace kelvane::testing

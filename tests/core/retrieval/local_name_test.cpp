@@ -142,7 +142,7 @@ TEST(LocalName, LongNamesAreCutKeepingTheirEnd) {
 // A staged file and its record take the short form only when their own names
 // would be too long, and the same final name always gives the same short one.
 TEST(LocalName, StagingNamesStayShortEnoughAndAreFoundAgain) {
-  const QString short_name = QString(245, u'n') + ".gif";  // "NAME.part.meta": 254 bytes
+  const QString short_name = QString(241, u'n') + ".gif";  // "NAME.part.meta": 255 bytes
   EXPECT_EQ(StagingName(short_name, 0), short_name + ".part");
   EXPECT_EQ(StagingName("a.gif", 3), "a.gif.part3");
   for (int length : {246, 251, 255}) {

@@ -58,8 +58,11 @@ Engine::Engine(const EngineFace& face)
   elements.SetLogins(&workspace.ftp_credentials);
   scan.SetSliceMilliseconds(PageScan::kProgramSliceMilliseconds);
   if (face.server_wait_seconds > 0) LimitServerWaits(face.server_wait_seconds);
-  sizes.SetConnections([this] { return Connections(); },
-                       [] { return std::make_unique<NetworkHttpClient>(); });
+  sizes.SetConnections([this] { return Connections(); }, [this] {
+    auto client = std::make_unique<NetworkHttpClient>();
+    client->SetAnswerTimeoutSeconds(http.AnswerTimeoutSeconds());
+    return client;
+  });
   connector.AttachCommands();
 }
 
@@ -68,6 +71,7 @@ void Engine::LimitServerWaits(int seconds) {
   HttpExchange::Limits limits = transfer.Limits();
   limits.head_timeout_ms = seconds * 1000;
   transfer.SetLimits(limits);  // the retrieval's controls take the same
+  http.SetAnswerTimeoutSeconds(seconds);  // the size check's further clients take the same
   parallel.SetTimeoutSeconds(seconds);
   crawler.SetWaitLimitSeconds(seconds);
 }

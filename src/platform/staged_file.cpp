@@ -10,6 +10,8 @@
 #include <QFile>
 #include <cerrno>
 
+#include "core/address/local_name.h"
+
 namespace kelvane {
 namespace {
 
@@ -71,6 +73,11 @@ bool PathExists(const QString& path) {
 
 StagedFile::StagedFile(const QString& final_path) : final_path_(final_path) {}
 
+QString StagedFile::StagingPathFor(int attempt) const {
+  const qsizetype folder_end = final_path_.lastIndexOf(u'/') + 1;
+  return final_path_.left(folder_end) + StagingName(final_path_.mid(folder_end), attempt);
+}
+
 StagedRecord ReadStagedRecord(const QString& path) {
   StagedRecord record;
   // Non-blocking: a pipe planted under the name would otherwise wait for a writer.
@@ -116,8 +123,7 @@ StagedFile::~StagedFile() { Abandon(); }
 bool StagedFile::OpenResumable(const QString& address) {
   if (final_path_.contains(QChar(u'\0'))) return Open();
   for (int n = 0; n < kMostTemporaryNames; ++n) {
-    const QString path =
-        final_path_ + QStringLiteral(".part") + (n > 0 ? QString::number(n) : QString());
+    const QString path = StagingPathFor(n);
     if (!PathExists(path)) break;
     if (OpenAt(path, address)) return true;
   }
@@ -198,7 +204,7 @@ bool StagedFile::Open() {
   // A name left by an earlier run that was killed is passed over, not reused.
   QString path;
   for (int n = 0; n < kMostTemporaryNames; ++n) {
-    path = final_path_ + QStringLiteral(".part") + (n > 0 ? QString::number(n) : QString());
+    path = StagingPathFor(n);
     fd_ = ::open(Native(path).constData(),
                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
     if (fd_ >= 0) {

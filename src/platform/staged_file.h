@@ -17,7 +17,8 @@ struct StagedRecord {
   qint64 length = -1;  // the whole document's, -1 when not announced
 };
 
-// A file written under a temporary name ("name.part") beside its final path
+// A file written under a temporary name ("name.part", or a short one when that
+// would be too long a name: StagingName) beside its final path
 // and given the final name only once it is complete, so a failed, stopped or
 // killed transfer leaves nothing under that name. Whatever a server sends,
 // nothing is written outside the chosen folder: the temporary file is created
@@ -72,6 +73,8 @@ class StagedFile {
   }
 
  private:
+  // The temporary name of the `attempt`-th try, in the final path's folder.
+  QString StagingPathFor(int attempt) const;
   bool OpenAt(const QString& path, const QString& address);
   bool Close();
   void ApplyModificationTime();

@@ -15,6 +15,11 @@ Script keys:
   pasv_host  the address PASV names, as "h1,h2,h3,h4" (default 127,0,0,1)
   close_mid_data  close both connections halfway through the data (a number:
                   only in the first that many transfers of the server)
+  trickle_data    send the data one byte a second
+  repeat_data     send the data this many times over, streamed
+  numbered_lines  verb -> [template, count]: the data are count lines made from
+                  the template with "%d" as 0, 1, ... (streamed: a listing of
+                  millions of files costs the server nothing to hold)
   stall_data      after the reply that opens a transfer, send nothing more on
                   either connection until the client sends its next command
   close_after_retr  after this many files of a session, close the connection
@@ -32,6 +37,7 @@ import argparse
 import json
 import socket
 import sys
+import time
 
 TRANSFERS = ("LIST", "MLSD", "RETR")
 
@@ -82,6 +88,7 @@ class Session:
         payload = self.script.get("data", {}).get(verb, "").encode("latin-1")
         if verb == "RETR":
             payload, self.rest = payload[self.rest:], 0
+        numbered = self.script.get("numbered_lines", {}).get(verb)
         if before[:1] in ("4", "5"):  # refused: no data connection
             send(self.conn, before)
             return True
@@ -101,7 +108,18 @@ class Session:
             data.sendall(payload[: len(payload) // 2])
             data.close()
             return False
-        data.sendall(payload)
+        if numbered:
+            template, count = numbered
+            for start in range(0, count, 10000):
+                data.sendall("".join(template % i for i in range(start, min(count, start + 10000)))
+                             .encode("latin-1"))
+        elif self.script.get("trickle_data"):
+            for i in range(len(payload)):
+                data.sendall(payload[i:i + 1])
+                time.sleep(1)
+        else:
+            for _ in range(self.script.get("repeat_data", 1)):
+                data.sendall(payload)
         data.close()
         send(self.conn, after)
         if verb == "RETR":

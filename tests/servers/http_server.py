@@ -66,6 +66,8 @@ Hostile routes, each a response no client may take for a complete body:
   /hostile/endless-header a header line that never ends
   /hostile/slow-header    a header line that grows by a byte a second and never ends
   /hostile/endless-error  404 with a body that never ends
+  /hostile/trickle/<n>    n bytes with Content-Length, one byte a second
+  /hostile/trickle-unsized/<n>  n bytes, chunked (no length), one byte a second
 """
 import argparse
 import base64
@@ -402,6 +404,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                      b"Transfer-Encoding: chunked\r\n\r\n")
             while True:
                 self.wfile.write(b"10000\r\n" + b"e" * 65536 + b"\r\n")
+        elif kind in ("trickle", "trickle-unsized"):
+            size = int(args[1].split(".")[0])  # "/hostile/trickle/100.bin" names a type too
+            self.head(200, "application/octet-stream", size if kind == "trickle" else None)
+            for i in range(size):
+                byte = pattern(i, 1)
+                self.wfile.write(byte if kind == "trickle" else b"1\r\n%s\r\n" % byte)
+                self.wfile.flush()
+                time.sleep(1)
+            if kind == "trickle-unsized":
+                self.wfile.write(b"0\r\n\r\n")
         else:
             raise KeyError(kind)
 

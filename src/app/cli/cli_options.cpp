@@ -42,6 +42,16 @@ std::optional<QString> ReadRetries(const QString& value, CliOptions& options) {
   return std::nullopt;
 }
 
+// --max-rows N, a positive number.
+std::optional<QString> ReadMaxRows(const QString& value, CliOptions& options) {
+  bool ok = false;
+  const int rows = value.toInt(&ok);
+  if (!ok || rows < 1)
+    return QStringLiteral("--max-rows wants a positive number, got \"%1\"").arg(value);
+  options.max_rows = rows;
+  return std::nullopt;
+}
+
 bool* FlagSlot(CliOptions& options, const QString& name) {
   if (name == QLatin1String("--sizes")) return &options.sizes;
   if (name == QLatin1String("--tree")) return &options.tree;
@@ -101,9 +111,12 @@ std::optional<CliOptions> ParseCliOptions(const QStringList& arguments, QString*
       value = argument.mid(argument.indexOf('=') + 1);
       argument.truncate(argument.indexOf('='));
     }
-    if (argument == QLatin1String("--connections")) {
+    if (argument == QLatin1String("--connections") || argument == QLatin1String("--max-rows")) {
       if (!has_inline_value && i + 1 < arguments.size()) value = arguments[++i];
-      if (std::optional<QString> problem = ReadConnections(value, options)) {
+      const std::optional<QString> problem = argument == QLatin1String("--connections")
+                                                 ? ReadConnections(value, options)
+                                                 : ReadMaxRows(value, options);
+      if (problem) {
         *error = *problem;
         return std::nullopt;
       }
@@ -164,6 +177,8 @@ QString CliUsage() {
       "  --connections N   list: up to N connections to an FTP site at once; list --sizes:\n"
       "                    up to N requests at once; get: up to N files at once (per FTP\n"
       "                    server too); 1 to 16 (default: the program's setting, 4)\n"
+      "  --max-rows N      list: an FTP crawl stops past N rows (default: the program's\n"
+      "                    setting, 5000000)\n"
       "  --tree            get: store each file under HOST[_PORT]/path/ in the destination,\n"
       "                    as the site holds it (default: the program's setting, off)\n"
       "  --retries N       get: try a file again up to N times when the connection drops,\n"

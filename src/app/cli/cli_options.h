@@ -19,6 +19,7 @@ struct CliOptions {
   QString existing;  // "keep", "skip" or "newer" (else the program's setting)
   int connections = 0;  // 0: the program's setting
   int retries = -1;     // -1: the program's setting
+  int max_rows = 0;     // 0: the program's setting
   bool sizes = false;
   bool tree = false;  // keep the site's folders (else the program's setting)
   bool quiet = false;

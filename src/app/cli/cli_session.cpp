@@ -25,6 +25,15 @@
 namespace kelvane {
 namespace {
 
+// Why an address read from a file is refused: a NUL would end it early for
+// the system, and a CR inside a line is no part of any address; empty when
+// it is not refused. The address itself is shown with them escaped.
+QString ControlCharacterRefusal(const QString& address) {
+  if (address.contains(QChar(u'\0'))) return QStringLiteral("refused: the address holds a NUL (%00)");
+  if (address.contains(u'\r')) return QStringLiteral("refused: the address holds a CR (%0D)");
+  return QString();
+}
+
 void PrintLine(const QString& text) {
   std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
   std::fflush(stdout);
@@ -105,6 +114,7 @@ bool CliSession::Prepare() {
   if (options_.retries >= 0) settings_.retries = options_.retries;
   if (const auto existing = ExistingFilesFromText(options_.existing))
     settings_.existing_files = *existing;
+  if (options_.max_rows > 0) settings_.max_rows = options_.max_rows;
   if (!options_.proxy.isEmpty()) {
     const qsizetype colon = options_.proxy.lastIndexOf(u':');
     settings_.proxy_host = options_.proxy.left(colon);
@@ -229,17 +239,18 @@ QStringList CliSession::AddressesToGet(bool* ok) {
   *ok = true;
   if (options_.from.isEmpty()) return addresses;
   QFile file;
+  // Not as text: that would drop every CR, one inside a line too, and an
+  // address would silently become another.
   const bool opened = options_.from == QLatin1String("-")
-                          ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Text)
-                          : (file.setFileName(options_.from),
-                             file.open(QIODevice::ReadOnly | QIODevice::Text));
+                          ? file.open(stdin, QIODevice::ReadOnly)
+                          : (file.setFileName(options_.from), file.open(QIODevice::ReadOnly));
   if (!opened) {
     Report(QStringLiteral("cannot read %1: %2").arg(options_.from, file.errorString()));
     *ok = false;
     return addresses;
   }
   // Read whole rather than by lines: a line read from standard input ends at a
-  // NUL, so an address holding one would be cut there instead of sent as %00.
+  // NUL, so an address holding one would be cut there instead of refused.
   const QByteArray bytes = file.readAll();
   for (const QByteArray& raw : bytes.split('\n')) {
     // A line of `list` is "address<TAB>type": the address is its first field.
@@ -247,21 +258,37 @@ QStringList CliSession::AddressesToGet(bool* ok) {
     if (const qsizetype tab = line.indexOf(u'\t'); tab >= 0) {
       line.truncate(tab);  // blanks before the TAB belong to the name
     } else {
-      line = line.trimmed();
+      line = line.trimmed();  // a CR that ends the line too
     }
     if (!line.isEmpty()) addresses << line;
   }
   return addresses;
 }
 
+QStringList CliSession::AddressesNotRefused(const QStringList& addresses) {
+  QStringList kept;
+  for (const QString& address : addresses) {
+    const QString refusal = ControlCharacterRefusal(address);
+    if (refusal.isEmpty()) {
+      kept << address;
+    } else {
+      Report(QStringLiteral("%1: %2").arg(address, refusal));
+      get_all_done_ = false;
+    }
+  }
+  return kept;
+}
+
 void CliSession::Get() {
   bool ok = true;
-  const QStringList addresses = AddressesToGet(&ok);
+  get_all_done_ = true;
+  const QStringList read = AddressesToGet(&ok);
   if (!ok) return End(kExitUsage);
+  const QStringList addresses = AddressesNotRefused(read);
+  if (addresses.isEmpty() && !get_all_done_) return End(kExitFailed);
   QList<RetrievalItem> items;
   for (const QString& address : addresses) items << RetrievalItem{address};
   RetrievalQueue& queue = engine_->queue;
-  get_all_done_ = true;
   // One line per item as it ends; the command ends with the batch.
   QObject::connect(&queue, &RetrievalQueue::ItemEnded, &shell_,
                    [this, &queue](int index, const QString& address,

@@ -55,6 +55,9 @@ class CliSession {
   // The list after the harvest and the size check when one ran.
   void PrintList(bool ok, bool sized);
   QStringList AddressesToGet(bool* ok);
+  // The addresses that may be asked for; each other one is reported with its
+  // reason and counts as a failed item.
+  QStringList AddressesNotRefused(const QStringList& addresses);
   // Feeds the progress line with the bytes of transfers and retrievals.
   void ConnectProgress();
   int StoppedOr(int status) const;

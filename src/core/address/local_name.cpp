@@ -1,5 +1,6 @@
 #include "core/address/local_name.h"
 
+#include <QCryptographicHash>
 #include <QList>
 #include <QStringDecoder>
 
@@ -119,9 +120,42 @@ QString NextCopyName(const QString& name) {
   return name.left(copy) + QStringLiteral("_copy") + PlusOne(digits) + name.mid(insert_at);
 }
 
+QString FitFileName(const QString& name) {
+  const auto bytes = [](QStringView text) { return text.toUtf8().size(); };
+  if (bytes(name) <= kLongestFileNameBytes) return name;
+  qsizetype kept_from = name.lastIndexOf(u'.');
+  if (kept_from < 1) kept_from = name.size();
+  const qsizetype copy = name.indexOf(u"_copy");
+  if (copy > 0 && copy < kept_from) kept_from = copy;
+  // An "extension" of half the room is no extension: then the end goes too.
+  if (bytes(QStringView(name).mid(kept_from)) > kLongestFileNameBytes / 2) kept_from = name.size();
+  const QStringView tail = QStringView(name).mid(kept_from);
+  QStringView head = QStringView(name).left(kept_from);
+  qsizetype room = kLongestFileNameBytes - bytes(tail);
+  qsizetype head_end = 0;
+  while (head_end < head.size()) {
+    const qsizetype width = head[head_end].isHighSurrogate() && head_end + 1 < head.size() ? 2 : 1;
+    const qsizetype size = bytes(head.mid(head_end, width));
+    if (size > room) break;
+    room -= size;
+    head_end += width;
+  }
+  return head.left(head_end).toString() + tail.toString();
+}
+
+QString StagingName(const QString& final_name, int attempt) {
+  const QString suffix = QStringLiteral(".part") + (attempt > 0 ? QString::number(attempt) : QString());
+  const QString name = final_name + suffix;
+  constexpr qsizetype kRecordSuffixBytes = 5;  // ".meta"
+  if (name.toUtf8().size() + kRecordSuffixBytes <= kLongestFileNameBytes) return name;
+  const QByteArray digest =
+      QCryptographicHash::hash(final_name.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+  return QStringLiteral(".kelvane-") + QString::fromLatin1(digest) + suffix;
+}
+
 QString UniqueLocalName(const QString& address, const NameExists& exists) {
-  QString name = LocalName(address);
-  while (exists(name)) name = NextCopyName(name);
+  QString name = FitFileName(LocalName(address));
+  while (exists(name)) name = FitFileName(NextCopyName(name));
   return name;
 }
 

@@ -35,7 +35,23 @@ QString SiteFolder(const QString& address);
 // "readme_copy1" -> "readme_copy2".
 QString NextCopyName(const QString& name);
 
-// LocalName of the address, moved on with NextCopyName while it exists.
+// The longest file name, in bytes, that Linux file systems take.
+inline constexpr qsizetype kLongestFileNameBytes = 255;
+
+// `name` cut to kLongestFileNameBytes of UTF-8, between characters, keeping
+// its end: the extension and a "_copyN" before it go on, so the copy rules
+// work on a cut name as on any other. A name that fits comes back as it is.
+QString FitFileName(const QString& name);
+
+// The name a file named `final_name` is written under until it is complete,
+// for the `attempt`-th try (0, 1, ...: "NAME.part", "NAME.part1", ...) of a
+// free one. When that name, or its record's beside it ("NAME.part.meta"),
+// would be longer than a name may be, it is ".kelvane-HASH.part", HASH made
+// from the final name alone: the next run finds the same staged file again.
+QString StagingName(const QString& final_name, int attempt);
+
+// LocalName of the address, fitted (FitFileName), moved on with
+// NextCopyName while it exists.
 QString UniqueLocalName(const QString& address, const NameExists& exists);
 
 }  // namespace kelvane

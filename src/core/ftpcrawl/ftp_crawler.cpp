@@ -26,6 +26,7 @@ const QString kCannotConnect = QStringLiteral("Cannot connect to %1:%2: %3");
 const QString kLogInRefused = QStringLiteral("Log-in refused by %1: %2");
 const QString kNotListed = QStringLiteral("%1 directories not listed: %2");
 const QString kTopNotListed = QStringLiteral("Cannot list %1: %2");
+const QString kRowLimitPassed = QStringLiteral("Stopped: more than %1 rows");
 const QString kStoppedCounts = QStringLiteral("Stopped: %1 of %2 directories listed");
 const QString kDirectoryCounts = QStringLiteral("Directories: %1 listed, %2 left");
 // A server's own refusal carries its reply code; the client's errors are negative.
@@ -184,6 +185,7 @@ void FtpCrawler::Begin() {
   ctx_.workspace.listed_directories.Clear();
   // A line left over from a stopped listing belongs to no directory of this site.
   parser_.Reset();
+  parser_.SetRowLimit(ctx_.settings.max_rows);
   unlisted_ = 0;
   warnings_.clear();
 
@@ -339,7 +341,7 @@ void FtpCrawler::AdvanceListing() {
     ctx_.status.SetStatus(2, QStringLiteral("Processing ") + dir);
   };
   const auto stopped = [this] { return Stopped(); };
-  const auto take_front = [this](const CrawlConnection::Listing& listing) {
+  const auto take_front = [this](CrawlConnection::Listing& listing) {
     TakeParallelListing(listing);
   };
   listing_progress_ = listing_->Step(take_front, started, stopped);
@@ -348,6 +350,7 @@ void FtpCrawler::AdvanceListing() {
     if (!stopping_) StopWork();
     return;
   }
+  if (parser_.RowLimitPassed()) return StopAtRowLimit();
   if (listing_progress_ == ParallelListing::Progress::kGoingOn) return;
   phase_ = Phase::kClosingExtras;
   listing_->CloseExtras();
@@ -373,7 +376,7 @@ void FtpCrawler::NoteTruncatedListing(const QString& reply) {
   }
 }
 
-void FtpCrawler::TakeParallelListing(const CrawlConnection::Listing& listing) {
+void FtpCrawler::TakeParallelListing(CrawlConnection::Listing& listing) {
   parser_.SetCurrentFtpDir(listing.dir);
   // A subdirectory that cannot be listed is skipped; the top one is the crawl.
   const bool top = ctx_.workspace.listed_directories.Count() == 0;
@@ -382,7 +385,7 @@ void FtpCrawler::TakeParallelListing(const CrawlConnection::Listing& listing) {
     failure_ = kTopNotListed.arg(listing.dir, reply);
   }
   if (listing.entered) {
-    parser_.TakeListing(listing.text, listing.completed);
+    parser_.TakeListing(std::move(listing.text), listing.completed);
     NoteTruncatedListing(listing.final_reply);
   }
   EndDirectory();
@@ -425,6 +428,12 @@ void FtpCrawler::StopWork() {
     crawl_client.EndConnection();
   phase_ = Phase::kClosing;
   ScheduleAdvance();
+}
+
+// The rows found so far stay; the crawl ends as failed, saying why.
+void FtpCrawler::StopAtRowLimit() {
+  listing_->DropAll();
+  Fail(kRowLimitPassed.arg(ctx_.settings.max_rows));
 }
 
 void FtpCrawler::Fail(const QString& failure) {

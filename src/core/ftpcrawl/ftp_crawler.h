@@ -129,7 +129,7 @@ class FtpCrawler : public Operation {
   void StartListing();
   void AdvanceListing();
   void OpenExtraConnections(ParallelListing& listing);
-  void TakeParallelListing(const CrawlConnection::Listing& listing);
+  void TakeParallelListing(CrawlConnection::Listing& listing);
   void AfterListing();
   void EndDirectory();
   void NoteTruncatedListing(const QString& reply);
@@ -140,6 +140,7 @@ class FtpCrawler : public Operation {
   // "Directories: N listed, M left" on the status line.
   void ShowDirectoryCounts();
   // The crawl cannot go on: `failure` is what the status line says.
+  void StopAtRowLimit();
   void Fail(const QString& failure);
 
   CrawlContext ctx_;

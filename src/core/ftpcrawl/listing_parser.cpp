@@ -3,6 +3,7 @@
 #include "core/address/ftp_name_text.h"
 #include "core/ftpcrawl/directory_queue.h"
 #include "core/lists/element_list.h"
+#include "core/lists/row_list.h"
 #include "core/run/operations.h"
 
 namespace kelvane {
@@ -30,13 +31,15 @@ void ListingParser::Reset() {
   warnings_.clear();
   pending_files_.clear();
   pending_dirs_.clear();
+  types_.clear();
   fingerprint_ = 0;
+  row_limit_passed_ = false;
 }
 
 // A last line without a line feed belongs to this directory: it is read
 // too, so it is neither lost nor glued to the next listing. A failed
 // listing's unfinished line may be cut anywhere and is dropped.
-void ListingParser::TakeListing(const QString& text, bool completed) {
+void ListingParser::TakeListing(QString text, bool completed) {
   if (operations_.StopRequested()) return;
   const QStringView listing(text);
   qsizetype start = 0;
@@ -45,6 +48,7 @@ void ListingParser::TakeListing(const QString& text, bool completed) {
     start = feed + 1;
   }
   if (completed && start < text.size()) ProcessLine(listing.sliced(start));
+  text = QString();  // a listing of a million lines takes as much as its rows
   CommitListing(completed);
 }
 
@@ -69,8 +73,14 @@ void ListingParser::ProcessLine(QStringView line) {
     pending_dirs_ << current_dir_ + name;
     return;
   }
-  const QString type = wanted_(entry.name);
+  QString type = wanted_(entry.name);
   if (type.isEmpty()) return;
+  // One text per type, shared by its rows: a million rows hold a few types.
+  type = *types_.insert(type);
+  if (row_limit_passed_ || elements_.Rows().Count() + pending_files_.size() >= row_limit_) {
+    row_limit_passed_ = true;
+    return;
+  }
   pending_files_ << Pending{prefix_ + current_dir_ + name, type, {entry.size, entry.modified}};
 }
 

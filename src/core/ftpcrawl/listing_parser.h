@@ -2,10 +2,12 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <functional>
+#include <limits>
 
 #include "core/ftpcrawl/listing_line.h"
 
@@ -39,13 +41,18 @@ class ListingParser {
   void SetFormat(ListingFormat format) { format_ = format; }
   // Forgets the listings and warnings of an earlier crawl.
   void Reset();
+  // The most rows the elements list may hold: a file past them is not taken,
+  // and RowLimitPassed tells the crawl to stop.
+  void SetRowLimit(qint64 rows) { row_limit_ = rows; }
+  bool RowLimitPassed() const { return row_limit_passed_; }
 
   const QString& CurrentFtpDir() const { return current_dir_; }
   void SetCurrentFtpDir(const QString& dir) { current_dir_ = dir; }
 
   // A whole listing of the current directory, as a connection of the crawl
-  // hands it over; `completed` false for one that failed part-way.
-  void TakeListing(const QString& text, bool completed);
+  // hands it over; `completed` false for one that failed part-way. Given
+  // over (moved), the text is freed before the rows are added.
+  void TakeListing(QString text, bool completed);
   // Sorts one listing line: a subdirectory, a wanted file, or nothing. Takes
   // effect when the listing ends.
   void ProcessLine(QStringView line);
@@ -83,6 +90,9 @@ class ListingParser {
   size_t fingerprint_ = 0;
   QHash<QString, size_t> fingerprints_;  // of every directory listed, by path ending in "/"
   QHash<QString, ListedFile> listed_files_;
+  QSet<QString> types_;  // the wanted types met, each held once
+  qint64 row_limit_ = std::numeric_limits<qint64>::max();
+  bool row_limit_passed_ = false;
   QStringList warnings_;
 };
 

@@ -22,7 +22,8 @@ class ParallelListing {
  public:
   enum class Progress { kGoingOn, kAllListed, kAllConnectionsLost };
   // Takes the listing of the queue's front directory; it pops the front.
-  using TakeFront = std::function<void(const CrawlConnection::Listing&)>;
+  // The listing is the taker's: it may move the text out.
+  using TakeFront = std::function<void(CrawlConnection::Listing&)>;
   // A directory has been handed to a connection.
   using Started = std::function<void(const QString& dir)>;
 

@@ -13,6 +13,7 @@ SizeRequest::SizeRequest(HttpClient& client, QObject* parent) : QObject(parent),
 void SizeRequest::Start(int row, const QUrl& url) {
   row_ = row;
   bytes_ = 0;
+  known_ = false;
   failure_.clear();
   client_.StartGet(url);
 }
@@ -33,27 +34,42 @@ void SizeRequest::OnData(const HttpData& data) {
       if (data.total != 0) {
         // The headers announced the size; the body is not needed.
         bytes_ = data.total;
+        known_ = true;
         if (!client_.IsIdle()) client_.Cancel();
       }
       break;
     case HttpData::kArrived:
       if (data.total == 0) {
-        bytes_ += data.transferred;
+        Count(data.transferred);
       } else {
         bytes_ = data.total;
+        known_ = true;
         if (!client_.IsIdle()) client_.Cancel();
       }
+      break;
+    case HttpData::kEnded:
+      known_ = true;  // the whole body was counted
       break;
     default:
       break;
   }
 }
 
+void SizeRequest::Count(qint64 bytes) {
+  bytes_ += bytes;
+  if (bytes_ <= kLongestCountedBody) return;
+  failure_ = QStringLiteral("no length announced");
+  if (!client_.IsIdle()) client_.Cancel();
+}
+
 void SizeRequest::OnStateChanged() {
   if (row_ < 0 || client_.CurrentState() != HttpClient::State::Disconnected) return;
   const int row = row_;
   row_ = -1;
-  emit Finished(row, bytes_, failure_);
+  // What was counted of a body that did not end (the client was cancelled
+  // under it, by a stop) is no size.
+  if (!known_ && failure_.isEmpty()) failure_ = QStringLiteral("the request was stopped");
+  emit Finished(row, failure_.isEmpty() ? bytes_ : 0, failure_);
 }
 
 }  // namespace kelvane

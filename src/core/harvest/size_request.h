@@ -10,12 +10,16 @@ class HttpClient;
 struct HttpData;
 
 // One element's size asked of its server over one HTTP client: the length a
-// successful response announces, else the bytes of its body counted. The
-// body is not read once the size is known.
+// successful response announces, else the bytes of its body counted, up to
+// kLongestCountedBody. The body is not read once the size is known.
 class SizeRequest : public QObject {
   Q_OBJECT
 
  public:
+  // A body without a length is counted this far; a longer one (or an endless
+  // one) has no size.
+  static constexpr qint64 kLongestCountedBody = qint64(64) << 20;
+
   explicit SizeRequest(HttpClient& client, QObject* parent = nullptr);
 
   HttpClient& Client() { return client_; }
@@ -33,10 +37,12 @@ class SizeRequest : public QObject {
  private:
   void OnData(const HttpData& data);
   void OnStateChanged();
+  void Count(qint64 bytes);
 
   HttpClient& client_;
   int row_ = -1;
   qint64 bytes_ = 0;
+  bool known_ = false;  // bytes_ is the size: announced, or a whole body counted
   QString failure_;
 };
 

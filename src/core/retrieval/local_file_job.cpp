@@ -2,11 +2,12 @@
 
 #include <QFileInfo>
 
+#include "core/address/local_name.h"
+
 namespace kelvane {
 namespace {
 
 constexpr qint64 kCopyBlock = 1 << 20;
-const QString kPartSuffix = QStringLiteral(".part");
 
 }  // namespace
 
@@ -26,7 +27,8 @@ void LocalFileJob::Start() {
   } else {
     source_.setFileName(source_path_);
     // Created exclusively: an existing file or link of that name is never written through.
-    part_.setFileName(target_path_ + kPartSuffix);
+    const QFileInfo target(target_path_);
+    part_.setFileName(target.path() + u'/' + StagingName(target.fileName(), 0));
     if (!source_.open(QIODevice::ReadOnly)) {
       reason = source_.errorString();
     } else if (!part_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {

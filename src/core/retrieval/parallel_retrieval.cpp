@@ -124,7 +124,7 @@ bool ParallelRetrieval::TryStart(const Pending& item) {
     case AddressKind::Ftp:
       return StartFtp(item);
     case AddressKind::LocalFile: {
-      // The copy stages into "name.part", which it creates afresh.
+      // The copy stages under its staging name, which it creates afresh.
       const QString name = ReserveName(LocalName(address), true);
       Launch(item, name,
              std::make_unique<LocalFileJob>(LocalFilePath(address), destination_ + name));
@@ -146,10 +146,11 @@ QString ParallelRetrieval::ReserveName(const QString& wanted, bool part_taken_to
   const QString folder = wanted.left(wanted.lastIndexOf(u'/') + 1);
   QString file = wanted.mid(folder.size());
   const auto taken = [&](const QString& candidate) {
-    return reserved_.contains(candidate) || PathTaken(destination_ + candidate) ||
-           (part_taken_too && PathTaken(destination_ + candidate + QStringLiteral(".part")));
+    return reserved_.contains(folder + candidate) || PathTaken(destination_ + folder + candidate) ||
+           (part_taken_too && PathTaken(destination_ + folder + StagingName(candidate, 0)));
   };
-  while (taken(folder + file)) file = NextCopyName(file);
+  file = FitFileName(file);
+  while (taken(file)) file = FitFileName(NextCopyName(file));
   reserved_.insert(folder + file);
   return folder + file;
 }

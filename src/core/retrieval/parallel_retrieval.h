@@ -146,9 +146,10 @@ class ParallelRetrieval : public Operation {
               TransferControl* transfer = nullptr, FtpSession* session = nullptr,
               const QString& wanted = QString(),
               ExistingChoice choice = ExistingChoice::KeepBoth);
-  // `wanted`, or the next copy name free in the destination and in the batch;
-  // with `part_taken_too`, "name.part" must be free as well. A name in a
-  // folder ("site/pics/a.gif") counts up in its file name only.
+  // `wanted` (fitted to the longest name a file may have), or the next copy
+  // name free in the destination and in the batch; with `part_taken_too`,
+  // its staging name must be free as well. A name in a folder
+  // ("site/pics/a.gif") counts up in its file name only.
   QString ReserveName(const QString& wanted, bool part_taken_too = false);
   // The folders (relative, ending with "/") a web or FTP file goes in, made
   // inside the destination when the site's folders are kept; empty when they

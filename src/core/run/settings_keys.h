@@ -68,6 +68,9 @@ inline constexpr QLatin1String kDefaultExistingFiles("keep");
 // The largest page source that is read and scanned, MiB.
 inline constexpr QLatin1String kKeyPageLimit("PageLimit");
 inline constexpr QLatin1String kDefaultPageLimit("64");
+// The most rows one crawl lists; past them it stops.
+inline constexpr QLatin1String kKeyMaxRows("MaxRows");
+inline constexpr QLatin1String kDefaultMaxRows("5000000");
 
 // Large preview window, twips. Default place: centred on the screen.
 inline constexpr QLatin1String kKeyPreviewTop("PTop");

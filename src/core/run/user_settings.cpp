@@ -17,6 +17,9 @@ UserSettings LoadUserSettings(SettingsStore& store) {
   if (ConvertInteger(store.Read(kKeyPageLimit, kDefaultPageLimit), &page_limit) &&
       page_limit > 0)
     settings.page_limit_mib = page_limit;
+  qint32 max_rows = 0;
+  if (ConvertInteger(store.Read(kKeyMaxRows, kDefaultMaxRows), &max_rows) && max_rows > 0)
+    settings.max_rows = max_rows;
   quint8 stored_view = quint8(ViewMode::None);
   ConvertByte(store.Read(kKeyViewMode, kDefaultViewMode), &stored_view);
   settings.view = ViewMode(stored_view);

@@ -17,6 +17,7 @@ struct UserSettings {
   QString proxy_host;
   qint32 proxy_port = 1080;
   qint32 page_limit_mib = 64;  // the largest page source read and scanned
+  qint32 max_rows = 5000000;   // the most rows one crawl lists
   QString email;
   ViewMode view = ViewMode::Vertical;
   bool preview_on = true;

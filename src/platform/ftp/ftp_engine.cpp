@@ -53,6 +53,7 @@ int StateOfSocket(QAbstractSocket::SocketState socket_state) {
 FtpEngine::FtpEngine(QObject* parent) : FtpClient(parent), chunk_(kChunkSize, Qt::Uninitialized) {
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &FtpEngine::OnTimeout);
+  connect(&slow_data_watch_, &SlowTransferWatch::TooSlow, this, &FtpEngine::OnDataTooSlow);
   connect(&control_, &QAbstractSocket::stateChanged, this, &FtpEngine::OnControlStateChanged);
   connect(&control_, &QAbstractSocket::errorOccurred, this, &FtpEngine::OnControlError);
   connect(&control_, &QIODevice::readyRead, this, &FtpEngine::OnControlReadyRead);
@@ -732,12 +733,18 @@ void FtpEngine::ConnectData(quint16 port) {
 
 void FtpEngine::OnDataConnected() {
   if (transfer_.kind == TransferKind::kRetrieve) KeepRecord();
+  slow_data_watch_.Start();
   // REST goes right before RETR, as the command it modifies.
   if (transfer_.resume_from > 0) {
     Send("REST " + QByteArray::number(transfer_.resume_from), Step::kRest);
     return;
   }
   Send(transfer_.command, Step::kTransferStart);
+}
+
+void FtpEngine::OnDataTooSlow() {
+  if (!data_open_ || transfer_.kind == TransferKind::kNone) return;
+  Fail(kErrorTimeout, slow_data_watch_.Reason(), true);
 }
 
 void FtpEngine::BeginTransfer() {
@@ -782,8 +789,10 @@ void FtpEngine::OnDataReadyRead() {
     if (size <= 0) return;
     BeginTransfer();
     data_activity_ = true;
+    slow_data_watch_.Count(size);
     transfer_.transferred += size;
     if (transfer_.kind == TransferKind::kRetrieve) {
+      if (FailBeyondAnnouncedSize()) return;
       if (!transfer_.file->Write(chunk_.constData(), size)) {
         // The server's final reply is still to come: only a new session is clean.
         Fail(kErrorLocalFile, CannotWrite(*transfer_.file), true);
@@ -801,6 +810,14 @@ void FtpEngine::OnDataReadyRead() {
     if (listing_to_buffer_) transfer_.whole_listing += text;
     if (notification_mode_ == 1 && !text.isEmpty()) PostData(FtpTransferData::kDataArrived, text);
   }
+}
+
+bool FtpEngine::FailBeyondAnnouncedSize() {
+  if (transfer_.total <= 0 || transfer_.transferred <= transfer_.total) return false;
+  Fail(kErrorBadReply,
+       QStringLiteral("the server sent more than the %1 bytes it announced").arg(transfer_.total),
+       true);
+  return true;
 }
 
 // At most one progress event waits in the queue; it tells the counts as they
@@ -826,6 +843,7 @@ void FtpEngine::OnDataDisconnected() {
   if (transfer_.kind == TransferKind::kNone) return;  // the read failed
   transfer_.data_ended = true;
   data_open_ = false;
+  slow_data_watch_.Stop();
   if (transfer_.kind == TransferKind::kList) {
     const QString rest = transfer_.decoder.Finish();
     if (listing_to_buffer_) transfer_.whole_listing += rest;
@@ -845,6 +863,8 @@ void FtpEngine::OnDataError(QAbstractSocket::SocketError error) {
 
 void FtpEngine::FinishTransferIfDone() {
   if (!transfer_.data_ended || !transfer_.reply_ended) return;
+  // The data may all have come before the reply that announced their length.
+  if (transfer_.kind == TransferKind::kRetrieve && FailBeyondAnnouncedSize()) return;
   // A data connection that ended early with a cheerful reply still lost the rest.
   if (transfer_.kind == TransferKind::kRetrieve && transfer_.total > 0 &&
       transfer_.transferred < transfer_.total) {
@@ -870,6 +890,7 @@ void FtpEngine::FinishTransferIfDone() {
 // belongs to no transfer.
 void FtpEngine::CloseData() {
   data_open_ = false;
+  slow_data_watch_.Stop();
   const QSignalBlocker quiet(data_);
   data_.abort();
 }

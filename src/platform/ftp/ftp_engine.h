@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/net/ftp_client.h"
+#include "core/net/slow_transfer_watch.h"
 #include "platform/ftp/ftp_reply_reader.h"
 #include "platform/ftp/listing_decoder.h"
 #include "platform/staged_file.h"
@@ -181,6 +182,13 @@ class FtpEngine : public FtpClient {
   void OnDataReadyRead();
   void OnDataDisconnected();
   void OnDataError(QAbstractSocket::SocketError error);
+  // The data trickle: the transfer fails, and the session with it (the
+  // server's final reply would answer the next command).
+  void OnDataTooSlow();
+  // A file's data that run past the length SIZE or the 150 reply announced
+  // fail the transfer (and the session, as above); true then. Asked as data
+  // come and once more at the end.
+  bool FailBeyondAnnouncedSize();
   void BeginTransfer();
   void FinishTransferIfDone();
   void AbortTransfer();
@@ -199,6 +207,7 @@ class FtpEngine : public FtpClient {
   bool data_open_ = false;       // data_ carries the running transfer's connection
   FtpReplyReader reader_;
   QTimer timer_;
+  SlowTransferWatch slow_data_watch_;  // over the open data connection
   Step step_ = Step::kIdle;
   Transfer transfer_;
   std::optional<FtpReply> refused_cwd_;  // kept while EPSV's reply is awaited

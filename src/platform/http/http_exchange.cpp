@@ -71,6 +71,8 @@ HttpExchange::HttpExchange(const QUrl& url, const QNetworkProxy& proxy,
     Fail(TransferFailure::Kind::kTimedOut,
          QStringLiteral("nothing arrived for %1 s").arg(limits_.inactivity_timeout_ms / 1000.0));
   });
+  connect(&slow_watch_, &SlowTransferWatch::TooSlow, this,
+          [this] { Finish(false, slow_watch_.Reason()); });
 }
 
 HttpExchange::~HttpExchange() { Detach(); }
@@ -78,6 +80,7 @@ HttpExchange::~HttpExchange() { Detach(); }
 void HttpExchange::Start(std::unique_ptr<QTcpSocket> kept) {
   head_timer_.start(limits_.head_timeout_ms);
   idle_timer_.start(limits_.inactivity_timeout_ms);
+  slow_watch_.Start();
   through_proxy_ = proxy_.type() == QNetworkProxy::HttpProxy && !IsHttps(url_);
   if (!kept) return Connect();
   kept_ = true;
@@ -144,6 +147,7 @@ void HttpExchange::Abort() {
   ended_ = true;
   head_timer_.stop();
   idle_timer_.stop();
+  slow_watch_.Stop();
   Detach();
 }
 
@@ -194,6 +198,7 @@ void HttpExchange::OnReadyRead() {
     const qint64 size = socket_->read(read_buffer_.data(), read_buffer_.size());
     if (size <= 0) break;
     answer_begun_ = true;
+    slow_watch_.Count(size);
     const bool had_head = parser_.HeadComplete();
     piece.resize(0);  // keeps its room unless a receiver still holds the last piece
     const bool ok = parser_.Feed(read_buffer_.constData(), size, &piece);
@@ -258,6 +263,7 @@ void HttpExchange::Finish(bool complete, const QString& error) {
     ended_ = true;
     head_timer_.stop();
     idle_timer_.stop();
+    slow_watch_.Stop();
     socket_->disconnect(this);
     reusable_ = true;
   } else {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/net/transfer_failure.h"
+#include "core/net/slow_transfer_watch.h"
 #include "platform/http/http_response_parser.h"
 
 namespace kelvane {
@@ -19,7 +20,7 @@ namespace kelvane {
 // HttpResponseParser, over a new connection or one kept alive from an earlier
 // exchange with the same server. Bounded whatever the server does: the head
 // has a size limit and a deadline, and a connection on which nothing moves
-// for a while fails.
+// for a while, or that trickles (SlowTransferWatch), fails.
 class HttpExchange : public QObject {
   Q_OBJECT
 
@@ -90,6 +91,7 @@ class HttpExchange : public QObject {
   std::unique_ptr<QTcpSocket> socket_;
   QTimer head_timer_;
   QTimer idle_timer_;
+  SlowTransferWatch slow_watch_;
   HttpResponseParser parser_;
   QByteArray& read_buffer_;  // from the socket to the parser
   QByteArray body_piece_;

@@ -7,7 +7,13 @@
 #include "platform/http/request_setup.h"
 
 namespace kelvane {
-NetworkHttpClient::NetworkHttpClient(QObject* parent) : HttpClient(parent) {}
+NetworkHttpClient::NetworkHttpClient(QObject* parent) : HttpClient(parent) {
+  answer_timer_.setSingleShot(true);
+  connect(&answer_timer_, &QTimer::timeout, this, [this] {
+    Fail(QStringLiteral("no answer within %1 s").arg(answer_timeout_seconds_));
+  });
+  connect(&slow_watch_, &SlowTransferWatch::TooSlow, this, [this] { Fail(slow_watch_.Reason()); });
+}
 
 NetworkHttpClient::~NetworkHttpClient() { Drop(); }
 
@@ -52,6 +58,8 @@ void NetworkHttpClient::StartGet(const QUrl& url) {
   connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { OnHeaders(reply); });
   connect(reply, &QNetworkReply::readyRead, this, [this, reply] { OnReadyRead(reply); });
   connect(reply, &QNetworkReply::finished, this, [this, reply] { OnFinished(reply); });
+  answer_timer_.start(answer_timeout_seconds_ * 1000);
+  slow_watch_.Start();
   SetStates(State::Connecting, ProtocolState::Transaction);
 }
 
@@ -62,6 +70,8 @@ void NetworkHttpClient::Cancel() {
 }
 
 void NetworkHttpClient::Drop() {
+  answer_timer_.stop();
+  slow_watch_.Stop();
   if (!reply_) return;
   reply_->disconnect(this);
   if (reply_->isRunning()) reply_->abort();
@@ -75,6 +85,7 @@ void NetworkHttpClient::Begin(QNetworkReply* reply) {
   // of a redirect on the way.
   if (begun_ || reply != reply_ || HttpStatus(reply) == 0) return;
   begun_ = true;
+  answer_timer_.stop();
   // An error page is not the document: its length is no size.
   total_ = HttpStatus(reply) >= 400 ? 0 : AnnouncedLength(reply);
   SetStates(State::Connected, ProtocolState::Transaction);
@@ -93,11 +104,12 @@ void NetworkHttpClient::OnReadyRead(QNetworkReply* reply) {
   Begin(reply);
   // The body of an error page is not the document; it is not counted.
   if (reply != reply_ || HttpStatus(reply) >= 400) {
-    if (reply == reply_) reply->skip(reply->bytesAvailable());
+    if (reply == reply_) slow_watch_.Count(reply->skip(reply->bytesAvailable()));
     return;
   }
   while (reply == reply_ && reply->bytesAvailable() > 0) {
     const QByteArray data = reply->read(kStreamBufferBytes);
+    slow_watch_.Count(data.size());
     EmitData(HttpData::kArrived, data.size(), data);
   }
 }
@@ -111,7 +123,15 @@ void NetworkHttpClient::OnFinished(QNetworkReply* reply) {
   if (reply == reply_) Close();
 }
 
+void NetworkHttpClient::Fail(const QString& reason) {
+  Drop();
+  EmitData(HttpData::kFailed, 0, {}, reason);
+  SetStates(State::Disconnected, ProtocolState::Base);
+}
+
 void NetworkHttpClient::Close() {
+  answer_timer_.stop();
+  slow_watch_.Stop();
   reply_->deleteLater();
   reply_ = nullptr;
   SetStates(State::Disconnected, ProtocolState::Base);

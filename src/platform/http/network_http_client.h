@@ -5,20 +5,30 @@
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QSslCertificate>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
 #include "core/net/http_client.h"
+#include "core/net/slow_transfer_watch.h"
 
 namespace kelvane {
 
 // The HTTP client on QNetworkAccessManager. Without SetProxy it goes direct.
+// A request whose answer has not begun within the answer limit, or whose body
+// trickles (SlowTransferWatch), fails with that reason.
 class NetworkHttpClient : public HttpClient {
   Q_OBJECT
 
  public:
+  static constexpr int kAnswerTimeoutSeconds = 30;
+
   explicit NetworkHttpClient(QObject* parent = nullptr);
   ~NetworkHttpClient() override;
+
+  // How long the head of an answer is waited for.
+  void SetAnswerTimeoutSeconds(int seconds) { answer_timeout_seconds_ = seconds; }
+  int AnswerTimeoutSeconds() const { return answer_timeout_seconds_; }
 
   // Certificate authorities trusted besides the system's.
   void SetExtraCaCertificates(const QList<QSslCertificate>& certificates);
@@ -34,6 +44,8 @@ class NetworkHttpClient : public HttpClient {
   void OnHeaders(QNetworkReply* reply);
   void OnReadyRead(QNetworkReply* reply);
   void OnFinished(QNetworkReply* reply);
+  // Ends the open request as failed, with `reason`.
+  void Fail(const QString& reason);
   // Closes the finished request and reports the client idle again.
   void Close();
   // Ends the open request without reporting anything.
@@ -50,6 +62,9 @@ class NetworkHttpClient : public HttpClient {
   std::optional<QNetworkProxy> proxy_;  // none: the environment's proxy rules
   QList<QSslCertificate> extra_cas_;
   QPointer<QNetworkReply> reply_;
+  QTimer answer_timer_;
+  SlowTransferWatch slow_watch_;
+  int answer_timeout_seconds_ = kAnswerTimeoutSeconds;
   bool begun_ = false;
   qint64 total_ = 0;
   State state_ = State::Disconnected;

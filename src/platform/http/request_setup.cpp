@@ -50,6 +50,9 @@ QString FailureText(const QNetworkReply* reply) {
         reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     return QStringLiteral("HTTP %1 %2").arg(status).arg(reason).trimmed();
   }
+  // Only the request's own transfer timeout aborts it; a cancel of ours is never heard.
+  if (reply->error() == QNetworkReply::OperationCanceledError)
+    return QStringLiteral("nothing arrived for %1 s").arg(kInactivityTimeoutMs / 1000);
   if (reply->error() != QNetworkReply::NoError) return reply->errorString();
   return {};
 }

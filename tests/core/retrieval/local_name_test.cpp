@@ -106,6 +106,56 @@ TEST(LocalName, CopyNamesCountUp) {
   }
 }
 
+// Names past the longest a file may have are cut between characters and keep
+// their end; the copy rules then work on them as on any other name.
+TEST(LocalName, LongNamesAreCutKeepingTheirEnd) {
+  const auto bytes = [](const QString& name) { return name.toUtf8().size(); };
+  const QString fits = QString(251, u'n') + ".gif";
+  EXPECT_EQ(FitFileName(fits), fits);
+  const struct {
+    QString name;
+    QString end;  // what the fitted name ends with
+  } cases[] = {
+      {QString(300, u'n') + ".gif", "nnnn.gif"},
+      {QString(300, u'n') + "_copy12.gif", "nnnn_copy12.gif"},
+      {QString(300, u'n'), "nnnn"},                                  // no extension
+      {"a." + QString(300, u'x'), "xxxx"},                          // an "extension" that long is none
+      {QString(200, u'\u00fc') + ".jpeg", "\u00fc\u00fc.jpeg"},      // two bytes each: never half of one
+      {QString::fromUtf8("\U0001F600").repeated(100) + ".png", "\U0001F600.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    const QString fitted = FitFileName(c.name);
+    EXPECT_LE(bytes(fitted), kLongestFileNameBytes);
+    EXPECT_GT(bytes(fitted), kLongestFileNameBytes - 4);
+    EXPECT_TRUE(fitted.endsWith(c.end)) << fitted.toStdString();
+    EXPECT_TRUE(c.name.startsWith(fitted.left(fitted.size() - c.end.size())));
+    EXPECT_FALSE(fitted.toUtf8().contains("\xef\xbf\xbd"));  // no character cut in two
+    const QString copy = FitFileName(NextCopyName(fitted));
+    EXPECT_LE(bytes(copy), kLongestFileNameBytes);
+    const QString next = FitFileName(NextCopyName(copy));
+    EXPECT_TRUE(copy != fitted && next != copy && next != fitted) << copy.toStdString();
+    EXPECT_TRUE(copy.contains("_copy")) << copy.toStdString();
+  }
+}
+
+// A staged file and its record take the short form only when their own names
+// would be too long, and the same final name always gives the same short one.
+TEST(LocalName, StagingNamesStayShortEnoughAndAreFoundAgain) {
+  const QString short_name = QString(241, u'n') + ".gif";  // "NAME.part.meta": 255 bytes
+  EXPECT_EQ(StagingName(short_name, 0), short_name + ".part");
+  EXPECT_EQ(StagingName("a.gif", 3), "a.gif.part3");
+  for (int length : {246, 251, 255}) {
+    const QString name = QString(length - 4, u'n') + ".gif";
+    SCOPED_TRACE(length);
+    const QString staged = StagingName(name, 0);
+    EXPECT_TRUE(staged.startsWith(".kelvane-") && staged.endsWith(".part")) << staged.toStdString();
+    EXPECT_EQ(StagingName(name, 0), staged);
+    EXPECT_EQ(StagingName(name, 2), staged + "2");
+    EXPECT_NE(StagingName(QString(length - 4, u'm') + ".gif", 0), staged);
+  }
+}
+
 class UniqueLocalNameTest : public ::testing::Test {
  protected:
   QString Store(const QString& address) {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include "platform/cli/cli_fixture.h"
@@ -16,6 +17,7 @@
 #include "support/ftp_test_server.h"
 #include "support/hostile_responses.h"
 #include "support/http_test_server.h"
+#include "support/scoped_env.h"
 #include "support/staged_names.h"
 
 namespace kelvane::testing {
@@ -240,27 +242,177 @@ TEST_F(KelvaneCliHostileTest, RedirectChainsUpToTwentyHopsAreFollowed) {
   EXPECT_TRUE(twenty_one.err.contains("more than 20 redirects")) << twenty_one.err.toStdString();
 }
 
-// A NUL inside an address is sent as %00 whichever way the address came in.
-TEST_F(KelvaneCliHostileTest, NulInAddressIsSentAlikeFromFileAndStandardInput) {
-  const QByteArray line = Address("/echo/a").toUtf8() + '\0' + "b.txt\n";
+// A name whose "NAME.part" (or its record) would be too long a name is staged
+// under a short one that the next run finds again from the final name alone.
+TEST_F(KelvaneCliHostileTest, ANameOfTheLongestKindIsStagedShortAndResumed) {
+  const QString name = QString(248, u'n') + ".gif";  // 252 bytes
+  const QString address = Address("/ranged/ok/400000/" + name);
+  QProcess process;
+  StartCli(process, {"get", address, "--dest", dest_.path(), "-q"});
+  const auto staged = [&] {
+    const QStringList parts = DestNames().filter(QRegularExpression("^\\.kelvane-[0-9a-f]{16}\\.part$"));
+    return parts.isEmpty() ? QString() : dest_.filePath(parts.first());
+  };
+  ASSERT_TRUE(WaitFor([&] { return !staged().isEmpty() && QFileInfo(staged()).size() > 0; }));
+  ::kill(pid_t(process.processId()), SIGKILL);
+  ASSERT_TRUE(process.waitForFinished(30000));
+  const QString part = QFileInfo(staged()).fileName();
+  EXPECT_EQ(DestNames(), (QStringList{part, part + ".meta"}));
+  const qint64 kept = QFileInfo(staged()).size();
+
+  const CliResult again = Run({"get", address, "--dest", dest_.path()});
+  EXPECT_EQ(again.exit_code, 0) << again.err.toStdString();
+  EXPECT_EQ(Lines(again.out), QStringList{dest_.filePath(name)});
+  EXPECT_TRUE(again.err.contains(": Resumed at " + ByteCountText(kept))) << again.err.toStdString();
+  EXPECT_EQ(DestNames(), QStringList{name});
+  EXPECT_EQ(FileBytes(dest_.filePath(name)), PatternBytes(400000));
+}
+
+// A name longer than a file system takes is cut keeping its extension, and
+// the copy rules hold for it.
+TEST_F(KelvaneCliHostileTest, ANameTooLongForTheFileSystemIsCutKeepingItsExtension) {
+  const QString address = Address("/echo/" + QString(300, u'n') + ".gif");
+  const QStringList expected{dest_.filePath(QString(251, u'n') + ".gif"),
+                             dest_.filePath(QString(245, u'n') + "_copy1.gif")};
+  for (const QString& path : expected) {
+    const CliResult got = Run({"get", address, "--dest", dest_.path(), "-q"});
+    EXPECT_EQ(got.exit_code, 0) << got.err.toStdString();
+    EXPECT_EQ(Lines(got.out), QStringList{path});
+  }
+  EXPECT_EQ(DestNames().size(), 2);
+}
+
+// An address holding a NUL or a CR is refused, whichever way it came in, with
+// the character shown escaped, and the other lines are still retrieved. A CR
+// that ends a line (a list written with CRLF) is no part of the address, and a
+// written "%09" is sent as it is written, never as a TAB.
+TEST_F(KelvaneCliHostileTest, NulOrCrInAnAddressIsRefusedAlikeFromFileAndStandardInput) {
+  const QByteArray lines = Address("/echo/a").toUtf8() + '\0' + "b.txt\n" +
+                           Address("/echo/cr").toUtf8() + "\r.gif\r\n" +
+                           Address("/echo/tab%09.txt").toUtf8() + "\r\n";
   const QString list = work_.filePath("list.txt");
   QFile file(list);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(line);
+  file.write(lines);
   file.close();
   const CliResult from_file = Run({"get", "--from", list, "--dest", dest_.path(), "-q"});
-  EXPECT_EQ(from_file.exit_code, 0) << from_file.err.toStdString();
 
   QProcess process;
   StartCli(process, {"get", "--from", "-", "--dest", dest_.path(), "-q"});
-  process.write(line);
+  process.write(lines);
   process.closeWriteChannel();
   ASSERT_TRUE(process.waitForFinished(30000));
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const CliResult from_input{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                             QString::fromUtf8(process.readAllStandardError())};
 
-  const QStringList stored = Lines(from_file.out) + Lines(QString::fromUtf8(process.readAllStandardOutput()));
+  const QStringList refusals{
+      "kelvane-cli: " + Address("/echo/a") + "%00b.txt: refused: the address holds a NUL (%00)",
+      "kelvane-cli: " + Address("/echo/cr") + "%0D.gif: refused: the address holds a CR (%0D)"};
+  QStringList stored;
+  for (const CliResult& result : {from_file, from_input}) {
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(Lines(result.err), refusals);  // whole lines, and nothing else said
+    stored += Lines(result.out);
+  }
   ASSERT_EQ(stored.size(), 2);
-  for (const QString& path : stored) EXPECT_EQ(FileBytes(path), "/echo/a%00b.txt") << path.toStdString();
+  for (const QString& path : stored) EXPECT_EQ(FileBytes(path), "/echo/tab%09.txt") << path.toStdString();
+}
+
+// Servers that trickle, never end a body or never end their answer's head:
+// every way of asking fails with its reason, and no count of a body that did
+// not end passes for a size.
+TEST_F(KelvaneCliHostileTest, TricklingAndEndlessAnswersFailWithTheirReason) {
+  ScopedEnv window("KELVANE_SLOW_TRANSFER_SECONDS", "2");
+  ScopedEnv wait("KELVANE_SERVER_WAIT_SECONDS", "1");
+  const QString slow = "the server sent less than 1 KiB in 2 s";
+  const QString trickle = Address("/hostile/trickle/100.bin");
+  const CliResult got = Run({"get", trickle, "--dest", dest_.path(), "-q"});
+  EXPECT_EQ(got.exit_code, 1);
+  EXPECT_TRUE(got.err.contains(trickle + ": ") && got.err.contains(slow)) << got.err.toStdString();
+  EXPECT_TRUE(FinalNames(dest_.path()).isEmpty()) << DestNames().join(' ').toStdString();
+
+  const QString unsized = Address("/hostile/trickle-unsized/100.bin");
+  const QString endless = Address("/endless/x.bin");
+  const QString no_head = Address("/hostile/slow-header/x.bin");
+  server_.WriteFile("page.html", QStringLiteral("<a href='%1'>a</a><a href='%2'>b</a>"
+                                                "<a href='%3'>c</a><a href='%4'>d</a>")
+                                     .arg(trickle, unsized, endless, no_head)
+                                     .toUtf8());
+  const CliResult sized = Run({"list", Address("/page.html"), "--types", "bin", "--sizes", "-q",
+                               "--connections", "4"});
+  EXPECT_EQ(sized.exit_code, 1);
+  EXPECT_EQ(Lines(sized.out), QStringList({trickle + "\t.bin\t100 bytes", unsized + "\t.bin\t",
+                                           endless + "\t.bin\t", no_head + "\t.bin\t"}));
+  for (const QString& expected : {unsized + ": size unknown: " + slow,
+                                  endless + ": size unknown: no length announced",
+                                  no_head + ": size unknown: no answer within 1 s"}) {
+    EXPECT_TRUE(sized.err.contains(expected)) << sized.err.toStdString();
+  }
+}
+
+// A stop while a body without a length is being counted leaves the row without a size.
+TEST_F(KelvaneCliHostileTest, AStopDuringASizeCheckPrintsNoPartialCount) {
+  const QString unsized = Address("/hostile/trickle-unsized/1000.bin");
+  server_.WriteFile("page.html", QStringLiteral("<a href='%1'>a</a>").arg(unsized).toUtf8());
+  QProcess process;
+  StartCli(process, {"list", Address("/page.html"), "--types", "bin", "--sizes", "-q"});
+  ASSERT_FALSE(process.waitForFinished(3000));  // a few bytes have been counted
+  ::kill(pid_t(process.processId()), SIGTERM);
+  ASSERT_TRUE(process.waitForFinished(10000));
+  EXPECT_EQ(process.exitCode(), 143);
+  EXPECT_EQ(Lines(QString::fromUtf8(process.readAllStandardOutput())),
+            QStringList{unsized + "\t.bin\t"});
+}
+
+// An FTP listing and a file whose data trickle fail alike.
+TEST_F(KelvaneCliHostileTest, TricklingFtpDataFailsWithItsReason) {
+  ScopedEnv window("KELVANE_SLOW_TRANSFER_SECONDS", "2");
+  FtpTestServer ftp;
+  QString error;
+  ASSERT_TRUE(ftp.StartScripted(R"({
+    "replies": {"USER": "331 Password please.", "PASS": "230 Logged in.", "TYPE": "200 OK.",
+                "CDUP": "250 OK.", "CWD": "250 OK.", "PWD": "257 \"/\" is current.",
+                "SIZE": "213 100"},
+    "trickle_data": true,
+    "data": {"LIST": "-rw-r--r-- 1 0 0 100 Dec 16 18:09 f.bin\r\n",
+             "RETR": "0123456789012345678901234567890123456789"}})",
+                                &error))
+      << error.toStdString();
+  const QString site = QStringLiteral("ftp://127.0.0.1:%1/").arg(ftp.Port());
+  const CliResult listed = Run({"list", site, "-q", "--connections", "1"});
+  EXPECT_EQ(listed.exit_code, 1);
+  EXPECT_TRUE(listed.err.contains("the server sent less than 1 KiB in 2 s"))
+      << listed.err.toStdString();
+  const CliResult got = Run({"get", site + "f.bin", "--dest", dest_.path(), "-q"});
+  EXPECT_EQ(got.exit_code, 1);
+  EXPECT_TRUE(got.err.contains("the server sent less than 1 KiB in 2 s")) << got.err.toStdString();
+  EXPECT_TRUE(FinalNames(dest_.path()).isEmpty()) << DestNames().join(' ').toStdString();
+}
+
+// A crawl stops past its row limit, says so and keeps the rows it found; the
+// listing's further lines take no memory.
+TEST_F(KelvaneCliHostileTest, ACrawlStopsPastItsRowLimit) {
+  FtpTestServer ftp;
+  QString error;
+  ASSERT_TRUE(ftp.StartScripted(R"({
+    "replies": {"USER": "331 Password please.", "PASS": "230 Logged in.",
+                "CDUP": "250 OK.", "CWD": "250 OK.", "PWD": "257 \"/\" is current."},
+    "numbered_lines": {"LIST": ["-rw-r--r-- 1 0 0 100 Dec 16 18:09 f%d.bin\r\n", 100000]}})",
+                                &error))
+      << error.toStdString();
+  const QString site = QStringLiteral("ftp://127.0.0.1:%1/").arg(ftp.Port());
+  const CliResult listed =
+      Run({"list", site, "--types", "bin", "--max-rows", "1000", "-q", "--connections", "1"});
+  EXPECT_EQ(listed.exit_code, 1);
+  EXPECT_TRUE(listed.err.contains(site + ": Stopped: more than 1000 rows")) << listed.err.toStdString();
+  const QStringList rows = Lines(listed.out);
+  ASSERT_EQ(rows.size(), 1000);
+  EXPECT_EQ(rows.first(), site + "f0.bin\tBIN");
+
+  const CliResult refused = Run({"list", site, "--max-rows", "0"});
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_TRUE(refused.err.contains("--max-rows wants a positive number, got \"0\""))
+      << refused.err.toStdString();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/http/network_transfer_control.h"
 #include "support/fetch_text.h"
 #include "support/http_test_server.h"
+#include "support/scoped_env.h"
 
 namespace kelvane {
 namespace {
@@ -58,20 +59,7 @@ TEST(EnvProxyFactory, ChoosesTheProxyBySchemeAndHonoursNoProxy) {
   }
 }
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const QByteArray& value)
-      : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-    qputenv(name, value);
-  }
-  ~ScopedEnv() { had_ ? qputenv(name_, old_) : qunsetenv(name_); }
-
- private:
-  const char* name_;
-  bool had_;
-  QByteArray old_;
-};
+using testing::ScopedEnv;
 
 TEST(TransferControlProxy, UsesTheProxyTheEnvironmentNames) {
   testing::HttpTestServer server;

@@ -64,6 +64,8 @@ void SetupDialog::Load() {
   chk_tray_->setChecked(fields.tray);
   spin_connections_->setValue(fields.connections);
   chk_site_folders_->setChecked(fields.site_folders);
+  txt_extra_certificates_->setText(fields.extra_certificates);
+  combo_ftp_encryption_->setCurrentIndex(int(fields.ftp_encryption));
 
   FillDriveList();
   // The state's load has set the destination; a destination that has gone
@@ -190,6 +192,8 @@ void SetupDialog::SaveAndClose() {
   shown.font_size = combo_s_->currentText();
   shown.connections = spin_connections_->value();
   shown.site_folders = chk_site_folders_->isChecked();
+  shown.extra_certificates = txt_extra_certificates_->text();
+  shown.ftp_encryption = FtpEncryption(combo_ftp_encryption_->currentIndex());
   controller_.Ok(context_.prompter, shown);
   ApplyFont(shown);
   if (!catalogue_->SaveCatalogue()) {

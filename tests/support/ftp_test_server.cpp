@@ -70,8 +70,8 @@ bool FtpTestServer::StartPyftpdlibOnIpv6(const QString& root, QString* error) {
 
 bool FtpTestServer::StartVsftpd(const QString& root, QString* error) {
   MakeReadableNotWritable(root);
-  return StartScript(QStringLiteral("ftp_vsftpd_server.py"), {QStringLiteral("--root"), root},
-                     error);
+  return StartScript(QStringLiteral("ftp_vsftpd_server.py"),
+                     QStringList{QStringLiteral("--root"), root} + options_, error);
 }
 
 bool FtpTestServer::StartDos(const QString& root, QString* error) {
@@ -86,7 +86,7 @@ bool FtpTestServer::StartProftpd(const QString& root, QString* error) {
                      {QStringLiteral("--server"), QStringLiteral("proftpd"),
                       QStringLiteral("--servers"), QStringLiteral(KELVANE_FTP_SERVERS_DIR),
                       QStringLiteral("--root"), root, QStringLiteral("--per-ip"),
-                      QString::number(per_address_)},
+                      QString::number(per_address_)} + options_,
                      error);
 }
 
@@ -97,7 +97,7 @@ bool FtpTestServer::StartPureFtpd(const QString& root, QString* error, int list_
                       QStringLiteral("--servers"), QStringLiteral(KELVANE_FTP_SERVERS_DIR),
                       QStringLiteral("--root"), root, QStringLiteral("--list-limit"),
                       QString::number(list_limit), QStringLiteral("--per-ip"),
-                      QString::number(per_address_)},
+                      QString::number(per_address_)} + options_,
                      error);
 }
 

@@ -1,6 +1,7 @@
 #include "app/cli/cli_options.h"
 
 #include "core/run/settings_keys.h"
+#include "platform/tls_trust.h"
 
 namespace kelvane {
 namespace {
@@ -13,7 +14,15 @@ QString* ValueSlot(CliOptions& options, const QString& name) {
   if (name == QLatin1String("--email")) return &options.email;
   if (name == QLatin1String("--proxy")) return &options.proxy;
   if (name == QLatin1String("--export")) return &options.export_file;
+  if (name == QLatin1String("--ca-file")) return &options.ca_file;
   return nullptr;
+}
+
+// --ftp-tls when-offered|require|never.
+std::optional<QString> ReadFtpTls(const QString& value, CliOptions& options) {
+  options.ftp_tls = ParseFtpEncryption(value);
+  if (options.ftp_tls) return std::nullopt;
+  return QStringLiteral("--ftp-tls wants when-offered, require or never, got \"%1\"").arg(value);
 }
 
 // --connections N, 1 to the most a server gets.
@@ -63,6 +72,11 @@ std::optional<QString> CheckCommand(const CliOptions& options) {
     return QStringLiteral("--tree goes with get only");
   if (!options.proxy.isEmpty() && !ProxyValid(options.proxy))
     return QStringLiteral("--proxy wants HOST:PORT, got \"%1\"").arg(options.proxy);
+  if (!options.ca_file.isEmpty()) {
+    QString problem;
+    if (ReadCertificateFile(options.ca_file, &problem).isEmpty())
+      return QStringLiteral("--ca-file: ") + problem;
+  }
   return std::nullopt;
 }
 
@@ -79,9 +93,12 @@ std::optional<CliOptions> ParseCliOptions(const QStringList& arguments, QString*
       value = argument.mid(argument.indexOf('=') + 1);
       argument.truncate(argument.indexOf('='));
     }
-    if (argument == QLatin1String("--connections")) {
+    if (argument == QLatin1String("--connections") || argument == QLatin1String("--ftp-tls")) {
       if (!has_inline_value && i + 1 < arguments.size()) value = arguments[++i];
-      if (std::optional<QString> problem = ReadConnections(value, options)) {
+      const std::optional<QString> problem = argument == QLatin1String("--ftp-tls")
+                                                 ? ReadFtpTls(value, options)
+                                                 : ReadConnections(value, options);
+      if (problem) {
         *error = *problem;
         return std::nullopt;
       }
@@ -136,6 +153,11 @@ QString CliUsage() {
       "  --connections N   list: up to N connections to an FTP site at once; list --sizes:\n"
       "                    up to N requests at once; get: up to N files at once (per FTP\n"
       "                    server too); 1 to 16 (default: the program's setting, 4)\n"
+      "  --ca-file FILE    trust the certificates in FILE (PEM) besides the system's, for\n"
+      "                    HTTPS and FTPS (default: the program's setting)\n"
+      "  --ftp-tls MODE    FTP over TLS: when-offered, require or never (default: the\n"
+      "                    program's setting, when-offered); ftps:// and ftpes:// addresses\n"
+      "                    always use TLS\n"
       "  --tree            get: store each file under HOST[_PORT]/path/ in the destination,\n"
       "                    as the site holds it (default: the program's setting, off)\n"
       "  --quiet, -q       no progress and no messages on standard error but errors\n"

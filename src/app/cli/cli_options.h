@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/run/ftp_encryption.h"
+
 namespace kelvane {
 
 // What one run of kelvane-cli is asked to do.
@@ -16,6 +18,8 @@ struct CliOptions {
   QString email;
   QString proxy;  // HOST:PORT
   QString export_file;
+  QString ca_file;  // extra trusted certificates (PEM) for HTTPS and FTPS
+  std::optional<FtpEncryption> ftp_tls;  // none: the program's setting
   int connections = 0;  // 0: the program's setting
   bool sizes = false;
   bool tree = false;  // keep the site's folders (else the program's setting)

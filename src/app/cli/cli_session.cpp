@@ -96,6 +96,9 @@ bool CliSession::Prepare() {
   settings_.view = ViewMode::ElementsOnly;  // a crawl needs the elements alone
   if (!options_.email.isEmpty()) settings_.email = options_.email;
   if (options_.tree) settings_.keep_site_folders = true;
+  if (options_.ftp_tls) settings_.ftp_encryption = *options_.ftp_tls;
+  if (!options_.ca_file.isEmpty())
+    settings_.extra_certificates = QFileInfo(options_.ca_file).absoluteFilePath();
   if (!options_.proxy.isEmpty()) {
     const qsizetype colon = options_.proxy.lastIndexOf(u':');
     settings_.proxy_host = options_.proxy.left(colon);

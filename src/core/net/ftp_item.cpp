@@ -3,14 +3,9 @@
 #include "core/address/ftp_credentials.h"
 
 namespace kelvane {
-namespace {
-
-constexpr int kDefaultPort = 21;
-
-}  // namespace
-
 std::optional<FtpItem> ReadFtpItem(const QString& address, const QString& anonymous_password,
-                                   FtpCredentials& credentials, QString* problem) {
+                                   FtpEncryption encryption, FtpCredentials& credentials,
+                                   QString* problem) {
   FtpItem item;
   item.parsed = ParseFtpAddress(address, anonymous_password);
   FtpAddress& parsed = item.parsed;
@@ -21,17 +16,18 @@ std::optional<FtpItem> ReadFtpItem(const QString& address, const QString& anonym
     return std::nullopt;
   }
   item.remote_path = parsed.path + parsed.file;
-  const int port = parsed.port == -1 ? kDefaultPort : parsed.port;
+  const int port = parsed.PortToUse();
   // A crawled row names its login as "user@host" and leaves the password to
   // the memory of the crawl, the netrc file or the user.
-  const QString login = address.mid(6).section(u'/', 0, 0).section(u'@', 0, -2);
+  const QString login = address.mid(FtpSchemeLength(address)).section(u'/', 0, 0).section(u'@', 0, -2);
   if (parsed.user != QLatin1String("anonymous") && !login.contains(u':')) {
     const auto password =
         credentials.FindPassword(parsed.user, parsed.host, quint16(port), problem);
     if (!password) return std::nullopt;
     parsed.password = *password;
   }
-  item.login = FtpLogin{parsed.host, port, parsed.user, parsed.password};
+  item.login = FtpLogin{parsed.host, port, parsed.user, parsed.password,
+                        parsed.EncryptionToUse(encryption)};
   return item;
 }
 

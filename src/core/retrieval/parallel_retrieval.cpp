@@ -171,7 +171,8 @@ bool ParallelRetrieval::StartWeb(const Pending& item) {
 bool ParallelRetrieval::StartFtp(const Pending& item) {
   QString problem;
   const std::optional<FtpItem> ftp =
-      ReadFtpItem(item.item.address, parts_.settings.email, parts_.credentials, &problem);
+      ReadFtpItem(item.item.address, parts_.settings.email, parts_.settings.ftp_encryption,
+                  parts_.credentials, &problem);
   if (!ftp) {
     Report(item.index, OperationResult::Failure(item.item.address, problem));
     return true;

@@ -60,6 +60,12 @@ inline constexpr QLatin1String kDefaultSiteFolders("0");
 // The largest page source that is read and scanned, MiB.
 inline constexpr QLatin1String kKeyPageLimit("PageLimit");
 inline constexpr QLatin1String kDefaultPageLimit("64");
+// A PEM file of certificates trusted besides the system's, for HTTPS and FTPS.
+inline constexpr QLatin1String kKeyExtraCertificates("ExtraCertificates");
+inline constexpr QLatin1String kDefaultExtraCertificates("");
+// FTP over TLS: "when-offered", "require" or "never".
+inline constexpr QLatin1String kKeyFtpEncryption("FtpEncryption");
+inline constexpr QLatin1String kDefaultFtpEncryption("when-offered");
 
 // Large preview window, twips. Default place: centred on the screen.
 inline constexpr QLatin1String kKeyPreviewTop("PTop");

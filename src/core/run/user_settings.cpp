@@ -24,8 +24,15 @@ UserSettings LoadUserSettings(SettingsStore& store) {
   settings.email = store.Read(kKeyEmail, kDefaultEmail);
   settings.keep_site_folders =
       store.Read(kKeySiteFolders, kDefaultSiteFolders).trimmed() == QLatin1String("1");
+  settings.extra_certificates = store.Read(kKeyExtraCertificates, kDefaultExtraCertificates);
+  settings.ftp_encryption = LoadFtpEncryption(store);
   settings.destination = LoadDestination(store);
   return settings;
+}
+
+FtpEncryption LoadFtpEncryption(const SettingsStore& store) {
+  return ParseFtpEncryption(store.Read(kKeyFtpEncryption, kDefaultFtpEncryption))
+      .value_or(FtpEncryption::kWhenOffered);
 }
 
 QString LoadDestination(SettingsStore& store) {

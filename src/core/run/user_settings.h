@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "core/run/ftp_encryption.h"
 #include "core/run/view_mode.h"
 
 namespace kelvane {
@@ -20,6 +21,8 @@ struct UserSettings {
   ViewMode view = ViewMode::Vertical;
   bool preview_on = true;
   bool keep_site_folders = false;  // files go under HOST[_PORT]/path/ in the destination
+  QString extra_certificates;  // a PEM file trusted besides the system's; "" for none
+  FtpEncryption ftp_encryption = FtpEncryption::kWhenOffered;  // for ftp:// addresses
 };
 
 // The user's choices as both faces start with them, from the keys the window
@@ -28,5 +31,7 @@ struct UserSettings {
 // none was), else the fallback folder.
 UserSettings LoadUserSettings(SettingsStore& store);
 QString LoadDestination(SettingsStore& store);
+// The stored FTP encryption; when-offered when none or an unknown one is stored.
+FtpEncryption LoadFtpEncryption(const SettingsStore& store);
 
 }  // namespace kelvane

@@ -46,6 +46,8 @@ SetupFields SetupController::ReadFields(const QString& list_family, double list_
   fields.connections = ConnectionsPerServer(settings_);
   fields.site_folders =
       settings_.Read(kKeySiteFolders, kDefaultSiteFolders).trimmed() == QLatin1String("1");
+  fields.extra_certificates = settings_.Read(kKeyExtraCertificates, kDefaultExtraCertificates);
+  fields.ftp_encryption = LoadFtpEncryption(settings_);
   return fields;
 }
 
@@ -128,6 +130,10 @@ void SetupController::Ok(Prompter& prompter, const SetupFields& fields) {
   settings_.Write(kKeyEmail, fields.email);
   settings_.Write(kKeySiteFolders, CheckText(fields.site_folders));
   user_settings_.keep_site_folders = fields.site_folders;
+  settings_.Write(kKeyExtraCertificates, fields.extra_certificates.trimmed());
+  user_settings_.extra_certificates = fields.extra_certificates.trimmed();
+  settings_.Write(kKeyFtpEncryption, FtpEncryptionText(fields.ftp_encryption));
+  user_settings_.ftp_encryption = LoadFtpEncryption(settings_);
   user_settings_.destination = ChosenDestination();
   settings_.Write(kKeyDestDir, user_settings_.destination);
   settings_.Write(kKeyProxyHost, host);

@@ -24,6 +24,8 @@ struct SetupFields {
   QString font_size;
   int connections = 4;  // items and requests at once, per server too
   bool site_folders = false;  // "Keep the site's folders"
+  QString extra_certificates;  // "Extra trusted certificates (file)"
+  FtpEncryption ftp_encryption = FtpEncryption::kWhenOffered;  // "FTP encryption"
 };
 
 // One line of the directory list: the open directory's ancestors from the

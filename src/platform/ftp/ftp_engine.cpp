@@ -68,6 +68,7 @@ FtpEngine::FtpEngine(QObject* parent) : FtpClient(parent), chunk_(kChunkSize, Qt
   connect(&data_, &QIODevice::readyRead, this, &FtpEngine::OnDataReadyRead);
   connect(&data_, &QAbstractSocket::disconnected, this, &FtpEngine::OnDataDisconnected);
   connect(&data_, &QAbstractSocket::errorOccurred, this, &FtpEngine::OnDataError);
+  ConnectTlsSignals();
 }
 
 FtpEngine::~FtpEngine() {
@@ -86,6 +87,10 @@ const char* FtpEngine::StepName(Step step) {
     case Step::kIdle: return "Idle";
     case Step::kConnecting: return "Connecting";
     case Step::kGreeting: return "Greeting";
+    case Step::kAuthTls: return "AuthTls";
+    case Step::kTlsHandshake: return "TlsHandshake";
+    case Step::kPbsz: return "Pbsz";
+    case Step::kProt: return "Prot";
     case Step::kReady: return "Ready";
     case Step::kUser: return "User";
     case Step::kPass: return "Pass";
@@ -220,7 +225,9 @@ void FtpEngine::Send(const QByteArray& command, Step next) {
 // which wakes the loop once more; a crawl sends two commands per directory.
 void FtpEngine::WriteControl(const QByteArray& line) {
   qsizetype sent = 0;
-  if (control_.state() == QAbstractSocket::ConnectedState && control_.bytesToWrite() == 0) {
+  // Under TLS every byte goes through the socket's encryption.
+  if (control_.state() == QAbstractSocket::ConnectedState && control_.bytesToWrite() == 0 &&
+      control_.mode() == QSslSocket::UnencryptedMode) {
     const int fd = int(control_.socketDescriptor());
     ssize_t n = 0;
     do {
@@ -251,10 +258,16 @@ void FtpEngine::Connect(const QString& host, int port) {
   }
   remote_port_ = port;
   features_known_ = false;
+  data_protected_ = false;
   reader_.Clear();
   last_reply_.clear();
   SetStep(Step::kConnecting);
   RestartTimer();
+  if (encryption_ == FtpEncryption::kImplicit) {
+    control_.setSslConfiguration(TlsConfiguration());
+    control_.connectToHostEncrypted(host, quint16(port));
+    return;
+  }
   control_.connectToHost(host, quint16(port));
 }
 
@@ -398,6 +411,11 @@ void FtpEngine::OnControlError(QAbstractSocket::SocketError error) {
                               : QStringLiteral("Connection closed by server");
       Fail(kErrorConnectionClosed, how, false);
     }
+    OnControlClosedUnderTls();
+    return;
+  }
+  if (IsTlsFailure(error)) {
+    Fail(kErrorSecurity, TlsFailureText(control_), true);
     return;
   }
   Fail(kErrorSocketBase - int(error), control_.errorString(), false);
@@ -419,6 +437,7 @@ bool FtpEngine::OnlyDataOutstanding() const {
 
 void FtpEngine::EndSession() {
   control_closed_ = false;
+  data_protected_ = false;
   AbortTransfer();
   reader_.Clear();
   SetStep(Step::kIdle);
@@ -465,6 +484,9 @@ void FtpEngine::OnReply(const FtpReply& reply) {
   RestartTimer();
   switch (step_) {
     case Step::kGreeting: OnGreeting(reply); break;
+    case Step::kAuthTls: OnAuthReply(reply); break;
+    case Step::kPbsz:
+    case Step::kProt: OnProtectionReply(reply); break;
     case Step::kUser:
     case Step::kPass: OnLogInReply(reply); break;
     case Step::kType:
@@ -526,8 +548,7 @@ void FtpEngine::OnGreeting(const FtpReply& reply) {
     Fail(reply.code, reply.text, true);
     return;
   }
-  BecomeReady();
-  SetProtocolState(kAuthorization);
+  SecureSession();
 }
 
 void FtpEngine::OnLogInReply(const FtpReply& reply) {
@@ -641,11 +662,22 @@ void FtpEngine::ConnectData(quint16 port) {
   // data connection per directory.
   CloseData();
   data_open_ = true;
+  data_encrypted_ = false;
+  if (data_protected_) {
+    data_.setSslConfiguration(control_.sslConfiguration());  // with the session to resume
+    data_.setPeerVerifyName(control_.peerVerifyName().isEmpty() ? control_.peerName()
+                                                                : control_.peerVerifyName());
+  }
   // Whatever address the server named, the data goes to the host we talk to.
   data_.connectToHost(control_.peerAddress(), port);
 }
 
-void FtpEngine::OnDataConnected() { Send(transfer_.command, Step::kTransferStart); }
+// The command goes out before the data connection's handshake ends: some
+// servers answer that handshake only once they have the command.
+void FtpEngine::OnDataConnected() {
+  SecureDataConnection();
+  Send(transfer_.command, Step::kTransferStart);
+}
 
 void FtpEngine::BeginTransfer() {
   if (transfer_.begun) return;
@@ -731,6 +763,10 @@ void FtpEngine::OnDataDisconnected() {
   if (!data_open_ || transfer_.kind == TransferKind::kNone) return;
   OnDataReadyRead();
   if (transfer_.kind == TransferKind::kNone) return;  // the read failed
+  if (DataLeftUnprotected()) {
+    Fail(kErrorSecurity, QStringLiteral("Data connection: not encrypted"), true);
+    return;
+  }
   transfer_.data_ended = true;
   data_open_ = false;
   if (transfer_.kind == TransferKind::kList) {
@@ -742,10 +778,15 @@ void FtpEngine::OnDataDisconnected() {
 }
 
 void FtpEngine::OnDataError(QAbstractSocket::SocketError error) {
-  if (!data_open_ || error == QAbstractSocket::RemoteHostClosedError) return;
+  if (!data_open_) return;
+  if (error == QAbstractSocket::RemoteHostClosedError) return OnDataClosedUnderTls();
   // Once LIST or RETR is out, the server's final reply to it would be read as
   // the reply to our next command: only a new session is clean.
   const bool command_sent = step_ != Step::kDataConnecting;
+  if (IsTlsFailure(error)) {
+    Fail(kErrorSecurity, QStringLiteral("Data connection: ") + TlsFailureText(data_), true);
+    return;
+  }
   Fail(kErrorSocketBase - int(error), QStringLiteral("Data connection: ") + data_.errorString(),
        command_sent);
 }

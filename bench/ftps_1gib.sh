@@ -35,7 +35,7 @@ printf 'basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\nsubjectAltName=I
 openssl x509 -req -in "$work/server.csr" -CA "$work/ca.pem" -CAkey "$work/ca.key" \
   -CAcreateserial -days 1 -extfile "$work/server.ext" -out "$work/server.pem" 2>/dev/null
 
-mkdir -p "$work/tree" "$work/out"
+mkdir -p "$work/tree" "$work/out" "$work/config" "$work/home"
 head -c "$bytes" /dev/urandom >"$work/tree/big.bin"
 chmod -R a+rX,go-w "$work/tree"
 /usr/bin/python3 "$here/../tests/servers/ftp_vsftpd_server.py" --root "$work/tree" \
@@ -61,7 +61,7 @@ run_curl() {
   check_and_remove "$work/out/curl.bin"
 }
 run_ours() {
-  read -r s kib < <(measure "$cli" get -q --ftp-tls require --ca-file "$work/ca.pem" \
+  read -r s kib < <(KELVANE_CONFIG_DIR="$work/config" KELVANE_HOME="$work/home" measure "$cli" get -q --ftp-tls require --ca-file "$work/ca.pem" \
     --dest "$work/out" "$url")
   check_and_remove "$work/out/big.bin"
 }

@@ -83,21 +83,21 @@ bool FtpTestServer::StartDos(const QString& root, QString* error) {
 bool FtpTestServer::StartProftpd(const QString& root, QString* error) {
   MakeReadableNotWritable(root);
   return StartScript(QStringLiteral("ftp_unpacked_server.py"),
-                     {QStringLiteral("--server"), QStringLiteral("proftpd"),
-                      QStringLiteral("--servers"), QStringLiteral(KELVANE_FTP_SERVERS_DIR),
-                      QStringLiteral("--root"), root, QStringLiteral("--per-ip"),
-                      QString::number(per_address_)} + options_,
+                     QStringList{QStringLiteral("--server"), QStringLiteral("proftpd"),
+                                 QStringLiteral("--servers"), QStringLiteral(KELVANE_FTP_SERVERS_DIR),
+                                 QStringLiteral("--root"), root, QStringLiteral("--per-ip"),
+                                 QString::number(per_address_)} + options_,
                      error);
 }
 
 bool FtpTestServer::StartPureFtpd(const QString& root, QString* error, int list_limit) {
   MakeReadableNotWritable(root);
   return StartScript(QStringLiteral("ftp_unpacked_server.py"),
-                     {QStringLiteral("--server"), QStringLiteral("pure-ftpd"),
-                      QStringLiteral("--servers"), QStringLiteral(KELVANE_FTP_SERVERS_DIR),
-                      QStringLiteral("--root"), root, QStringLiteral("--list-limit"),
-                      QString::number(list_limit), QStringLiteral("--per-ip"),
-                      QString::number(per_address_)} + options_,
+                     QStringList{QStringLiteral("--server"), QStringLiteral("pure-ftpd"),
+                                 QStringLiteral("--servers"), QStringLiteral(KELVANE_FTP_SERVERS_DIR),
+                                 QStringLiteral("--root"), root, QStringLiteral("--list-limit"),
+                                 QString::number(list_limit), QStringLiteral("--per-ip"),
+                                 QString::number(per_address_)} + options_,
                      error);
 }
 

@@ -716,6 +716,7 @@ QString FtpEngine::TransferredText() const {
 }
 
 void FtpEngine::OnDataReadyRead() {
+  if (DeferProtectedRead()) return;
   while (data_open_ && transfer_.kind != TransferKind::kNone && data_.bytesAvailable() > 0) {
     const qint64 size = data_.read(chunk_.data(), chunk_.size());
     if (size <= 0) return;

@@ -164,6 +164,7 @@ class FtpEngine : public FtpClient {
   // The server ended TLS (close_notify) and may wait for us to close before
   // it answers or closes itself.
   void OnDataClosedUnderTls();
+  bool DeferProtectedRead();
   void OnControlClosedUnderTls();
   void ConnectTlsSignals();
   void OnLogInReply(const FtpReply& reply);
@@ -212,6 +213,8 @@ class FtpEngine : public FtpClient {
   bool data_protected_ = false;  // PROT P accepted: data connections are TLS
   bool data_encrypted_ = false;  // the running data connection's handshake is done
   QString tls_errors_;           // why the latest handshake refused the certificate
+  bool read_posted_ = false;     // a gathered read of TLS data waits in the queue
+  bool reading_deferred_ = false;
   bool data_open_ = false;       // data_ carries the running transfer's connection
   FtpReplyReader reader_;
   QTimer timer_;

@@ -1,5 +1,6 @@
 // The TLS steps of the FTP engine (explicit FTPS, RFC 4217, and implicit).
 #include <QLoggingCategory>
+#include <QScopedValueRollback>
 #include <QSslCipher>
 #include <QSslConfiguration>
 
@@ -107,8 +108,28 @@ void FtpEngine::AfterSecured() {
   SetProtocolState(kAuthorization);
 }
 
+// Qt hands TLS data over in 4 KiB pieces, each with a readyRead of its own:
+// they are gathered and read at once from the event loop, a write to the
+// file per batch instead of per piece.
+bool FtpEngine::DeferProtectedRead() {
+  if (!data_encrypted_ || reading_deferred_ || data_.state() != QAbstractSocket::ConnectedState)
+    return false;
+  if (read_posted_) return true;
+  read_posted_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        read_posted_ = false;
+        const QScopedValueRollback reading(reading_deferred_, true);
+        OnDataReadyRead();
+      },
+      Qt::QueuedConnection);
+  return true;
+}
+
 void FtpEngine::OnDataClosedUnderTls() {
   if (!data_encrypted_) return;  // plain: the close itself follows
+  const QScopedValueRollback reading(reading_deferred_, true);
   OnDataDisconnected();
   data_.disconnectFromHost();
 }

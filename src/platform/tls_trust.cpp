@@ -13,10 +13,19 @@ Q_LOGGING_CATEGORY(lcTrust, "kelvane.trust", QtWarningMsg)
 // A certificate file is small; anything larger is not one.
 constexpr qint64 kLargestCertificateFile = 16 * 1024 * 1024;
 
+// The system's own store, which every connection trusts anyway: naming it
+// again would only make each connection load it twice.
+bool IsSystemStore(const QString& path) {
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  return canonical == QLatin1String("/etc/ssl/certs") ||
+         canonical == QFileInfo(QStringLiteral("/etc/ssl/certs/ca-certificates.crt"))
+                          .canonicalFilePath();
+}
+
 QList<QSslCertificate> EnvironmentCertificates() {
   QList<QSslCertificate> found;
   const QString file = qEnvironmentVariable("SSL_CERT_FILE");
-  if (!file.isEmpty()) {
+  if (!file.isEmpty() && !IsSystemStore(file)) {
     QString error;
     found += ReadCertificateFile(file, &error);
     if (!error.isEmpty()) qCWarning(lcTrust).noquote() << "SSL_CERT_FILE:" << error;
@@ -24,6 +33,7 @@ QList<QSslCertificate> EnvironmentCertificates() {
   // As OpenSSL reads it: directories separated by ":", each file in them.
   const QStringList dirs = qEnvironmentVariable("SSL_CERT_DIR").split(u':', Qt::SkipEmptyParts);
   for (const QString& dir : dirs) {
+    if (IsSystemStore(dir)) continue;
     const QFileInfoList entries = QDir(dir).entryInfoList(QDir::Files | QDir::Readable);
     for (const QFileInfo& entry : entries) {
       if (entry.size() > kLargestCertificateFile) continue;

@@ -359,6 +359,13 @@ TEST(TransferControlTls, TrustsTheUsersFileAndTheEnvironment) {
   EXPECT_TRUE(ReadCertificateFile(text.fileName(), &error).isEmpty());
   EXPECT_TRUE(error.contains("no PEM certificate")) << error.toStdString();
 
+  // The machine's own values wait aside; pointing at the system's store adds nothing.
+  const QByteArray machine_file = qgetenv("SSL_CERT_FILE");
+  const QByteArray machine_dir = qgetenv("SSL_CERT_DIR");
+  qputenv("SSL_CERT_FILE", "/etc/ssl/certs/ca-certificates.crt");
+  qputenv("SSL_CERT_DIR", "/etc/ssl/certs");
+  EXPECT_TRUE(TlsTrust().Certificates().isEmpty());
+  qunsetenv("SSL_CERT_DIR");
   qputenv("SSL_CERT_FILE", pem.toLocal8Bit());
   const TlsTrust from_environment;
   qunsetenv("SSL_CERT_FILE");
@@ -366,6 +373,8 @@ TEST(TransferControlTls, TrustsTheUsersFileAndTheEnvironment) {
   qputenv("SSL_CERT_DIR", (dir.path() + ":/nonexistent").toLocal8Bit());
   const TlsTrust from_directory;
   qunsetenv("SSL_CERT_DIR");
+  if (!machine_file.isNull()) qputenv("SSL_CERT_FILE", machine_file);
+  if (!machine_dir.isNull()) qputenv("SSL_CERT_DIR", machine_dir);
   EXPECT_EQ(from_directory.Certificates(), server.Certificates());
   NetworkTransferControl environment_control;
   environment_control.SetTrust(&from_environment);

@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   shared-mime-info
-  python3 python3-pyftpdlib vsftpd openssl curl time
+  python3 python3-pyftpdlib python3-openssl vsftpd openssl curl time
   adwaita-icon-theme fonts-dejavu-core
   librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db
 )

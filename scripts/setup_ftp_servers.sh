@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Unpacks proftpd and pure-ftpd for the tests into DIR (default build/ftp-servers).
+# Unpacks proftpd (with its TLS module) and pure-ftpd for the tests into DIR
+# (default build/ftp-servers).
 # Debian's FTP server packages conflict with each other and with vsftpd, so they
 # are fetched with apt-get download and unpacked with dpkg -x, not installed; the
 # libraries they need are installed. Quiet and quick when done before.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="$(realpath -m "${1:-build/ftp-servers}")"
-packages=(proftpd-core pure-ftpd)
+packages=(proftpd-core proftpd-mod-crypto pure-ftpd)
 libraries=(libmemcached11 libmemcachedutil2 libpcre2-posix3 libhiredis0.14 libsodium23 libcap2
            libacl1 libidn2-0 libssl3 libpam0g util-linux mount)
 
 works() { [ -x "$dir/usr/sbin/proftpd" ] && [ -x "$dir/usr/sbin/pure-ftpd" ] &&
+          [ -f "$dir/usr/lib/proftpd/mod_tls.so" ] &&
           "$dir/usr/sbin/proftpd" --version >/dev/null 2>&1 &&
           "$dir/usr/sbin/pure-ftpd" --help >/dev/null 2>&1; }
 works && exit 0

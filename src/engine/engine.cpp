@@ -7,14 +7,10 @@
 #include "core/shell/shell_controller.h"
 
 namespace kelvane {
-namespace {
-
-std::unique_ptr<FtpClient> MakeFtpClient() { return std::make_unique<FtpEngine>(); }
-
-}  // namespace
 
 Engine::Engine(const EngineFace& face)
     : shell(face.shell),
+      trust([&settings = face.shell.Settings()] { return settings.extra_certificates; }),
       elements(workspace.elements_list, face.type_icons, shell.Status()),
       fetch(shell.RunningOperations(), shell.Settings(), transfer),
       scan(PageScan::Context{shell.RunningOperations(), shell.Settings(), shell.Page(),
@@ -27,8 +23,8 @@ Engine::Engine(const EngineFace& face)
                            [&setup_state = face.setup_state](const QString& name) {
                              return setup_state.GetWantedType(name);
                            },
-                           [this] { return Connections(); }, MakeFtpClient}),
-      ftp_sessions(MakeFtpClient),
+                           [this] { return Connections(); }, [this] { return MakeFtpClient(); }}),
+      ftp_sessions([this] { return MakeFtpClient(); }),
       sizes(shell.RunningOperations(), shell.Settings(), shell.Buttons(), shell.Status(),
             workspace.elements_list, http,
             ElementSizes::FtpSizes{[this](const QString& address) {
@@ -45,6 +41,7 @@ Engine::Engine(const EngineFace& face)
                                           // every file's.
                                           auto control = std::make_unique<NetworkTransferControl>();
                                           control->SetLimits(transfer.Limits());
+                                          control->SetTrust(&trust);
                                           return control;
                                         }}),
       queue(RetrievalQueue::Parts{shell.Settings(), shell.Status(), shell.Buttons(),
@@ -56,11 +53,15 @@ Engine::Engine(const EngineFace& face)
       list_events(shell, workspace.elements_list, queue),
       connections_override_(face.connections_override) {
   elements.SetLogins(&workspace.ftp_credentials);
+  crawl_client.SetTrust(&trust);
+  transfer.SetTrust(&trust);
+  http.SetTrust(&trust);
   scan.SetSliceMilliseconds(PageScan::kProgramSliceMilliseconds);
   if (face.server_wait_seconds > 0) LimitServerWaits(face.server_wait_seconds);
   sizes.SetConnections([this] { return Connections(); }, [this] {
     auto client = std::make_unique<NetworkHttpClient>();
     client->SetAnswerTimeoutSeconds(http.AnswerTimeoutSeconds());
+    client->SetTrust(&trust);
     return client;
   });
   connector.AttachCommands();
@@ -74,6 +75,12 @@ void Engine::LimitServerWaits(int seconds) {
   http.SetAnswerTimeoutSeconds(seconds);  // the size check's further clients take the same
   parallel.SetTimeoutSeconds(seconds);
   crawler.SetWaitLimitSeconds(seconds);
+}
+
+std::unique_ptr<FtpClient> Engine::MakeFtpClient() const {
+  auto client = std::make_unique<FtpEngine>();
+  client->SetTrust(&trust);
+  return client;
 }
 
 int Engine::Connections() const {

@@ -17,6 +17,7 @@
 #include "platform/ftp/ftp_engine.h"
 #include "platform/http/network_http_client.h"
 #include "platform/http/network_transfer_control.h"
+#include "platform/tls_trust.h"
 
 namespace kelvane {
 
@@ -52,6 +53,7 @@ class Engine {
   int Connections() const;
 
   ShellController& shell;
+  TlsTrust trust;  // for every HTTPS and FTPS connection
   Workspace workspace;
   ElementList elements;
   FtpEngine crawl_client;
@@ -72,6 +74,7 @@ class Engine {
 
  private:
   void LimitServerWaits(int seconds);
+  std::unique_ptr<FtpClient> MakeFtpClient() const;
 
   const int connections_override_;
 };

@@ -66,6 +66,8 @@ void SetupDialog::Load() {
   chk_site_folders_->setChecked(fields.site_folders);
   spin_retries_->setValue(fields.retries);
   combo_existing_->setCurrentIndex(int(fields.existing_files));
+  txt_extra_certificates_->setText(fields.extra_certificates);
+  combo_ftp_encryption_->setCurrentIndex(int(fields.ftp_encryption));
 
   FillDriveList();
   // The state's load has set the destination; a destination that has gone
@@ -194,6 +196,8 @@ void SetupDialog::SaveAndClose() {
   shown.site_folders = chk_site_folders_->isChecked();
   shown.retries = spin_retries_->value();
   shown.existing_files = ExistingFiles(qBound(0, combo_existing_->currentIndex(), 2));
+  shown.extra_certificates = txt_extra_certificates_->text();
+  shown.ftp_encryption = FtpEncryption(combo_ftp_encryption_->currentIndex());
   controller_.Ok(context_.prompter, shown);
   ApplyFont(shown);
   if (!catalogue_->SaveCatalogue()) {

@@ -98,6 +98,8 @@ class SetupDialog : public QDialog {
   QLineEdit* txt_host_ = nullptr;
   QLineEdit* txt_port_ = nullptr;
   QLineEdit* txt_email_ = nullptr;
+  QLineEdit* txt_extra_certificates_ = nullptr;
+  QComboBox* combo_ftp_encryption_ = nullptr;
   QSpinBox* spin_connections_ = nullptr;
   QSpinBox* spin_retries_ = nullptr;
   QComboBox* combo_f_ = nullptr;

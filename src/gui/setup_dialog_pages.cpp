@@ -203,8 +203,15 @@ QWidget* SetupDialog::BuildProxyPage() {
   grid->addWidget(Text(page, texts::kEmailAddress), 4, 0);
   txt_email_ = Named(new QLineEdit(page), QStringLiteral("txtEmail"));
   grid->addWidget(txt_email_, 4, 1, 1, 2);
+  grid->addWidget(Text(page, texts::kExtraCertificates), 5, 0);
+  txt_extra_certificates_ = Named(new QLineEdit(page), QStringLiteral("txtExtraCertificates"));
+  grid->addWidget(txt_extra_certificates_, 5, 1, 1, 2);
+  grid->addWidget(Text(page, texts::kFtpEncryption), 6, 0);
+  combo_ftp_encryption_ = Named(new QComboBox(page), QStringLiteral("comboFtpEncryption"));
+  combo_ftp_encryption_->addItems({texts::kFtpWhenOffered, texts::kFtpRequire, texts::kFtpNever});
+  grid->addWidget(combo_ftp_encryption_, 6, 1);
   grid->setColumnStretch(2, 1);
-  grid->setRowStretch(5, 1);
+  grid->setRowStretch(7, 1);
   return page;
 }
 

@@ -1,6 +1,6 @@
 // One tree of awkward names crawled and retrieved on every server of the tests:
 // pyftpdlib (MLSD), its DOS-style mode (LIST only), vsftpd (LIST), proftpd and
-// pure-ftpd (MLSD).
+// pure-ftpd (MLSD); each but the DOS-style one also over TLS, which must not change a row.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <deque>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,7 +27,9 @@
 #include "core/setup/file_type_catalogue.h"
 #include "platform/ftp/ftp_engine.h"
 #include "platform/retrieval/retrieval_rig.h"
+#include "platform/tls_trust.h"
 #include "support/ftp_test_server.h"
+#include "support/test_certificates.h"
 #include "support/operation_run.h"
 #include "support/qt_gtest_print.h"
 #include "support/scripted_prompter.h"
@@ -38,7 +41,12 @@ using testing::FtpTestServer;
 using testing::RetrievalRig;
 using testing::ScriptedPrompter;
 
-enum class Server { kPyftpdlib, kDos, kVsftpd, kProftpd, kPureFtpd };
+enum class Server {
+  kPyftpdlib, kDos, kVsftpd, kProftpd, kPureFtpd,
+  kPyftpdlibTls, kVsftpdTls, kProftpdTls, kPureFtpdTls,
+};
+
+bool OverTls(Server server) { return server >= Server::kPyftpdlibTls; }
 
 // A directory of many files: 20,000 made the crawl test take half a minute on
 // the slowest server, so the tests use fewer; the bench crawls the big one.
@@ -159,9 +167,15 @@ struct CrawlRig {
   ScriptedPrompter prompter;
   FtpEngine crawl_client;
   FtpCrawler crawler;
+  const TlsTrust* trust = nullptr;
 
   void UseConnections(int count) {
-    crawler.SetConnections(count, [] { return std::make_unique<FtpEngine>(); });
+    crawl_client.SetTrust(trust);
+    crawler.SetConnections(count, [this] {
+      auto client = std::make_unique<FtpEngine>();
+      client->SetTrust(trust);
+      return client;
+    });
   }
   QStringList Rows() const {
     QStringList rows;
@@ -183,6 +197,10 @@ const char* ServerName(Server server) {
     case Server::kVsftpd: return "vsftpd";
     case Server::kProftpd: return "proftpd";
     case Server::kPureFtpd: return "pure_ftpd";
+    case Server::kPyftpdlibTls: return "pyftpdlib_tls";
+    case Server::kVsftpdTls: return "vsftpd_tls";
+    case Server::kProftpdTls: return "proftpd_tls";
+    case Server::kPureFtpdTls: return "pure_ftpd_tls";
   }
   return "?";
 }
@@ -192,8 +210,13 @@ class FtpAwkwardTreeTest : public ::testing::TestWithParam<Server> {
   static void SetUpTestSuite() {
     tree_ = new QTemporaryDir;
     if (!tree_->isValid() || !MakeAwkwardTree(tree_->path())) tree_error_ = "cannot write the tree";
+    certificates_dir_ = new QTemporaryDir;
+    certificates_ =
+        testing::MakeTestCertificates(certificates_dir_->path(), "IP:127.0.0.1", &tree_error_);
   }
   static void TearDownTestSuite() {
+    delete certificates_dir_;
+    certificates_dir_ = nullptr;
     if (tree_)
       QFile::setPermissions(tree_->filePath("locked"),
                             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -217,6 +240,23 @@ class FtpAwkwardTreeTest : public ::testing::TestWithParam<Server> {
       case Server::kVsftpd: started = server_.StartVsftpd(tree_->path(), &error); break;
       case Server::kProftpd: started = server_.StartProftpd(tree_->path(), &error); break;
       case Server::kPureFtpd: started = server_.StartPureFtpd(tree_->path(), &error); break;
+      case Server::kPyftpdlibTls:
+        server_.RefuseListing("/locked");
+        server_.AddOptions({"--tls", certificates_->cert, certificates_->key, "--tls-required"});
+        started = server_.StartPyftpdlib(tree_->path(), &error);
+        break;
+      case Server::kVsftpdTls:
+        server_.AddOptions({"--tls", certificates_->cert, certificates_->key});
+        started = server_.StartVsftpd(tree_->path(), &error);
+        break;
+      case Server::kProftpdTls:
+        server_.AddOptions({"--tls", certificates_->cert, certificates_->key});
+        started = server_.StartProftpd(tree_->path(), &error);
+        break;
+      case Server::kPureFtpdTls:
+        server_.AddOptions({"--tls", certificates_->cert, certificates_->key});
+        started = server_.StartPureFtpd(tree_->path(), &error);
+        break;
     }
     ASSERT_TRUE(started) << error.toStdString();
     // The servers that serve as the ftp user find "locked" closed to them.
@@ -225,18 +265,28 @@ class FtpAwkwardTreeTest : public ::testing::TestWithParam<Server> {
 
   QString Prefix() const { return QStringLiteral("ftp://127.0.0.1:%1").arg(server_.Port()); }
   bool FollowsLinks() const {
-    return GetParam() == Server::kDos || GetParam() == Server::kPyftpdlib;
+    return GetParam() == Server::kDos || GetParam() == Server::kPyftpdlib ||
+           GetParam() == Server::kPyftpdlibTls;
+  }
+  // Over TLS the sessions must be encrypted: a plain one fails the test.
+  FtpEncryption Encryption() const {
+    return OverTls(GetParam()) ? FtpEncryption::kRequired : FtpEncryption::kWhenOffered;
   }
 
   void ExpectListingRulesRows(CrawlRig& rig, int connections) const;
 
   static QTemporaryDir* tree_;
   static QString tree_error_;
+  static QTemporaryDir* certificates_dir_;
+  static std::optional<testing::TestCertificates> certificates_;
+  TlsTrust trust_{[] { return certificates_ ? certificates_->authority : QString(); }};
   FtpTestServer server_;
 };
 
 QTemporaryDir* FtpAwkwardTreeTest::tree_ = nullptr;
 QString FtpAwkwardTreeTest::tree_error_;
+QTemporaryDir* FtpAwkwardTreeTest::certificates_dir_ = nullptr;
+std::optional<testing::TestCertificates> FtpAwkwardTreeTest::certificates_;
 
 // Over one connection and over four; the four give exactly the rows of the one.
 TEST_P(FtpAwkwardTreeTest, CrawlGivesTheListingRulesRowsBreadthFirst) {
@@ -245,6 +295,8 @@ TEST_P(FtpAwkwardTreeTest, CrawlGivesTheListingRulesRowsBreadthFirst) {
     SCOPED_TRACE(connections);
     FileTypeCatalogue* catalogue = nullptr;
     CrawlRig rig([&catalogue](const QString& n) { return catalogue->GetWantedType(n); });
+    rig.trust = &trust_;
+    rig.user_settings.ftp_encryption = Encryption();
     rig.UseConnections(connections);
     QTemporaryDir dir;
     QFile types(dir.filePath("Filetypes.lst"));
@@ -283,7 +335,8 @@ void FtpAwkwardTreeTest::ExpectListingRulesRows(CrawlRig& rig, int connections) 
     depth = qMax(depth, row_depth);
   }
   EXPECT_EQ(rig.crawl_client.MachineListingOffered(),
-            GetParam() != Server::kDos && GetParam() != Server::kVsftpd);
+            GetParam() != Server::kDos && GetParam() != Server::kVsftpd &&
+                GetParam() != Server::kVsftpdTls);
   EXPECT_EQ(rig.status.Status(2), "");
   EXPECT_TRUE(rig.crawler.Warnings().isEmpty())
       << rig.crawler.Warnings().join('\n').toStdString();
@@ -293,6 +346,8 @@ void FtpAwkwardTreeTest::ExpectListingRulesRows(CrawlRig& rig, int connections) 
 
 TEST_P(FtpAwkwardTreeTest, AwkwardNamesArriveByteForByte) {
   RetrievalRig rig;
+  rig.trust = &trust_;
+  rig.user_settings.ftp_encryption = Encryption();
   for (const char* file : kRetrieved) {
     const QString relative = QString::fromUtf8(file);
     SCOPED_TRACE(file);
@@ -306,7 +361,9 @@ TEST_P(FtpAwkwardTreeTest, AwkwardNamesArriveByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Servers, FtpAwkwardTreeTest,
                          ::testing::Values(Server::kPyftpdlib, Server::kDos, Server::kVsftpd,
-                                           Server::kProftpd, Server::kPureFtpd),
+                                           Server::kProftpd, Server::kPureFtpd,
+                                           Server::kPyftpdlibTls, Server::kVsftpdTls,
+                                           Server::kProftpdTls, Server::kPureFtpdTls),
                          [](const auto& info) { return std::string(ServerName(info.param)); });
 
 // A far server, every reply and data connection 5 ms late: four connections

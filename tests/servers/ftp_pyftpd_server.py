@@ -10,7 +10,10 @@ below the top, from which it may climb. --dos answers LIST in the DOS style.
 server does; each connection has its own thread, so parallel connections wait side by side.
 --per-ip N refuses more than N connections from one address with "421". --drop-after N greets
 every session after the first N and hangs up at once. --log FILE appends every command line
-received (a password as "PASS ****"), one a line. Prints "READY <port>".
+received (a password as "PASS ****"), one a line. --tls CERT KEY offers explicit FTPS
+(AUTH TLS) with that certificate; --tls-required refuses logins and data connections in plain
+text; --tls-plain-data agrees to PROT P and yet opens its data connections in plain text.
+Prints "READY <port>".
 """
 import argparse
 import itertools
@@ -22,7 +25,7 @@ import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer, ThreadedFTPServer
 
 
@@ -126,6 +129,9 @@ def main():
     parser.add_argument("--per-ip", type=int, default=0, metavar="N")
     parser.add_argument("--drop-after", type=int, default=0, metavar="N")
     parser.add_argument("--log", metavar="FILE")
+    parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
+    parser.add_argument("--tls-required", action="store_true")
+    parser.add_argument("--tls-plain-data", action="store_true")
     args = parser.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
 
@@ -142,6 +148,12 @@ def main():
         authorizer.add_user(args.user, args.password, root, perm="elr")
         StartDirHandler.start_dirs = {args.user: args.start}
     handler = StartDirHandler
+    if args.tls:
+        handler = type("TlsStartDirHandler", (StartDirHandler, TLS_FTPHandler), {})
+        handler.certfile, handler.keyfile = args.tls
+        handler.tls_control_required = handler.tls_data_required = args.tls_required
+        if args.tls_plain_data:
+            handler.dtp_handler = DTPHandler
     handler.drop_after = args.drop_after
     handler.command_log = args.log
     handler.refused = {os.path.realpath(os.path.join(root, d.lstrip("/"))) for d in args.refuse}

@@ -30,6 +30,9 @@ Script keys:
   close_after_transfer  close the connection right after the reply that ends
                   a whole transfer ("226"), as a server that ends each session
                   with its one file
+  after_auth      after the reply to AUTH (which the script gives), no TLS at
+                  all: a text is sent in plain once the client's handshake
+                  begins; null says nothing more and holds the connection
 
 Prints "READY <port>".
 """
@@ -126,8 +129,21 @@ class Session:
             self.files += 1
         return not self.script.get("close_after_transfer")
 
+    def fake_tls(self):
+        after = self.script["after_auth"]
+        first = self.reader.read1(4096)
+        if after is not None and first:
+            send(self.conn, after)
+            return False
+        while self.reader.read1(4096):
+            pass
+        return False
+
     def handle(self, line):
         verb = line.split(" ", 1)[0].upper()
+        if verb == "AUTH" and "after_auth" in self.script:
+            send(self.conn, self.reply_for(verb, "234 Proceed."))
+            return self.fake_tls()
         if self.files and self.files == self.script.get("close_after_retr"):
             return False
         if verb == "EPSV" and "EPSV" not in self.script.get("replies", {}):

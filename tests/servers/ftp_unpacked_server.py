@@ -7,7 +7,10 @@ Both start as root, like vsftpd, and serve anonymous users as the ftp user.
 pure-ftpd serves the ftp user's home directory: it runs in a mount namespace of
 its own in which --root is bound onto that directory. --list-limit sets
 pure-ftpd's cap on the entries of one listing; --per-ip N lets in no more than
-N connections from one address. Prints "READY <port>" once the server greets.
+N connections from one address. --tls CERT KEY requires explicit FTPS (AUTH TLS)
+for logins and data: pure-ftpd with --tls 2, proftpd with mod_tls (its data
+connections must resume the control connection's session, as it requires by
+default). Prints "READY <port>" once the server greets.
 """
 import argparse
 import os
@@ -22,8 +25,20 @@ from ftp_vsftpd_server import free_port, free_port_range, kill_server, wait_for_
 import socket
 
 
-def proftpd_config(root, port, pasv_low, pasv_high, scratch, per_ip):
-    return "\n".join([
+def proftpd_tls_config(servers, scratch, tls):
+    if not tls:
+        return []
+    return [
+        "ModulePath %s" % os.path.join(servers, "usr/lib/proftpd"),
+        "LoadModule mod_tls.c",
+        "TLSEngine on", "TLSRequired on", "TLSProtocol TLSv1.2 TLSv1.3",
+        "TLSRSACertificateFile %s" % tls[0], "TLSRSACertificateKeyFile %s" % tls[1],
+        "TLSLog %s/tls.log" % scratch,
+    ]
+
+
+def proftpd_config(root, port, pasv_low, pasv_high, scratch, per_ip, servers, tls):
+    return "\n".join(proftpd_tls_config(servers, scratch, tls) + [
         'ServerName "proftpd test server"',
         "ServerType standalone", "DefaultServer on", "Port %d" % port,
         "DefaultAddress 127.0.0.1", "UseIPv6 off", "SocketBindTight on",
@@ -45,12 +60,12 @@ def proftpd_config(root, port, pasv_low, pasv_high, scratch, per_ip):
     ])
 
 
-def start_proftpd(servers, root, scratch, per_ip):
+def start_proftpd(servers, root, scratch, per_ip, tls):
     port = free_port()
     pasv_low, pasv_high = free_port_range(port)
     conf = os.path.join(scratch, "proftpd.conf")
     with open(conf, "w") as out:
-        out.write(proftpd_config(root, port, pasv_low, pasv_high, scratch, per_ip))
+        out.write(proftpd_config(root, port, pasv_low, pasv_high, scratch, per_ip, servers, tls))
     binary = os.path.join(servers, "usr/sbin/proftpd")
     child = subprocess.Popen([binary, "--nodaemon", "--config", conf, "--quiet"],
                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -58,7 +73,7 @@ def start_proftpd(servers, root, scratch, per_ip):
     return child, port
 
 
-def start_pureftpd(servers, root, scratch, list_limit, per_ip):
+def start_pureftpd(servers, root, scratch, list_limit, per_ip, tls):
     port = free_port()
     pasv_low, pasv_high = free_port_range(port)
     home = pwd.getpwnam("ftp").pw_dir
@@ -70,6 +85,8 @@ def start_pureftpd(servers, root, scratch, list_limit, per_ip):
                "--maxidletime", "2", "--ipv4only"]
     if list_limit:
         command += ["--limitrecursion", "%d:5" % list_limit]
+    if tls:
+        command += ["--tls", "2", "--certfile", "%s,%s" % tuple(tls)]
     # The anonymous tree is the ftp user's home: --root is bound there, for
     # this server's eyes only.
     script = 'mkdir -p "$1" && mount --bind "$2" "$1" && shift 2 && exec "$@"'
@@ -86,6 +103,7 @@ def main():
     parser.add_argument("--servers", required=True, help="where the packages were unpacked")
     parser.add_argument("--root", required=True)
     parser.add_argument("--list-limit", type=int, default=0)
+    parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     parser.add_argument("--per-ip", type=int, default=0, metavar="N",
                         help="refuse more than N connections from one address")
     args = parser.parse_args()
@@ -111,10 +129,10 @@ def main():
     child, port, problem = None, 0, ""
     for _ in range(3):  # a port found free may be taken before the server binds it
         if args.server == "proftpd":
-            child, port = start_proftpd(args.servers, root, scratch, args.per_ip)
+            child, port = start_proftpd(args.servers, root, scratch, args.per_ip, args.tls)
         else:
             child, port = start_pureftpd(args.servers, root, scratch, args.list_limit,
-                                         args.per_ip)
+                                         args.per_ip, args.tls)
         running[:] = [child]
         errors, other = socket.socketpair()
         other.close()

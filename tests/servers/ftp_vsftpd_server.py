@@ -6,12 +6,15 @@ vsftpd must start as root: only then does it lock anonymous users into the tree
 port range; start-up errors come back on its file descriptor 0, which is one end
 of a socket pair read here. --log FILE has vsftpd write every command it receives
 there. Prints "READY <port>" once vsftpd greets.
+--tls CERT KEY requires TLS for logins and data (explicit FTPS, data connections
+resuming the control connection's session); --implicit speaks TLS from the first byte.
 """
 import argparse
 import os
 import random
 import signal
 import socket
+import ssl
 import subprocess
 import sys
 import tempfile
@@ -57,8 +60,22 @@ def log_config(log):
             "vsftpd_log_file=%s" % log]
 
 
-def config(root, port, pasv_low, pasv_high, log):
-    return "\n".join(log_config(log) + [
+
+def tls_config(tls, implicit):
+    if not tls:
+        return []
+    cert, key = tls
+    return [
+        "ssl_enable=YES", "rsa_cert_file=%s" % cert, "rsa_private_key_file=%s" % key,
+        "allow_anon_ssl=YES", "force_anon_logins_ssl=YES", "force_anon_data_ssl=YES",
+        "force_local_logins_ssl=YES", "force_local_data_ssl=YES", "require_ssl_reuse=YES",
+        "ssl_tlsv1=YES", "ssl_sslv2=NO", "ssl_sslv3=NO", "ssl_ciphers=HIGH",
+        "implicit_ssl=%s" % ("YES" if implicit else "NO"),
+    ]
+
+
+def config(root, port, pasv_low, pasv_high, log, tls=None, implicit=False):
+    return "\n".join(log_config(log) + tls_config(tls, implicit) + [
         "listen=YES", "listen_ipv6=NO", "listen_address=127.0.0.1",
         "listen_port=%d" % port, "background=NO",
         "anonymous_enable=YES", "anon_root=%s" % root, "no_anon_password=NO",
@@ -75,14 +92,21 @@ def config(root, port, pasv_low, pasv_high, log):
     ])
 
 
-def wait_for_greeting(port, child, errors, deadline):
+def wait_for_greeting(port, child, errors, deadline, implicit=False):
     """None once vsftpd greets, else what it said on its fd 0."""
     while time.time() < deadline:
         if child.poll() is not None:
             break
         try:
             with socket.create_connection(("127.0.0.1", port), timeout=1) as conn:
-                if conn.recv(64).startswith(b"220"):
+                if implicit:
+                    context = ssl.create_default_context()
+                    context.check_hostname = False
+                    context.verify_mode = ssl.CERT_NONE
+                    with context.wrap_socket(conn) as secured:
+                        if secured.recv(64).startswith(b"220"):
+                            return None
+                elif conn.recv(64).startswith(b"220"):
                     return None
         except OSError:
             time.sleep(0.05)
@@ -94,17 +118,17 @@ def wait_for_greeting(port, child, errors, deadline):
     return message or "no greeting"
 
 
-def start(root, conf_name, running, log):
+def start(root, conf_name, running, log, tls, implicit):
     """Starts vsftpd on free ports; (child, port) once it greets, or the error."""
     port = free_port()
     pasv_low, pasv_high = free_port_range(port)
     with open(conf_name, "w") as conf:
-        conf.write(config(root, port, pasv_low, pasv_high, log))
+        conf.write(config(root, port, pasv_low, pasv_high, log, tls, implicit))
     errors, child_end = socket.socketpair()
     child = subprocess.Popen([VSFTPD, conf_name], stdin=child_end, stdout=subprocess.DEVNULL)
     child_end.close()
     running[:] = [child]
-    problem = wait_for_greeting(port, child, errors, time.time() + 15)
+    problem = wait_for_greeting(port, child, errors, time.time() + 15, implicit)
     errors.close()
     if problem:
         kill_server(child)
@@ -117,6 +141,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--log", metavar="FILE")
+    parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
+    parser.add_argument("--implicit", action="store_true")
     args = parser.parse_args()
     root = os.path.realpath(args.root)
     if root == "/":
@@ -140,7 +166,7 @@ def main():
     child, problem = None, ""
     # A port found free may be taken before vsftpd binds it: try again then.
     for _ in range(3):
-        child, port_or_problem = start(root, conf.name, running, args.log)
+        child, port_or_problem = start(root, conf.name, running, args.log, args.tls, args.implicit)
         if child or stopping:
             break
         problem = port_or_problem

@@ -75,7 +75,8 @@ bool FtpTestServer::StartPyftpdlibOnIpv6(const QString& root, QString* error) {
 bool FtpTestServer::StartVsftpd(const QString& root, QString* error) {
   MakeReadableNotWritable(root);
   return StartScript(QStringLiteral("ftp_vsftpd_server.py"),
-                     {QStringLiteral("--root"), root, QStringLiteral("--log"), CommandLog()},
+                     QStringList{QStringLiteral("--root"), root, QStringLiteral("--log"),
+                                 CommandLog()} + options_,
                      error);
 }
 
@@ -88,21 +89,21 @@ bool FtpTestServer::StartDos(const QString& root, QString* error) {
 bool FtpTestServer::StartProftpd(const QString& root, QString* error) {
   MakeReadableNotWritable(root);
   return StartScript(QStringLiteral("ftp_unpacked_server.py"),
-                     {QStringLiteral("--server"), QStringLiteral("proftpd"),
-                      QStringLiteral("--servers"), QStringLiteral(KELVANE_FTP_SERVERS_DIR),
-                      QStringLiteral("--root"), root, QStringLiteral("--per-ip"),
-                      QString::number(per_address_)},
+                     QStringList{QStringLiteral("--server"), QStringLiteral("proftpd"),
+                                 QStringLiteral("--servers"), QStringLiteral(KELVANE_FTP_SERVERS_DIR),
+                                 QStringLiteral("--root"), root, QStringLiteral("--per-ip"),
+                                 QString::number(per_address_)} + options_,
                      error);
 }
 
 bool FtpTestServer::StartPureFtpd(const QString& root, QString* error, int list_limit) {
   MakeReadableNotWritable(root);
   return StartScript(QStringLiteral("ftp_unpacked_server.py"),
-                     {QStringLiteral("--server"), QStringLiteral("pure-ftpd"),
-                      QStringLiteral("--servers"), QStringLiteral(KELVANE_FTP_SERVERS_DIR),
-                      QStringLiteral("--root"), root, QStringLiteral("--list-limit"),
-                      QString::number(list_limit), QStringLiteral("--per-ip"),
-                      QString::number(per_address_)},
+                     QStringList{QStringLiteral("--server"), QStringLiteral("pure-ftpd"),
+                                 QStringLiteral("--servers"), QStringLiteral(KELVANE_FTP_SERVERS_DIR),
+                                 QStringLiteral("--root"), root, QStringLiteral("--list-limit"),
+                                 QString::number(list_limit), QStringLiteral("--per-ip"),
+                                 QString::number(per_address_)} + options_,
                      error);
 }
 

@@ -28,7 +28,8 @@ class FtpTestServer {
   // The next pyftpdlib server answers a listing of `dir` (a path inside the
   // tree, such as "/pub/private") with "550", as for an unreadable directory.
   void RefuseListing(const QString& dir) { refused_ << dir; }
-  // The next pyftpdlib server also gets these options ("--per-ip", "2").
+  // The next pyftpdlib server also gets these options ("--per-ip", "2"); so do
+  // vsftpd, proftpd and pure-ftpd, which know "--tls" CERT KEY alone.
   void AddOptions(const QStringList& options) { options_ << options; }
   // The next pyftpdlib server answers every reply and opens every data
   // connection `delay_ms` late, as a far server does.

@@ -2,6 +2,7 @@
 
 #include "core/run/existing_files.h"
 #include "core/run/settings_keys.h"
+#include "platform/tls_trust.h"
 
 namespace kelvane {
 namespace {
@@ -15,7 +16,15 @@ QString* ValueSlot(CliOptions& options, const QString& name) {
   if (name == QLatin1String("--proxy")) return &options.proxy;
   if (name == QLatin1String("--export")) return &options.export_file;
   if (name == QLatin1String("--existing")) return &options.existing;
+  if (name == QLatin1String("--ca-file")) return &options.ca_file;
   return nullptr;
+}
+
+// --ftp-tls when-offered|require|never.
+std::optional<QString> ReadFtpTls(const QString& value, CliOptions& options) {
+  options.ftp_tls = ParseFtpEncryption(value);
+  if (options.ftp_tls) return std::nullopt;
+  return QStringLiteral("--ftp-tls wants when-offered, require or never, got \"%1\"").arg(value);
 }
 
 // --connections N, 1 to the most a server gets.
@@ -95,7 +104,22 @@ std::optional<QString> CheckCommand(const CliOptions& options) {
   }
   if (!options.proxy.isEmpty() && !ProxyValid(options.proxy))
     return QStringLiteral("--proxy wants HOST:PORT, got \"%1\"").arg(options.proxy);
+  if (!options.ca_file.isEmpty()) {
+    QString problem;
+    if (ReadCertificateFile(options.ca_file, &problem).isEmpty())
+      return QStringLiteral("--ca-file: ") + problem;
+  }
   return std::nullopt;
+}
+
+// The options whose value is read and checked as it is met.
+using ValueReader = std::optional<QString> (*)(const QString& value, CliOptions& options);
+ValueReader CheckedValueReader(const QString& argument) {
+  if (argument == QLatin1String("--connections")) return ReadConnections;
+  if (argument == QLatin1String("--max-rows")) return ReadMaxRows;
+  if (argument == QLatin1String("--retries")) return ReadRetries;
+  if (argument == QLatin1String("--ftp-tls")) return ReadFtpTls;
+  return nullptr;
 }
 
 }  // namespace
@@ -111,18 +135,9 @@ std::optional<CliOptions> ParseCliOptions(const QStringList& arguments, QString*
       value = argument.mid(argument.indexOf('=') + 1);
       argument.truncate(argument.indexOf('='));
     }
-    if (argument == QLatin1String("--connections") || argument == QLatin1String("--max-rows")) {
+    if (const ValueReader read = CheckedValueReader(argument)) {
       if (!has_inline_value && i + 1 < arguments.size()) value = arguments[++i];
-      const std::optional<QString> problem = argument == QLatin1String("--connections")
-                                                 ? ReadConnections(value, options)
-                                                 : ReadMaxRows(value, options);
-      if (problem) {
-        *error = *problem;
-        return std::nullopt;
-      }
-    } else if (argument == QLatin1String("--retries")) {
-      if (!has_inline_value && i + 1 < arguments.size()) value = arguments[++i];
-      if (std::optional<QString> problem = ReadRetries(value, options)) {
+      if (const std::optional<QString> problem = read(value, options)) {
         *error = *problem;
         return std::nullopt;
       }
@@ -179,6 +194,11 @@ QString CliUsage() {
       "                    server too); 1 to 16 (default: the program's setting, 4)\n"
       "  --max-rows N      list: an FTP crawl stops past N rows (default: the program's\n"
       "                    setting, 5000000)\n"
+      "  --ca-file FILE    trust the certificates in FILE (PEM) besides the system's, for\n"
+      "                    HTTPS and FTPS (default: the program's setting)\n"
+      "  --ftp-tls MODE    FTP over TLS: when-offered, require or never (default: the\n"
+      "                    program's setting, when-offered); ftps:// and ftpes:// addresses\n"
+      "                    always use TLS\n"
       "  --tree            get: store each file under HOST[_PORT]/path/ in the destination,\n"
       "                    as the site holds it (default: the program's setting, off)\n"
       "  --retries N       get: try a file again up to N times when the connection drops,\n"

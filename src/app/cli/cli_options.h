@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/run/ftp_encryption.h"
+
 namespace kelvane {
 
 // What one run of kelvane-cli is asked to do.
@@ -17,6 +19,8 @@ struct CliOptions {
   QString proxy;  // HOST:PORT
   QString export_file;
   QString existing;  // "keep", "skip" or "newer" (else the program's setting)
+  QString ca_file;  // extra trusted certificates (PEM) for HTTPS and FTPS
+  std::optional<FtpEncryption> ftp_tls;  // none: the program's setting
   int connections = 0;  // 0: the program's setting
   int retries = -1;     // -1: the program's setting
   int max_rows = 0;     // 0: the program's setting

@@ -115,6 +115,9 @@ bool CliSession::Prepare() {
   if (const auto existing = ExistingFilesFromText(options_.existing))
     settings_.existing_files = *existing;
   if (options_.max_rows > 0) settings_.max_rows = options_.max_rows;
+  if (options_.ftp_tls) settings_.ftp_encryption = *options_.ftp_tls;
+  if (!options_.ca_file.isEmpty())
+    settings_.extra_certificates = QFileInfo(options_.ca_file).absoluteFilePath();
   if (!options_.proxy.isEmpty()) {
     const qsizetype colon = options_.proxy.lastIndexOf(u':');
     settings_.proxy_host = options_.proxy.left(colon);

@@ -7,7 +7,9 @@ namespace kelvane {
 AddressKind Classify(QStringView address) {
   if (StartsWithFolded(address, u"HTTP://") || StartsWithFolded(address, u"HTTPS://"))
     return AddressKind::Web;
-  if (StartsWithFolded(address, u"FTP://")) return AddressKind::Ftp;
+  if (StartsWithFolded(address, u"FTP://") || StartsWithFolded(address, u"FTPS://") ||
+      StartsWithFolded(address, u"FTPES://"))
+    return AddressKind::Ftp;
   if (StartsWithFolded(address, u"FILE:///")) return AddressKind::LocalFile;
   if (StartsWithFolded(address, u"MAILTO:")) return AddressKind::Mail;
   return AddressKind::Unknown;

@@ -6,7 +6,8 @@
 namespace kelvane {
 
 // What an address names, by its scheme (letter case ignored): a web page or
-// file ("http://", "https://"), an FTP site or file ("ftp://"), a file on this
+// file ("http://", "https://"), an FTP site or file ("ftp://", "ftps://",
+// "ftpes://"), a file on this
 // machine ("file:///"), an e-mail link ("mailto:"), or nothing this program
 // opens.
 enum class AddressKind { Web, Ftp, LocalFile, Mail, Unknown };

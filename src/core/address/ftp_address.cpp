@@ -2,11 +2,12 @@
 
 #include <cmath>
 
+#include "core/text/text_search.h"
+
 namespace kelvane {
 
 namespace {
 
-constexpr qsizetype kSchemeLength = 6;  // "ftp://"
 constexpr int kNoPort = -1;
 
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
@@ -41,7 +42,7 @@ int LeadingPort(QStringView text) {
 // The authority: what lies between "ftp://" and the next "/" (or "\\" when
 // there is no "/").
 QStringView AuthorityOf(const QString& address) {
-  QStringView authority = QStringView(address).mid(kSchemeLength);
+  QStringView authority = QStringView(address).mid(FtpSchemeLength(address));
   if (const qsizetype slash = authority.indexOf(u'/'); slash >= 0) {
     authority.truncate(slash);
   } else if (const qsizetype backslash = authority.indexOf(u'\\'); backslash >= 0) {
@@ -96,7 +97,7 @@ bool IsUsableHost(const QString& host) {
 
 QString GetPathPart(const QString& address) {
   if (address.count(u'/') < 4) return QStringLiteral("/");
-  const qsizetype start = address.indexOf(u'/', kSchemeLength);
+  const qsizetype start = address.indexOf(u'/', FtpSchemeLength(address));
   if (start < 0) return QStringLiteral("/");
   QString path = address.mid(start);
   const qsizetype last = path.lastIndexOf(u'/');
@@ -124,8 +125,28 @@ void GetLoginPart(const QString& address, int* port, QString* user, QString* pas
   }
 }
 
+qsizetype FtpSchemeLength(QStringView address) {
+  if (StartsWithFolded(address, u"FTPS://")) return 7;
+  if (StartsWithFolded(address, u"FTPES://")) return 8;
+  return 6;
+}
+
+int DefaultFtpPort(QStringView address) {
+  return StartsWithFolded(address, u"FTPS://") ? 990 : 21;
+}
+
+int FtpAddress::PortToUse() const { return port != kNoPort ? port : DefaultFtpPort(Scheme()); }
+
+QString FtpAddress::Scheme() const {
+  if (scheme_encryption == FtpEncryption::kImplicit) return QStringLiteral("ftps://");
+  if (scheme_encryption == FtpEncryption::kRequired) return QStringLiteral("ftpes://");
+  return QStringLiteral("ftp://");
+}
+
 FtpAddress ParseFtpAddress(const QString& address, const QString& email) {
   FtpAddress parts;
+  if (StartsWithFolded(address, u"FTPS://")) parts.scheme_encryption = FtpEncryption::kImplicit;
+  if (StartsWithFolded(address, u"FTPES://")) parts.scheme_encryption = FtpEncryption::kRequired;
   parts.path = GetPathPart(address);
   parts.file = GetFilePart(address);
   parts.password = email;

@@ -1,5 +1,6 @@
 #include "core/address/ftp_credentials.h"
 
+#include "core/address/ftp_address.h"
 #include "core/address/netrc.h"
 
 namespace kelvane {
@@ -18,7 +19,8 @@ namespace {
 
 quint16 PortOf(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
-  const int default_port = scheme == u"https" ? 443 : scheme == u"ftp" ? 21 : 80;
+  if (scheme.startsWith(u"ftp")) return quint16(url.port(DefaultFtpPort(url.toString())));
+  const int default_port = scheme == u"https" ? 443 : 80;
   return quint16(url.port(default_port));
 }
 

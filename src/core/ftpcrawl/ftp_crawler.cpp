@@ -17,7 +17,6 @@
 namespace kelvane {
 namespace {
 
-constexpr int kDefaultPort = 21;
 const QString kAnonymous = QStringLiteral("anonymous");
 // Why a crawl ended early when the server gave no reason of its own.
 const QString kServerWentAway = QStringLiteral("Disconnected");
@@ -98,7 +97,12 @@ void FtpCrawler::OnStateChanged() {
 }
 
 void FtpCrawler::OnProtocolStateChanged() {
-  ctx_.status.SetStatus(2, ctx_.crawl_client.ProtocolStateText());
+  // An encrypted session says so once it is logged in: "Logged in (TLS 1.3)".
+  const FtpClient& client = ctx_.crawl_client;
+  const QString tls = client.EncryptionText();
+  ctx_.status.SetStatus(2, client.ProtocolState() == FtpClient::kTransaction && !tls.isEmpty()
+                               ? QStringLiteral("Logged in (%1)").arg(tls)
+                               : client.ProtocolStateText());
   ScheduleAdvance();
 }
 
@@ -190,8 +194,9 @@ void FtpCrawler::Begin() {
   warnings_.clear();
 
   const FtpAddress parts = ParseFtpAddress(address_, ctx_.settings.email);
-  port_ = parts.port == -1 ? kDefaultPort : parts.port;
-  parser_.SetSite(parts.host, port_, parts.user);
+  port_ = parts.PortToUse();
+  encryption_ = parts.EncryptionToUse(ctx_.settings.ftp_encryption);
+  parser_.SetSite(parts.host, port_, parts.user, parts.Scheme());
   login_ = parts;
   phase_ = Phase::kConnecting;
   if (!FindPassword(address_, &login_)) {
@@ -202,6 +207,7 @@ void FtpCrawler::Begin() {
   crawl_client.SetListingToBuffer(false);
   crawl_client.SetNotificationMode(1);
   crawl_client.SetTimeout(wait_limit_seconds_);
+  crawl_client.SetEncryption(encryption_);
   StartLimitedWait();
   crawl_client.Connect(parts.host, port_);
   ScheduleAdvance();
@@ -209,10 +215,10 @@ void FtpCrawler::Begin() {
 
 bool FtpCrawler::FindPassword(const QString& address, FtpAddress* login) {
   if (login->user == kAnonymous) return true;
-  const quint16 port = quint16(login->port == -1 ? kDefaultPort : login->port);
+  const quint16 port = quint16(login->PortToUse());
   FtpCredentials& credentials = ctx_.workspace.ftp_credentials;
   // "user:password@" gives it; "user@" leaves it to memory, ~/.netrc or the user.
-  const bool given = address.mid(6).section(u'/', 0, 0).section(u'@', 0, -2).contains(u':');
+  const bool given = address.mid(FtpSchemeLength(address)).section(u'/', 0, 0).section(u'@', 0, -2).contains(u':');
   if (given) {
     credentials.Remember(login->user, login->host, port, login->password);
     return true;
@@ -330,6 +336,7 @@ void FtpCrawler::OpenExtraConnections(ParallelListing& listing) {
     client->SetListingToBuffer(false);
     client->SetNotificationMode(1);
     client->SetTimeout(wait_limit_seconds_);
+    client->SetEncryption(encryption_);
     connect(client.get(), &FtpClient::BusyEnded, this, &FtpCrawler::ScheduleAdvance);
     connect(client.get(), &FtpClient::StateChanged, this, &FtpCrawler::ScheduleAdvance);
     listing.AddExtra(std::move(client), login_.host, port_, login_.user, login_.password);

@@ -149,6 +149,7 @@ class FtpCrawler : public Operation {
   QString address_;
   FtpAddress login_;
   int port_ = 21;
+  FtpEncryption encryption_ = FtpEncryption::kNever;  // of this crawl's sessions
   Phase phase_ = Phase::kIdle;
   QString server_dir_;
   QString previous_dir_;  // of the climb's last step

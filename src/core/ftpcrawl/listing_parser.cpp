@@ -1,5 +1,6 @@
 #include "core/ftpcrawl/listing_parser.h"
 
+#include "core/address/ftp_address.h"
 #include "core/address/ftp_name_text.h"
 #include "core/ftpcrawl/directory_queue.h"
 #include "core/lists/element_list.h"
@@ -17,12 +18,13 @@ ListingParser::ListingParser(const Operations& operations, DirectoryQueue& queue
                              ElementList& elements, WantedType wanted)
     : operations_(operations), queue_(queue), elements_(elements), wanted_(std::move(wanted)) {}
 
-void ListingParser::SetSite(const QString& host, int port, const QString& user) {
+void ListingParser::SetSite(const QString& host, int port, const QString& user,
+                            const QString& scheme) {
   // The password never goes into a row: retrieval finds it by user, host and port.
-  prefix_ = QStringLiteral("ftp://");
+  prefix_ = scheme;
   if (user != QStringLiteral("anonymous")) prefix_ += user + u'@';
   prefix_ += host.contains(u':') ? u'[' + host + u']' : host;
-  if (port != 21) prefix_ += u':' + QString::number(port);
+  if (port != DefaultFtpPort(scheme)) prefix_ += u':' + QString::number(port);
 }
 
 void ListingParser::Reset() {

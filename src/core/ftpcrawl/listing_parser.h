@@ -34,9 +34,10 @@ class ListingParser {
                 WantedType wanted);
 
   // The site whose files the element addresses name. A login other than
-  // "anonymous" appears as "user@"; a port other than 21 as ":port"; an IPv6
+  // "anonymous" appears as "user@"; a port other than the scheme's as ":port"; an IPv6
   // address in brackets.
-  void SetSite(const QString& host, int port, const QString& user);
+  void SetSite(const QString& host, int port, const QString& user,
+               const QString& scheme = QStringLiteral("ftp://"));
   // The shape of the listings that follow: LIST or MLSD.
   void SetFormat(ListingFormat format) { format_ = format; }
   // Forgets the listings and warnings of an earlier crawl.

@@ -134,7 +134,8 @@ void ElementSizes::AskFtpSizes() {
     const int row = *it;
     QString problem;
     const std::optional<FtpItem> item =
-        ReadFtpItem(rows_.Text(row), settings_.email, ftp_.credentials, &problem);
+        ReadFtpItem(rows_.Text(row), settings_.email, settings_.ftp_encryption,
+                    ftp_.credentials, &problem);
     if (!item) {
       arrived_.insert(row, Answer{true, 0, problem});
       it = ftp_waiting_.erase(it);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "core/run/ftp_encryption.h"
+
 namespace kelvane {
 
 // What one data event hands over: the state of the running transfer, its byte
@@ -69,6 +71,7 @@ class FtpClient : public QObject {
     kErrorBadReply = -106,          // a reply the client cannot use
     kErrorCancelled = -107,         // the transfer was cancelled
     kErrorListingLine = -108,       // a listing line longer than any name needs
+    kErrorSecurity = -109,          // TLS failed or is missing: handshake, certificate, refusal
   };
 
   using QObject::QObject;
@@ -81,6 +84,11 @@ class FtpClient : public QObject {
   // then becomes the remote port).
   virtual void Connect(const QString& host) = 0;
   virtual void Connect(const QString& host, int port) = 0;
+
+  // How the next Connect secures the session; plain unless set.
+  virtual void SetEncryption(FtpEncryption encryption) { Q_UNUSED(encryption); }
+  // The TLS version of the control connection, such as "TLS 1.3"; empty when plain.
+  virtual QString EncryptionText() const { return {}; }
 
   virtual int State() const = 0;
   virtual QString StateText() const = 0;  // "Disconnected", "Connected", ...

@@ -7,12 +7,11 @@
 namespace kelvane {
 namespace {
 
-constexpr int kDefaultPort = 21;
-
 // The row's parts, with the password `find_password` gives for a named login
 // whose address holds none.
 std::optional<FtpItem> ReadItem(
-    const QString& address, const QString& anonymous_password, QString* problem,
+    const QString& address, const QString& anonymous_password, FtpEncryption encryption,
+    QString* problem,
     const std::function<std::optional<QString>(const FtpAddress&, quint16 port)>& find_password) {
   FtpItem item;
   item.parsed = ParseFtpAddress(address, anonymous_password);
@@ -24,24 +23,27 @@ std::optional<FtpItem> ReadItem(
     return std::nullopt;
   }
   item.remote_path = parsed.path + parsed.file;
-  const int port = parsed.port == -1 ? kDefaultPort : parsed.port;
+  const int port = parsed.PortToUse();
   // A crawled row names its login as "user@host" and leaves the password to
   // the memory of the crawl, the netrc file or the user.
-  const QString login = address.mid(6).section(u'/', 0, 0).section(u'@', 0, -2);
+  const QString login =
+      address.mid(FtpSchemeLength(address)).section(u'/', 0, 0).section(u'@', 0, -2);
   if (parsed.user != QLatin1String("anonymous") && !login.contains(u':')) {
     const auto password = find_password(parsed, quint16(port));
     if (!password) return std::nullopt;
     parsed.password = *password;
   }
-  item.login = FtpLogin{parsed.host, port, parsed.user, parsed.password};
+  item.login = FtpLogin{parsed.host, port, parsed.user, parsed.password,
+                        parsed.EncryptionToUse(encryption)};
   return item;
 }
 
 }  // namespace
 
 std::optional<FtpItem> ReadFtpItem(const QString& address, const QString& anonymous_password,
-                                   FtpCredentials& credentials, QString* problem) {
-  return ReadItem(address, anonymous_password, problem,
+                                   FtpEncryption encryption, FtpCredentials& credentials,
+                                   QString* problem) {
+  return ReadItem(address, anonymous_password, encryption, problem,
                   [&](const FtpAddress& parsed, quint16 port) {
                     return credentials.FindPassword(parsed.user, parsed.host, port, problem);
                   });
@@ -49,9 +51,10 @@ std::optional<FtpItem> ReadFtpItem(const QString& address, const QString& anonym
 
 std::optional<FtpItem> ReadFtpItemQuietly(const QString& address,
                                           const QString& anonymous_password,
+                                          FtpEncryption encryption,
                                           const FtpCredentials& credentials) {
   QString problem;
-  return ReadItem(address, anonymous_password, &problem,
+  return ReadItem(address, anonymous_password, encryption, &problem,
                   [&](const FtpAddress& parsed, quint16 port) {
                     return credentials.PasswordFor(parsed.user, parsed.host, port);
                   });

@@ -23,15 +23,18 @@ struct FtpItem {
   FtpLogin login;
 };
 
-// The row's parts, with `anonymous_password` for an anonymous login. Without a
+// The row's parts, with `anonymous_password` for an anonymous login and the
+// session secured as `encryption` says. Without a
 // usable host or a file name, nullopt with `problem` "Invalid URL."; for a
 // named login whose password neither the crawl, ~/.netrc nor the user gives,
 // nullopt with why.
 std::optional<FtpItem> ReadFtpItem(const QString& address, const QString& anonymous_password,
-                                   FtpCredentials& credentials, QString* problem);
+                                   FtpEncryption encryption, FtpCredentials& credentials,
+                                   QString* problem);
 // The same with a remembered password only: nobody is asked, nothing is read.
 std::optional<FtpItem> ReadFtpItemQuietly(const QString& address,
                                           const QString& anonymous_password,
+                                          FtpEncryption encryption,
                                           const FtpCredentials& credentials);
 
 }  // namespace kelvane

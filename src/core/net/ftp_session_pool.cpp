@@ -55,6 +55,7 @@ void FtpSession::Open(int timeout_seconds) {
   logged_in_once_ = false;
   client_->SetUserName(login_.user);
   client_->SetPassword(login_.password);
+  client_->SetEncryption(login_.encryption);
   client_->Connect(login_.host, login_.port);
 }
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/run/ftp_encryption.h"
+
 namespace kelvane {
 
 class FtpClient;
@@ -19,9 +21,13 @@ struct FtpLogin {
   int port = 21;
   QString user;
   QString password;
+  FtpEncryption encryption = FtpEncryption::kNever;
 
   QString ServerKey() const { return host + u'\n' + QString::number(port); }
-  QString Key() const { return ServerKey() + u'\n' + user + u'\n' + password; }
+  QString Key() const {
+    return ServerKey() + u'\n' + user + u'\n' + password + u'\n' +
+           QString::number(int(encryption));
+  }
 };
 
 // True for an error that a new session may mend: the server ended the old

@@ -15,7 +15,8 @@ FtpFolderFacts::FtpFolderFacts(const Parts& parts, QObject* parent)
 FtpFolderFacts::~FtpFolderFacts() { Unhook(); }
 
 bool FtpFolderFacts::SetItems(const QList<RetrievalItem>& items,
-                              const QString& anonymous_password, int timeout_seconds) {
+                              const QString& anonymous_password, FtpEncryption encryption,
+                              int timeout_seconds) {
   items_ = items;
   timeout_seconds_ = timeout_seconds;
   folders_.clear();
@@ -23,7 +24,7 @@ bool FtpFolderFacts::SetItems(const QList<RetrievalItem>& items,
   for (int i = 0; i < items_.size(); ++i) {
     const RetrievalItem& item = items_[i];
     if (item.listed_time.isValid() || Classify(item.address) != AddressKind::Ftp) continue;
-    const auto ftp = ReadFtpItemQuietly(item.address, anonymous_password, parts_.credentials);
+    const auto ftp = ReadFtpItemQuietly(item.address, anonymous_password, encryption, parts_.credentials);
     if (!ftp) continue;
     Folder& folder = by_folder[ftp->login.Key() + u'\n' + ftp->parsed.path];
     folder.login = ftp->login;

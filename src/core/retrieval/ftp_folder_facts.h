@@ -39,7 +39,7 @@ class FtpFolderFacts : public Operation {
 
   // The next items; set before Start. True when a folder is worth listing.
   bool SetItems(const QList<RetrievalItem>& items, const QString& anonymous_password,
-                int timeout_seconds);
+                FtpEncryption encryption, int timeout_seconds);
   // The items with what the listings told.
   const QList<RetrievalItem>& Items() const { return items_; }
 

@@ -72,7 +72,8 @@ void ParallelRetrieval::Begin() {
   clock_.start();
   since_shown_.start();
   parts_.status.SetStatus(1, kDownloadingFile);
-  if (folder_facts_->SetItems(items_, parts_.settings.email, timeout_seconds_)) {
+  if (folder_facts_->SetItems(items_, parts_.settings.email, parts_.settings.ftp_encryption,
+                              timeout_seconds_)) {
     folder_facts_->Start();
     return;
   }
@@ -204,7 +205,8 @@ bool ParallelRetrieval::StartWeb(const Pending& item) {
 bool ParallelRetrieval::StartFtp(const Pending& item) {
   QString problem;
   const std::optional<FtpItem> ftp =
-      ReadFtpItem(item.item.address, parts_.settings.email, parts_.credentials, &problem);
+      ReadFtpItem(item.item.address, parts_.settings.email, parts_.settings.ftp_encryption,
+                  parts_.credentials, &problem);
   if (!ftp) {
     Report(item.index, OperationResult::Failure(item.item.address, problem));
     return true;

@@ -71,6 +71,12 @@ inline constexpr QLatin1String kDefaultPageLimit("64");
 // The most rows one crawl lists; past them it stops.
 inline constexpr QLatin1String kKeyMaxRows("MaxRows");
 inline constexpr QLatin1String kDefaultMaxRows("5000000");
+// A PEM file of certificates trusted besides the system's, for HTTPS and FTPS.
+inline constexpr QLatin1String kKeyExtraCertificates("ExtraCertificates");
+inline constexpr QLatin1String kDefaultExtraCertificates("");
+// FTP over TLS: "when-offered", "require" or "never".
+inline constexpr QLatin1String kKeyFtpEncryption("FtpEncryption");
+inline constexpr QLatin1String kDefaultFtpEncryption("when-offered");
 
 // Large preview window, twips. Default place: centred on the screen.
 inline constexpr QLatin1String kKeyPreviewTop("PTop");

@@ -31,6 +31,8 @@ UserSettings LoadUserSettings(SettingsStore& store) {
   settings.existing_files =
       ExistingFilesFromText(store.Read(kKeyExistingFiles, kDefaultExistingFiles))
           .value_or(ExistingFiles::KeepBoth);
+  settings.extra_certificates = store.Read(kKeyExtraCertificates, kDefaultExtraCertificates);
+  settings.ftp_encryption = LoadFtpEncryption(store);
   settings.destination = LoadDestination(store);
   return settings;
 }
@@ -40,6 +42,11 @@ int StoredRetries(const SettingsStore& store) {
   const int stored = store.Read(kKeyRetries, kDefaultRetries).trimmed().toInt(&ok);
   if (!ok) return QString(kDefaultRetries).toInt();
   return qBound(0, stored, kMostRetries);
+}
+
+FtpEncryption LoadFtpEncryption(const SettingsStore& store) {
+  return ParseFtpEncryption(store.Read(kKeyFtpEncryption, kDefaultFtpEncryption))
+      .value_or(FtpEncryption::kWhenOffered);
 }
 
 QString LoadDestination(SettingsStore& store) {

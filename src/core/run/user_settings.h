@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include "core/run/existing_files.h"
+#include "core/run/ftp_encryption.h"
 #include "core/run/view_mode.h"
 
 namespace kelvane {
@@ -24,6 +25,8 @@ struct UserSettings {
   bool keep_site_folders = false;  // files go under HOST[_PORT]/path/ in the destination
   int retries = 3;  // how often a failed retrieval is tried again
   ExistingFiles existing_files = ExistingFiles::KeepBoth;  // a file of the wanted name is there
+  QString extra_certificates;  // a PEM file trusted besides the system's; "" for none
+  FtpEncryption ftp_encryption = FtpEncryption::kWhenOffered;  // for ftp:// addresses
 };
 
 // The user's choices as both faces start with them, from the keys the window
@@ -34,5 +37,7 @@ UserSettings LoadUserSettings(SettingsStore& store);
 QString LoadDestination(SettingsStore& store);
 // How often a failed retrieval is tried again (setting "Retries", 0 to 10).
 int StoredRetries(const SettingsStore& store);
+// The stored FTP encryption; when-offered when none or an unknown one is stored.
+FtpEncryption LoadFtpEncryption(const SettingsStore& store);
 
 }  // namespace kelvane

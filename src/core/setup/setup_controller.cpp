@@ -50,6 +50,8 @@ SetupFields SetupController::ReadFields(const QString& list_family, double list_
   fields.existing_files =
       ExistingFilesFromText(settings_.Read(kKeyExistingFiles, kDefaultExistingFiles))
           .value_or(ExistingFiles::KeepBoth);
+  fields.extra_certificates = settings_.Read(kKeyExtraCertificates, kDefaultExtraCertificates);
+  fields.ftp_encryption = LoadFtpEncryption(settings_);
   return fields;
 }
 
@@ -136,6 +138,10 @@ void SetupController::Ok(Prompter& prompter, const SetupFields& fields) {
   settings_.Write(kKeyRetries, QString::number(user_settings_.retries));
   settings_.Write(kKeyExistingFiles, ExistingFilesText(fields.existing_files));
   user_settings_.existing_files = fields.existing_files;
+  settings_.Write(kKeyExtraCertificates, fields.extra_certificates.trimmed());
+  user_settings_.extra_certificates = fields.extra_certificates.trimmed();
+  settings_.Write(kKeyFtpEncryption, FtpEncryptionText(fields.ftp_encryption));
+  user_settings_.ftp_encryption = LoadFtpEncryption(settings_);
   user_settings_.destination = ChosenDestination();
   settings_.Write(kKeyDestDir, user_settings_.destination);
   settings_.Write(kKeyProxyHost, host);

@@ -26,6 +26,8 @@ struct SetupFields {
   bool site_folders = false;  // "Keep the site's folders"
   int retries = 3;  // how often a failed retrieval is tried again
   ExistingFiles existing_files = ExistingFiles::KeepBoth;  // "When the file already exists"
+  QString extra_certificates;  // "Extra trusted certificates (file)"
+  FtpEncryption ftp_encryption = FtpEncryption::kWhenOffered;  // "FTP encryption"
 };
 
 // One line of the directory list: the open directory's ancestors from the

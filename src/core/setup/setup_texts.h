@@ -40,6 +40,12 @@ inline constexpr QLatin1String kProxyHelp(
 inline constexpr QLatin1String kAddress("Address");
 inline constexpr QLatin1String kPort("Port");
 inline constexpr QLatin1String kEmailAddress("Email Address");
+inline constexpr QLatin1String kExtraCertificates("Extra trusted certificates (file)");
+inline constexpr QLatin1String kFtpEncryption("FTP encryption");
+// The choices of "FTP encryption", in the order of FtpEncryption.
+inline constexpr QLatin1String kFtpWhenOffered("When offered");
+inline constexpr QLatin1String kFtpRequire("Require");
+inline constexpr QLatin1String kFtpNever("Never");
 inline constexpr QLatin1String kRestartForProxy(
     "Please restart application after setting proxy information.");
 

@@ -69,6 +69,7 @@ FtpEngine::FtpEngine(QObject* parent) : FtpClient(parent), chunk_(kChunkSize, Qt
   connect(&data_, &QIODevice::readyRead, this, &FtpEngine::OnDataReadyRead);
   connect(&data_, &QAbstractSocket::disconnected, this, &FtpEngine::OnDataDisconnected);
   connect(&data_, &QAbstractSocket::errorOccurred, this, &FtpEngine::OnDataError);
+  ConnectTlsSignals();
 }
 
 FtpEngine::~FtpEngine() {
@@ -87,6 +88,10 @@ const char* FtpEngine::StepName(Step step) {
     case Step::kIdle: return "Idle";
     case Step::kConnecting: return "Connecting";
     case Step::kGreeting: return "Greeting";
+    case Step::kAuthTls: return "AuthTls";
+    case Step::kTlsHandshake: return "TlsHandshake";
+    case Step::kPbsz: return "Pbsz";
+    case Step::kProt: return "Prot";
     case Step::kReady: return "Ready";
     case Step::kUser: return "User";
     case Step::kPass: return "Pass";
@@ -224,7 +229,9 @@ void FtpEngine::Send(const QByteArray& command, Step next) {
 // which wakes the loop once more; a crawl sends two commands per directory.
 void FtpEngine::WriteControl(const QByteArray& line) {
   qsizetype sent = 0;
-  if (control_.state() == QAbstractSocket::ConnectedState && control_.bytesToWrite() == 0) {
+  // Under TLS every byte goes through the socket's encryption.
+  if (control_.state() == QAbstractSocket::ConnectedState && control_.bytesToWrite() == 0 &&
+      control_.mode() == QSslSocket::UnencryptedMode) {
     const int fd = int(control_.socketDescriptor());
     ssize_t n = 0;
     do {
@@ -255,10 +262,16 @@ void FtpEngine::Connect(const QString& host, int port) {
   }
   remote_port_ = port;
   features_known_ = false;
+  data_protected_ = false;
   reader_.Clear();
   last_reply_.clear();
   SetStep(Step::kConnecting);
   RestartTimer();
+  if (encryption_ == FtpEncryption::kImplicit) {
+    control_.setSslConfiguration(TlsConfiguration());
+    control_.connectToHostEncrypted(host, quint16(port));
+    return;
+  }
   control_.connectToHost(host, quint16(port));
 }
 
@@ -468,6 +481,11 @@ void FtpEngine::OnControlError(QAbstractSocket::SocketError error) {
                               : QStringLiteral("Connection closed by server");
       Fail(kErrorConnectionClosed, how, false);
     }
+    OnControlClosedUnderTls();
+    return;
+  }
+  if (IsTlsFailure(error)) {
+    Fail(kErrorSecurity, TlsFailureText(control_), true);
     return;
   }
   Fail(kErrorSocketBase - int(error), control_.errorString(), false);
@@ -489,6 +507,7 @@ bool FtpEngine::OnlyDataOutstanding() const {
 
 void FtpEngine::EndSession() {
   control_closed_ = false;
+  data_protected_ = false;
   AbortTransfer();
   reader_.Clear();
   SetStep(Step::kIdle);
@@ -535,6 +554,9 @@ void FtpEngine::OnReply(const FtpReply& reply) {
   RestartTimer();
   switch (step_) {
     case Step::kGreeting: OnGreeting(reply); break;
+    case Step::kAuthTls: OnAuthReply(reply); break;
+    case Step::kPbsz:
+    case Step::kProt: OnProtectionReply(reply); break;
     case Step::kUser:
     case Step::kPass: OnLogInReply(reply); break;
     case Step::kType:
@@ -611,8 +633,7 @@ void FtpEngine::OnGreeting(const FtpReply& reply) {
     Fail(reply.code, reply.text, true);
     return;
   }
-  BecomeReady();
-  SetProtocolState(kAuthorization);
+  SecureSession();
 }
 
 void FtpEngine::OnLogInReply(const FtpReply& reply) {
@@ -727,11 +748,20 @@ void FtpEngine::ConnectData(quint16 port) {
   // data connection per directory.
   CloseData();
   data_open_ = true;
+  data_encrypted_ = false;
+  if (data_protected_) {
+    data_.setSslConfiguration(control_.sslConfiguration());  // with the session to resume
+    data_.setPeerVerifyName(control_.peerVerifyName().isEmpty() ? control_.peerName()
+                                                                : control_.peerVerifyName());
+  }
   // Whatever address the server named, the data goes to the host we talk to.
   data_.connectToHost(control_.peerAddress(), port);
 }
 
+// The command goes out before the data connection's handshake ends: some
+// servers answer that handshake only once they have the command.
 void FtpEngine::OnDataConnected() {
+  SecureDataConnection();
   if (transfer_.kind == TransferKind::kRetrieve) KeepRecord();
   slow_data_watch_.Start();
   // REST goes right before RETR, as the command it modifies.
@@ -784,6 +814,7 @@ QString FtpEngine::TransferredText() const {
 }
 
 void FtpEngine::OnDataReadyRead() {
+  if (DeferProtectedRead()) return;
   while (data_open_ && transfer_.kind != TransferKind::kNone && data_.bytesAvailable() > 0) {
     const qint64 size = data_.read(chunk_.data(), chunk_.size());
     if (size <= 0) return;
@@ -841,6 +872,10 @@ void FtpEngine::OnDataDisconnected() {
   if (!data_open_ || transfer_.kind == TransferKind::kNone) return;
   OnDataReadyRead();
   if (transfer_.kind == TransferKind::kNone) return;  // the read failed
+  if (DataLeftUnprotected()) {
+    Fail(kErrorSecurity, QStringLiteral("Data connection: not encrypted"), true);
+    return;
+  }
   transfer_.data_ended = true;
   data_open_ = false;
   slow_data_watch_.Stop();
@@ -853,10 +888,15 @@ void FtpEngine::OnDataDisconnected() {
 }
 
 void FtpEngine::OnDataError(QAbstractSocket::SocketError error) {
-  if (!data_open_ || error == QAbstractSocket::RemoteHostClosedError) return;
+  if (!data_open_) return;
+  if (error == QAbstractSocket::RemoteHostClosedError) return OnDataClosedUnderTls();
   // Once LIST or RETR is out, the server's final reply to it would be read as
   // the reply to our next command: only a new session is clean.
   const bool command_sent = step_ != Step::kDataConnecting;
+  if (IsTlsFailure(error)) {
+    Fail(kErrorSecurity, QStringLiteral("Data connection: ") + TlsFailureText(data_), true);
+    return;
+  }
   Fail(kErrorSocketBase - int(error), QStringLiteral("Data connection: ") + data_.errorString(),
        command_sent);
 }

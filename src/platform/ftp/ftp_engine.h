@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QTcpSocket>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QSslSocket>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -15,8 +17,11 @@
 
 namespace kelvane {
 
-// The FTP client on QTcpSocket: one control connection and, per listing or file,
-// one passive data connection (EPSV, else PASV). It runs as a small state
+class TlsTrust;
+
+// The FTP client on QSslSocket: one control connection and, per listing or file,
+// one passive data connection (EPSV, else PASV), both in TLS when the session
+// is encrypted (ftp_engine_tls.cpp). It runs as a small state
 // machine: `step_` says what it waits for, and only SetStep changes it.
 class FtpEngine : public FtpClient {
   Q_OBJECT
@@ -29,6 +34,10 @@ class FtpEngine : public FtpClient {
   void SetRemotePort(int port) override { remote_port_ = port; }
   void Connect(const QString& host) override;
   void Connect(const QString& host, int port) override;
+  void SetEncryption(FtpEncryption encryption) override { encryption_ = encryption; }
+  QString EncryptionText() const override;
+  // The authorities trusted besides the system's; it outlives the engine.
+  void SetTrust(const TlsTrust* trust) { trust_ = trust; }
 
   int State() const override { return state_; }
   QString StateText() const override;
@@ -81,6 +90,10 @@ class FtpEngine : public FtpClient {
     kIdle,            // no connection
     kConnecting,      // the control connection is being opened
     kGreeting,        // connected; waiting for the server's welcome
+    kAuthTls,         // AUTH TLS sent
+    kTlsHandshake,    // the control connection's TLS handshake runs
+    kPbsz,            // PBSZ 0 sent
+    kProt,            // PROT P sent
     kReady,           // connected, no command under way
     kUser,            // USER sent
     kPass,            // PASS sent
@@ -149,6 +162,27 @@ class FtpEngine : public FtpClient {
   void OnTimeout();
   void OnReply(const FtpReply& reply);
   void OnGreeting(const FtpReply& reply);
+
+  // TLS (ftp_engine_tls.cpp): after the greeting, AUTH TLS and the handshake,
+  // then PBSZ 0 and PROT P; every data connection then resumes the control
+  // connection's TLS session.
+  void SecureSession();
+  void OnAuthReply(const FtpReply& reply);
+  void OnControlEncrypted();
+  void OnProtectionReply(const FtpReply& reply);
+  void AfterSecured();
+  QSslConfiguration TlsConfiguration() const;
+  void SecureDataConnection();
+  // Whether the data connection that has ended should have been, and was not, encrypted.
+  bool DataLeftUnprotected() const { return data_protected_ && !data_encrypted_; }
+  QString TlsFailureText(const QSslSocket& socket) const;
+  static bool IsTlsFailure(QAbstractSocket::SocketError error);
+  // The server ended TLS (close_notify) and may wait for us to close before
+  // it answers or closes itself.
+  void OnDataClosedUnderTls();
+  bool DeferProtectedRead();
+  void OnControlClosedUnderTls();
+  void ConnectTlsSignals();
   void OnLogInReply(const FtpReply& reply);
   void OnSimpleReply(const FtpReply& reply, const std::function<void()>& on_success);
   void OnPassiveReply(const FtpReply& reply);
@@ -202,8 +236,15 @@ class FtpEngine : public FtpClient {
   bool OnlyDataOutstanding() const;
   void EndSession();
 
-  QTcpSocket control_;
-  QTcpSocket data_;
+  QSslSocket control_;
+  QSslSocket data_;
+  const TlsTrust* trust_ = nullptr;
+  FtpEncryption encryption_ = FtpEncryption::kNever;
+  bool data_protected_ = false;  // PROT P accepted: data connections are TLS
+  bool data_encrypted_ = false;  // the running data connection's handshake is done
+  QString tls_errors_;           // why the latest handshake refused the certificate
+  bool read_posted_ = false;     // a gathered read of TLS data waits in the queue
+  bool reading_deferred_ = false;
   bool data_open_ = false;       // data_ carries the running transfer's connection
   FtpReplyReader reader_;
   QTimer timer_;

@@ -7,6 +7,8 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 
+#include "platform/tls_trust.h"
+
 namespace kelvane {
 namespace {
 
@@ -107,9 +109,7 @@ void HttpExchange::Connect() {
   socket_->setProxy(proxy_.type() == QNetworkProxy::HttpProxy ? proxy_
                                                               : QNetworkProxy(QNetworkProxy::NoProxy));
   if (tls_socket != nullptr) {
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    if (!extra_cas_.isEmpty()) tls.addCaCertificates(extra_cas_);
-    tls_socket->setSslConfiguration(tls);
+    tls_socket->setSslConfiguration(TrustingConfiguration(extra_cas_));
     tls_socket->connectToHostEncrypted(url_.host(), port);
   } else {
     socket_->connectToHost(url_.host(), port);

@@ -5,6 +5,7 @@
 
 #include "platform/http/env_proxy_factory.h"
 #include "platform/http/request_setup.h"
+#include "platform/tls_trust.h"
 
 namespace kelvane {
 NetworkHttpClient::NetworkHttpClient(QObject* parent) : HttpClient(parent) {
@@ -19,6 +20,10 @@ NetworkHttpClient::~NetworkHttpClient() { Drop(); }
 
 void NetworkHttpClient::SetExtraCaCertificates(const QList<QSslCertificate>& certificates) {
   extra_cas_ = certificates;
+}
+
+QList<QSslCertificate> NetworkHttpClient::TrustedCas() const {
+  return trust_ ? extra_cas_ + trust_->Certificates() : extra_cas_;
 }
 
 // Without a proxy of its own, the environment's proxy rules hold, as for the
@@ -52,7 +57,7 @@ void NetworkHttpClient::StartGet(const QUrl& url) {
   Drop();
   begun_ = false;
   total_ = 0;
-  QNetworkReply* reply = Manager().get(MakeRequest(url, extra_cas_, /*exact_bytes=*/true));
+  QNetworkReply* reply = Manager().get(MakeRequest(url, TrustedCas(), /*exact_bytes=*/true));
   reply->setReadBufferSize(kStreamBufferBytes);
   reply_ = reply;
   connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { OnHeaders(reply); });

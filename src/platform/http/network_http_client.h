@@ -14,6 +14,8 @@
 
 namespace kelvane {
 
+class TlsTrust;
+
 // The HTTP client on QNetworkAccessManager. Without SetProxy it goes direct.
 // A request whose answer has not begun within the answer limit, or whose body
 // trickles (SlowTransferWatch), fails with that reason.
@@ -32,6 +34,9 @@ class NetworkHttpClient : public HttpClient {
 
   // Certificate authorities trusted besides the system's.
   void SetExtraCaCertificates(const QList<QSslCertificate>& certificates);
+  // The run's trust, asked at each request; it outlives the client.
+  void SetTrust(const TlsTrust* trust) { trust_ = trust; }
+  QList<QSslCertificate> TrustedCas() const;
 
   void StartGet(const QUrl& url) override;
   void Cancel() override;
@@ -61,6 +66,7 @@ class NetworkHttpClient : public HttpClient {
   std::unique_ptr<QNetworkAccessManager> manager_;
   std::optional<QNetworkProxy> proxy_;  // none: the environment's proxy rules
   QList<QSslCertificate> extra_cas_;
+  const TlsTrust* trust_ = nullptr;
   QPointer<QNetworkReply> reply_;
   QTimer answer_timer_;
   SlowTransferWatch slow_watch_;

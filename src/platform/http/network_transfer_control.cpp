@@ -9,6 +9,7 @@
 #include "platform/http/content_range.h"
 #include "platform/http/env_proxy_factory.h"
 #include "platform/staged_file.h"
+#include "platform/tls_trust.h"
 
 namespace kelvane {
 namespace {
@@ -57,6 +58,10 @@ NetworkTransferControl::~NetworkTransferControl() { Cancel(); }
 void NetworkTransferControl::SetExtraCaCertificates(const QList<QSslCertificate>& certificates) {
   extra_cas_ = certificates;
   idle_.Close();  // it was trusted under the authorities before
+}
+
+QList<QSslCertificate> NetworkTransferControl::TrustedCas() const {
+  return trust_ ? extra_cas_ + trust_->Certificates() : extra_cas_;
 }
 
 void NetworkTransferControl::StartText(const QUrl& url) {
@@ -128,7 +133,7 @@ void NetworkTransferControl::Request(const std::shared_ptr<Job>& job) {
   }
   const QNetworkProxy proxy = proxies_->queryProxy(QNetworkProxyQuery(job->url)).value(0);
   job->connection_key = ConnectionKey(job->url, proxy);
-  job->exchange = new HttpExchange(job->url, proxy, extra_cas_, limits_, &read_buffer_, this);
+  job->exchange = new HttpExchange(job->url, proxy, TrustedCas(), limits_, &read_buffer_, this);
   // A page may come compressed; a file is stored as the server holds it.
   if (!job->file) job->exchange->SetAcceptEncoding(ContentDecoder::kAcceptedEncodings);
   if (job->file && job->resume_from > 0)

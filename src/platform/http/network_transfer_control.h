@@ -12,6 +12,8 @@
 
 namespace kelvane {
 
+class TlsTrust;
+
 class ContentDecoder;
 class EnvProxyFactory;
 class StagedFile;
@@ -33,6 +35,9 @@ class NetworkTransferControl : public TransferControl {
 
   // Certificate authorities trusted besides the system's.
   void SetExtraCaCertificates(const QList<QSslCertificate>& certificates);
+  // The run's trust, asked at each request; it outlives the client.
+  void SetTrust(const TlsTrust* trust) { trust_ = trust; }
+  QList<QSslCertificate> TrustedCas() const;
   // Shorter limits for tests.
   void SetLimits(HttpExchange::Limits limits) { limits_ = limits; }
   HttpExchange::Limits Limits() const { return limits_; }
@@ -112,6 +117,7 @@ class NetworkTransferControl : public TransferControl {
 
   std::unique_ptr<EnvProxyFactory> proxies_;
   QList<QSslCertificate> extra_cas_;
+  const TlsTrust* trust_ = nullptr;
   HttpExchange::Limits limits_;
   std::shared_ptr<Job> job_;
   IdleConnection idle_;

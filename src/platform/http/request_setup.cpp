@@ -1,6 +1,6 @@
 #include "platform/http/request_setup.h"
 
-#include <QSslConfiguration>
+#include "platform/tls_trust.h"
 
 namespace kelvane {
 
@@ -14,11 +14,7 @@ QNetworkRequest MakeRequest(const QUrl& url, const QList<QSslCertificate>& extra
   request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Kelvane/3.6"));
   if (exact_bytes) request.setRawHeader("Accept-Encoding", "identity");
   // Set on every request: a redirect may lead from http to https.
-  if (!extra_cas.isEmpty()) {
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.addCaCertificates(extra_cas);
-    request.setSslConfiguration(tls);
-  }
+  if (!extra_cas.isEmpty()) request.setSslConfiguration(TrustingConfiguration(extra_cas));
   return request;
 }
 

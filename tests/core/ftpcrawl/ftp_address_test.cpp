@@ -43,6 +43,33 @@ TEST(FtpAddress, AddressesWithoutLogin) {
   for (const Case& c : cases) ExpectParts(c);
 }
 
+// ftps:// is TLS from the first byte on port 990 unless the address names
+// one; ftpes:// requires TLS on port 21; ftp:// leaves it to the setting.
+TEST(FtpAddress, SchemeSaysHowTheSessionIsSecured) {
+  const struct {
+    const char* address;
+    const char* host;
+    int port_to_use;
+    FtpEncryption with_when_offered;
+    const char* scheme;
+  } cases[] = {
+      {"ftp://host/a", "host", 21, FtpEncryption::kWhenOffered, "ftp://"},
+      {"ftps://host/a", "host", 990, FtpEncryption::kImplicit, "ftps://"},
+      {"FTPS://u:p@host:2990/a", "host", 2990, FtpEncryption::kImplicit, "ftps://"},
+      {"ftpes://host/pub/a", "host", 21, FtpEncryption::kRequired, "ftpes://"},
+      {"FtpEs://[::1]:2121/a", "::1", 2121, FtpEncryption::kRequired, "ftpes://"},
+  };
+  for (const auto& c : cases) {
+    const FtpAddress parts = ParseFtpAddress(QString::fromUtf8(c.address), kEmail);
+    EXPECT_EQ(parts.host.toStdString(), c.host) << c.address;
+    EXPECT_EQ(parts.PortToUse(), c.port_to_use) << c.address;
+    EXPECT_EQ(parts.EncryptionToUse(FtpEncryption::kWhenOffered), c.with_when_offered) << c.address;
+    EXPECT_EQ(parts.Scheme().toStdString(), c.scheme) << c.address;
+  }
+  EXPECT_EQ(ParseFtpAddress("ftpes://host/x", kEmail).path.toStdString(), "/");
+  EXPECT_EQ(ParseFtpAddress("ftps://host/d/x", kEmail).path.toStdString(), "/d/");
+}
+
 TEST(FtpAddress, LoginsKeepTheirLetterCase) {
   const Case cases[] = {
       {"ftp://Joe:SeCret@host:2121/x/y.txt", "host", 2121, "Joe", "SeCret", "/x/", "y.txt"},

@@ -209,6 +209,19 @@ TEST_F(ListingParserTest, AddressCarriesUserAndPortButNoPassword) {
                                      "ftp://host/pub/sub/b.txt TXT"}));
 }
 
+// Rows keep the site's scheme, so that their retrieval is secured as the crawl was.
+TEST_F(ListingParserTest, AddressCarriesTheSitesScheme) {
+  parser_.SetSite("host", 990, "anonymous", "ftps://");
+  parser_.SetCurrentFtpDir("/pub");
+  Listing({"-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 a.txt\n"});
+  parser_.SetSite("host", 21, "anonymous", "ftpes://");
+  Listing({"-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 b.txt\n"});
+  parser_.SetSite("host", 21, "anonymous", "ftps://");
+  Listing({"-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 c.txt\n"});
+  EXPECT_EQ(Elements(), QStringList({"ftps://host/pub/a.txt TXT", "ftpes://host/pub/b.txt TXT",
+                                     "ftps://host:21/pub/c.txt TXT"}));
+}
+
 TEST_F(ListingParserTest, LastLineIsNotGluedToTheNextListing) {
   Listing({"-rw-r--r-- 1 ftp ftp 10 Mar 15 12:00 a.txt"});
   parser_.SetCurrentFtpDir("/other");

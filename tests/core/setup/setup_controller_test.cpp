@@ -143,6 +143,38 @@ TEST(SetupController, OkStoresTheBoxesAndTheOpenedDirectory) {
   EXPECT_FALSE(settings.values.contains(kKeyFont));  // the font is FontPicked's to store
 }
 
+// The trust and encryption fields are stored as words and take effect at once;
+// an unknown stored word reads as the default.
+TEST(SetupController, OkStoresTheTrustAndTheFtpEncryption) {
+  UserSettings user_settings;
+  MemorySettings settings;
+  SetupController controller(user_settings, settings);
+  SilentPrompter prompter;
+  SetupFields fields = controller.ReadFields("DejaVu Sans", 9);
+  EXPECT_EQ(fields.ftp_encryption, FtpEncryption::kWhenOffered);
+  EXPECT_EQ(fields.extra_certificates, "");
+  const struct {
+    FtpEncryption chosen;
+    const char* stored;
+  } cases[] = {{FtpEncryption::kRequired, "require"},
+               {FtpEncryption::kNever, "never"},
+               {FtpEncryption::kWhenOffered, "when-offered"}};
+  for (const auto& c : cases) {
+    fields.ftp_encryption = c.chosen;
+    fields.extra_certificates = " /etc/extra.pem ";
+    controller.Ok(prompter, fields);
+    EXPECT_EQ(settings.values.value(kKeyFtpEncryption), c.stored);
+    EXPECT_EQ(user_settings.ftp_encryption, c.chosen);
+    EXPECT_EQ(controller.ReadFields("DejaVu Sans", 9).ftp_encryption, c.chosen);
+  }
+  EXPECT_EQ(settings.values.value(kKeyExtraCertificates), "/etc/extra.pem");
+  EXPECT_EQ(user_settings.extra_certificates, "/etc/extra.pem");
+  settings.values[kKeyFtpEncryption] = "sometimes";
+  EXPECT_EQ(LoadFtpEncryption(settings), FtpEncryption::kWhenOffered);
+  settings.values[kKeyFtpEncryption] = "REQUIRE";
+  EXPECT_EQ(LoadFtpEncryption(settings), FtpEncryption::kRequired);
+}
+
 TEST(SetupController, OkLeavesAPortThatDoesNotFitInMemoryAlone) {
   UserSettings user_settings;
   MemorySettings settings;

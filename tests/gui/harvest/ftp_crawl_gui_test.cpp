@@ -159,7 +159,8 @@ TEST_F(FtpCrawlGuiTest, NoClickOrKeyButTheUsersConnectReachesTheStoredSite) {
   EXPECT_EQ(Edit()->text(), site);
 
   ASSERT_TRUE(PressEnterAndWait());
-  EXPECT_EQ(server_.ReceivedCommands().value(0), "USER anonymous");
+  // TLS is asked for first, as the default setting says; this server has none.
+  EXPECT_EQ(server_.ReceivedCommands().mid(0, 2), QStringList({"AUTH TLS", "USER anonymous"}));
 }
 
 // The elements list shows the rows as they are found, over no other list;

@@ -20,6 +20,7 @@
 #include "support/http_test_server.h"
 #include "support/qt_gtest_print.h"
 #include "support/staged_names.h"
+#include "support/test_certificates.h"
 
 namespace kelvane::testing {
 namespace {
@@ -320,6 +321,47 @@ TEST_F(KelvaneCliTest, ASecondGetWithExistingSkipTransfersNothing) {
   EXPECT_EQ(FetchText(control, http.Url("/answers")), "200 /page.bin\n304 /page.bin\n");
 }
 
+// A server that refuses plain logins: listed and retrieved over TLS once its
+// authority is trusted (--ca-file), refused with the reason while it is not.
+// ftpes:// rows keep their scheme, so the retrieval is encrypted too.
+TEST_F(KelvaneCliTest, ListsAndRetrievesOverTlsWithTheTrustedAuthority) {
+  const QString root = work_.filePath("ftp");
+  ASSERT_TRUE(QDir().mkpath(root + "/pub") && QDir().mkpath(work_.filePath("tls")));
+  QFile file(root + "/pub/one.zip");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const QByteArray bytes(70000, 'z');
+  file.write(bytes);
+  file.close();
+  QString error;
+  const std::optional<TestCertificates> certificates =
+      MakeTestCertificates(work_.filePath("tls"), "IP:127.0.0.1", &error);
+  ASSERT_TRUE(certificates) << error.toStdString();
+  FtpTestServer server;
+  server.AddOptions({"--tls", certificates->cert, certificates->key, "--tls-required"});
+  ASSERT_TRUE(server.StartPyftpdlib(root, &error)) << error.toStdString();
+  const QString port = QString::number(server.Port());
+
+  const CliResult untrusted =
+      Run({"list", "ftp://127.0.0.1:" + port + "/", "--types", "zip", "-q"});
+  EXPECT_EQ(untrusted.exit_code, 1);
+  EXPECT_TRUE(untrusted.err.contains("TLS failed")) << untrusted.err.toStdString();
+
+  const CliResult listed = Run({"list", "ftpes://127.0.0.1:" + port + "/", "--types", "zip",
+                                "--ca-file", certificates->authority, "-q"});
+  ASSERT_EQ(listed.exit_code, 0) << listed.err.toStdString();
+  EXPECT_EQ(Lines(listed.out), QStringList({"ftpes://127.0.0.1:" + port + "/pub/one.zip\tZIP"}));
+
+  const CliResult got = Run({"get", "ftpes://127.0.0.1:" + port + "/pub/one.zip", "--dest",
+                             dest_.path(), "--ca-file", certificates->authority, "-q"});
+  ASSERT_EQ(got.exit_code, 0) << got.err.toStdString();
+  EXPECT_EQ(FileBytes(dest_.filePath("one.zip")), bytes);
+
+  // "never" sends the log-in in plain text, which this server refuses.
+  const CliResult plain = Run({"list", "ftp://127.0.0.1:" + port + "/", "--ftp-tls", "never",
+                               "--ca-file", certificates->authority, "-q"});
+  EXPECT_EQ(plain.exit_code, 1) << plain.out.toStdString();
+}
+
 TEST_F(KelvaneCliTest, Ipv6HostsInBracketsAreListedAndRetrieved) {
   const QString root = work_.filePath("ftp");
   ASSERT_TRUE(QDir().mkpath(root + "/at@dir"));
@@ -588,7 +630,10 @@ TEST_F(KelvaneCliTest, BadUsageExitsTwoWithMessage) {
                                  {"get", "x", "--retries", "some"},
                                  {"list", "x", "--retries", "2"},
                                  {"get", "x", "--existing", "maybe"},
-                                 {"list", "x", "--existing", "skip"}};
+                                 {"list", "x", "--existing", "skip"},
+                                 {"list", "x", "--ftp-tls", "sometimes"},
+                                 {"list", "x", "--ftp-tls"},
+                                 {"list", "x", "--ca-file", "/nonexistent/ca.pem"}};
   for (const QStringList& arguments : cases) {
     const CliResult result = Run(arguments);
     EXPECT_EQ(result.exit_code, 2) << arguments.join(' ').toStdString();

@@ -1,4 +1,5 @@
 #include "platform/http/network_transfer_control.h"
+#include "platform/tls_trust.h"
 
 #include <QDir>
 #include <QFile>
@@ -325,6 +326,60 @@ TEST(TransferControlTls, TrustsOnlyTheCertificatesItIsGiven) {
   NetworkTransferControl counter;
   counter.SetExtraCaCertificates(server.Certificates());
   EXPECT_EQ(FetchText(counter, server.Url("/connections")), "1");  // kept alive between both
+}
+
+// The run's trust: the user's file of extra certificates, read again when it
+// changes, and SSL_CERT_FILE when set.
+TEST(TransferControlTls, TrustsTheUsersFileAndTheEnvironment) {
+  HttpTestServer server;
+  QString error;
+  ASSERT_TRUE(server.StartTls(&error)) << error.toStdString();
+  server.WriteFile("page.html", "<html>secret</html>");
+  QTemporaryDir dir;
+  const QString pem = dir.filePath("extra.pem");
+  QFile file(pem);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  for (const QSslCertificate& certificate : server.Certificates()) file.write(certificate.toPem());
+  file.close();
+
+  QString extra_file;
+  const TlsTrust trust([&extra_file] { return extra_file; });
+  NetworkTransferControl control;
+  control.SetTrust(&trust);
+  EXPECT_TRUE(FetchText(control, server.Url("/page.html")).isEmpty());
+  extra_file = pem;
+  EXPECT_EQ(FetchText(control, server.Url("/page.html")), QStringLiteral("<html>secret</html>"));
+
+  EXPECT_TRUE(ReadCertificateFile(dir.filePath("none.pem"), &error).isEmpty());
+  EXPECT_TRUE(error.contains("none.pem")) << error.toStdString();
+  error.clear();
+  QFile text(dir.filePath("text.txt"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly) && text.write("no certificate here\n") > 0);
+  text.close();
+  EXPECT_TRUE(ReadCertificateFile(text.fileName(), &error).isEmpty());
+  EXPECT_TRUE(error.contains("no PEM certificate")) << error.toStdString();
+
+  // The machine's own values wait aside; pointing at the system's store adds nothing.
+  const QByteArray machine_file = qgetenv("SSL_CERT_FILE");
+  const QByteArray machine_dir = qgetenv("SSL_CERT_DIR");
+  qputenv("SSL_CERT_FILE", "/etc/ssl/certs/ca-certificates.crt");
+  qputenv("SSL_CERT_DIR", "/etc/ssl/certs");
+  EXPECT_TRUE(TlsTrust().Certificates().isEmpty());
+  qunsetenv("SSL_CERT_DIR");
+  qputenv("SSL_CERT_FILE", pem.toLocal8Bit());
+  const TlsTrust from_environment;
+  qunsetenv("SSL_CERT_FILE");
+  EXPECT_EQ(from_environment.Certificates(), server.Certificates());
+  qputenv("SSL_CERT_DIR", (dir.path() + ":/nonexistent").toLocal8Bit());
+  const TlsTrust from_directory;
+  qunsetenv("SSL_CERT_DIR");
+  if (!machine_file.isNull()) qputenv("SSL_CERT_FILE", machine_file);
+  if (!machine_dir.isNull()) qputenv("SSL_CERT_DIR", machine_dir);
+  EXPECT_EQ(from_directory.Certificates(), server.Certificates());
+  NetworkTransferControl environment_control;
+  environment_control.SetTrust(&from_environment);
+  EXPECT_EQ(FetchText(environment_control, server.Url("/page.html")),
+            QStringLiteral("<html>secret</html>"));
 }
 
 }  // namespace

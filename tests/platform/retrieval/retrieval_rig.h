@@ -132,8 +132,10 @@ struct RetrievalRig {
   Workspace workspace;
   PreviewState preview{user_settings, store};
   FtpEngine* last_ftp_client = nullptr;  // of the last FTP session opened
+  const TlsTrust* trust = nullptr;  // for every FTP session opened from now on
   FtpSessionPool ftp_sessions{[this] {
     auto client = std::make_unique<FtpEngine>();
+    client->SetTrust(trust);
     last_ftp_client = client.get();
     return client;
   }};

@@ -25,16 +25,22 @@ UserSettings LoadUserSettings(SettingsStore& store) {
   settings.view = ViewMode(stored_view);
   ConvertFlag(store.Read(kKeyPreview, kDefaultPreview), &settings.preview_on);
   settings.email = store.Read(kKeyEmail, kDefaultEmail);
-  settings.keep_site_folders =
-      store.Read(kKeySiteFolders, kDefaultSiteFolders).trimmed() == QLatin1String("1");
+  settings.keep_site_folders = StoredSiteFolders(store);
   settings.retries = StoredRetries(store);
-  settings.existing_files =
-      ExistingFilesFromText(store.Read(kKeyExistingFiles, kDefaultExistingFiles))
-          .value_or(ExistingFiles::KeepBoth);
+  settings.existing_files = StoredExistingFiles(store);
   settings.extra_certificates = store.Read(kKeyExtraCertificates, kDefaultExtraCertificates);
   settings.ftp_encryption = LoadFtpEncryption(store);
   settings.destination = LoadDestination(store);
   return settings;
+}
+
+bool StoredSiteFolders(const SettingsStore& store) {
+  return store.Read(kKeySiteFolders, kDefaultSiteFolders).trimmed() == QLatin1String("1");
+}
+
+ExistingFiles StoredExistingFiles(const SettingsStore& store) {
+  return ExistingFilesFromText(store.Read(kKeyExistingFiles, kDefaultExistingFiles))
+      .value_or(ExistingFiles::KeepBoth);
 }
 
 int StoredRetries(const SettingsStore& store) {

@@ -37,6 +37,10 @@ UserSettings LoadUserSettings(SettingsStore& store);
 QString LoadDestination(SettingsStore& store);
 // How often a failed retrieval is tried again (setting "Retries", 0 to 10).
 int StoredRetries(const SettingsStore& store);
+// "Keep the site's folders"; off when unset.
+bool StoredSiteFolders(const SettingsStore& store);
+// "When the file already exists"; keep both when unset or unknown.
+ExistingFiles StoredExistingFiles(const SettingsStore& store);
 // The stored FTP encryption; when-offered when none or an unknown one is stored.
 FtpEncryption LoadFtpEncryption(const SettingsStore& store);
 

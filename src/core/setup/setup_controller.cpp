@@ -44,12 +44,9 @@ SetupFields SetupController::ReadFields(const QString& list_family, double list_
   fields.font = settings_.Read(kKeyFont, list_family);
   fields.font_size = settings_.Read(kKeyFontSize, NumberText(list_points));
   fields.connections = ConnectionsPerServer(settings_);
-  fields.site_folders =
-      settings_.Read(kKeySiteFolders, kDefaultSiteFolders).trimmed() == QLatin1String("1");
+  fields.site_folders = StoredSiteFolders(settings_);
   fields.retries = StoredRetries(settings_);
-  fields.existing_files =
-      ExistingFilesFromText(settings_.Read(kKeyExistingFiles, kDefaultExistingFiles))
-          .value_or(ExistingFiles::KeepBoth);
+  fields.existing_files = StoredExistingFiles(settings_);
   fields.extra_certificates = settings_.Read(kKeyExtraCertificates, kDefaultExtraCertificates);
   fields.ftp_encryption = LoadFtpEncryption(settings_);
   return fields;

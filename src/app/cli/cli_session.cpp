@@ -29,7 +29,8 @@ namespace {
 // the system, and a CR inside a line is no part of any address; empty when
 // it is not refused. The address itself is shown with them escaped.
 QString ControlCharacterRefusal(const QString& address) {
-  if (address.contains(QChar(u'\0'))) return QStringLiteral("refused: the address holds a NUL (%00)");
+  if (address.contains(QChar(u'\0')))
+    return QStringLiteral("refused: the address holds a NUL (%00)");
   if (address.contains(u'\r')) return QStringLiteral("refused: the address holds a CR (%0D)");
   return QString();
 }
@@ -313,7 +314,8 @@ void CliSession::Get() {
   if (!options_.quiet) {
     QObject::connect(&engine_->parallel, &ParallelRetrieval::ItemRetrying, &shell_,
                      [this](int, const QString& name, int seconds, const QString& reason) {
-                       Report(name + QStringLiteral(": ") + kTryingAgainIn.arg(seconds).arg(reason));
+                       Report(name + QStringLiteral(": ") +
+                              kTryingAgainIn.arg(seconds).arg(reason));
                      });
   }
   progress_->ShowStatus();

@@ -24,7 +24,8 @@ bool FtpFolderFacts::SetItems(const QList<RetrievalItem>& items,
   for (int i = 0; i < items_.size(); ++i) {
     const RetrievalItem& item = items_[i];
     if (item.listed_time.isValid() || Classify(item.address) != AddressKind::Ftp) continue;
-    const auto ftp = ReadFtpItemQuietly(item.address, anonymous_password, encryption, parts_.credentials);
+    const auto ftp =
+        ReadFtpItemQuietly(item.address, anonymous_password, encryption, parts_.credentials);
     if (!ftp) continue;
     Folder& folder = by_folder[ftp->login.Key() + u'\n' + ftp->parsed.path];
     folder.login = ftp->login;

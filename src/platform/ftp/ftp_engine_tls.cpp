@@ -34,7 +34,8 @@ bool FtpEngine::IsTlsFailure(QAbstractSocket::SocketError error) {
 }
 
 QString FtpEngine::TlsFailureText(const QSslSocket& socket) const {
-  return QStringLiteral("TLS failed: ") + (tls_errors_.isEmpty() ? socket.errorString() : tls_errors_);
+  return QStringLiteral("TLS failed: ") +
+         (tls_errors_.isEmpty() ? socket.errorString() : tls_errors_);
 }
 
 QSslConfiguration FtpEngine::TlsConfiguration() const {

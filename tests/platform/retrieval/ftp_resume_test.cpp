@@ -20,7 +20,6 @@ namespace {
 using testing::EndedItem;
 using testing::EveryStagedFileHasItsRecord;
 using testing::FileBytes;
-using testing::FinalNames;
 using testing::FtpTestServer;
 using testing::PatternBytes;
 using testing::RetrievalRig;
@@ -40,20 +39,6 @@ class FtpResumeTest : public ::testing::Test {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-  }
-  // Retrieves `address` and stops as soon as bytes of it arrive; the size of
-  // the staged file then left.
-  qint64 RetrieveAndStop(const QString& address, const QString& name) {
-    QMetaObject::Connection stop = QObject::connect(
-        &rig_.status, &StatusModel::TransferAdvanced, [this](qint64 done, qint64) {
-          if (done > 0 && !rig_.operations.StopRequested()) rig_.Stop();
-        });
-    const EndedItem stopped = rig_.RetrieveOne(address);
-    QObject::disconnect(stop);
-    EXPECT_EQ(stopped.outcome, Outcome::Stopped);
-    EXPECT_TRUE(FinalNames(rig_.dest.path()).isEmpty());
-    EXPECT_TRUE(QFile::exists(Dest(name + ".part.meta")));
-    return QFileInfo(Dest(name + ".part")).size();
   }
 
   RetrievalRig rig_;
@@ -89,7 +74,7 @@ TEST_F(FtpResumeTest, StopThenRetrieveAgainContinuesWhereTheStagedFileEnds) {
     QString error;
     ASSERT_TRUE(make.start(server, tree.path(), &error)) << error.toStdString();
     const QString address = QStringLiteral("ftp://127.0.0.1:%1/big.bin").arg(server.Port());
-    const qint64 staged = RetrieveAndStop(address, "big.bin");
+    const qint64 staged = rig_.RetrieveAndStop(address, "big.bin");
     ASSERT_GT(staged, 0);
     ASSERT_LT(staged, kSize);
 

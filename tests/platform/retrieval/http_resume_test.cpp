@@ -43,20 +43,6 @@ class HttpResumeTest : public ::testing::Test {
     NetworkTransferControl control;
     return testing::FetchText(control, server_.Url("/ranges")).split('\n', Qt::SkipEmptyParts);
   }
-  // Retrieves `address` and stops as soon as bytes of it arrive; the size of
-  // the staged file then left.
-  qint64 RetrieveAndStop(const QString& address, const QString& name) {
-    QMetaObject::Connection stop = QObject::connect(
-        &rig_.status, &StatusModel::TransferAdvanced, [this](qint64 done, qint64) {
-          if (done > 0 && !rig_.operations.StopRequested()) rig_.Stop();
-        });
-    const EndedItem stopped = rig_.RetrieveOne(address);
-    QObject::disconnect(stop);
-    EXPECT_EQ(stopped.outcome, Outcome::Stopped);
-    EXPECT_TRUE(FinalNames(rig_.dest.path()).isEmpty());
-    EXPECT_TRUE(QFile::exists(Dest(name + ".part.meta")));
-    return QFileInfo(Dest(name + ".part")).size();
-  }
 
   HttpTestServer server_;
   RetrievalRig rig_;
@@ -67,7 +53,7 @@ class HttpResumeTest : public ::testing::Test {
 // the staged file ended, and the status line says so.
 TEST_F(HttpResumeTest, StopThenRetrieveAgainContinuesWhereTheStagedFileEnds) {
   const QString address = Address("/ranged/ok/300000");
-  const qint64 staged = RetrieveAndStop(address, "300000");
+  const qint64 staged = rig_.RetrieveAndStop(address, "300000");
   ASSERT_GT(staged, 0);
   ASSERT_LT(staged, kSize);
 
@@ -84,7 +70,7 @@ TEST_F(HttpResumeTest, StopThenRetrieveAgainContinuesWhereTheStagedFileEnds) {
 // A batch that resumed one of its items says so in its summary.
 TEST_F(HttpResumeTest, TheBatchSummaryCountsTheResumedItems) {
   const QString address = Address("/ranged/ok/300000");
-  ASSERT_GT(RetrieveAndStop(address, "300000"), 0);
+  ASSERT_GT(rig_.RetrieveAndStop(address, "300000"), 0);
   server_.WriteFile("fresh.bin", "fresh");
   const QList<EndedItem> items = rig_.RetrieveAll({address, Address("/fresh.bin")}, 1);
   ASSERT_EQ(items.size(), 2);
@@ -113,7 +99,7 @@ TEST_F(HttpResumeTest, TheServersAnswerDecidesBetweenResumingStartingOverAndRefu
     for (const QString& left : rig_.StoredNames()) QFile::remove(Dest(left));
     statuses_.clear();
     const QString address = Address(QStringLiteral("/ranged/%1/%2").arg(c.mode).arg(kSize));
-    const qint64 staged = RetrieveAndStop(address, name);
+    const qint64 staged = rig_.RetrieveAndStop(address, name);
     ASSERT_GT(staged, 0);
 
     const EndedItem again = rig_.RetrieveOne(address);

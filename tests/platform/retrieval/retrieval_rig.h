@@ -1,8 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -21,6 +24,7 @@
 #include "platform/http/network_transfer_control.h"
 #include "support/memory_settings_store.h"
 #include "support/scripted_prompter.h"
+#include "support/staged_names.h"
 #include "support/wait_for.h"
 
 namespace kelvane::testing {
@@ -111,6 +115,21 @@ struct RetrievalRig {
   void Stop() {
     status.SetStatus(1, QStringLiteral("Cancelled"));
     operations.RequestStop();
+  }
+  // Retrieves `address` alone and stops as soon as bytes of it arrive: nothing
+  // stays under a final name, and the staged `name.part` stays with its
+  // record. The staged file's size.
+  qint64 RetrieveAndStop(const QString& address, const QString& name) {
+    QMetaObject::Connection stop = QObject::connect(
+        &status, &StatusModel::TransferAdvanced, [this](qint64 done, qint64) {
+          if (done > 0 && !operations.StopRequested()) Stop();
+        });
+    const EndedItem stopped = RetrieveOne(address);
+    QObject::disconnect(stop);
+    EXPECT_EQ(stopped.outcome, Outcome::Stopped);
+    EXPECT_TRUE(FinalNames(dest.path()).isEmpty());
+    EXPECT_TRUE(QFile::exists(user_settings.destination + name + ".part.meta"));
+    return QFileInfo(user_settings.destination + name + ".part").size();
   }
   // Stops the run as soon as bytes of the item stored as `name` arrive.
   void StopDuring(const QString& name) {

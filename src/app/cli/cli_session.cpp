@@ -4,15 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QUrl>
 #include <cstdio>
 
 #include "app/cli/terminal_password.h"
-#include "core/address/address_kind.h"
 #include "core/address/address_kind.h"
 #include "core/address/address_secret.h"
 #include "core/lists/element_list.h"
 #include "core/lists/row_list.h"
 #include "core/lists/size_texts.h"
+#include "core/net/ftp_client.h"
 #include "core/net/ftp_session_pool.h"
 #include "core/outputs/list_export.h"
 #include "core/retrieval/retrieval_texts.h"
@@ -84,6 +85,22 @@ void CliSession::ConnectProgress() {
                    [progress] { progress->ShowStatus(); });
 }
 
+void CliSession::TellEncryptedLogIns() {
+  auto tell = [this](const QString& host, const QString& shown) {
+    if (told_encrypted_hosts_.contains(host)) return;
+    told_encrypted_hosts_.insert(host);
+    Note(host + QStringLiteral(": ") + shown);
+  };
+  QObject::connect(&engine_->ftp_sessions, &FtpSessionPool::EncryptedLogIn, &shell_, tell);
+  FtpClient& crawl_client = engine_->crawl_client;
+  QObject::connect(&crawl_client, &FtpClient::ProtocolStateChanged, &shell_,
+                   [this, tell, &crawl_client] {
+                     if (crawl_client.ProtocolState() != FtpClient::kTransaction) return;
+                     if (crawl_client.EncryptionText().isEmpty()) return;
+                     tell(QUrl(page_.address).host(), crawl_client.ProtocolStateShown());
+                   });
+}
+
 void CliSession::Note(const QString& text) {
   if (options_.quiet) return;
   progress_->ClearLine();
@@ -145,6 +162,7 @@ bool CliSession::Prepare() {
     return AskPasswordOnTerminal(user_at_host);
   });
   ConnectProgress();
+  TellEncryptedLogIns();
   engine_->parallel.SetProgressSeen(progress_->Active());
   return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -60,6 +61,8 @@ class CliSession {
   QStringList AddressesNotRefused(const QStringList& addresses);
   // Feeds the progress line with the bytes of transfers and retrievals.
   void ConnectProgress();
+  // An FTP server's first encrypted log-in is told: "host: Logged in (TLS 1.3)".
+  void TellEncryptedLogIns();
   int StoppedOr(int status) const;
   bool ReportRetrieval(const QString& address, const OperationResult& result);
   // A word on standard error that --quiet leaves out.
@@ -86,6 +89,7 @@ class CliSession {
   // Built once the settings and options are applied.
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<EmailWalk> email_walk_;
+  QSet<QString> told_encrypted_hosts_;
   bool get_all_done_ = true;  // every item of `get` so far was stored
 };
 

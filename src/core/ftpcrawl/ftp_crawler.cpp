@@ -97,12 +97,7 @@ void FtpCrawler::OnStateChanged() {
 }
 
 void FtpCrawler::OnProtocolStateChanged() {
-  // An encrypted session says so once it is logged in: "Logged in (TLS 1.3)".
-  const FtpClient& client = ctx_.crawl_client;
-  const QString tls = client.EncryptionText();
-  ctx_.status.SetStatus(2, client.ProtocolState() == FtpClient::kTransaction && !tls.isEmpty()
-                               ? QStringLiteral("Logged in (%1)").arg(tls)
-                               : client.ProtocolStateText());
+  ctx_.status.SetStatus(2, ctx_.crawl_client.ProtocolStateShown());
   ScheduleAdvance();
 }
 

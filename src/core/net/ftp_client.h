@@ -94,6 +94,14 @@ class FtpClient : public QObject {
   virtual QString StateText() const = 0;  // "Disconnected", "Connected", ...
   virtual int ProtocolState() const = 0;
   virtual QString ProtocolStateText() const = 0;  // "Base", "Authorization", "Transaction"
+  // What the status line shows of the protocol state: an encrypted session
+  // says so once it is logged in ("Logged in (TLS 1.3)").
+  QString ProtocolStateShown() const {
+    const QString tls = EncryptionText();
+    if (ProtocolState() == kTransaction && !tls.isEmpty())
+      return QStringLiteral("Logged in (%1)").arg(tls);
+    return ProtocolStateText();
+  }
   // True while a command runs and until its events have been delivered.
   virtual bool Busy() const = 0;
 

@@ -77,6 +77,7 @@ void FtpSession::OnProtocolStateChanged() {
     client_->LogIn(login_.user, login_.password);
   } else if (state == FtpClient::kTransaction) {
     logged_in_once_ = true;
+    if (!client_->EncryptionText().isEmpty()) emit EncryptedLogIn(client_->ProtocolStateShown());
     client_->SetTransferType(FtpClient::kTypeBinary);
   } else if (greeted_) {
     // The end of an earlier session may still be on its way: only this one's counts.
@@ -136,7 +137,10 @@ FtpSession* FtpSessionPool::Borrow(const FtpLogin& login) {
     Remove(idle_other->session.get());
   }
   entries_.push_back(Entry{std::make_unique<FtpSession>(make_client_(), login), true});
-  return entries_.back().session.get();
+  FtpSession* session = entries_.back().session.get();
+  connect(session, &FtpSession::EncryptedLogIn, this,
+          [this, host = login.host](const QString& shown) { emit EncryptedLogIn(host, shown); });
+  return session;
 }
 
 void FtpSessionPool::GiveBack(FtpSession* session) {

@@ -70,6 +70,8 @@ class FtpSession : public QObject {
   // `refused` is set when it failed before the log-in was accepted: the
   // server may be refusing one more session (a 421 greeting, a close).
   void OpenFailed(int number, const QString& reason, bool refused);
+  // Logged in over TLS; `shown` says so: "Logged in (TLS 1.3)".
+  void EncryptedLogIn(const QString& shown);
 
  private:
   void OnProtocolStateChanged();
@@ -121,6 +123,10 @@ class FtpSessionPool : public QObject {
   int OpenToServer(const FtpLogin& login) const;
   // Ends every session that nobody holds.
   void CloseIdle();
+
+ signals:
+  // A session to `host` logged in over TLS; `shown` says so: "Logged in (TLS 1.3)".
+  void EncryptedLogIn(const QString& host, const QString& shown);
 
  private:
   struct Entry {

@@ -323,7 +323,8 @@ TEST_F(KelvaneCliTest, ASecondGetWithExistingSkipTransfersNothing) {
 
 // A server that refuses plain logins: listed and retrieved over TLS once its
 // authority is trusted (--ca-file), refused with the reason while it is not.
-// ftpes:// rows keep their scheme, so the retrieval is encrypted too.
+// ftpes:// rows keep their scheme, so the retrieval is encrypted too, and
+// says so once.
 TEST_F(KelvaneCliTest, ListsAndRetrievesOverTlsWithTheTrustedAuthority) {
   const QString root = work_.filePath("ftp");
   ASSERT_TRUE(QDir().mkpath(root + "/pub") && QDir().mkpath(work_.filePath("tls")));
@@ -352,9 +353,11 @@ TEST_F(KelvaneCliTest, ListsAndRetrievesOverTlsWithTheTrustedAuthority) {
   EXPECT_EQ(Lines(listed.out), QStringList({"ftpes://127.0.0.1:" + port + "/pub/one.zip\tZIP"}));
 
   const CliResult got = Run({"get", "ftpes://127.0.0.1:" + port + "/pub/one.zip", "--dest",
-                             dest_.path(), "--ca-file", certificates->authority, "-q"});
+                             dest_.path(), "--ca-file", certificates->authority});
   ASSERT_EQ(got.exit_code, 0) << got.err.toStdString();
   EXPECT_EQ(FileBytes(dest_.filePath("one.zip")), bytes);
+  EXPECT_EQ(got.err.count("kelvane-cli: 127.0.0.1: Logged in (TLS 1."), 1)
+      << got.err.toStdString();
 
   // "never" sends the log-in in plain text, which this server refuses.
   const CliResult plain = Run({"list", "ftp://127.0.0.1:" + port + "/", "--ftp-tls", "never",

@@ -210,12 +210,12 @@ QString SiteFolder(const QString& address) {
   const auto parts_path = [from_ftp](QChar c) { return c == u'/' || (!from_ftp && c == u'\\'); };
   qsizetype at = 0;
   while (at < path.size() && !parts_path(path[at])) ++at;
-  QString folder = HostFolder(path.left(at), DefaultPort(scheme)) + u'/';
+  QString folder = FitFileName(HostFolder(path.left(at), DefaultPort(scheme))) + u'/';
   qsizetype start = at + 1;
   for (qsizetype i = start; i < path.size(); ++i) {
     if (!parts_path(path[i])) continue;
     const QString level = StoredName(path.sliced(start, i - start), from_ftp);
-    if (!level.isEmpty() && level != u"." && level != u"..") folder += level + u'/';
+    if (!level.isEmpty() && level != u"." && level != u"..") folder += FitFileName(level) + u'/';
     start = i + 1;
   }
   return folder;

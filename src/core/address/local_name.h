@@ -24,9 +24,10 @@ QString LocalName(const QString& address);
 // kept: "HOST/" or "HOST_PORT/" (a port other than the scheme's own), then
 // the folders of the address's path, each named as LocalName names a file
 // (escapes decoded, control characters and a decoded "/" never part of a
-// name), ending with "/". Empty, "." and ".." levels (spelt with escapes
-// too) are left out, so the result never climbs out and never starts with
-// "/". Empty for an address without a host (a local file, an e-mail link).
+// name) and cut as FitFileName cuts one, ending with "/". Empty, "." and ".."
+// levels (spelt with escapes too) are left out, so the result never climbs
+// out and never starts with "/". Empty for an address without a host (a local
+// file, an e-mail link).
 QString SiteFolder(const QString& address);
 
 // The next name to try when a name is taken: "_copy1" goes before the last

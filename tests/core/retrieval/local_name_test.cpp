@@ -246,6 +246,10 @@ TEST(SiteFolder, HostPortAndThePathsFolders) {
       for (const QChar ch : level) EXPECT_GE(ch.unicode(), 0x20);
     }
   }
+  // A level longer than a file system takes is cut like a file name, between characters.
+  const QString long_level(200, QChar(0xFC));  // 400 bytes of UTF-8
+  EXPECT_EQ(SiteFolder("ftp://host/" + long_level + "/file"),
+            "host/" + long_level.left(127) + u'/');
 }
 
 }  // namespace

@@ -46,12 +46,16 @@ TEST_F(SiteFoldersTest, ALinkOrAFileInTheWayIsRefusedAndNothingIsMadeOutside) {
   EXPECT_FALSE(QFileInfo::exists(outside_.path() + "/missing"));
 }
 
-TEST_F(SiteFoldersTest, LevelsThatWouldClimbAreRefused) {
+TEST(SiteFolders, LevelsThatWouldClimbAreRefused) {
+  // The destination's parent is the test's own, so that nothing else puts an "x" there.
+  QTemporaryDir parent;
+  const QString dest = parent.path() + "/dest/";
+  ASSERT_TRUE(QDir().mkpath(dest));
   for (const char* folders : {"../x/", "a/../../x/", "./x/"}) {
     SCOPED_TRACE(folders);
-    EXPECT_FALSE(MakeFoldersInside(Dest(), folders).isEmpty());
+    EXPECT_FALSE(MakeFoldersInside(dest, folders).isEmpty());
   }
-  EXPECT_FALSE(QFileInfo::exists(QFileInfo(dest_.path()).path() + "/x"));
+  EXPECT_FALSE(QFileInfo::exists(parent.path() + "/x"));
 }
 
 }  // namespace

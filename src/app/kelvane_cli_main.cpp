@@ -5,9 +5,11 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_session.h"
+#include "platform/freed_memory_reuse.h"
 #include "platform/termination_signals.h"
 
 int main(int argc, char* argv[]) {
+  kelvane::KeepFreedMemoryForReuse();
   // No desktop loop to share here: Qt's own poll loop wakes once for a batch of
   // posted events where the GLib one writes a wake-up for each (three times the
   // system calls on a batch of small files).

@@ -6,6 +6,7 @@
 
 #include "core/shell/program_arguments.h"
 #include "gui/kelvane_program.h"
+#include "platform/freed_memory_reuse.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ bool AnsweredWithoutWindow(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kelvane::KeepFreedMemoryForReuse();
   if (AnsweredWithoutWindow(argc, argv)) return 0;
   // The browser's sandbox refuses to run as root.
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -199,19 +199,29 @@ TEST(FtpScriptEarlyEndTest, ServerRefusingTheSessionOrClosingIsReported) {
   }
 }
 
-// A listing line that never ends is refused once it outgrows any name, instead
-// of being held whole.
-TEST_F(FtpScriptFixture, ListingLineLongerThanTheLimitFailsTheListing) {
-  const QByteArray endless_line(ListingDecoder::kLongestLine + 4096, 'x');
+// A listing line longer than any name is refused, whether it never ends (it
+// is not held whole) or ends within one piece of the data.
+class ListingLineLimitTest : public FtpScriptFixture,
+                             public ::testing::WithParamInterface<QByteArray> {};
+
+TEST_P(ListingLineLimitTest, LineLongerThanTheLimitFailsTheListing) {
   ASSERT_NO_FATAL_FAILURE(Start(R"({"replies": {"USER": "331 Password.", "PASS": "230 In."},
-                                    "data": {"LIST": ")" + endless_line + R"("}})"));
+                                    "data": {"LIST": ")" + GetParam() + R"("}})"));
   ASSERT_NO_FATAL_FAILURE(ConnectAndLogIn());
   client_.ListDirectory("/pub");
   ASSERT_TRUE(WaitTransferEnd()) << log_.events.join(", ").toStdString();
   EXPECT_EQ(log_.last_error, FtpClient::kErrorListingLine);
   EXPECT_EQ(log_.last_error_text, "a listing line longer than 64 KiB");
-  EXPECT_TRUE(log_.listing.isEmpty());
+  EXPECT_FALSE(log_.listing.contains("b.txt"));
 }
+
+const QByteArray kLongLine(ListingDecoder::kLongestLine + 4096, 'x');
+INSTANTIATE_TEST_SUITE_P(Shapes, ListingLineLimitTest,
+                         ::testing::Values(kLongLine,
+                                           "a.txt\\r\\n" + kLongLine + "\\r\\nb.txt\\r\\n"),
+                         [](const ::testing::TestParamInfo<QByteArray>& info) {
+                           return std::string(info.index == 0 ? "Endless" : "Ended");
+                         });
 
 TEST_F(FtpScriptFixture, LineBreakInAnArgumentSendsNothing) {
   ASSERT_NO_FATAL_FAILURE(Start(R"({"replies": {"USER": "331 Password.", "PASS": "230 In."}})"));

@@ -42,17 +42,30 @@ QString DecodeLines(QByteArrayView bytes) {
   return text;
 }
 
+bool HasLineLongerThan(QByteArrayView lines, qsizetype longest) {
+  for (qsizetype start = 0; start < lines.size();) {
+    qsizetype end = lines.indexOf('\n', start);
+    if (end < 0) end = lines.size();
+    if (end - start > longest) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 QString ListingDecoder::Decode(const QByteArray& bytes) {
   const qsizetype last_feed = bytes.lastIndexOf('\n');
   if (last_feed < 0) {
     pending_.append(bytes);
+    too_long_ = too_long_ || pending_.size() > kLongestLine;
     return {};
   }
   QByteArray complete = std::move(pending_);
   complete.append(bytes.constData(), last_feed + 1);
   pending_ = bytes.mid(last_feed + 1);
+  too_long_ = too_long_ || HasLineLongerThan(complete, kLongestLine) ||
+              pending_.size() > kLongestLine;
   return DecodeLines(complete);
 }
 

@@ -19,11 +19,12 @@ class ListingDecoder {
   // A line past this many bytes is no listing line; held, it would grow with
   // whatever the server sends.
   static constexpr qsizetype kLongestLine = 64 * 1024;
-  // True once the line being received has grown past kLongestLine.
-  bool LineTooLong() const { return pending_.size() > kLongestLine; }
+  // True once a line, complete or still being received, has grown past kLongestLine.
+  bool LineTooLong() const { return too_long_; }
 
  private:
   QByteArray pending_;
+  bool too_long_ = false;
 };
 
 }  // namespace kelvane

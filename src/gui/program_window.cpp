@@ -23,6 +23,7 @@ ProgramWindow::ProgramWindow(ShellController& shell)
       harvest(window, engine),
       outputs(window, engine),
       retrieval(window, engine),
+      transfer_queue(window, shell, engine.queue),
       list_menus(engine.workspace.elements_list, engine.workspace.files_list, shell.Status(),
                  shell.Command(), shell.Opener(), shell.Prompts()),
       list_menu_binding(list_menus, shell, *window.ElementsView(), *window.FilesView()),

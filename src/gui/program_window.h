@@ -12,6 +12,7 @@
 #include "gui/override_cursor_display.h"
 #include "gui/retrieval_binding.h"
 #include "gui/setup_dialog_opener.h"
+#include "gui/transfer_queue_binding.h"
 #include "gui/web_engine_browser.h"
 
 namespace kelvane {
@@ -42,6 +43,7 @@ struct ProgramWindow {
   HarvestWindowBinding harvest;
   OutputsBinding outputs;
   RetrievalBinding retrieval;
+  TransferQueueBinding transfer_queue;
   ListMenus list_menus;
   ListMenuBinding list_menu_binding;
   SetupOpener setup_opener;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/retrieval/downloaded_files_keeper.h"
 #include "core/setup/setup_state.h"
 #include "core/shell/list_menus.h"
 #include "core/shell/setup_load_steps.h"
@@ -44,6 +45,8 @@ struct ProgramWindow {
   OutputsBinding outputs;
   RetrievalBinding retrieval;
   TransferQueueBinding transfer_queue;
+  // The downloaded files' rows, kept from run to run in the program's data folder.
+  DownloadedFilesKeeper downloaded_files;
   ListMenus list_menus;
   ListMenuBinding list_menu_binding;
   SetupOpener setup_opener;

@@ -26,6 +26,7 @@ ProgramWindow::ProgramWindow(ShellController& shell)
       outputs(window, engine),
       retrieval(window, engine),
       transfer_queue(window, shell, engine.queue),
+      tray(window, shell, engine),
       downloaded_files(engine.workspace.files_list, shell.Status(),
                        ProgramPlaces::Current().DataFile(QStringLiteral("Downloaded.json"))),
       list_menus(engine.workspace.elements_list, engine.workspace.files_list, shell.Status(),

@@ -14,6 +14,7 @@
 #include "gui/retrieval_binding.h"
 #include "gui/setup_dialog_opener.h"
 #include "gui/transfer_queue_binding.h"
+#include "gui/tray_binding.h"
 #include "gui/web_engine_browser.h"
 
 namespace kelvane {
@@ -45,6 +46,7 @@ struct ProgramWindow {
   OutputsBinding outputs;
   RetrievalBinding retrieval;
   TransferQueueBinding transfer_queue;
+  TrayBinding tray;
   // The downloaded files' rows, kept from run to run in the program's data folder.
   DownloadedFilesKeeper downloaded_files;
   ListMenus list_menus;

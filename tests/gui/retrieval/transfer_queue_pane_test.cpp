@@ -1,4 +1,5 @@
-// The transfer queue pane in the real main window, offscreen.
+// The transfer queue pane in the real main window, offscreen, and the tray
+// icon's menu and notice.
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -8,6 +9,7 @@
 
 #include "core/retrieval/transfer_queue_model.h"
 #include "gui/gui_fixture.h"
+#include "gui/tray_binding.h"
 #include "support/http_test_server.h"
 #include "support/wait_for.h"
 
@@ -122,6 +124,41 @@ TEST_F(TransferQueuePaneTest, PauseAndResumeFromTheRetrieveMenu) {
   WaitFor([this] { return !engine_->queue.Running(); }, "the resumed batch", 60000);
   EXPECT_EQ(model.StateOf(0), TransferState::Done);
   EXPECT_EQ(model.rowCount(), 1);
+}
+
+// The tray's menu hides and shows the window, stops what runs and quits; a
+// batch that ends while the window is hidden leaves a notice with its counts.
+TEST_F(TransferQueuePaneTest, TheTrayMenuActsAndABatchEndedOutOfSightIsNoticed) {
+  QMenu* menu = Find<QMenu>("tray_menu");
+  ASSERT_NE(menu, nullptr);
+  QStringList captions;
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator()) captions << action->text();
+  EXPECT_EQ(captions, (QStringList{"Show/Hide", "Stop", "Quit"}));
+
+  Retrieve({"/large/10"});
+  EXPECT_EQ(program_->tray.LastNotice(), "");  // the window was in sight
+
+  Action("trayShowHide")->trigger();
+  DrainEvents();
+  EXPECT_FALSE(window_->isVisible());
+  Retrieve({"/large/11", "/failing/1/404/12"});
+  EXPECT_EQ(program_->tray.LastNotice(), "1 retrieved, 1 failed");
+
+  // Stop ends a batch that runs, out of sight too.
+  ASSERT_TRUE(engine_->queue.Retrieve({RetrievalItem{Address("/slow/3000000")}}));
+  QObject::connect(&engine_->parallel, &ParallelRetrieval::ItemProgress, window_,
+                   [this](int, qint64 done, qint64) {
+                     if (done > 0 && !operations_.StopRequested()) Action("trayStop")->trigger();
+                   });
+  WaitFor([this] { return !engine_->queue.Running(); }, "the stopped batch", 60000);
+  EXPECT_EQ(engine_->queue.Transfers().StateOf(3), TransferState::Stopped);
+
+  Action("trayShowHide")->trigger();
+  DrainEvents();
+  EXPECT_TRUE(window_->isVisible());
+  Action("trayQuit")->trigger();
+  WaitFor([this] { return !window_->isVisible(); }, "the window's close");
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ TEST_F(TransferQueueTest, EachRowFollowsItsItemAndARetriedRowEndsInItsPlace) {
   RetrieveAll({"/failing/1/503/6000", "/failing/1/404/6001", "/large/5000"});
 
   ASSERT_EQ(Model().rowCount(), 3);
-  EXPECT_EQ(states_[0], (QList<State>{State::Running, State::Waiting, State::Running, State::Done}));
+  EXPECT_EQ(states_[0],
+            (QList<State>{State::Running, State::Waiting, State::Running, State::Done}));
   EXPECT_EQ(states_[1], (QList<State>{State::Running, State::Failed}));
   EXPECT_EQ(states_[2], (QList<State>{State::Running, State::Done}));
   EXPECT_EQ(Model().ReasonOf(1), "HTTP 404 Not Found");

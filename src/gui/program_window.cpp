@@ -2,8 +2,10 @@
 
 #include <QListView>
 
+#include "core/run/program_folder.h"
 #include "core/setup/setup_controller.h"
 #include "core/shell/shell_controller.h"
+#include "gui/downloaded_file_delegate.h"
 
 namespace kelvane {
 
@@ -23,6 +25,10 @@ ProgramWindow::ProgramWindow(ShellController& shell)
       harvest(window, engine),
       outputs(window, engine),
       retrieval(window, engine),
+      transfer_queue(window, shell, engine.queue),
+      tray(window, shell, engine),
+      downloaded_files(engine.workspace.files_list, shell.Status(),
+                       ProgramPlaces::Current().DataFile(QStringLiteral("Downloaded.json"))),
       list_menus(engine.workspace.elements_list, engine.workspace.files_list, shell.Status(),
                  shell.Command(), shell.Opener(), shell.Prompts()),
       list_menu_binding(list_menus, shell, *window.ElementsView(), *window.FilesView()),
@@ -30,6 +36,8 @@ ProgramWindow::ProgramWindow(ShellController& shell)
                                 [this] { return window.ElementsView()->font(); }},
                    &window) {
   list_menus.SetFailedToRetry([this] { return engine.queue.HasFailed(); });
+  window.FilesView()->setItemDelegate(new DownloadedFileDelegate(window.FilesView()));
+  downloaded_files.Load();
   InstallSetupLoad(setup_state, shell.Settings(), shell.Store());
   setup.SetStateLoader([this] { setup_state.Get(); });
   shell.SetSetupHook(&setup);

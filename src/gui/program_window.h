@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/retrieval/downloaded_files_keeper.h"
 #include "core/setup/setup_state.h"
 #include "core/shell/list_menus.h"
 #include "core/shell/setup_load_steps.h"
@@ -12,6 +13,8 @@
 #include "gui/override_cursor_display.h"
 #include "gui/retrieval_binding.h"
 #include "gui/setup_dialog_opener.h"
+#include "gui/transfer_queue_binding.h"
+#include "gui/tray_binding.h"
 #include "gui/web_engine_browser.h"
 
 namespace kelvane {
@@ -42,6 +45,10 @@ struct ProgramWindow {
   HarvestWindowBinding harvest;
   OutputsBinding outputs;
   RetrievalBinding retrieval;
+  TransferQueueBinding transfer_queue;
+  TrayBinding tray;
+  // The downloaded files' rows, kept from run to run in the program's data folder.
+  DownloadedFilesKeeper downloaded_files;
   ListMenus list_menus;
   ListMenuBinding list_menu_binding;
   SetupOpener setup_opener;

@@ -72,6 +72,7 @@ void ParallelRetrieval::Begin() {
   clock_.start();
   since_shown_.start();
   parts_.status.SetStatus(1, kDownloadingFile);
+  emit BatchBegun();
   if (folder_facts_->SetItems(items_, parts_.settings.email, parts_.settings.ftp_encryption,
                               timeout_seconds_)) {
     folder_facts_->Start();
@@ -280,6 +281,7 @@ void ParallelRetrieval::Launch(const Pending& pending, const QString& name,
     if (Stopped()) return Stop();
     item->done = done;
     item->total = total;
+    emit ItemProgress(item->index, done, total);
     ShowProgress(false);
   });
   connect(file_job, &FileJob::Phase, this,

@@ -73,6 +73,9 @@ class ParallelRetrieval : public Operation {
 
   // The next batch; set before Start.
   void SetItems(const QList<RetrievalItem>& items) { items_ = items; }
+  const QList<RetrievalItem>& Items() const { return items_; }
+  // The folder the running or the last batch stores into; ends with "/".
+  const QString& Destination() const { return destination_; }
   void SetConnections(int connections);
   int Connections() const { return connections_; }
   void SetTimeoutSeconds(int seconds) { timeout_seconds_ = seconds; }
@@ -84,6 +87,8 @@ class ParallelRetrieval : public Operation {
   void SetRetrySecondMs(int ms) { retry_second_ms_ = qMax(0, ms); }
 
  signals:
+  // A batch of Items() has begun; its items are reported from the event loop.
+  void BatchBegun();
   // The item at `index` (0-based, in the order given) has begun under `name`.
   void ItemStarted(int index, const QString& name);
   // The item at `index`, begun under `name`, continues from byte `offset` the
@@ -98,6 +103,8 @@ class ParallelRetrieval : public Operation {
   // The item at `index` needed nothing: the file stored as `name` is the
   // server's copy. Its ItemEnded (done, with `name`) follows.
   void ItemSkipped(int index, const QString& name);
+  // The item at `index` has `done` bytes of `total` (0 when not announced).
+  void ItemProgress(int index, qint64 done, qint64 total);
 
  protected:
   void Begin() override;

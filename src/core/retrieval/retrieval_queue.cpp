@@ -11,7 +11,7 @@
 namespace kelvane {
 
 RetrievalQueue::RetrievalQueue(const Parts& parts, QObject* parent)
-    : QObject(parent), parts_(parts) {
+    : QObject(parent), parts_(parts), transfers_(parts.batch) {
   ParallelRetrieval& batch = parts_.batch;
   connect(&batch, &ParallelRetrieval::ItemStarted, this,
           [this](int index, const QString&) { OnItemStarted(index); });
@@ -73,8 +73,36 @@ bool RetrievalQueue::RetryFailed() {
     }
     item_rows << row;
   }
+  // The queue's rows of the failed items take them again.
+  QList<int> queue_rows;
+  for (const int index : std::as_const(failed_indexes_))
+    queue_rows << transfers_.LastBatchRow(index);
+  if (!queue_rows.contains(-1)) transfers_.FillRowsNext(queue_rows);
   return Start(failed_items_, item_rows);
 }
+
+bool RetrievalQueue::RetryRows(const QList<int>& rows) {
+  if (Running()) return false;
+  QList<int> taken;
+  QList<RetrievalItem> items;
+  for (const int row : rows) {
+    if (!transfers_.CanRetry(row) || taken.contains(row)) continue;
+    taken << row;
+    items << transfers_.ItemOf(row);
+  }
+  if (items.isEmpty()) return false;
+  transfers_.FillRowsNext(taken);
+  return Start(items, {});
+}
+
+bool RetrievalQueue::Pause() {
+  if (!Running()) return false;
+  transfers_.MarkPausing();
+  parts_.batch.Stop();
+  return true;
+}
+
+bool RetrievalQueue::ResumePaused() { return RetryRows(transfers_.PausedRows()); }
 
 bool RetrievalQueue::Start(const QList<RetrievalItem>& items, const QList<int>& rows) {
   if (Running()) return false;

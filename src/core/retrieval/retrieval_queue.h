@@ -10,6 +10,7 @@
 #include "core/ftpcrawl/listing_line.h"
 #include "core/retrieval/parallel_retrieval.h"
 #include "core/retrieval/batch_counts.h"
+#include "core/retrieval/transfer_queue_model.h"
 #include "core/run/command_state.h"
 
 namespace kelvane {
@@ -62,6 +63,17 @@ class RetrievalQueue : public QObject {
   // still stand where they stood); false when none failed or a batch runs.
   bool RetryFailed();
   bool Running() const { return parts_.batch.Running(); }
+  // One row per item of this run's batches.
+  TransferQueueModel& Transfers() { return transfers_; }
+  // The rows of the transfer queue that failed, were stopped or paused, once
+  // more, in their rows; false when none can be or a batch runs.
+  bool RetryRows(const QList<int>& rows);
+  // Stops the batch that runs, keeping what its transfers staged; its items
+  // not ended are paused. False when no batch runs.
+  bool Pause();
+  // The paused rows as a new batch, continuing their staged files.
+  bool ResumePaused();
+  bool HasPaused() const { return !transfers_.PausedRows().isEmpty(); }
   // Whether the last batch left failed items to retry.
   bool HasFailed() const { return !failed_items_.isEmpty(); }
   // How the items of the running or the last batch have ended so far.
@@ -102,6 +114,7 @@ class RetrievalQueue : public QObject {
   void UpdateFilesHeader();
 
   Parts parts_;
+  TransferQueueModel transfers_;
   QList<RetrievalItem> items_;
   QList<int> rows_;
   std::optional<BusyScope> busy_;

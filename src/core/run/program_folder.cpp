@@ -78,10 +78,12 @@ ProgramPlaces ProgramPlaces::For(const QString& executable_folder, const QString
   return places;
 }
 
-QString ProgramPlaces::CatalogueEditFile() const {
-  if (!installed_) return folder_ + kCatalogueName;
+QString ProgramPlaces::CatalogueEditFile() const { return DataFile(kCatalogueName); }
+
+QString ProgramPlaces::DataFile(const QString& name) const {
+  if (!installed_) return folder_ + name;
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' +
-         kDataFolderName + u'/' + kCatalogueName;
+         kDataFolderName + u'/' + name;
 }
 
 QString ProgramPlaces::CatalogueFile() const {

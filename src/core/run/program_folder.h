@@ -31,6 +31,9 @@ class ProgramPlaces {
   QString CatalogueFile() const;
   // Where catalogue edits are written.
   QString CatalogueEditFile() const;
+  // A file the program keeps for the user from run to run: in the program
+  // folder, or, installed, in $XDG_DATA_HOME/kelvane/.
+  QString DataFile(const QString& name) const;
   // The default destination directory, without a trailing "/".
   QString DownloadFolder() const;
   // Creates DownloadFolder() when it is missing; false when that failed.

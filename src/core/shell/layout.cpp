@@ -63,21 +63,38 @@ void LayOutAddressBox(PaneLayout& p, double w, double box_height) {
   SetSize(p.address_box, right - left, -1);
 }
 
-void LayOutFiles(PaneLayout& p, double w, double h) {
+constexpr double kQueueSplitterWidth = 100;
+
+// With the transfer queue shown, the downloaded files take the left part of
+// their band and the queue the rest, past a splitter.
+void LayOutFiles(PaneLayout& p, const LayoutInput& in, double w, double h) {
+  double files_width = w - 200;
+  p.queue_visible = in.queue_shown;
+  if (in.queue_shown) {
+    if (p.queue_splitter.left < 0) p.queue_splitter.left = w * 0.35;
+    QueueSplitterDrop(p, w);
+    files_width = p.queue_splitter.left - 40 - 50;
+  }
   p.files_header.left = 40;
-  SetSize(p.files_header, w - 200, p.files_header.height);
-  PlaceRect(p.files_list, 40, p.files_header.top + p.files_header.height + 10, w - 200,
+  SetSize(p.files_header, files_width, p.files_header.height);
+  PlaceRect(p.files_list, 40, p.files_header.top + p.files_header.height + 10, files_width,
             h - (kStatusBarHeight + p.files_header.top + p.files_header.height + 10 + 700));
+  if (!in.queue_shown) return;
+  const double band = p.files_list.top + p.files_list.height - p.files_header.top;
+  PlaceRect(p.queue_splitter, p.queue_splitter.left, p.files_header.top, kQueueSplitterWidth,
+            band);
+  const double queue_left = p.queue_splitter.left + kQueueSplitterWidth + 50;
+  PlaceRect(p.queue_view, queue_left, p.files_header.top, w - 160 - queue_left, band);
 }
 
-void LayOutElementsOnly(PaneLayout& p, double w, double h) {
+void LayOutElementsOnly(PaneLayout& p, const LayoutInput& in, double w, double h) {
   p.splitter_bar_visible = false;
   p.elements_list_visible = true;
   p.browser_visible = false;  // nor reached with Tab
   SetSize(p.browser_view, 0, 0);
   PlaceRect(p.elements_list, 40, 1825, w - 200, h * 0.5);
   p.files_header.top = p.elements_list.top + p.elements_list.height + 100;
-  LayOutFiles(p, w, h);
+  LayOutFiles(p, in, w, h);
 }
 
 void LayOutBrowserOnly(PaneLayout& p, const LayoutInput& in, double w, double h) {
@@ -86,7 +103,7 @@ void LayOutBrowserOnly(PaneLayout& p, const LayoutInput& in, double w, double h)
   p.elements_list_visible = false;
   p.splitter_bar_visible = false;
   p.files_header.top = p.browser_view.top + p.browser_view.height + 100;
-  LayOutFiles(p, w, h);
+  LayOutFiles(p, in, w, h);
 }
 
 void LayOutHorizontal(PaneLayout& p, const LayoutInput& in, double w, double h) {
@@ -102,7 +119,7 @@ void LayOutHorizontal(PaneLayout& p, const LayoutInput& in, double w, double h) 
             p.browser_view.height);
   p.files_header.top = h - 2500;
   SetSize(p.browser_view, p.browser_view.width, p.files_header.top - p.browser_view.top - 50);
-  LayOutFiles(p, w, h);
+  LayOutFiles(p, in, w, h);
 }
 
 void LayOutVertical(PaneLayout& p, const LayoutInput& in, double w, double h) {
@@ -118,7 +135,7 @@ void LayOutVertical(PaneLayout& p, const LayoutInput& in, double w, double h) {
   PlaceRect(p.browser_view, p.splitter_bar.left + p.splitter_bar.width + 100, p.elements_list.top,
             w - p.elements_list.width - p.splitter_bar.width - 350, p.elements_list.height);
   p.files_header.top = p.browser_view.top + p.browser_view.height + 100;
-  LayOutFiles(p, w, h);
+  LayOutFiles(p, in, w, h);
 }
 
 }  // namespace
@@ -147,7 +164,7 @@ LayoutResult LayOutWindow(const LayoutInput& input, PaneLayout& p) {
 
   switch (input.view_mode) {
     case ViewMode::ElementsOnly:
-      LayOutElementsOnly(p, w, h);
+      LayOutElementsOnly(p, input, w, h);
       break;
     case ViewMode::BrowserOnly:
       LayOutBrowserOnly(p, input, w, h);
@@ -189,6 +206,13 @@ void SplitterDrop(PaneLayout& p, double window_width, double status_top) {
   if (p.splitter_bar.left > window_width - 1000) p.splitter_bar.left = window_width - 1000;
   if (p.splitter_bar.top < 2300) p.splitter_bar.top = 2300;
   if (p.splitter_bar.top > status_top - 1000) p.splitter_bar.top = status_top - 1000;
+}
+
+void QueueSplitterDrag(PaneLayout& p, double x) { p.queue_splitter.left += x; }
+
+void QueueSplitterDrop(PaneLayout& p, double window_width) {
+  p.queue_splitter.left = std::clamp(p.queue_splitter.left, 1500.0,
+                                     std::max(1500.0, window_width - 2500));
 }
 
 }  // namespace kelvane

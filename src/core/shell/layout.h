@@ -25,6 +25,10 @@ struct PaneLayout {
   TwipRect browser_view{0, 0, 0, 0};
   TwipRect files_header{0, 0, 0, 255};
   TwipRect files_list{0, 0, 0, 0};
+  // The transfer queue beside the downloaded files, past its own splitter.
+  TwipRect queue_splitter{-1, 0, 0, 0};  // -1 asks for the default position
+  TwipRect queue_view{0, 0, 0, 0};
+  bool queue_visible = false;
   double status_panel_width = 0;
   bool elements_list_visible = true;
   bool splitter_bar_visible = false;
@@ -51,6 +55,7 @@ struct LayoutInput {
   QString tray_setting;        // the stored `Tray` value, read afresh on every pass
   bool tray_available = true;  // without a tray a minimised window must stay reachable
   double address_box_height = 315;  // what the box needs for its font and style
+  bool queue_shown = false;  // the transfer queue pane
 };
 
 struct LayoutResult {
@@ -78,5 +83,9 @@ void SplitterDrag(PaneLayout& panes, double x, double y);
 // The drop: bounds the splitter; the caller then sets KeepSplitter and runs a pass.
 // `status_top` is the status bar's top in client coordinates.
 void SplitterDrop(PaneLayout& panes, double window_width, double status_top);
+
+// Dragging the transfer queue's splitter by `x`, and its drop, which bounds it.
+void QueueSplitterDrag(PaneLayout& panes, double x);
+void QueueSplitterDrop(PaneLayout& panes, double window_width);
 
 }  // namespace kelvane

@@ -20,6 +20,7 @@ const QString kOpen = QStringLiteral("&Open");
 const QString kOpenFolder = QStringLiteral("Open Containing &Folder");
 const QString kRetrieve = QStringLiteral("&Retrieve");
 const QString kRemove = QStringLiteral("Re&move from List");
+const QString kDeleteFile = QStringLiteral("&Delete File");
 const QString kRetryFailed = QStringLiteral("Retry &Failed");
 
 }  // namespace
@@ -65,7 +66,8 @@ QList<ListMenuEntry> ListMenus::Entries(Which which, int row, bool busy) const {
   return {{ListAction::CopyAddress, kCopyPath, any},
           {ListAction::Open, kOpen, one},
           {ListAction::OpenFolder, kOpenFolder, one},
-          {ListAction::RemoveFromList, kRemove, any && !busy}};
+          {ListAction::RemoveFromList, kRemove, any && !busy},
+          {ListAction::DeleteFile, kDeleteFile, any && !busy}};
 }
 
 QStringList ListMenus::Targets(Which which, int row) const {
@@ -101,6 +103,15 @@ QString ListMenus::Run(Which which, ListAction action, int row) {
       break;
     case ListAction::RemoveFromList:
       Remove(which, rows);
+      break;
+    case ListAction::DeleteFile:
+      // Delete File takes the selection: the row under the pointer becomes it.
+      if (which != Which::Files) break;
+      if (rows != files_.SelectedRows()) {
+        files_.DeselectAll();
+        files_.SetSelected(rows.first(), true);
+      }
+      commands_.DeleteFile();
       break;
     case ListAction::RetryFailed:
       break;

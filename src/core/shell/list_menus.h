@@ -15,7 +15,15 @@ class StatusModel;
 // The context menus of the elements list and the downloaded-files list: which
 // entries they show, which are enabled, and what each does to the rows it
 // applies to (the selected rows, or else the row under the pointer).
-enum class ListAction { CopyAddress, Open, OpenFolder, Retrieve, RetryFailed, RemoveFromList };
+enum class ListAction {
+  CopyAddress,
+  Open,
+  OpenFolder,
+  Retrieve,
+  RetryFailed,
+  RemoveFromList,
+  DeleteFile,  // a downloaded file's row leaves the list and its file the disk
+};
 
 struct ListMenuEntry {
   ListAction action;

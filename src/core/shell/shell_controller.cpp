@@ -51,6 +51,7 @@ void ShellController::LayoutPass() {
   input.progress_line_shown = status_.ProgressLineShown();
   input.tray_setting = store_.Read(kKeyTray, kDefaultTray);
   input.tray_available = host_->TrayAvailable();
+  input.queue_shown = queue_shown_;
 
   const LayoutResult result = LayOutWindow(input, panes_);
   if (result.tray == TrayAction::Show) host_->SetTrayVisible(true);
@@ -79,6 +80,23 @@ void ShellController::SplitterDrop() {
   if (host_ == nullptr) return;
   kelvane::SplitterDrop(panes_, host_->OuterGeometry().width, host_->StatusBarTop());
   keep_splitter_ = true;
+  LayoutPass();
+}
+
+void ShellController::ToggleQueue() {
+  queue_shown_ = !queue_shown_;
+  LayoutPass();
+  emit MenusChanged();
+}
+
+void ShellController::QueueSplitterDrag(double x) {
+  kelvane::QueueSplitterDrag(panes_, x);
+  emit LayoutChanged();
+}
+
+void ShellController::QueueSplitterDrop() {
+  if (host_ == nullptr) return;
+  kelvane::QueueSplitterDrop(panes_, host_->OuterGeometry().width);
   LayoutPass();
 }
 

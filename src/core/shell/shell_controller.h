@@ -70,6 +70,11 @@ class ShellController : public QObject {
   void LayoutPass();
   void SplitterDrag(double x, double y);
   void SplitterDrop();
+  // The transfer queue pane: shown or hidden, and its splitter.
+  void ToggleQueue();
+  bool QueueShown() const { return queue_shown_; }
+  void QueueSplitterDrag(double x);
+  void QueueSplitterDrop();
   void ToggleBrowser();
   void ToggleElements();
   void SplitHorizontal();
@@ -126,6 +131,7 @@ class ShellController : public QObject {
   PaneLayout panes_;
   ViewMenuState view_menu_;
   bool preview_checked_ = false;
+  bool queue_shown_ = false;
   bool claimed_ = false;
   bool in_layout_ = false;
   // The next layout pass keeps the splitter where a drop or a connect left it.

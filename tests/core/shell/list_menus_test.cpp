@@ -77,7 +77,8 @@ TEST_F(ListMenusTest, EntriesDependOnTheRowsAndTheBusyState) {
             (QStringList{"&Copy Address", "&Open (off)", "&Retrieve (off)",
                          "Retry &Failed (off)", "Re&move from List (off)"}));
   EXPECT_EQ(Captions(Which::Files, 0, false),
-            (QStringList{"&Copy Path", "&Open", "Open Containing &Folder", "Re&move from List"}));
+            (QStringList{"&Copy Path", "&Open", "Open Containing &Folder", "Re&move from List",
+                         "&Delete File"}));
 }
 
 // Retry Failed is offered while the last batch left failed items and nothing
@@ -128,6 +129,17 @@ TEST_F(ListMenusTest, EachEntryActsOnTheRowsItWasOpenedOver) {
   EXPECT_EQ(files_.Count(), 1);
   EXPECT_EQ(status_.HeaderText(StatusModel::Header::Files), "  Files Downloaded (1)");
   EXPECT_EQ(menus_.Targets(Which::Files, 0), QStringList{"/new/place/b.zip"});
+
+  // Delete File, apart from Remove from List, goes to the Delete File command
+  // with the row under the pointer as the selection.
+  QList<int> deleted;
+  shell_.Command().SetHandler(Commands::Operation::DeleteFile,
+                              [this, &deleted] { deleted = files_.SelectedRows(); });
+  files_.Insert(1, "c.txt", "/new/place/c.txt");
+  files_.SetSelected(0, true);
+  menus_.Run(Which::Files, ListAction::DeleteFile, 1);
+  EXPECT_EQ(deleted, QList<int>{1});
+  EXPECT_EQ(files_.Count(), 2);  // the command, not the menu, takes the rows
 }
 
 }  // namespace

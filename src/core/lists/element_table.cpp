@@ -1,0 +1,373 @@
+#include "core/lists/element_table.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/lists/row_list.h"
+#include "core/lists/size_texts.h"
+
+namespace kelvane {
+namespace {
+
+// Past this many rows, a change of many rows repaints the whole table
+// instead of mapping each row.
+constexpr int kRowsMappedOneByOne = 64;
+
+QStringView TypeKey(const QString& type) {
+  QStringView key(type);
+  return key.startsWith(u'.') ? key.mid(1) : key;
+}
+
+}  // namespace
+
+ElementTable::ElementTable(RowList& rows, QObject* parent)
+    : QAbstractTableModel(parent), rows_(rows) {
+  connect(&rows_, &RowList::rowsAboutToBeInserted, this,
+          [this](const QModelIndex&, int first, int last) {
+            if (Identity()) beginInsertRows(QModelIndex(), first, last);
+          });
+  connect(&rows_, &RowList::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+    if (Identity()) {
+      endInsertRows();
+      emit ShownCountChanged();
+    } else {
+      ListRowsInserted(first, last);
+    }
+  });
+  connect(&rows_, &RowList::rowsAboutToBeRemoved, this,
+          [this](const QModelIndex&, int first, int last) {
+            if (Identity()) {
+              beginRemoveRows(QModelIndex(), first, last);
+            } else {
+              beginResetModel();
+            }
+          });
+  connect(&rows_, &RowList::rowsRemoved, this, [this] {
+    if (Identity()) {
+      endRemoveRows();
+    } else {
+      Rebuild();
+      endResetModel();
+    }
+    emit ShownCountChanged();
+  });
+  connect(&rows_, &RowList::modelAboutToBeReset, this, [this] { beginResetModel(); });
+  connect(&rows_, &RowList::modelReset, this, [this] {
+    Rebuild();
+    endResetModel();
+    emit ShownCountChanged();
+  });
+  connect(&rows_, &RowList::dataChanged, this,
+          [this](const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) {
+            ListDataChanged(first.row(), last.row(), roles);
+          });
+}
+
+int ElementTable::ShownCount() const { return Identity() ? rows_.Count() : int(shown_.size()); }
+
+int ElementTable::ListRow(int shown) const {
+  if (Identity()) return shown >= 0 && shown < rows_.Count() ? shown : -1;
+  return shown >= 0 && shown < int(shown_.size()) ? shown_[size_t(shown)] : -1;
+}
+
+int ElementTable::ShownRow(int list_row) const {
+  if (Identity()) return list_row >= 0 && list_row < rows_.Count() ? list_row : -1;
+  return list_row >= 0 && list_row < int(position_of_.size()) ? position_of_[size_t(list_row)]
+                                                              : -1;
+}
+
+int ElementTable::ListRowOf(const QModelIndex& index) {
+  if (!index.isValid()) return -1;
+  if (const auto* table = qobject_cast<const ElementTable*>(index.model()))
+    return table->ListRow(index.row());
+  return index.row();
+}
+
+void ElementTable::Sort(int column, Qt::SortOrder order) {
+  if (column < kOrderFound || column >= kColumnCount) column = kOrderFound;
+  if (column == kOrderFound) order = Qt::AscendingOrder;
+  if (column == sort_column_ && order == sort_order_) return;
+  rows_.Flush();
+  const bool was_identity = Identity();
+  sort_column_ = column;
+  sort_order_ = order;
+  if (was_identity && Identity()) return;
+  published_ = rows_.rowCount();
+  ChangeLayout(Identity() ? std::vector<int>() : ShownRows());
+}
+
+void ElementTable::SetFilter(const QString& text) {
+  rows_.Flush();
+  beginResetModel();
+  filter_ = ElementFilter(text);
+  Rebuild();
+  endResetModel();
+  emit ShownCountChanged();
+  if (Identity() || rows_.SelectedCount() == 0) return;
+  std::vector<int> still_selected;
+  for (const int row : rows_.SelectedRows())
+    if (ShownRow(row) >= 0) still_selected.push_back(row);
+  if (int(still_selected.size()) != rows_.SelectedCount()) rows_.SelectOnly(still_selected);
+}
+
+void ElementTable::SelectAllShown() {
+  if (Identity()) {
+    rows_.SelectAll();
+    return;
+  }
+  rows_.SelectOnly(shown_);
+}
+
+std::vector<int> ElementTable::ShownRows() const {
+  std::vector<int> shown;
+  const int count = rows_.rowCount();
+  shown.reserve(size_t(count));
+  for (int row = 0; row < count; ++row)
+    if (filter_.Passes(rows_.Row(row).text)) shown.push_back(row);
+  SortRows(shown);
+  return shown;
+}
+
+void ElementTable::SortRows(std::vector<int>& rows, size_t sorted_up_to) const {
+  if (sort_column_ == kOrderFound) return;
+  const bool descending = sort_order_ == Qt::DescendingOrder;
+  auto by = [&rows, descending, sorted_up_to](auto compare) {
+    // The order found breaks every tie, whichever way the column is sorted.
+    auto less = [&compare, descending](int a, int b) {
+      const int order = descending ? compare(b, a) : compare(a, b);
+      return order != 0 ? order < 0 : a < b;
+    };
+    if (sorted_up_to > 0 && sorted_up_to < rows.size()) {
+      std::inplace_merge(rows.begin(), rows.begin() + qsizetype(sorted_up_to), rows.end(), less);
+    } else {
+      std::sort(rows.begin(), rows.end(), less);
+    }
+  };
+  auto texts = [this](auto part) {
+    return [this, part](int a, int b) {
+      return part(QStringView(rows_.Row(a).text))
+          .compare(part(QStringView(rows_.Row(b).text)), Qt::CaseInsensitive);
+    };
+  };
+  auto three_way = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+  switch (sort_column_) {
+    case kAddress: by(texts([](QStringView address) { return address; })); break;
+    case kName: by(texts(&ElementTable::NameOf)); break;
+    case kFolder: by(texts(&ElementTable::FolderOf)); break;
+    case kHost: by(texts(&ElementTable::HostOf)); break;
+    case kType:
+      by([this](int a, int b) {
+        return TypeKey(rows_.Row(a).second_text)
+            .compare(TypeKey(rows_.Row(b).second_text), Qt::CaseInsensitive);
+      });
+      break;
+    case kSize:
+      by([this, &three_way](int a, int b) {
+        return three_way(rows_.Row(a).size, rows_.Row(b).size);
+      });
+      break;
+    case kModified: {
+      // Looked up once per row, not once per comparison.
+      std::vector<qint64> times(size_t(rows_.rowCount()), std::numeric_limits<qint64>::min());
+      for (const int row : rows) {
+        const QDateTime time = modified_ ? modified_(rows_.Row(row).text) : QDateTime();
+        if (time.isValid()) times[size_t(row)] = time.toMSecsSinceEpoch();
+      }
+      by([&times, &three_way](int a, int b) {
+        return three_way(times[size_t(a)], times[size_t(b)]);
+      });
+      break;
+    }
+    default: break;
+  }
+}
+
+void ElementTable::IndexPositions() {
+  position_of_.assign(size_t(published_), -1);
+  for (size_t i = 0; i < shown_.size(); ++i) position_of_[size_t(shown_[i])] = int(i);
+}
+
+void ElementTable::ChangeLayout(std::vector<int> shown) {
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  const QModelIndexList before = persistentIndexList();
+  std::vector<int> list_rows;
+  list_rows.reserve(size_t(before.size()));
+  for (const QModelIndex& index : before) list_rows.push_back(ListRow(index.row()));
+  shown_ = std::move(shown);
+  if (Identity()) {
+    shown_.clear();
+    shown_.shrink_to_fit();
+    position_of_.clear();
+    position_of_.shrink_to_fit();
+  } else {
+    IndexPositions();
+  }
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (qsizetype i = 0; i < before.size(); ++i) {
+    const int row = ShownRow(list_rows[size_t(i)]);
+    after.append(row < 0 ? QModelIndex() : index(row, before[i].column()));
+  }
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  emit ShownCountChanged();
+}
+
+void ElementTable::Rebuild() {
+  published_ = rows_.rowCount();
+  if (Identity()) {
+    shown_ = {};
+    position_of_ = {};
+    return;
+  }
+  shown_ = ShownRows();
+  IndexPositions();
+}
+
+void ElementTable::ListRowsInserted(int first, int last) {
+  if (first != published_) {  // not at the end: the whole order is made again
+    beginResetModel();
+    Rebuild();
+    endResetModel();
+    emit ShownCountChanged();
+    return;
+  }
+  published_ = last + 1;
+  position_of_.resize(size_t(published_), -1);
+  std::vector<int> added;
+  for (int row = first; row <= last; ++row)
+    if (filter_.Passes(rows_.Row(row).text)) added.push_back(row);
+  if (added.empty()) return;
+  SortRows(added);
+  const int start = int(shown_.size());
+  beginInsertRows(QModelIndex(), start, start + int(added.size()) - 1);
+  for (const int row : added) {
+    position_of_[size_t(row)] = int(shown_.size());
+    shown_.push_back(row);
+  }
+  endInsertRows();
+  if (sort_column_ != kOrderFound && start > 0) {
+    // Both runs are sorted: one merge puts the new rows in place.
+    std::vector<int> merged = shown_;
+    SortRows(merged, size_t(start));
+    ChangeLayout(std::move(merged));
+  } else {
+    emit ShownCountChanged();
+  }
+}
+
+void ElementTable::ListDataChanged(int first, int last, const QList<int>& roles) {
+  if (first < 0 || last < first) return;
+  if (Identity() || last - first >= kRowsMappedOneByOne) {
+    const int rows = rowCount();
+    if (rows == 0) return;
+    const int top = Identity() ? first : 0;
+    const int bottom = Identity() ? qMin(last, rows - 1) : rows - 1;
+    if (top <= bottom) emit dataChanged(index(top, 0), index(bottom, kColumnCount - 1), roles);
+    return;
+  }
+  for (int row = first; row <= last; ++row) {
+    const int shown = ShownRow(row);
+    if (shown >= 0) emit dataChanged(index(shown, 0), index(shown, kColumnCount - 1), roles);
+  }
+}
+
+int ElementTable::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  return Identity() ? rows_.rowCount() : int(shown_.size());
+}
+
+int ElementTable::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumnCount;
+}
+
+QString ElementTable::CellText(int list_row, int column) const {
+  const kelvane::ListRow& row = rows_.Row(list_row);
+  switch (column) {
+    case kAddress: return row.text;
+    case kName: return NameOf(row.text).toString();
+    case kFolder: return FolderOf(row.text).toString();
+    case kType: return TypeKey(row.second_text).toString().toUpper();
+    case kSize: return row.size < 0 ? QStringLiteral("—") : ByteSizeText(row.size);
+    case kHost: return HostOf(row.text).toString();
+    case kModified: {
+      const QDateTime time = modified_ ? modified_(row.text) : QDateTime();
+      return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                            : QString();
+    }
+    default: return QString();
+  }
+}
+
+QVariant ElementTable::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return QVariant();
+  const int list_row = ListRow(index.row());
+  if (list_row < 0) return QVariant();
+  const int column = index.column();
+  switch (role) {
+    case Qt::DisplayRole: return CellText(list_row, column);
+    case Qt::DecorationRole:
+      return column == kAddress || column == kName ? rows_.Row(list_row).picture : QVariant();
+    case Qt::ToolTipRole:
+      if (column == kSize && rows_.Row(list_row).size < 0)
+        return unknown_reason_ ? unknown_reason_(rows_.Row(list_row).text) : QVariant();
+      if (column == kSize) return QStringLiteral("%L1 bytes").arg(rows_.Row(list_row).size);
+      return column == kAddress || column == kFolder ? rows_.Row(list_row).text : QVariant();
+    case Qt::TextAlignmentRole:
+      return column == kSize ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    case RowList::SelectedRole:
+    case RowList::SecondTextRole:
+    case RowList::NumberRole: return rows_.data(rows_.index(list_row), role);
+    default: return QVariant();
+  }
+}
+
+QVariant ElementTable::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QVariant();
+  switch (section) {
+    case kAddress: return QStringLiteral("Address");
+    case kName: return QStringLiteral("Name");
+    case kFolder: return QStringLiteral("Folder");
+    case kType: return QStringLiteral("Type");
+    case kSize: return QStringLiteral("Size");
+    case kHost: return QStringLiteral("Host");
+    case kModified: return QStringLiteral("Modified");
+    default: return QVariant();
+  }
+}
+
+Qt::ItemFlags ElementTable::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void ElementTable::sort(int column, Qt::SortOrder order) { Sort(column, order); }
+
+QStringView ElementTable::NameOf(QStringView address) {
+  const qsizetype slash = address.lastIndexOf(u'/');
+  return slash < 0 ? address : address.mid(slash + 1);
+}
+
+QStringView ElementTable::FolderOf(QStringView address) {
+  const qsizetype slash = address.lastIndexOf(u'/');
+  return slash < 0 ? QStringView() : address.left(slash + 1);
+}
+
+// "ftp://user@host:21/a" gives "host"; a local file has none.
+QStringView ElementTable::HostOf(QStringView address) {
+  const qsizetype scheme = address.indexOf(u"://");
+  if (scheme < 0) return QStringView();
+  QStringView rest = address.mid(scheme + 3);
+  const qsizetype path = rest.indexOf(u'/');
+  if (path >= 0) rest = rest.left(path);
+  const qsizetype at = rest.lastIndexOf(u'@');
+  if (at >= 0) rest = rest.mid(at + 1);
+  if (rest.startsWith(u'[')) {
+    const qsizetype close = rest.indexOf(u']');
+    return close < 0 ? rest : rest.left(close + 1);
+  }
+  const qsizetype port = rest.lastIndexOf(u':');
+  return port < 0 ? rest : rest.left(port);
+}
+
+}  // namespace kelvane

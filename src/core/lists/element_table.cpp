@@ -18,6 +18,85 @@ QStringView TypeKey(const QString& type) {
   return key.startsWith(u'.') ? key.mid(1) : key;
 }
 
+char16_t Folded(char16_t unit) {
+  if (unit < 128) return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit;
+  return char16_t(QChar::toCaseFolded(char32_t(unit)));
+}
+
+// Texts compared ignoring letter case, unit by unit: QStringView's own
+// comparison folds through Unicode tables for every character, which makes a
+// million-row sort take seconds.
+int CompareFolded(QStringView a, QStringView b) {
+  const qsizetype common = qMin(a.size(), b.size());
+  const char16_t* x = a.utf16();
+  const char16_t* y = b.utf16();
+  for (qsizetype i = 0; i < common; ++i) {
+    if (x[i] == y[i]) continue;
+    const char16_t folded_x = Folded(x[i]);
+    const char16_t folded_y = Folded(y[i]);
+    if (folded_x != folded_y) return folded_x < folded_y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// A full sort by a text, most significant units first: each row's next
+// eight folded units, packed beside the row, are sorted on; rows whose units
+// are all equal so far are sorted again on the eight after. Most comparisons
+// never reach into the rows, which a million scattered rows make slow.
+struct TextKey {
+  quint64 high = 0;
+  quint64 low = 0;
+  int row = 0;
+  bool more = false;  // the text goes on past these eight units
+};
+
+template <typename Part>
+void SortByTextFrom(const RowList& list, const Part& part, TextKey* first, TextKey* last,
+                    qsizetype offset, bool descending) {
+  for (TextKey* key = first; key != last; ++key) {
+    const QStringView text = part(QStringView(list.Row(key->row).text));
+    key->high = key->low = 0;
+    for (qsizetype i = 0; i < 8; ++i) {
+      const qsizetype at = offset + i;
+      const quint64 unit = at < text.size() ? Folded(text[at].unicode()) : 0;
+      (i < 4 ? key->high : key->low) |= unit << (16 * (3 - i % 4));
+    }
+    key->more = text.size() > offset + 8;
+  }
+  // The order found breaks every tie, whichever way the column is sorted.
+  std::sort(first, last, [descending](const TextKey& a, const TextKey& b) {
+    if (a.high != b.high) return descending ? a.high > b.high : a.high < b.high;
+    if (a.low != b.low) return descending ? a.low > b.low : a.low < b.low;
+    return a.row < b.row;
+  });
+  for (TextKey* run = first; run != last;) {
+    TextKey* end = run + 1;
+    bool more = run->more;
+    while (end != last && end->high == run->high && end->low == run->low) more |= (end++)->more;
+    if (more && end - run > 1) SortByTextFrom(list, part, run, end, offset + 8, descending);
+    run = end;
+  }
+}
+
+template <typename Part>
+void SortByText(const RowList& list, std::vector<int>& rows, Part part, bool descending) {
+  if (rows.empty()) return;
+  // The prefix all texts share (a crawl's "ftp://host/pub/") decides nothing.
+  const QStringView first = part(QStringView(list.Row(rows.front()).text));
+  qsizetype shared = first.size();
+  for (const int row : rows) {
+    const QStringView text = part(QStringView(list.Row(row).text));
+    const qsizetype most = qMin(shared, text.size());
+    qsizetype same = 0;
+    while (same < most && Folded(text[same].unicode()) == Folded(first[same].unicode())) ++same;
+    shared = same;
+  }
+  std::vector<TextKey> keys(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) keys[i].row = rows[i];
+  SortByTextFrom(list, part, keys.data(), keys.data() + keys.size(), shared, descending);
+  for (size_t i = 0; i < keys.size(); ++i) rows[i] = keys[i].row;
+}
+
 }  // namespace
 
 ElementTable::ElementTable(RowList& rows, QObject* parent)
@@ -143,22 +222,24 @@ void ElementTable::SortRows(std::vector<int>& rows, size_t sorted_up_to) const {
       std::sort(rows.begin(), rows.end(), less);
     }
   };
-  auto texts = [this](auto part) {
-    return [this, part](int a, int b) {
-      return part(QStringView(rows_.Row(a).text))
-          .compare(part(QStringView(rows_.Row(b).text)), Qt::CaseInsensitive);
-    };
+  const bool merging = sorted_up_to > 0 && sorted_up_to < rows.size();
+  auto texts = [this, &by, &rows, merging, descending](auto part) {
+    if (!merging) return SortByText(rows_, rows, part, descending);
+    by([this, part](int a, int b) {
+      return CompareFolded(part(QStringView(rows_.Row(a).text)),
+                           part(QStringView(rows_.Row(b).text)));
+    });
   };
   auto three_way = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
   switch (sort_column_) {
-    case kAddress: by(texts([](QStringView address) { return address; })); break;
-    case kName: by(texts(&ElementTable::NameOf)); break;
-    case kFolder: by(texts(&ElementTable::FolderOf)); break;
-    case kHost: by(texts(&ElementTable::HostOf)); break;
+    case kAddress: texts([](QStringView address) { return address; }); break;
+    case kName: texts(&ElementTable::NameOf); break;
+    case kFolder: texts(&ElementTable::FolderOf); break;
+    case kHost: texts(&ElementTable::HostOf); break;
     case kType:
       by([this](int a, int b) {
-        return TypeKey(rows_.Row(a).second_text)
-            .compare(TypeKey(rows_.Row(b).second_text), Qt::CaseInsensitive);
+        return CompareFolded(TypeKey(rows_.Row(a).second_text),
+                             TypeKey(rows_.Row(b).second_text));
       });
       break;
     case kSize:

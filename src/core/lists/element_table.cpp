@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "core/lists/row_list.h"
 #include "core/lists/size_texts.h"
@@ -168,11 +169,15 @@ void ElementTable::Sort(int column, Qt::SortOrder order) {
   if (column == sort_column_ && order == sort_order_) return;
   rows_.Flush();
   const bool was_identity = Identity();
-  sort_column_ = column;
-  sort_order_ = order;
+  const int old_column = std::exchange(sort_column_, column);
+  const Qt::SortOrder old_order = std::exchange(sort_order_, order);
   if (was_identity && Identity()) return;
   published_ = rows_.rowCount();
-  ChangeLayout(Identity() ? std::vector<int>() : ShownRows());
+  std::vector<int> shown = Identity() ? std::vector<int>() : ShownRows();
+  // The views' indexes are mapped from the old order to the new one.
+  sort_column_ = old_column;
+  sort_order_ = old_order;
+  ChangeLayout(std::move(shown), column, order);
 }
 
 void ElementTable::SetFilter(const QString& text) {
@@ -268,12 +273,14 @@ void ElementTable::IndexPositions() {
   for (size_t i = 0; i < shown_.size(); ++i) position_of_[size_t(shown_[i])] = int(i);
 }
 
-void ElementTable::ChangeLayout(std::vector<int> shown) {
+void ElementTable::ChangeLayout(std::vector<int> shown, int column, Qt::SortOrder order) {
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList before = persistentIndexList();
   std::vector<int> list_rows;
   list_rows.reserve(size_t(before.size()));
   for (const QModelIndex& index : before) list_rows.push_back(ListRow(index.row()));
+  sort_column_ = column;
+  sort_order_ = order;
   shown_ = std::move(shown);
   if (Identity()) {
     shown_.clear();
@@ -331,7 +338,7 @@ void ElementTable::ListRowsInserted(int first, int last) {
     // Both runs are sorted: one merge puts the new rows in place.
     std::vector<int> merged = shown_;
     SortRows(merged, size_t(start));
-    ChangeLayout(std::move(merged));
+    ChangeLayout(std::move(merged), sort_column_, sort_order_);
   } else {
     emit ShownCountChanged();
   }

@@ -93,8 +93,9 @@ class ElementTable : public QAbstractTableModel {
   // it) are sorted already and are merged.
   void SortRows(std::vector<int>& rows, size_t sorted_up_to = 0) const;
   void IndexPositions();
-  // Replaces the shown rows, keeping the views' persistent indexes on their rows.
-  void ChangeLayout(std::vector<int> shown);
+  // Replaces the shown rows and the sort, keeping the views' persistent
+  // indexes on their rows.
+  void ChangeLayout(std::vector<int> shown, int column, Qt::SortOrder order);
   void Rebuild();
   QString CellText(int list_row, int column) const;
 

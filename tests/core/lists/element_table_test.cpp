@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QPersistentModelIndex>
 #include <QStringList>
 
 #include "core/lists/row_list.h"
@@ -146,6 +147,20 @@ TEST_F(ElementTableTest, FilterAndSortCombineAndRowsAddedLaterTakeTheirPlace) {
   table_.SetFilter("");
   EXPECT_EQ(table_.rowCount(), rows_.Count());
   EXPECT_EQ(table_.ListRow(7), 7);
+}
+
+// A view's current row and selection are persistent indexes: a sort must
+// carry them to where their rows went, from the order found and back.
+TEST_F(ElementTableTest, IndexesHeldByAViewFollowTheirRowsThroughASort) {
+  const QPersistentModelIndex held = table_.index(4, ElementTable::kSize);  // x.png, the largest
+  table_.Sort(ElementTable::kSize, Qt::DescendingOrder);
+  ASSERT_TRUE(held.isValid());
+  EXPECT_EQ(held.row(), 0);
+  EXPECT_EQ(held.column(), int(ElementTable::kSize));
+  table_.Sort(ElementTable::kName, Qt::AscendingOrder);
+  EXPECT_EQ(table_.ListRow(held.row()), 4);
+  table_.Sort(ElementTable::kOrderFound);
+  EXPECT_EQ(held.row(), 4);
 }
 
 TEST_F(ElementTableTest, RemovedAndClearedRowsLeaveTheTable) {

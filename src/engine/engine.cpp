@@ -53,6 +53,7 @@ Engine::Engine(const EngineFace& face)
       list_events(shell, workspace.elements_list, queue),
       connections_override_(face.connections_override) {
   elements.SetLogins(&workspace.ftp_credentials);
+  ShowElementFacts();
   crawl_client.SetTrust(&trust);
   transfer.SetTrust(&trust);
   http.SetTrust(&trust);
@@ -65,6 +66,21 @@ Engine::Engine(const EngineFace& face)
     return client;
   });
   connector.AttachCommands();
+}
+
+// What the elements table shows beyond a row's own fields: the crawl's listing
+// time and why the size check found no size.
+void Engine::ShowElementFacts() {
+  ElementTable& table = workspace.elements_table;
+  elements.SetShownRows(&table);
+  list_events.SetShownRows(&table);
+  table.SetModifiedTime(
+      [this](const QString& address) { return crawler.Parser().Listed(address).modified; });
+  table.SetUnknownSizeReason([this](const QString& address) {
+    for (const ElementSizes::UnknownSize& unknown : sizes.UnknownSizes())
+      if (unknown.address == address) return unknown.reason;
+    return QStringLiteral("Not checked yet");
+  });
 }
 
 // One limit for every wait on a server's answer, so that a face can shorten all of them.

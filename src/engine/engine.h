@@ -73,6 +73,7 @@ class Engine {
   ElementListEvents list_events;
 
  private:
+  void ShowElementFacts();
   void LimitServerWaits(int seconds);
   std::unique_ptr<FtpClient> MakeFtpClient() const;
 

@@ -7,7 +7,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListView>
+#include <QTableView>
 #include <QMouseEvent>
 #include <QSortFilterProxyModel>
 #include <QTimer>
@@ -127,9 +127,8 @@ bool HarvestBinding::AddressDrop(QEvent* event) {
 }
 
 void HarvestBinding::BindList() {
-  if (list_->model() != &p_.rows) list_->setModel(&p_.rows);
+  if (list_->model() == nullptr) list_->setModel(&p_.rows);
   list_->setIconSize(QSize(16, 16));
-  list_->setUniformItemSizes(true);
   list_->viewport()->installEventFilter(this);
   list_->installEventFilter(this);
   ListSelectionSync::Attach(*list_, p_.rows);

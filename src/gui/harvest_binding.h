@@ -6,7 +6,7 @@
 
 class QAbstractItemView;
 class QComboBox;
-class QListView;
+class QTableView;
 class QWidget;
 
 namespace kelvane {
@@ -57,7 +57,7 @@ class HarvestBinding : public QObject {
   // while the window is taken down would make a new one.
   QPointer<QAbstractItemView> drop_down_;
   QPointer<QWidget> drop_down_viewport_;
-  QListView* list_;
+  QTableView* list_;
   bool pointer_busy_ = false;
   bool picked_from_list_ = false;
 };

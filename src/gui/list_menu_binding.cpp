@@ -10,12 +10,14 @@
 #include <QMouseEvent>
 #include <QUrl>
 
+#include "core/lists/element_table.h"
 #include "core/shell/shell_controller.h"
 
 namespace kelvane {
 
 ListMenuBinding::ListMenuBinding(ListMenus& menus, ShellController& shell,
-                                 QListView& elements_view, QListView& files_view, QObject* parent)
+                                 QAbstractItemView& elements_view, QListView& files_view,
+                                 QObject* parent)
     : QObject(parent),
       menus_(menus),
       shell_(shell),
@@ -25,15 +27,15 @@ ListMenuBinding::ListMenuBinding(ListMenus& menus, ShellController& shell,
   Attach(files_view_, ListMenus::Which::Files);
 }
 
-void ListMenuBinding::Attach(QListView& view, ListMenus::Which which) {
+void ListMenuBinding::Attach(QAbstractItemView& view, ListMenus::Which which) {
   view.setContextMenuPolicy(Qt::CustomContextMenu);
   connect(&view, &QWidget::customContextMenuRequested, this,
           [this, &view, which](const QPoint& position) { ShowMenu(view, which, position); });
   view.viewport()->installEventFilter(this);
 }
 
-void ListMenuBinding::ShowMenu(QListView& view, ListMenus::Which which, const QPoint& position) {
-  const int row = view.indexAt(position).row();
+void ListMenuBinding::ShowMenu(QAbstractItemView& view, ListMenus::Which which, const QPoint& position) {
+  const int row = ElementTable::ListRowOf(view.indexAt(position));
   QMenu menu(&view);
   menu.setObjectName(which == ListMenus::Which::Elements ? QStringLiteral("elementsMenu")
                                                          : QStringLiteral("filesMenu"));
@@ -49,8 +51,8 @@ void ListMenuBinding::ShowMenu(QListView& view, ListMenus::Which which, const QP
 }
 
 // A drag carries the rows' addresses (or the files) as text and as URLs.
-void ListMenuBinding::StartDrag(QListView& view, ListMenus::Which which, const QPoint& position) {
-  const int row = view.indexAt(position).row();
+void ListMenuBinding::StartDrag(QAbstractItemView& view, ListMenus::Which which, const QPoint& position) {
+  const int row = ElementTable::ListRowOf(view.indexAt(position));
   if (row < 0) return;
   const QStringList targets = menus_.Targets(which, row);
   if (targets.isEmpty()) return;
@@ -67,9 +69,9 @@ void ListMenuBinding::StartDrag(QListView& view, ListMenus::Which which, const Q
 }
 
 bool ListMenuBinding::eventFilter(QObject* watched, QEvent* event) {
-  QListView* view = watched == elements_view_.viewport() ? &elements_view_
-                    : watched == files_view_.viewport()  ? &files_view_
-                                                         : nullptr;
+  QAbstractItemView* view = watched == elements_view_.viewport() ? &elements_view_
+                            : watched == files_view_.viewport()  ? &files_view_
+                                                                 : nullptr;
   if (view == nullptr) return false;
   const auto which =
       view == &elements_view_ ? ListMenus::Which::Elements : ListMenus::Which::Files;

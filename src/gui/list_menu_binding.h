@@ -5,6 +5,7 @@
 
 #include "core/shell/list_menus.h"
 
+class QAbstractItemView;
 class QListView;
 
 namespace kelvane {
@@ -17,20 +18,20 @@ class ListMenuBinding : public QObject {
   Q_OBJECT
 
  public:
-  ListMenuBinding(ListMenus& menus, ShellController& shell, QListView& elements_view,
+  ListMenuBinding(ListMenus& menus, ShellController& shell, QAbstractItemView& elements_view,
                   QListView& files_view, QObject* parent = nullptr);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Attach(QListView& view, ListMenus::Which which);
-  void ShowMenu(QListView& view, ListMenus::Which which, const QPoint& position);
-  void StartDrag(QListView& view, ListMenus::Which which, const QPoint& position);
+  void Attach(QAbstractItemView& view, ListMenus::Which which);
+  void ShowMenu(QAbstractItemView& view, ListMenus::Which which, const QPoint& position);
+  void StartDrag(QAbstractItemView& view, ListMenus::Which which, const QPoint& position);
 
   ListMenus& menus_;
   ShellController& shell_;
-  QListView& elements_view_;
+  QAbstractItemView& elements_view_;
   QListView& files_view_;
   QPoint press_position_;
   bool pressed_ = false;

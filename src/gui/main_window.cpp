@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTableView>
 #include <QSystemTrayIcon>
 #include <QToolBar>
 #include <QToolButton>
@@ -26,6 +27,13 @@ QListView* MakeList(QWidget* parent, const char* name) {
   list->setObjectName(QString::fromLatin1(name));
   SetUpLongListView(*list);
   return list;
+}
+
+QTableView* MakeTable(QWidget* parent, const char* name) {
+  auto* table = new QTableView(parent);
+  table->setObjectName(QString::fromLatin1(name));
+  SetUpLongTableView(*table);
+  return table;
 }
 
 }  // namespace
@@ -105,7 +113,7 @@ void MainWindow::BuildPanes() {
   progress_bar_->setObjectName(QStringLiteral("progress_bar"));
   progress_bar_->setTextVisible(false);
 
-  elements_list_ = MakeList(canvas_, "elements_list");
+  elements_list_ = MakeTable(canvas_, "elements_list");
   splitter_bar_ = new SplitterBar(canvas_);
   connect(splitter_bar_, &SplitterBar::Dragged, &shell_, &ShellController::SplitterDrag);
   connect(splitter_bar_, &SplitterBar::Dropped, &shell_, &ShellController::SplitterDrop);

@@ -14,6 +14,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QListView;
+class QTableView;
 class QMenu;
 class QProgressBar;
 class QSystemTrayIcon;
@@ -43,7 +44,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   void RegisterSecondaryWindow(QWidget* window);
 
   QWebEngineView* Browser() const { return browser_view_; }
-  QListView* ElementsView() const { return elements_list_; }
+  QTableView* ElementsView() const { return elements_list_; }
   QListView* FilesView() const { return files_list_; }
   QComboBox* AddressBox() const { return address_combo_; }
 
@@ -125,7 +126,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   QLabel* preview_picture_ = nullptr;
   QLabel* elements_header_ = nullptr;
   QProgressBar* progress_bar_ = nullptr;
-  QListView* elements_list_ = nullptr;
+  QTableView* elements_list_ = nullptr;
   SplitterBar* splitter_bar_ = nullptr;
   QWebEngineView* browser_view_ = nullptr;
   QLabel* files_header_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
+#include <QTableView>
 #include <QScreen>
 #include <QStatusBar>
 #include <QSystemTrayIcon>

@@ -17,6 +17,8 @@ OutputsBinding::OutputsBinding(MainWindow& window, Engine& engine)
       open_(shell_.Page(), dialogs_),
       finder_(engine.workspace.elements_list, shell_.Prompts(), shell_.Store(),
               [&shell = shell_] { return shell.Panes().elements_list_visible; }) {
+  export_.SetShownRows(&engine.workspace.elements_table);
+  finder_.SetShownRows(&engine.workspace.elements_table);
   open_.SetShowAddress([&window](const QString& address) { window.ShowAddress(address); });
   open_.SetOpenAddress([&connector = engine.connector](const QString&) {
     connector.OpenAddress();

@@ -1,16 +1,25 @@
 #include "gui/program_window.h"
 
+#include <QLabel>
 #include <QListView>
+#include <QTableView>
 
 #include "core/run/program_folder.h"
 #include "core/setup/setup_controller.h"
+#include "gui/element_filter_box.h"
+#include "gui/element_table_binding.h"
 #include "core/shell/shell_controller.h"
 #include "gui/downloaded_file_delegate.h"
 
 namespace kelvane {
 
-ProgramWindow::ListsShown::ListsShown(MainWindow& window, Workspace& workspace) {
-  window.ElementsView()->setModel(&workspace.elements_list);
+ProgramWindow::ListsShown::ListsShown(MainWindow& window, Engine& engine, SettingsStore& store)
+    : table_binding(std::make_unique<ElementTableBinding>(*window.ElementsView(),
+                                                          engine.workspace.elements_table,
+                                                          store)) {
+  Workspace& workspace = engine.workspace;
+  new ElementFilterBox(*window.findChild<QLabel*>(QStringLiteral("elements_header")),
+                       workspace.elements_table, engine.elements, window);
   window.FilesView()->setModel(&workspace.files_list);
 }
 
@@ -21,7 +30,7 @@ ProgramWindow::ProgramWindow(ShellController& shell)
       window(shell),
       browser(window.Browser()),
       engine(EngineFace{shell, browser, type_icons, setup_state}),
-      lists_shown(window, engine.workspace),
+      lists_shown(window, engine, shell.Store()),
       harvest(window, engine),
       outputs(window, engine),
       retrieval(window, engine),

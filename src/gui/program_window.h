@@ -6,6 +6,7 @@
 #include "core/shell/setup_load_steps.h"
 #include "engine/engine.h"
 #include "gui/desktop_type_icons.h"
+#include "gui/element_table_binding.h"
 #include "gui/harvest_window_binding.h"
 #include "gui/list_menu_binding.h"
 #include "gui/main_window.h"
@@ -19,6 +20,7 @@
 
 namespace kelvane {
 
+class SettingsStore;
 class ShellController;
 
 // Everything the desktop program builds over its shell once it knows it is the
@@ -40,7 +42,8 @@ struct ProgramWindow {
   Engine engine;
   // The window's lists show the engine's before any binding watches their selection.
   struct ListsShown {
-    ListsShown(MainWindow& window, Workspace& workspace);
+    ListsShown(MainWindow& window, Engine& engine, SettingsStore& store);
+    std::unique_ptr<ElementTableBinding> table_binding;  // goes before the window
   } lists_shown;
   HarvestWindowBinding harvest;
   OutputsBinding outputs;

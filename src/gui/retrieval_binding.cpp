@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "core/shell/shell_controller.h"

@@ -1,7 +1,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QHeaderView>
 #include <QListView>
+#include <QTableView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -120,7 +122,9 @@ TEST_F(MainWindowTest, ToolbarHeadersAndStatusBarLookAsDesigned) {
        {"top_frame", "address_combo", "preview_picture", "elements_list", "splitter_bar",
         "browser_view", "files_list", "statbar", "picSplash", "imgBanner", "tray_icon"})
     EXPECT_NE(window_->findChild<QObject*>(name), nullptr) << name;
-  EXPECT_TRUE(Find<QListView>("elements_list")->uniformItemSizes());
+  ASSERT_NE(Find<QTableView>("elements_list"), nullptr);
+  EXPECT_EQ(Find<QTableView>("elements_list")->verticalHeader()->sectionResizeMode(0),
+            QHeaderView::Fixed);
   EXPECT_TRUE(Find<QListView>("files_list")->uniformItemSizes());
   EXPECT_EQ(Find<QComboBox>("address_combo")->currentText(), "");  // the user's own to type
 }

@@ -1,7 +1,10 @@
 #include "core/lists/element_list.h"
 
+#include <QLocale>
+
 #include "core/address/address_secret.h"
 #include "core/address/ftp_credentials.h"
+#include "core/lists/element_table.h"
 #include "core/lists/row_list.h"
 #include "core/lists/type_icons.h"
 #include "core/run/status_model.h"
@@ -35,8 +38,16 @@ void ElementList::AddElement(const QString& given_address, const QString& type_t
 }
 
 void ElementList::UpdateCountHeader() {
+  const bool filtered = shown_ && shown_->Filtered();
   status_.SetHeaderText(StatusModel::Header::Elements,
-                        QStringLiteral("  Elements (%1)").arg(rows_.Count()));
+                        CountHeaderText(rows_.Count(), filtered ? shown_->ShownCount() : 0,
+                                        filtered));
+}
+
+QString ElementList::CountHeaderText(int total, int shown, bool filtered) {
+  if (!filtered) return QStringLiteral("  Elements (%1)").arg(total);
+  const QLocale counts(QLocale::English, QLocale::UnitedStates);
+  return QStringLiteral("  Elements (%1 of %2)").arg(counts.toString(shown), counts.toString(total));
 }
 
 }  // namespace kelvane

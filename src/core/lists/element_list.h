@@ -5,6 +5,7 @@
 
 namespace kelvane {
 
+class ElementTable;
 class FtpCredentials;
 class RowList;
 class StatusModel;
@@ -37,8 +38,13 @@ class ElementList {
   // only, and the retrieval finds the password here.
   void SetLogins(FtpCredentials* logins) { logins_ = logins; }
 
-  // "  Elements (N)" in the header above the list.
+  // The rows as the window shows them; with a filter, the header counts both.
+  void SetShownRows(const ElementTable* shown) { shown_ = shown; }
+
+  // "  Elements (N)" in the header above the list; while a filter hides rows,
+  // "  Elements (120 of 2,031)".
   void UpdateCountHeader();
+  static QString CountHeaderText(int total, int shown, bool filtered);
 
   RowList& Rows() { return rows_; }
   static Element At(const RowList& rows, int row);
@@ -48,6 +54,7 @@ class ElementList {
   TypeIcons& icons_;
   StatusModel& status_;
   FtpCredentials* logins_ = nullptr;
+  const ElementTable* shown_ = nullptr;
 };
 
 }  // namespace kelvane

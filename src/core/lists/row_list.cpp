@@ -182,6 +182,15 @@ void RowList::SelectAll() {
   if (Count() > 0) emit dataChanged(index(0), index(Count() - 1), {SelectedRole});
 }
 
+void RowList::SelectOnly(const std::vector<int>& rows) {
+  Flush();
+  for (ListRow& row : rows_) row.selected = false;
+  selected_count_ = 0;
+  for (const int row : rows)
+    if (InRange(row)) SetSelectedFlag(rows_[row], true);
+  if (Count() > 0) emit dataChanged(index(0), index(Count() - 1), {SelectedRole});
+}
+
 void RowList::DeselectAll() {
   if (selected_count_ == 0) return;
   Flush();

@@ -91,6 +91,9 @@ class RowList : public QAbstractListModel {
   int SelectedCount() const { return selected_count_; }
   QList<int> SelectedRows() const;
   void SelectAll();
+  // Selects exactly the given rows (out of range ones are ignored) and no
+  // other, told to the views as one change.
+  void SelectOnly(const std::vector<int>& rows);
   void DeselectAll();
 
   // While off, the view should not paint and appends are held back; turning

@@ -1,5 +1,6 @@
 #include "core/lists/size_texts.h"
 
+#include <iterator>
 #include <limits>
 
 namespace kelvane {
@@ -19,6 +20,19 @@ QString SizeText(qint64 bytes) {
   const qint64 kilobytes = RoundHalfEven(bytes, 1024);
   if (kilobytes != 0) return QStringLiteral("%1k").arg(kilobytes);
   return bytes == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(bytes);
+}
+
+QString ByteSizeText(qint64 bytes) {
+  if (bytes < 1024) return QStringLiteral("%1 B").arg(bytes);
+  static constexpr const char* kUnits[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+  double value = double(bytes) / 1024;
+  int unit = 0;
+  // 1023.96 KiB shows as "1.0 MiB", not as "1024.0 KiB".
+  while (value >= 1023.95 && unit + 1 < int(std::size(kUnits))) {
+    value /= 1024;
+    ++unit;
+  }
+  return QStringLiteral("%1 %2").arg(value, 0, 'f', 1).arg(QLatin1String(kUnits[unit]));
 }
 
 QString SizeAnnotation(qint64 bytes) { return QStringLiteral(" (%1)").arg(SizeText(bytes)); }

@@ -10,6 +10,10 @@ namespace kelvane {
 // nearest whole number, halves to the even neighbour.
 QString SizeText(qint64 bytes);
 
+// A size in the elements table's Size column: "300 B", "1.5 KiB", "12.0 MiB",
+// "2.3 GiB" (binary units, one decimal place, rounded to the nearest).
+QString ByteSizeText(qint64 bytes);
+
 // The text shown after a row whose size is known: " (12k)", " (300 bytes)".
 QString SizeAnnotation(qint64 bytes);
 

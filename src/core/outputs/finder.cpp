@@ -1,5 +1,6 @@
 #include "core/outputs/finder.h"
 
+#include "core/lists/element_table.h"
 #include "core/lists/row_list.h"
 #include "core/run/busy_pointer.h"
 #include "core/run/prompter.h"
@@ -24,14 +25,17 @@ bool Finder::FindText(const QString& text) {
     BusyPointer pointer;
     const bool visible = !list_visible_ || list_visible_();
     // Find all looks through the whole list, whatever an earlier search left.
-    for (int row = find_all_ ? 0 : search_start_; visible && row < rows_.Count(); ++row) {
+    const int shown_count = shown_ ? shown_->ShownCount() : rows_.Count();
+    for (int position = find_all_ ? 0 : search_start_; visible && position < shown_count;
+         ++position) {
+      const int row = shown_ ? shown_->ListRow(position) : position;
       if (!rows_.ShownText(row).contains(text, Qt::CaseInsensitive)) continue;
       // One at a time, a hit replaces the selection: F2 must not retrieve
       // rows found earlier. Find all adds every hit to it.
       if (!find_all_) rows_.DeselectAll();
       rows_.SetSelected(row, true);
       if (!found) rows_.SetCurrentRow(row);  // the view scrolls to the current row
-      search_start_ = row + 1;
+      search_start_ = position + 1;
       found = true;
       if (!find_all_) break;
     }

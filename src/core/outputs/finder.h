@@ -7,6 +7,7 @@
 
 namespace kelvane {
 
+class ElementTable;
 class Prompter;
 class RowList;
 class SettingsStore;
@@ -22,6 +23,10 @@ class Finder {
   Finder(RowList& rows, Prompter& prompter, SettingsStore& settings,
          std::function<bool()> list_visible);
 
+  // Searches the rows as the table shows them (its filter and order);
+  // without it, the list's own order.
+  void SetShownRows(const ElementTable* shown) { shown_ = shown; }
+
   // True when at least one row was selected; otherwise the not-found message,
   // and the search starts again at the top. An empty text does nothing.
   bool FindText(const QString& text);
@@ -31,6 +36,7 @@ class Finder {
   const QString& SearchText() const { return search_text_; }
   // The search text as typed; stored at once.
   void SetSearchText(const QString& text);
+  // The shown position the next search starts at.
   int SearchStart() const { return search_start_; }
 
   bool FindAll() const;
@@ -42,6 +48,7 @@ class Finder {
   Prompter& prompter_;
   SettingsStore& settings_;
   std::function<bool()> list_visible_;
+  const ElementTable* shown_ = nullptr;
   bool find_all_ = false;  // FIND ALL: every match selected at once
   QString search_text_;
   int search_start_ = 0;

@@ -7,29 +7,34 @@
 
 namespace kelvane {
 
+class ElementTable;
 class FileDialogs;
 class Prompter;
 class RowList;
 struct CurrentPage;
 
 // Export list to text file: "URL List for " and the address, an empty line,
-// then the text of every row of the elements list, one a line.
+// then the text of every row of the elements list, one a line: the rows shown,
+// in the order shown, when the table is given.
 class ListExport {
  public:
   ListExport(const CurrentPage& page, RowList& rows, Prompter& prompter, FileDialogs& dialogs);
+
+  void SetShownRows(const ElementTable* shown) { shown_ = shown; }
 
   void Export();
 
   // Writes the export file; a failure says why, and a file that was there
   // keeps its old content.
   static OperationResult WriteExport(const QString& path, const QString& address,
-                                     const RowList& rows);
+                                     const RowList& rows, const ElementTable* shown = nullptr);
 
  private:
   const CurrentPage& page_;
   RowList& rows_;
   Prompter& prompter_;
   FileDialogs& dialogs_;
+  const ElementTable* shown_ = nullptr;
 };
 
 // Open File: a page stored on disk, opened and harvested like a fetched one.

@@ -87,6 +87,10 @@ inline constexpr QLatin1String kDefaultPreviewWidth("5115");
 inline constexpr QLatin1String kKeyPreviewHeight("PHeight");
 inline constexpr QLatin1String kDefaultPreviewHeight("4395");
 
+// The elements table's columns: widths, order, which are shown and the sort,
+// as the header's own state in Base64; empty for the first run's columns.
+inline constexpr QLatin1String kKeyElementsColumns("ElementsColumns");
+
 // Find window.
 inline constexpr QLatin1String kKeyFindAll("FindAll");
 inline constexpr QLatin1String kDefaultFindAll("0");

@@ -1,6 +1,7 @@
 #include "core/shell/element_list_events.h"
 
 #include "core/harvest/harvest_texts.h"
+#include "core/lists/element_table.h"
 #include "core/lists/row_list.h"
 #include "core/retrieval/retrieval_queue.h"
 #include "core/shell/shell_controller.h"
@@ -29,7 +30,12 @@ bool ElementListEvents::KeyDown(ListKey key) {
       return true;
     case ListKey::SelectAll:
       // The size check walks the list by its selection; a new selection would mislead it.
-      if (!RefusedWhileBusy()) rows_.SelectAll();
+      if (RefusedWhileBusy()) return true;
+      if (shown_) {
+        shown_->SelectAllShown();
+      } else {
+        rows_.SelectAll();
+      }
       return true;
     case ListKey::Other:
       return false;

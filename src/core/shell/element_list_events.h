@@ -4,6 +4,7 @@
 
 namespace kelvane {
 
+class ElementTable;
 class RetrievalQueue;
 class RowList;
 class ShellController;
@@ -18,6 +19,9 @@ class ElementListEvents {
   ElementListEvents(ShellController& shell, RowList& rows, RetrievalQueue& queue)
       : shell_(shell), rows_(rows), queue_(queue) {}
 
+  // Where Select All takes its rows: those shown. Without it, every row.
+  void SetShownRows(ElementTable* shown) { shown_ = shown; }
+
   void Click();
   void DoubleClick();
   // True when the key was the list's to handle.
@@ -30,6 +34,7 @@ class ElementListEvents {
   ShellController& shell_;
   RowList& rows_;
   RetrievalQueue& queue_;
+  ElementTable* shown_ = nullptr;
 };
 
 }  // namespace kelvane

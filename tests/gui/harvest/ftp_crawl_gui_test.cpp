@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QTableView>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTcpServer>
@@ -134,7 +135,7 @@ TEST_F(FtpCrawlGuiTest, NoClickOrKeyButTheUsersConnectReachesTheStoredSite) {
   RunEventsUntil([this] { return window_->isActiveWindow(); }, 2000);
   Edit()->setFocus(Qt::OtherFocusReason);
 
-  QListView* elements = window_->ElementsView();
+  QAbstractItemView* elements = window_->ElementsView();
   Click(elements->viewport());
   LeaveAddressBox(Qt::MouseFocusReason);
   LeaveAddressBox(Qt::TabFocusReason);
@@ -169,7 +170,7 @@ TEST_F(FtpCrawlGuiTest, TheElementsListFillsWhileTheStatusLineCountsTheDirectori
   StartServedTree();
   StartAfterACrawlOf(QString());
   engine_->workspace.elements_list.Append("http://earlier.example/old.gif");
-  QListView* elements = window_->ElementsView();
+  QAbstractItemView* elements = window_->ElementsView();
   const QList<QListView*> lists = window_->findChildren<QListView*>();
 
   QStringList counts;

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QListView>
+#include <QTableView>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QMimeData>
@@ -373,8 +375,8 @@ TEST_F(HarvestGuiTest, TheElementsListShowsAndTakesTheRowsSelection) {
   file.close();
   ASSERT_TRUE(Enter("file://" + page_path));
   ASSERT_EQ(engine_->workspace.elements_list.Count(), 3);
-  QListView* view = window_->ElementsView();
-  EXPECT_TRUE(view->uniformItemSizes());
+  QTableView* view = window_->ElementsView();
+  EXPECT_EQ(view->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
 
   Key(view, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(engine_->workspace.elements_list.SelectedCount(), 3);
@@ -386,7 +388,8 @@ TEST_F(HarvestGuiTest, TheElementsListShowsAndTakesTheRowsSelection) {
   ASSERT_EQ(view->selectionModel()->selectedRows().size(), 1);
   EXPECT_EQ(view->selectionModel()->selectedRows()[0].row(), 1);
 
-  view->selectionModel()->select(engine_->workspace.elements_list.index(2), QItemSelectionModel::Select);
+  view->selectionModel()->select(view->model()->index(2, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
   EXPECT_EQ(engine_->workspace.elements_list.SelectedRows(), (QList<int>{1, 2}));
 
   int batches = 0;
@@ -402,9 +405,9 @@ TEST_F(HarvestGuiTest, TheElementsListShowsAndTakesTheRowsSelection) {
   one.write("GIF89a");
   one.close();
   const RowList& retrieved = engine_->workspace.files_list;
-  view->setCurrentIndex(engine_->workspace.elements_list.index(0));
+  view->setCurrentIndex(view->model()->index(0, 0));
   std::optional<BusyScope> busy(std::in_place, shell_->Buttons());
-  const QPoint at = view->visualRect(engine_->workspace.elements_list.index(0)).center();
+  const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
   QMouseEvent twice(QEvent::MouseButtonDblClick, at, view->viewport()->mapToGlobal(at),
                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(view->viewport(), &twice);

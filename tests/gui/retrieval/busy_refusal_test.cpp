@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QTableView>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -48,7 +49,7 @@ class BusyRefusalTest : public GuiFixture {
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(target, &press);
   }
-  void DoubleClick(QListView* view, int row) {
+  void DoubleClick(QAbstractItemView* view, int row) {
     view->setCurrentIndex(view->model()->index(row, 0));
     const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
     QMouseEvent twice(QEvent::MouseButtonDblClick, at, view->viewport()->mapToGlobal(at),
@@ -66,7 +67,7 @@ TEST_F(BusyRefusalTest, NothingStartsInsideTheSizeCheck) {
   engine_->workspace.elements_list.Append(server_.Url("/a.gif").toString());
   engine_->workspace.elements_list.Flush();
   engine_->workspace.elements_list.SetSelected(1, true);
-  QListView* list = window_->ElementsView();
+  QAbstractItemView* list = window_->ElementsView();
 
   struct Way {
     const char* name;
@@ -131,7 +132,7 @@ TEST_F(BusyRefusalTest, ASecondRetrievalIsRefusedWhileABatchRunsAndStopEndsIt) {
   rows.Append(server_.Url("/a.gif").toString());
   rows.Flush();
   rows.SetSelected(0, true);
-  QListView* list = window_->ElementsView();
+  QAbstractItemView* list = window_->ElementsView();
   int started = 0;
   QObject::connect(&engine_->parallel, &ParallelRetrieval::ItemStarted, [&] { ++started; });
 

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QTableView>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
@@ -66,7 +67,7 @@ class RetrievalWindowTest : public GuiFixture {
 
   QString Address(const char* path) const { return server_.Url(path).toString(); }
   void Trigger(const char* action) { Find<QAction>(action)->trigger(); }
-  void SelectInView(QListView* view, std::initializer_list<int> rows) {
+  void SelectInView(QAbstractItemView* view, std::initializer_list<int> rows) {
     view->selectionModel()->clearSelection();
     for (int row : rows) {
       view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::Select);

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QGuiApplication>
 #include <QListView>
+#include <QTableView>
 #include <QScreen>
 #include <QSystemTrayIcon>
 

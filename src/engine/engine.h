@@ -17,6 +17,7 @@
 #include "platform/ftp/ftp_engine.h"
 #include "platform/http/network_http_client.h"
 #include "platform/http/network_transfer_control.h"
+#include "platform/http/web_session.h"
 #include "platform/tls_trust.h"
 
 namespace kelvane {
@@ -54,6 +55,7 @@ class Engine {
 
   ShellController& shell;
   TlsTrust trust;  // for every HTTPS and FTPS connection
+  WebSession session;  // for every web request: the page fetch, the size check, the retrieval
   Workspace workspace;
   ElementList elements;
   FtpEngine crawl_client;

@@ -61,6 +61,8 @@ Engine::Engine(const EngineFace& face)
   session.SetReferringPage([this] { return shell.Page().address; });
   transfer.SetSession(&session, /*with_referer=*/false);
   http.SetSession(&session);
+  logins.AddForgetter([this] { session.Cookies().Clear(); });
+  logins.AddForgetter([this] { workspace.ftp_credentials.Clear(); });
   scan.SetSliceMilliseconds(PageScan::kProgramSliceMilliseconds);
   if (face.server_wait_seconds > 0) LimitServerWaits(face.server_wait_seconds);
   sizes.SetConnections([this] { return Connections(); }, [this] {

@@ -9,6 +9,7 @@
 #include "core/lists/element_list.h"
 #include "core/lists/workspace.h"
 #include "core/net/ftp_session_pool.h"
+#include "core/net/login_memory.h"
 #include "core/retrieval/parallel_retrieval.h"
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_queue.h"
@@ -56,6 +57,7 @@ class Engine {
   ShellController& shell;
   TlsTrust trust;  // for every HTTPS and FTPS connection
   WebSession session;  // for every web request: the page fetch, the size check, the retrieval
+  LoginMemory logins;  // "Forget cookies and logins"
   Workspace workspace;
   ElementList elements;
   FtpEngine crawl_client;

@@ -4,6 +4,7 @@
 #include "core/shell/list_menus.h"
 #include "core/shell/setup_load_steps.h"
 #include "engine/engine.h"
+#include "gui/browser_profile.h"
 #include "gui/desktop_type_icons.h"
 #include "gui/harvest_window_binding.h"
 #include "gui/list_menu_binding.h"
@@ -24,6 +25,7 @@ class ShellController;
 // tests build it alike; loading and showing the window is left to them.
 struct ProgramWindow {
   explicit ProgramWindow(ShellController& shell);
+  ~ProgramWindow();
   ProgramWindow(const ProgramWindow&) = delete;
   ProgramWindow& operator=(const ProgramWindow&) = delete;
 
@@ -32,6 +34,7 @@ struct ProgramWindow {
   SetupStateOwner setup_state;
   SetupLoadSteps setup;
   DesktopTypeIcons type_icons;
+  BrowserProfile browser_profile;  // before the window: it outlives the browser's pages
   MainWindow window;
   WebEngineBrowser browser;
   Engine engine;

@@ -84,6 +84,13 @@ QString ProgramPlaces::CatalogueEditFile() const {
          kDataFolderName + u'/' + kCatalogueName;
 }
 
+QString ProgramPlaces::BrowserProfileFolder() const {
+  const QString name = QStringLiteral("Browser");
+  if (!installed_) return folder_ + name;
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' +
+         kDataFolderName + u'/' + name;
+}
+
 QString ProgramPlaces::CatalogueFile() const {
   const QString edited = CatalogueEditFile();
   return installed_ && !IsFile(edited) ? default_catalogue_ : edited;

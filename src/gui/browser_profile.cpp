@@ -44,7 +44,6 @@ void BrowserProfile::KeepCookies(const WebSession& session) const {
 void BrowserProfile::Forget() {
   cookieStore()->deleteAllCookies();
   QFile::remove(KeptCookiesFile(*this));
-  clearHttpCache();  // pages seen while logged in
 }
 
 }  // namespace kelvane

@@ -23,7 +23,7 @@ class BrowserProfile : public QWebEngineProfile {
   // Keeps the session's cookies for the next run, beside the browser's store:
   // that store tells nobody what it read from the disk.
   void KeepCookies(const WebSession& session) const;
-  // Forgets the browser's cookies, and the pages it kept from the sessions they opened.
+  // Forgets the browser's cookies and the engine's kept ones.
   void Forget();
 };
 

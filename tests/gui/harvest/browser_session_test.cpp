@@ -215,6 +215,9 @@ TEST_F(BrowserSessionTest, ForgettingCookiesAndLoginsClosesTheGalleryToTheEngine
   forget->click();
   EXPECT_FALSE(forget->isEnabled());
   setup->reject();
+  // Setup is closed on the event loop; the window takes pages again after it.
+  ASSERT_TRUE(WaitFor([this] { return program_->setup_opener.Dialog() == nullptr; },
+                      "Setup to close", 10000));
 
   EXPECT_TRUE(engine_->session.Cookies().AllCookies().isEmpty());
   EXPECT_FALSE(engine_->workspace.ftp_credentials.PasswordFor("me", "ftp.test", 21));

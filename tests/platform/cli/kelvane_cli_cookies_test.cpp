@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <algorithm>
 
 #include "platform/cli/cli_fixture.h"
 #include "platform/http/network_transfer_control.h"
@@ -90,8 +91,10 @@ TEST_F(KelvaneCliCookiesTest, ACookieFileOpensTheGalleryToTheListTheSizeCheckAnd
       expected << QString::fromLatin1(path) + with_page;
   }
   QStringList sent = Sent();
-  // The size check asks its rows in parallel.
+  // The size check and the retrieval each ask their rows in parallel.
+  ASSERT_EQ(sent.size(), expected.size()) << sent.join('\n').toStdString();
   std::sort(sent.begin() + 1, sent.begin() + 4);
+  std::sort(sent.begin() + 4, sent.end());
   EXPECT_EQ(sent, expected);
 
   // Written back as curl writes it, the expired cookie left out, for its owner's eyes only.

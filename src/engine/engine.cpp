@@ -42,6 +42,7 @@ Engine::Engine(const EngineFace& face)
                                           auto control = std::make_unique<NetworkTransferControl>();
                                           control->SetLimits(transfer.Limits());
                                           control->SetTrust(&trust);
+                                          control->SetSession(&session, /*with_referer=*/true);
                                           return control;
                                         }}),
       queue(RetrievalQueue::Parts{shell.Settings(), shell.Status(), shell.Buttons(),
@@ -57,12 +58,19 @@ Engine::Engine(const EngineFace& face)
   crawl_client.SetTrust(&trust);
   transfer.SetTrust(&trust);
   http.SetTrust(&trust);
+  // The elements' requests name the page they were found on; the page's own fetch does not.
+  session.SetReferringPage([this] { return shell.Page().address; });
+  transfer.SetSession(&session, /*with_referer=*/false);
+  http.SetSession(&session);
+  logins.AddForgetter([this] { session.Cookies().Clear(); });
+  logins.AddForgetter([this] { workspace.ftp_credentials.Clear(); });
   scan.SetSliceMilliseconds(PageScan::kProgramSliceMilliseconds);
   if (face.server_wait_seconds > 0) LimitServerWaits(face.server_wait_seconds);
   sizes.SetConnections([this] { return Connections(); }, [this] {
     auto client = std::make_unique<NetworkHttpClient>();
     client->SetAnswerTimeoutSeconds(http.AnswerTimeoutSeconds());
     client->SetTrust(&trust);
+    client->SetSession(&session);
     return client;
   });
   connector.AttachCommands();

@@ -9,6 +9,7 @@
 #include "core/lists/element_list.h"
 #include "core/lists/workspace.h"
 #include "core/net/ftp_session_pool.h"
+#include "core/net/login_memory.h"
 #include "core/retrieval/parallel_retrieval.h"
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_queue.h"
@@ -17,6 +18,7 @@
 #include "platform/ftp/ftp_engine.h"
 #include "platform/http/network_http_client.h"
 #include "platform/http/network_transfer_control.h"
+#include "platform/http/web_session.h"
 #include "platform/tls_trust.h"
 
 namespace kelvane {
@@ -54,6 +56,8 @@ class Engine {
 
   ShellController& shell;
   TlsTrust trust;  // for every HTTPS and FTPS connection
+  WebSession session;  // for every web request: the page fetch, the size check, the retrieval
+  LoginMemory logins;  // "Forget cookies and logins"
   Workspace workspace;
   ElementList elements;
   FtpEngine crawl_client;

@@ -23,12 +23,15 @@ ProgramWindow::ListsShown::ListsShown(MainWindow& window, Engine& engine, Settin
   window.FilesView()->setModel(&workspace.files_list);
 }
 
+// The engine's cookies are kept for the next run as the browser keeps its own.
+ProgramWindow::~ProgramWindow() { browser_profile.KeepCookies(engine.session); }
+
 ProgramWindow::ProgramWindow(ShellController& shell)
     : shell(shell),
       setup_state(shell.RunningOperations()),
       setup(shell.Settings(), shell.Store()),
       window(shell),
-      browser(window.Browser()),
+      browser(window.Browser(), &browser_profile),
       engine(EngineFace{shell, browser, type_icons, setup_state}),
       lists_shown(window, engine, shell.Store()),
       harvest(window, engine),
@@ -42,8 +45,11 @@ ProgramWindow::ProgramWindow(ShellController& shell)
                  shell.Command(), shell.Opener(), shell.Prompts()),
       list_menu_binding(list_menus, shell, *window.ElementsView(), *window.FilesView()),
       setup_opener(SetupContext{shell.Settings(), shell.Store(), setup_state, shell.Prompts(),
-                                [this] { return window.ElementsView()->font(); }},
+                                [this] { return window.ElementsView()->font(); },
+                                [this] { engine.logins.ForgetAll(); }},
                    &window) {
+  browser_profile.ShareWith(engine.session);
+  engine.logins.AddForgetter([this] { browser_profile.Forget(); });
   list_menus.SetFailedToRetry([this] { return engine.queue.HasFailed(); });
   window.FilesView()->setItemDelegate(new DownloadedFileDelegate(window.FilesView()));
   downloaded_files.Load();

@@ -5,6 +5,7 @@
 #include "core/shell/list_menus.h"
 #include "core/shell/setup_load_steps.h"
 #include "engine/engine.h"
+#include "gui/browser_profile.h"
 #include "gui/desktop_type_icons.h"
 #include "gui/element_table_binding.h"
 #include "gui/harvest_window_binding.h"
@@ -29,6 +30,7 @@ class ShellController;
 // tests build it alike; loading and showing the window is left to them.
 struct ProgramWindow {
   explicit ProgramWindow(ShellController& shell);
+  ~ProgramWindow();
   ProgramWindow(const ProgramWindow&) = delete;
   ProgramWindow& operator=(const ProgramWindow&) = delete;
 
@@ -37,6 +39,7 @@ struct ProgramWindow {
   SetupStateOwner setup_state;
   SetupLoadSteps setup;
   DesktopTypeIcons type_icons;
+  BrowserProfile browser_profile;  // before the window: it outlives the browser's pages
   MainWindow window;
   WebEngineBrowser browser;
   Engine engine;

@@ -32,6 +32,9 @@ struct SetupContext {
   Prompter& prompter;
   // The elements list's current font, the default of the font boxes.
   std::function<QFont()> list_font;
+  // "Forget cookies and logins": forgets them at once, whatever OK or Cancel
+  // then does; none offers no such button.
+  std::function<void()> forget_logins;
 };
 
 // The Setup dialog "Kelvane! Setup": destination directory, file types,

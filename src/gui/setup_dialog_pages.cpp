@@ -210,8 +210,17 @@ QWidget* SetupDialog::BuildProxyPage() {
   combo_ftp_encryption_ = Named(new QComboBox(page), QStringLiteral("comboFtpEncryption"));
   combo_ftp_encryption_->addItems({texts::kFtpWhenOffered, texts::kFtpRequire, texts::kFtpNever});
   grid->addWidget(combo_ftp_encryption_, 6, 1);
+  if (context_.forget_logins) {
+    auto* forget = Named(new QPushButton(texts::kForgetLogins, page), QStringLiteral("cmdForgetLogins"));
+    forget->setAutoDefault(false);
+    connect(forget, &QPushButton::clicked, this, [this, forget] {
+      context_.forget_logins();
+      forget->setEnabled(false);  // done: nothing is left to forget
+    });
+    grid->addWidget(forget, 7, 0, 1, 2, Qt::AlignLeft);
+  }
   grid->setColumnStretch(2, 1);
-  grid->setRowStretch(7, 1);
+  grid->setRowStretch(8, 1);
   return page;
 }
 

@@ -7,8 +7,10 @@
 
 namespace kelvane {
 
-WebEngineBrowser::WebEngineBrowser(QWebEngineView* view, QObject* parent)
+WebEngineBrowser::WebEngineBrowser(QWebEngineView* view, QWebEngineProfile* profile,
+                                   QObject* parent)
     : Browser(parent), view_(view) {
+  if (profile != nullptr) view_->setPage(new QWebEnginePage(profile, view_));
   QWebEnginePage* page = view_->page();
   connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
     const QString address = info.url().toString();

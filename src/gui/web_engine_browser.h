@@ -2,6 +2,7 @@
 
 #include "core/harvest/browser.h"
 
+class QWebEngineProfile;
 class QWebEngineView;
 
 namespace kelvane {
@@ -14,7 +15,10 @@ class WebEngineBrowser : public Browser {
   Q_OBJECT
 
  public:
-  explicit WebEngineBrowser(QWebEngineView* view, QObject* parent = nullptr);
+  // With a `profile` (which must outlive the view) the view's page is made
+  // with it; without one the view keeps the default profile's.
+  explicit WebEngineBrowser(QWebEngineView* view, QWebEngineProfile* profile = nullptr,
+                            QObject* parent = nullptr);
 
   void Navigate(const QString& address) override;
   void GoBack() override;

@@ -27,6 +27,16 @@ Generated routes:
   /endless                a page that never ends (chunked, as fast as it is read)
   /requests               how many requests came before this one (this route not counted)
   /answers                "STATUS PATH" of every answer but to these counting routes, one a line
+  /sent                   "PATH cookie=<Cookie> referer=<Referer> agent=<User-Agent>" of every
+                          request but to the counting routes, one a line ("-" for a header not sent)
+
+A site behind a login, as a browser meets it:
+  /login                  a page that sets the cookie "session=letmein" (path /) and links to
+                          the gallery ("Go to the gallery")
+  /gallery                without that cookie 403; with it a page showing /gated/a.png,
+                          /gated/b.png and /referred/c.png
+  /gated/<name>           a small image; 403 without the cookie
+  /referred/<name>        a small image; 403 unless the Referer is this server's /gallery
   /connections            how many connections brought a request other than to these two routes
   /open-connections       how many of those are still open
   /compressed/<kind>/<path>  the file at <path> under --root, as text/html with a
@@ -125,7 +135,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     ranged_seen = set()  # addresses already answered once without a Range
     failed = {}  # /failing/ address -> how many times it has failed
     answers = []  # "STATUS PATH" of each answer outside the counting routes
-    COUNTING = ("/requests", "/connections", "/open-connections", "/ranges", "/answers")
+    sent = []  # "PATH cookie=... referer=... agent=..." of each request outside the counting routes
+    COUNTING = ("/requests", "/connections", "/open-connections", "/ranges", "/answers", "/sent")
 
     def send_response(self, code, message=None):
         if not self.path.startswith(self.COUNTING):
@@ -153,11 +164,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             with Handler.requests_lock:
                 self.text("".join(a + "\n" for a in Handler.answers).encode())
             return
+        if parts[0] == "sent":
+            with Handler.requests_lock:
+                self.text("".join(a + "\n" for a in Handler.sent).encode())
+            return
         if parts[0] == "ranges":
             with Handler.requests_lock:
                 self.text("".join(r + "\n" for r in Handler.ranges).encode())
             return
         with Handler.requests_lock:
+            Handler.sent.append("%s cookie=%s referer=%s agent=%s" % (
+                self.path, self.headers.get("Cookie", "-"), self.headers.get("Referer", "-"),
+                self.headers.get("User-Agent", "-")))
             Handler.requests += 1
             if not self.counted:
                 self.counted = True
@@ -170,7 +188,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             "stalled": self.stalled, "charset": self.charset, "truncated": self.truncated,
             "compressed": self.compressed, "ranged": self.ranged,
             "modified": self.modified, "failing": self.failing,
-            "auth": self.auth,
+            "auth": self.auth, "login": self.login, "gallery": self.gallery,
+            "gated": self.gated, "referred": self.referred,
         }.get(parts[0])
         if route is None:
             return super().do_GET()
@@ -351,6 +370,45 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         body = ("granted " + args[1]).encode()
         self.head(200, "application/octet-stream", len(body))
         self.wfile.write(body)
+
+    def logged_in(self):
+        cookies = [c.strip() for c in self.headers.get("Cookie", "").split(";")]
+        return "session=letmein" in cookies
+
+    def refuse(self):
+        body = b"forbidden"
+        self.head(403, "text/plain", len(body))
+        self.wfile.write(body)
+
+    def login(self, args):
+        body = b'<html><body>Welcome. <a href="/gallery">Go to the gallery</a></body></html>'
+        self.head(200, "text/html", len(body), [("Set-Cookie", "session=letmein; Path=/")])
+        self.wfile.write(body)
+
+    def gallery(self, args):
+        if not self.logged_in():
+            return self.refuse()
+        body = (b'<html><body><img src="/gated/a.png"> <img src="/gated/b.png"> '
+                b'<img src="/referred/c.png"></body></html>')
+        self.head(200, "text/html", len(body))
+        self.wfile.write(body)
+
+    def small_image(self, name):
+        body = b"\x89PNG\r\n\x1a\n" + name.encode() * 10
+        self.head(200, "image/png", len(body))
+        self.wfile.write(body)
+
+    def gated(self, args):
+        if not self.logged_in():
+            return self.refuse()
+        self.small_image(args[0])
+
+    def referred(self, args):
+        referer = urllib.parse.urlsplit(self.headers.get("Referer", ""))
+        host = self.headers.get("Host", "")
+        if referer.netloc != host or referer.path != "/gallery":
+            return self.refuse()
+        self.small_image(args[0])
 
     def echo(self, args):
         self.text(self.path.encode("latin-1"))

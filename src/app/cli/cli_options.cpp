@@ -1,5 +1,6 @@
 #include "app/cli/cli_options.h"
 
+#include "core/address/address_kind.h"
 #include "core/run/existing_files.h"
 #include "core/run/settings_keys.h"
 #include "platform/tls_trust.h"
@@ -17,6 +18,8 @@ QString* ValueSlot(CliOptions& options, const QString& name) {
   if (name == QLatin1String("--export")) return &options.export_file;
   if (name == QLatin1String("--existing")) return &options.existing;
   if (name == QLatin1String("--ca-file")) return &options.ca_file;
+  if (name == QLatin1String("--cookies")) return &options.cookies;
+  if (name == QLatin1String("--referer")) return &options.referer;
   return nullptr;
 }
 
@@ -101,6 +104,12 @@ std::optional<QString> CheckCommand(const CliOptions& options) {
     if (!ExistingFilesFromText(options.existing))
       return QStringLiteral("--existing wants keep, skip or newer, got \"%1\"")
           .arg(options.existing);
+  }
+  if (!options.referer.isEmpty()) {
+    if (command != QLatin1String("get")) return QStringLiteral("--referer goes with get only");
+    if (Classify(options.referer) != AddressKind::Web)
+      return QStringLiteral("--referer wants a web page's address, got \"%1\"")
+          .arg(options.referer);
   }
   if (!options.proxy.isEmpty() && !ProxyValid(options.proxy))
     return QStringLiteral("--proxy wants HOST:PORT, got \"%1\"").arg(options.proxy);
@@ -196,6 +205,10 @@ QString CliUsage() {
       "                    setting, 5000000)\n"
       "  --ca-file FILE    trust the certificates in FILE (PEM) besides the system's, for\n"
       "                    HTTPS and FTPS (default: the program's setting)\n"
+      "  --cookies FILE    send the cookies of FILE (Netscape format, as curl and wget\n"
+      "                    write it) and write the session's cookies back to it at the end\n"
+      "  --referer PAGE    get: the page the addresses were found on, sent as Referer (list\n"
+      "                    sends the listed page for its size check)\n"
       "  --ftp-tls MODE    FTP over TLS: when-offered, require or never (default: the\n"
       "                    program's setting, when-offered); ftps:// and ftpes:// addresses\n"
       "                    always use TLS\n"

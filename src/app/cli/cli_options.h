@@ -20,6 +20,8 @@ struct CliOptions {
   QString export_file;
   QString existing;  // "keep", "skip" or "newer" (else the program's setting)
   QString ca_file;  // extra trusted certificates (PEM) for HTTPS and FTPS
+  QString cookies;  // a cookie file (Netscape format) read at the start, written at the end
+  QString referer;  // get: the page the addresses were found on
   std::optional<FtpEncryption> ftp_tls;  // none: the program's setting
   int connections = 0;  // 0: the program's setting
   int retries = -1;     // -1: the program's setting

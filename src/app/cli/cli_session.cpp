@@ -22,6 +22,7 @@
 #include "core/setup/setup_controller.h"
 #include "core/shell/commands.h"
 #include "core/shell/message_text.h"
+#include "platform/http/cookie_file.h"
 
 namespace kelvane {
 namespace {
@@ -164,7 +165,33 @@ bool CliSession::Prepare() {
   ConnectProgress();
   TellEncryptedLogIns();
   engine_->parallel.SetProgressSeen(progress_->Active());
+  if (!options_.referer.isEmpty()) {
+    engine_->session.SetReferringPage([page = options_.referer] { return page; });
+  }
+  return LoadCookies();
+}
+
+bool CliSession::LoadCookies() {
+  if (options_.cookies.isEmpty()) return true;
+  const CookieFileContents contents = ReadCookieFile(options_.cookies);
+  if (!contents.error.isEmpty()) {
+    Report(QStringLiteral("cannot read %1: %2").arg(options_.cookies, contents.error));
+    return false;
+  }
+  for (const QString& warning : contents.warnings)
+    Report(QStringLiteral("%1: %2").arg(options_.cookies, warning));
+  for (const QNetworkCookie& cookie : contents.cookies) engine_->session.Cookies().Put(cookie);
+  cookies_loaded_ = true;
   return true;
+}
+
+bool CliSession::SaveCookies() {
+  if (!cookies_loaded_) return true;  // a file that could not be read is left as it is
+  const QString error =
+      WriteCookieFile(options_.cookies, engine_->session.Cookies().AllCookies());
+  if (error.isEmpty()) return true;
+  Report(QStringLiteral("cannot write %1: %2").arg(options_.cookies, error));
+  return false;
 }
 
 void CliSession::Stop() { shell_.Command().StopAction(); }
@@ -179,6 +206,7 @@ void CliSession::Start(Ended ended) {
 }
 
 void CliSession::End(int status) {
+  if (!SaveCookies() && status == kExitDone) status = kExitFailed;
   const int final_status = StoppedOr(status);
   command_.reset();
   QMetaObject::invokeMethod(

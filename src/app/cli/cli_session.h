@@ -46,6 +46,10 @@ class CliSession {
   // Applies the settings and options; false with a message on bad usage.
   bool Prepare();
   QString CataloguePath();
+  // --cookies: the file's cookies into the session's jar at the start, and the
+  // jar's back into the file at the end; false with a message when that fails.
+  bool LoadCookies();
+  bool SaveCookies();
   // Each command ends by calling End with its exit status.
   void List();
   void Get();
@@ -90,6 +94,7 @@ class CliSession {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<EmailWalk> email_walk_;
   QSet<QString> told_encrypted_hosts_;
+  bool cookies_loaded_ = false;
   bool get_all_done_ = true;  // every item of `get` so far was stored
 };
 

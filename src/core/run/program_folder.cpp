@@ -86,6 +86,13 @@ QString ProgramPlaces::DataFile(const QString& name) const {
          kDataFolderName + u'/' + name;
 }
 
+QString ProgramPlaces::BrowserProfileFolder() const {
+  const QString name = QStringLiteral("Browser");
+  if (!installed_) return folder_ + name;
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' +
+         kDataFolderName + u'/' + name;
+}
+
 QString ProgramPlaces::CatalogueFile() const {
   const QString edited = CatalogueEditFile();
   return installed_ && !IsFile(edited) ? default_catalogue_ : edited;

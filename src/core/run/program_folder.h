@@ -38,6 +38,10 @@ class ProgramPlaces {
   QString DownloadFolder() const;
   // Creates DownloadFolder() when it is missing; false when that failed.
   bool MakeDownloadFolder() const;
+  // Where the embedded browser keeps its cookies and other stored data, as a
+  // browser keeps its profile: "Browser" in the program folder, or
+  // $XDG_DATA_HOME/kelvane/Browser when installed. No "/" at the end.
+  QString BrowserProfileFolder() const;
   // Where a destination that is no directory falls back to; ends with "/".
   QString FallbackFolder() const;
   // The README page shipped with the program (Help -> Support): beside the

@@ -42,6 +42,7 @@ inline constexpr QLatin1String kPort("Port");
 inline constexpr QLatin1String kEmailAddress("Email Address");
 inline constexpr QLatin1String kExtraCertificates("Extra trusted certificates (file)");
 inline constexpr QLatin1String kFtpEncryption("FTP encryption");
+inline constexpr QLatin1String kForgetLogins("Forget cookies and logins");
 // The choices of "FTP encryption", in the order of FtpEncryption.
 inline constexpr QLatin1String kFtpWhenOffered("When offered");
 inline constexpr QLatin1String kFtpRequire("Require");

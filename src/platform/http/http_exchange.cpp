@@ -167,7 +167,7 @@ QByteArray HttpExchange::RequestBytes() const {
   }
   QByteArray request = "GET " + target + " HTTP/1.1\r\n";
   request += "Host: " + url_.authority(QUrl::RemoveUserInfo | QUrl::FullyEncoded).toLatin1() + "\r\n";
-  request += "User-Agent: Kelvane/3.6\r\nAccept: */*\r\n";
+  request += "User-Agent: " + user_agent_ + "\r\nAccept: */*\r\n";
   // A file is asked for as stored ("identity"): the announced length is then its size.
   request += "Accept-Encoding: " + accept_encoding_ + "\r\n";
   if (range_from_ > 0) {
@@ -176,6 +176,7 @@ QByteArray HttpExchange::RequestBytes() const {
   }
   if (!if_modified_since_.isEmpty())
     request += "If-Modified-Since: " + if_modified_since_ + "\r\n";
+  request += extra_headers_;
   if (!url_.userName().isEmpty()) {
     const QByteArray login = (url_.userName() + u':' + url_.password()).toUtf8();
     request += "Authorization: Basic " + login.toBase64() + "\r\n";

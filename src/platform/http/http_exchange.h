@@ -13,6 +13,7 @@
 #include "core/net/transfer_failure.h"
 #include "core/net/slow_transfer_watch.h"
 #include "platform/http/http_response_parser.h"
+#include "platform/http/program_user_agent.h"
 
 namespace kelvane {
 
@@ -48,6 +49,10 @@ class HttpExchange : public QObject {
   }
   // Asks for the body only if the document changed after `date` (an HTTP date).
   void SetIfModifiedSince(const QByteArray& date) { if_modified_since_ = date; }
+  // The session's part of the request: its User-Agent, and header lines
+  // ("Name: value\r\n", such as Cookie and Referer) sent as they are.
+  void SetUserAgent(const QByteArray& user_agent) { user_agent_ = user_agent; }
+  void AddRequestHeaders(const QByteArray& lines) { extra_headers_ += lines; }
 
   // Sends the request over `kept`, a connection kept alive from an earlier
   // exchange with the same server, or over a new one when it is null. A kept
@@ -100,6 +105,8 @@ class HttpExchange : public QObject {
   qint64 range_from_ = 0;
   QByteArray if_range_;
   QByteArray if_modified_since_;
+  QByteArray user_agent_ = kProgramUserAgent;
+  QByteArray extra_headers_;
   bool through_proxy_ = false;  // plain http sent to a proxy as an absolute address
   bool kept_ = false;           // over a connection kept from an earlier exchange
   bool answer_begun_ = false;

@@ -118,6 +118,13 @@ QByteArray HttpResponseParser::Header(const QByteArray& name) const {
   return {};
 }
 
+QList<QByteArray> HttpResponseParser::HeaderValues(const QByteArray& name) const {
+  QList<QByteArray> values;
+  for (const auto& [field, value] : headers_)
+    if (field.compare(name, Qt::CaseInsensitive) == 0) values << value;
+  return values;
+}
+
 bool HttpResponseParser::Fail(const QString& reason) {
   state_ = State::kFailed;
   error_ = reason;

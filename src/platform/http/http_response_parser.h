@@ -33,6 +33,8 @@ class HttpResponseParser {
   QByteArray Reason() const { return reason_; }
   // The value of a header field (the last one of that name); empty when absent.
   QByteArray Header(const QByteArray& name) const;
+  // Every value of a header field that may come more than once (Set-Cookie), in order.
+  QList<QByteArray> HeaderValues(const QByteArray& name) const;
   // The announced body length; -1 when none was announced.
   qint64 ContentLength() const { return content_length_; }
   // True when the response has ended by its own framing (a length or the last

@@ -5,6 +5,7 @@
 
 #include "platform/http/env_proxy_factory.h"
 #include "platform/http/request_setup.h"
+#include "platform/http/web_session.h"
 #include "platform/tls_trust.h"
 
 namespace kelvane {
@@ -46,6 +47,7 @@ void NetworkHttpClient::ApplyProxy() {
 QNetworkAccessManager& NetworkHttpClient::Manager() {
   if (!manager_) {
     manager_ = std::make_unique<QNetworkAccessManager>();
+    if (session_ != nullptr) manager_->setCookieJar(new CookieJarView(session_->Cookies()));
     ApplyProxy();
   }
   return *manager_;
@@ -57,7 +59,13 @@ void NetworkHttpClient::StartGet(const QUrl& url) {
   Drop();
   begun_ = false;
   total_ = 0;
-  QNetworkReply* reply = Manager().get(MakeRequest(url, TrustedCas(), /*exact_bytes=*/true));
+  QNetworkRequest request = MakeRequest(url, TrustedCas(), /*exact_bytes=*/true);
+  if (session_ != nullptr) {
+    request.setHeader(QNetworkRequest::UserAgentHeader, session_->UserAgent());
+    const QByteArray referer = session_->RefererFor(url);
+    if (!referer.isEmpty()) request.setRawHeader("Referer", referer);
+  }
+  QNetworkReply* reply = Manager().get(request);
   reply->setReadBufferSize(kStreamBufferBytes);
   reply_ = reply;
   connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { OnHeaders(reply); });

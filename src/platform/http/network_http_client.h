@@ -15,6 +15,7 @@
 namespace kelvane {
 
 class TlsTrust;
+class WebSession;
 
 // The HTTP client on QNetworkAccessManager. Without SetProxy it goes direct.
 // A request whose answer has not begun within the answer limit, or whose body
@@ -37,6 +38,10 @@ class NetworkHttpClient : public HttpClient {
   // The run's trust, asked at each request; it outlives the client.
   void SetTrust(const TlsTrust* trust) { trust_ = trust; }
   QList<QSslCertificate> TrustedCas() const;
+  // The session whose cookies, User-Agent and page (as Referer) the requests
+  // send and whose jar keeps the cookies they get; it outlives the client.
+  // Set before the first request.
+  void SetSession(WebSession* session) { session_ = session; }
 
   void StartGet(const QUrl& url) override;
   void Cancel() override;
@@ -67,6 +72,7 @@ class NetworkHttpClient : public HttpClient {
   std::optional<QNetworkProxy> proxy_;  // none: the environment's proxy rules
   QList<QSslCertificate> extra_cas_;
   const TlsTrust* trust_ = nullptr;
+  WebSession* session_ = nullptr;
   QPointer<QNetworkReply> reply_;
   QTimer answer_timer_;
   SlowTransferWatch slow_watch_;

@@ -8,6 +8,7 @@
 #include "platform/http/content_decoding.h"
 #include "platform/http/content_range.h"
 #include "platform/http/env_proxy_factory.h"
+#include "platform/http/web_session.h"
 #include "platform/staged_file.h"
 #include "platform/tls_trust.h"
 
@@ -139,6 +140,10 @@ void NetworkTransferControl::Request(const std::shared_ptr<Job>& job) {
   if (job->file && job->resume_from > 0)
     job->exchange->SetRange(job->resume_from, IfRange(job->file->FoundRecord()));
   if (job->stored) job->exchange->SetIfModifiedSince(HttpDateText(job->stored->facts.modified));
+  if (session_ != nullptr) {
+    job->exchange->SetUserAgent(session_->UserAgent());
+    job->exchange->AddRequestHeaders(session_->RequestHeaderLines(job->url, with_referer_));
+  }
   connect(job->exchange, &HttpExchange::HeadArrived, this, [this, job] { OnHead(job); });
   connect(job->exchange, &HttpExchange::BodyArrived, this,
           [this, job](const QByteArray& piece) { OnBody(job, piece); });
@@ -149,6 +154,9 @@ void NetworkTransferControl::Request(const std::shared_ptr<Job>& job) {
 
 void NetworkTransferControl::OnHead(const std::shared_ptr<Job>& job) {
   const HttpResponseParser& response = job->exchange->Response();
+  // Every answer may set cookies, a redirect or an error page as well.
+  if (session_ != nullptr)
+    session_->Cookies().TakeSetCookies(job->url, response.HeaderValues("Set-Cookie"));
   const int status = response.Status();
   if (IsRedirect(status)) {
     FollowRedirect(job);

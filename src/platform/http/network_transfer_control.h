@@ -13,6 +13,7 @@
 namespace kelvane {
 
 class TlsTrust;
+class WebSession;
 
 class ContentDecoder;
 class EnvProxyFactory;
@@ -38,6 +39,13 @@ class NetworkTransferControl : public TransferControl {
   // The run's trust, asked at each request; it outlives the client.
   void SetTrust(const TlsTrust* trust) { trust_ = trust; }
   QList<QSslCertificate> TrustedCas() const;
+  // The session whose cookies and User-Agent the requests send (the page as
+  // Referer too, with `with_referer`) and whose jar keeps the cookies they
+  // get; it outlives the control. Without one, no cookie is sent or kept.
+  void SetSession(WebSession* session, bool with_referer) {
+    session_ = session;
+    with_referer_ = with_referer;
+  }
   // Shorter limits for tests.
   void SetLimits(HttpExchange::Limits limits) { limits_ = limits; }
   HttpExchange::Limits Limits() const { return limits_; }
@@ -118,6 +126,8 @@ class NetworkTransferControl : public TransferControl {
   std::unique_ptr<EnvProxyFactory> proxies_;
   QList<QSslCertificate> extra_cas_;
   const TlsTrust* trust_ = nullptr;
+  WebSession* session_ = nullptr;
+  bool with_referer_ = false;
   HttpExchange::Limits limits_;
   std::shared_ptr<Job> job_;
   IdleConnection idle_;

@@ -1,5 +1,6 @@
 #include "platform/http/request_setup.h"
 
+#include "platform/http/program_user_agent.h"
 #include "platform/tls_trust.h"
 
 namespace kelvane {
@@ -11,7 +12,7 @@ QNetworkRequest MakeRequest(const QUrl& url, const QList<QSslCertificate>& extra
                        QNetworkRequest::NoLessSafeRedirectPolicy);
   request.setMaximumRedirectsAllowed(kMaxRedirects);
   request.setTransferTimeout(kInactivityTimeoutMs);
-  request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Kelvane/3.6"));
+  request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kProgramUserAgent));
   if (exact_bytes) request.setRawHeader("Accept-Encoding", "identity");
   // Set on every request: a redirect may lead from http to https.
   if (!extra_cas.isEmpty()) request.setSslConfiguration(TrustingConfiguration(extra_cas));

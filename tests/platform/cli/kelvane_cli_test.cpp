@@ -636,7 +636,10 @@ TEST_F(KelvaneCliTest, BadUsageExitsTwoWithMessage) {
                                  {"list", "x", "--existing", "skip"},
                                  {"list", "x", "--ftp-tls", "sometimes"},
                                  {"list", "x", "--ftp-tls"},
-                                 {"list", "x", "--ca-file", "/nonexistent/ca.pem"}};
+                                 {"list", "x", "--ca-file", "/nonexistent/ca.pem"},
+                                 {"list", "x", "--referer", "http://h.test/page"},
+                                 {"get", "x", "--referer", "ftp://h.test/pub/"},
+                                 {"get", "x", "--cookies"}};
   for (const QStringList& arguments : cases) {
     const CliResult result = Run(arguments);
     EXPECT_EQ(result.exit_code, 2) << arguments.join(' ').toStdString();

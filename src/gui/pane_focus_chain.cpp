@@ -39,6 +39,11 @@ PaneFocusChain::PaneFocusChain(QList<QWidget*> panes, QObject* parent) : QObject
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { Watch(now); });
 }
 
+void PaneFocusChain::AddPane(QWidget* pane) {
+  panes_.append(pane);
+  Watch(pane);
+}
+
 qsizetype PaneFocusChain::PaneOf(const QWidget* widget) const {
   return PaneIndex(panes_, widget);
 }

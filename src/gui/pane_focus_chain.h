@@ -15,6 +15,8 @@ class PaneFocusChain : public QObject {
 
  public:
   explicit PaneFocusChain(QList<QWidget*> panes, QObject* parent = nullptr);
+  // A pane built after the window, last in the order.
+  void AddPane(QWidget* pane);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

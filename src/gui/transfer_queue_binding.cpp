@@ -1,5 +1,7 @@
 #include "gui/transfer_queue_binding.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QClipboard>
 #include <QFileInfo>
@@ -10,9 +12,11 @@
 
 #include "core/retrieval/retrieval_queue.h"
 #include "core/retrieval/transfer_queue_model.h"
+#include "core/run/settings_keys.h"
 #include "core/run/shell_opener.h"
 #include "core/shell/shell_controller.h"
 #include "gui/main_window.h"
+#include "gui/pane_focus_chain.h"
 #include "gui/splitter_bar.h"
 #include "gui/transfer_progress_delegate.h"
 #include "gui/twip_units.h"
@@ -53,11 +57,16 @@ void TransferQueueBinding::BuildView() {
   view_->horizontalHeader()->setStretchLastSection(true);
   view_->setColumnWidth(TransferQueueModel::Name, 160);
   view_->setColumnWidth(TransferQueueModel::Progress, 90);
+  RestoreColumnWidths();
+  connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this,
+          &TransferQueueBinding::StoreColumnWidths);
   view_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     ContextMenu()->popup(view_->viewport()->mapToGlobal(at));
   });
   view_->hide();
+  // Shown, the pane is reached with Tab after the downloaded files.
+  if (auto* chain = window_.findChild<PaneFocusChain*>()) chain->AddPane(view_);
   splitter_ = new SplitterBar(canvas);
   splitter_->setObjectName(QStringLiteral("queue_splitter_bar"));
   splitter_->setCursor(Qt::SizeHorCursor);
@@ -105,6 +114,26 @@ void TransferQueueBinding::BuildMenus() {
     retrieve->insertAction(stop, pause_);
     retrieve->insertAction(stop, resume_);
   }
+}
+
+// The last column fills what is left: only the others' widths are kept.
+void TransferQueueBinding::RestoreColumnWidths() {
+  const QStringList widths =
+      shell_.Store().Read(kKeyQueueColumns, kDefaultQueueColumns).split(u',', Qt::SkipEmptyParts);
+  const int kept = int(std::min<qsizetype>(widths.size(), view_->model()->columnCount() - 1));
+  for (int column = 0; column < kept; ++column) {
+    bool ok = false;
+    const int width = widths[column].toInt(&ok);
+    if (ok && width > 0 && width <= kMostColumnWidth) view_->setColumnWidth(column, width);
+  }
+}
+
+void TransferQueueBinding::StoreColumnWidths(int column) {
+  const int last = view_->model()->columnCount() - 1;
+  if (column >= last) return;  // the stretched column follows the pane's width
+  QStringList widths;
+  for (int other = 0; other < last; ++other) widths << QString::number(view_->columnWidth(other));
+  shell_.Store().Write(kKeyQueueColumns, widths.join(u','));
 }
 
 QMenu* TransferQueueBinding::ContextMenu() {

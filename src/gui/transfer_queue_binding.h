@@ -32,6 +32,8 @@ class TransferQueueBinding : public QObject {
   void BuildView();
   void BuildMenus();
   void ApplyPanes();
+  void RestoreColumnWidths();
+  void StoreColumnWidths(int column);
   void ApplyActions();
   QList<int> SelectedRows() const;
   // The one selected row's stored file, or empty.
@@ -40,6 +42,9 @@ class TransferQueueBinding : public QObject {
   void RemoveSelected();
   void OpenSelected(bool folder);
   void CopyAddresses();
+
+  // A stored width past this is taken for a damaged settings file.
+  static constexpr int kMostColumnWidth = 4000;
 
   MainWindow& window_;
   ShellController& shell_;

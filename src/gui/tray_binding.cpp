@@ -1,6 +1,7 @@
 #include "gui/tray_binding.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -37,6 +38,7 @@ TrayBinding::TrayBinding(MainWindow& window, ShellController& shell, Engine& eng
   connect(add("trayQuit", QStringLiteral("Quit")), &QAction::triggered, &window_,
           &QWidget::close);
   if (tray_ != nullptr) tray_->setContextMenu(menu_);
+  window_.installEventFilter(this);
 
   RetrievalQueue& queue = engine.queue;
   connect(&queue, &RetrievalQueue::Finished, this,
@@ -64,8 +66,23 @@ bool TrayBinding::WindowOutOfSight() const {
 void TrayBinding::Notify(const QString& text) {
   if (!WindowOutOfSight()) return;
   last_notice_ = text;
-  if (tray_ != nullptr && tray_->isVisible())
-    tray_->showMessage(QStringLiteral("Kelvane!"), text, QSystemTrayIcon::Information);
+  if (tray_ == nullptr || !QSystemTrayIcon::isSystemTrayAvailable()) return;
+  // A notice needs the icon: shown for it alone, it goes when the window comes back.
+  if (!tray_->isVisible()) {
+    tray_->show();
+    icon_for_notice_ = true;
+  }
+  tray_->showMessage(QStringLiteral("Kelvane!"), text, QSystemTrayIcon::Information);
+}
+
+bool TrayBinding::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (icon_for_notice_ && (type == QEvent::Show || type == QEvent::WindowStateChange) &&
+      !WindowOutOfSight()) {
+    icon_for_notice_ = false;
+    if (tray_ != nullptr) tray_->hide();
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace kelvane

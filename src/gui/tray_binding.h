@@ -15,7 +15,8 @@ class ShellController;
 struct OperationResult;
 
 // The tray icon's menu (Show/Hide, Stop, Quit), and its notice when a batch
-// or a crawl ends while the window is hidden or minimised.
+// or a crawl ends while the window is hidden or minimised: where a tray is,
+// the icon shows for the notice and goes again once the window is back.
 class TrayBinding : public QObject {
   Q_OBJECT
 
@@ -25,6 +26,10 @@ class TrayBinding : public QObject {
   QMenu* Menu() const { return menu_; }
   // The last notice shown, for whoever checks it.
   const QString& LastNotice() const { return last_notice_; }
+
+ protected:
+  // Watches the window: back in sight, it takes away an icon shown for a notice.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ShowOrHide();
@@ -36,6 +41,9 @@ class TrayBinding : public QObject {
   QSystemTrayIcon* tray_ = nullptr;
   QMenu* menu_ = nullptr;
   QString last_notice_;
+  // The icon was shown for a notice alone (the window hides to the tray only
+  // when the tray setting says so).
+  bool icon_for_notice_ = false;
 };
 
 // "Crawl ended: 2031 elements", "Crawl stopped: 12 elements", "Crawl failed: why".

@@ -34,6 +34,15 @@ inline constexpr QLatin1String kKeyFont("Font");
 inline constexpr QLatin1String kKeyFontSize("FontSize");
 inline constexpr QLatin1String kKeyTray("Tray");
 inline constexpr QLatin1String kDefaultTray("0");
+// The transfer queue pane: "True" when shown; its splitter's left edge, twips
+// (empty or negative: the default place); the widths of its columns but the
+// last, which fills the rest, pixels separated by commas.
+inline constexpr QLatin1String kKeyQueueShown("QueueShown");
+inline constexpr QLatin1String kDefaultQueueShown("False");
+inline constexpr QLatin1String kKeyQueueSplitter("QueueSplitter");
+inline constexpr QLatin1String kDefaultQueueSplitter("-1");
+inline constexpr QLatin1String kKeyQueueColumns("QueueColumns");
+inline constexpr QLatin1String kDefaultQueueColumns("");
 // "1" once the quick help has been shown.
 inline constexpr QLatin1String kKeyQuickHelpShown("QHShow");
 inline constexpr QLatin1String kDefaultQuickHelpShown("");

@@ -77,6 +77,8 @@ void ShellController::StoreRunSettings() {
 void ShellController::SaveSettings() {
   store_.Write(kKeyViewMode, ViewModeText(quint8(settings_.view)));
   store_.Write(kKeyPreview, FlagText(settings_.preview_on));
+  store_.Write(kKeyQueueShown, FlagText(queue_shown_));
+  store_.Write(kKeyQueueSplitter, NumberText(panes_.queue_splitter.left));
   // A login's password never goes into the settings file.
   store_.Write(kKeyAddress, AddressWithoutPassword(page_.address));
   if (extra_save_) extra_save_();

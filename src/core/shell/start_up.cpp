@@ -76,6 +76,9 @@ void ShellController::GetSettings() {
   page_.address = store_.Read(kKeyAddress, kDefaultAddress);
   settings_ = LoadUserSettings(store_);
   view_menu_.vert_checked = false;
+  ConvertFlag(store_.Read(kKeyQueueShown, kDefaultQueueShown), &queue_shown_);
+  ConvertNumber(store_.Read(kKeyQueueSplitter, kDefaultQueueSplitter),
+                &panes_.queue_splitter.left);
   if (settings_.preview_on) TogglePreview();
   // Showing the browser splits the window, which then shows the elements too.
   const auto shown = [this](std::initializer_list<ViewMode> views) {

@@ -356,7 +356,8 @@ TEST_F(ShellControllerTest, TheShutDownWritesTheNormalGeometryAndTheState) {
     EXPECT_EQ(host.log.filter("close").size(), 3);  // tools, secondary, then the window
     EXPECT_EQ(store.WrittenKeys(),
               (QStringList{"Top", "Left", "Width", "Height", "Maximized", "ProxyHost",
-                           "ProxyPort", "DestDir", "EnableBrowser", "Preview", "IP"}));
+                           "ProxyPort", "DestDir", "EnableBrowser", "Preview", "QueueShown",
+                           "QueueSplitter", "IP"}));
     EXPECT_EQ(store.Value("Maximized"), maximized ? "True" : "False");
     EXPECT_EQ(store.Value("Top"), "1200");
     EXPECT_EQ(store.Value("Left"), "1500");

@@ -1,6 +1,7 @@
 // An FTP crawl through the real window: what starts it, what the window shows
 // while it runs and how it tells its end.
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include "core/lists/workspace.h"
 #include "gui/gui_fixture.h"
 #include "gui/harvest/address_list_pick.h"
+#include "gui/tray_binding.h"
 #include "support/ftp_test_server.h"
 #include "support/qt_gtest_print.h"
 #include "support/wait_for.h"
@@ -271,6 +273,34 @@ TEST_F(FtpCrawlGuiTest, ClearRecentEmptiesTheListAndConnectsNowhere) {
   EXPECT_FALSE(engine_->connector.Connecting());
   ASSERT_TRUE(Close());
   EXPECT_EQ(Stored("RecentAddresses"), "");
+}
+
+// A crawl that ends in sight leaves no tray notice; one that ends while the
+// window is hidden leaves one with the count of the elements it found.
+TEST_F(FtpCrawlGuiTest, ACrawlEndedOutOfSightLeavesATrayNoticeWithItsCount) {
+  StartServedTree();
+  StartAfterACrawlOf(QString());
+  ASSERT_TRUE(Enter(Site()));
+  WaitFor([this] { return !engine_->crawler.Running(); }, "the crawl in sight to end", 30000);
+  EXPECT_EQ(program_->tray.LastNotice(), "");
+
+  // Hidden from the tray's menu as the crawl lists its first directory.
+  bool hidden = false;
+  QObject::connect(&shell_->Status(), &StatusModel::StatusChanged, window_,
+                   [&](int panel, const QString& text) {
+                     if (hidden || panel != 1 || !text.startsWith(QLatin1String("Directories: ")))
+                       return;
+                     hidden = true;
+                     Find<QAction>("trayShowHide")->trigger();
+                   });
+  ASSERT_TRUE(Enter(Site()));
+  WaitFor([this] { return !engine_->crawler.Running(); }, "the hidden crawl to end", 30000);
+  ASSERT_TRUE(hidden);
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_EQ(program_->tray.LastNotice(), "Crawl ended: 4 elements");
+  Find<QAction>("trayShowHide")->trigger();
+  DrainEvents();
+  EXPECT_TRUE(window_->isVisible());
 }
 
 }  // namespace

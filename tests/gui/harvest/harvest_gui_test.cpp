@@ -344,10 +344,11 @@ class TabRoundTest : public HarvestGuiTest {
  protected:
   // From the address box, Tab visits `round`; a page whose links are rows is
   // open, and the browser must not select one as the focus passes through it.
-  void ExpectRound(const char* view_mode, const QStringList& round) {
+  void ExpectRound(const char* view_mode, const QStringList& round, bool queue_shown = false) {
     StartServer();
     server_.WriteFile("index.html", kIndex);
     StartHarvest(view_mode);
+    if (queue_shown) Find<QAction>("menuQueue")->trigger();
     window_->activateWindow();
     ASSERT_TRUE(Enter(server_.Url("/index.html").toString()));
     ASSERT_EQ(engine_->workspace.elements_list.Count(), 3);
@@ -364,6 +365,11 @@ TEST_F(TabRoundTest, WithTheBrowserHiddenTabSkipsIt) {
 
 TEST_F(TabRoundTest, WithTheBrowserShownTabPassesThroughItToTheFiles) {
   ExpectRound("2", {"elements_list", "browser", "files_list", "address", "elements_list"});
+}
+
+TEST_F(TabRoundTest, WithTheTransferQueueShownTabReachesItAfterTheFiles) {
+  ExpectRound("0", {"elements_list", "files_list", "transfer_queue", "address", "elements_list"},
+              true);
 }
 
 TEST_F(HarvestGuiTest, TheElementsListShowsAndTakesTheRowsSelection) {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QListView>
 #include <QMenu>
 #include <QTableView>
@@ -72,6 +73,55 @@ TEST_F(TransferQueuePaneTest, TheWindowMenuShowsThePaneBesideTheDownloadedFiles)
   DrainEvents();
   EXPECT_FALSE(Queue()->isVisible());
   EXPECT_EQ(window_->FilesView()->width(), files_width);
+}
+
+// Shown, its splitter moved and its columns widened, the pane comes back so
+// after a restart of the window; hidden, it stays hidden.
+TEST_F(TransferQueuePaneTest, ThePaneItsSplitterAndItsColumnsComeBackAfterARestart) {
+  Action("menuQueue")->trigger();
+  DrainEvents();
+  const double default_splitter = shell_->Panes().queue_splitter.left;
+  shell_->QueueSplitterDrag(600);
+  shell_->QueueSplitterDrop();
+  DrainEvents();
+  const double splitter = shell_->Panes().queue_splitter.left;
+  ASSERT_NE(splitter, default_splitter);
+  const int queue_left = Queue()->geometry().left();
+  Queue()->setColumnWidth(TransferQueueModel::Name, 211);
+  Queue()->setColumnWidth(TransferQueueModel::Rate, 77);
+  ASSERT_TRUE(Close());
+
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(Queue()->isVisible());
+  EXPECT_TRUE(Action("menuQueue")->isChecked());
+  EXPECT_EQ(shell_->Panes().queue_splitter.left, splitter);
+  EXPECT_EQ(Queue()->geometry().left(), queue_left);
+  EXPECT_EQ(Queue()->columnWidth(TransferQueueModel::Name), 211);
+  EXPECT_EQ(Queue()->columnWidth(TransferQueueModel::Rate), 77);
+  EXPECT_EQ(Queue()->columnWidth(TransferQueueModel::Progress), 90);  // as it was
+
+  Action("menuQueue")->trigger();
+  ASSERT_TRUE(Close());
+  ASSERT_TRUE(Start());
+  EXPECT_FALSE(Queue()->isVisible());
+  EXPECT_FALSE(Action("menuQueue")->isChecked());
+}
+
+// A damaged stored value leaves the pane as on a first start.
+TEST_F(TransferQueuePaneTest, DamagedStoredValuesLeaveThePaneAsOnAFirstStart) {
+  ASSERT_TRUE(Close());
+  Seed("QueueShown", "maybe");
+  Seed("QueueSplitter", "wide");
+  Seed("QueueColumns", "x,-5,99999");
+  ASSERT_TRUE(Start());
+  EXPECT_FALSE(Queue()->isVisible());
+  Action("menuQueue")->trigger();
+  DrainEvents();
+  EXPECT_TRUE(Queue()->isVisible());
+  EXPECT_GT(Queue()->width(), 100);
+  EXPECT_EQ(Queue()->columnWidth(TransferQueueModel::Name), 160);
+  for (const int column : {TransferQueueModel::Host, TransferQueueModel::Size})
+    EXPECT_EQ(Queue()->columnWidth(column), Queue()->horizontalHeader()->defaultSectionSize());
 }
 
 // A failed row is retried from the context menu in its place; Copy address

@@ -3,19 +3,23 @@
 // a stop or a pause in the middle, the pause resumed from the staged file.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QHash>
 
 #include "core/retrieval/transfer_queue_model.h"
 #include "platform/retrieval/retrieval_rig.h"
 #include "support/fetch_text.h"
 #include "support/file_bytes.h"
+#include "support/ftp_test_server.h"
 #include "support/http_test_server.h"
 
 namespace kelvane {
 namespace {
 
 using testing::FileBytes;
+using testing::FtpTestServer;
 using testing::HttpTestServer;
 using testing::PatternBytes;
 using testing::RetrievalRig;
@@ -140,6 +144,46 @@ TEST_F(TransferQueueTest, StopAndPauseEndTheirRowsAndResumeContinuesTheStagedFil
   EXPECT_EQ(RangesAsked().last(), QStringLiteral("bytes=%1-").arg(staged));
   EXPECT_FALSE(rig_.queue.HasPaused());
   EXPECT_EQ(Model().rowCount(), 4);
+}
+
+// Paused in the middle of a file over FTP, the batch resumes from the staged
+// part: the server is asked to restart where the part ends, and the stored
+// file is the server's, byte for byte.
+TEST_F(TransferQueueTest, PauseOverFtpResumesWithRestAndStoresTheFileExactly) {
+  constexpr qint64 kSize = 16 * 1024 * 1024;
+  QTemporaryDir tree;
+  ASSERT_TRUE(tree.isValid());
+  const QByteArray bytes = PatternBytes(kSize);
+  {
+    QFile file(tree.filePath("big.bin"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), kSize);
+  }
+  FtpTestServer ftp;
+  QString error;
+  ASSERT_TRUE(ftp.StartPyftpdlib(tree.path(), &error)) << error.toStdString();
+  const QString address = QStringLiteral("ftp://127.0.0.1:%1/big.bin").arg(ftp.Port());
+
+  QMetaObject::Connection pause = QObject::connect(
+      &rig_.batch, &ParallelRetrieval::ItemProgress, [this](int index, qint64 done, qint64) {
+        if (index == 0 && done > 0 && !rig_.operations.StopRequested()) rig_.queue.Pause();
+      });
+  ASSERT_TRUE(rig_.queue.Retrieve({RetrievalItem{address}}));
+  rig_.WaitForBatch();
+  QObject::disconnect(pause);
+  ASSERT_EQ(Model().StateOf(0), State::Paused);
+  const qint64 staged = QFileInfo(rig_.user_settings.destination + "big.bin.part").size();
+  ASSERT_GT(staged, 0);
+  ASSERT_LT(staged, kSize);
+
+  states_.clear();
+  ASSERT_TRUE(rig_.queue.ResumePaused());
+  rig_.WaitForBatch();
+  EXPECT_EQ(states_[0], (QList<State>{State::Waiting, State::Running, State::Resumed, State::Done}));
+  EXPECT_TRUE(FileBytes(Model().PathOf(0)) == bytes);
+  EXPECT_TRUE(ftp.ReceivedCommands().contains(QStringLiteral("REST %1").arg(staged)))
+      << ftp.ReceivedCommands().join(" | ").toStdString();
+  EXPECT_FALSE(rig_.queue.HasPaused());
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ Generated routes:
   /charset/utf8           UTF-8 bytes, declared nowhere
   /late/<ms>              a small HTML page with links, answered only after ms milliseconds
   /echo/<anything>        the request's path as it arrived, as text
+  /named/<hex>/<name>     "named <name>" with the header "Content-Disposition: <bytes>", the
+                          bytes given in hex (so that any byte reaches the client as it is)
   /modified/<text>        5 bytes with the header "Last-Modified: <text>" (percent-decoded)
   /failing/<k>/<code>[/<s>]/<n>  the first k requests for this address get <code> (with
                           "Retry-After: <s>" when given), every later one n bytes of the pattern
@@ -170,7 +172,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             "stalled": self.stalled, "charset": self.charset, "truncated": self.truncated,
             "compressed": self.compressed, "ranged": self.ranged,
             "modified": self.modified, "failing": self.failing,
-            "auth": self.auth,
+            "auth": self.auth, "named": self.named,
         }.get(parts[0])
         if route is None:
             return super().do_GET()
@@ -351,6 +353,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         body = ("granted " + args[1]).encode()
         self.head(200, "application/octet-stream", len(body))
         self.wfile.write(body)
+
+    def named(self, args):
+        body = ("named " + args[1]).encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers_with(b"Content-Disposition: " + bytes.fromhex(args[0]) + b"\r\n")
+        self.wfile.write(body)
+
+    def end_headers_with(self, raw_line):
+        """Ends the head after one header line sent exactly as given."""
+        self._headers_buffer.append(raw_line)
+        self.end_headers()
 
     def echo(self, args):
         self.text(self.path.encode("latin-1"))

@@ -3,6 +3,7 @@
 #include <QNetworkProxyQuery>
 #include <utility>
 
+#include "core/net/content_disposition.h"
 #include "core/net/server_time.h"
 #include "platform/http/charset_decoding.h"
 #include "platform/http/content_decoding.h"
@@ -107,6 +108,7 @@ std::shared_ptr<NetworkTransferControl::Job> NetworkTransferControl::Start(
   error_.clear();
   failure_ = TransferFailure{};
   server_facts_ = CopyFacts();
+  suggested_name_.clear();
   auto job = std::make_shared<Job>();
   job->url = url;
   job->file = std::move(file);
@@ -171,6 +173,7 @@ void NetworkTransferControl::OnHead(const std::shared_ptr<Job>& job) {
     job->content_type = response.Header("Content-Type");
     job->total = qMax<qint64>(0, response.ContentLength());
     if (job->file) {
+      if (job == job_) suggested_name_ = ContentDispositionName(response.Header("Content-Disposition"));
       if (StoredCopyIsCurrent(job)) return End(job, Outcome::Unchanged, QString());
       if (BeginWholeFile(job)) KeepServerTime(job);
       return;
@@ -201,6 +204,7 @@ void NetworkTransferControl::TakeRange(const std::shared_ptr<Job>& job) {
     return StartOver(job);
   }
   job->content_type = response.Header("Content-Type");
+  if (job == job_) suggested_name_ = ContentDispositionName(response.Header("Content-Disposition"));
   job->received = job->resume_from;
   job->end_at = range->last + 1;
   job->total = qMax<qint64>(0, range->whole);

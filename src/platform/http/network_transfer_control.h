@@ -48,6 +48,7 @@ class NetworkTransferControl : public TransferControl {
   void StartToFileIfChanged(const QUrl& url, const QString& path,
                             const StoredCopy& stored) override;
   CopyFacts ServerFacts() const override { return server_facts_; }
+  QString SuggestedName() const override { return suggested_name_; }
   bool StillExecuting() const override;
   void Cancel() override;
   QString LastError() const override;
@@ -127,6 +128,7 @@ class NetworkTransferControl : public TransferControl {
   TransferFailure failure_;
   QUrl final_url_;
   CopyFacts server_facts_;
+  QString suggested_name_;
 };
 
 }  // namespace kelvane

@@ -42,6 +42,7 @@ Engine::Engine(const EngineFace& face)
                                           auto control = std::make_unique<NetworkTransferControl>();
                                           control->SetLimits(transfer.Limits());
                                           control->SetTrust(&trust);
+                                          control->SetLogins(&logins);
                                           return control;
                                         }}),
       queue(RetrievalQueue::Parts{shell.Settings(), shell.Status(), shell.Buttons(),
@@ -55,6 +56,10 @@ Engine::Engine(const EngineFace& face)
   elements.SetLogins(&workspace.ftp_credentials);
   crawl_client.SetTrust(&trust);
   transfer.SetTrust(&trust);
+  logins.SetAsker([&prompts = shell.Prompts()](const LoginQuestion& question, QString* why_not) {
+    return prompts.AskLogin(question, why_not);
+  });
+  transfer.SetLogins(&logins);
   http.SetTrust(&trust);
   scan.SetSliceMilliseconds(PageScan::kProgramSliceMilliseconds);
   if (face.server_wait_seconds > 0) LimitServerWaits(face.server_wait_seconds);

@@ -9,6 +9,7 @@
 #include "core/lists/element_list.h"
 #include "core/lists/workspace.h"
 #include "core/net/ftp_session_pool.h"
+#include "core/net/http_logins.h"
 #include "core/retrieval/parallel_retrieval.h"
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_queue.h"
@@ -54,6 +55,7 @@ class Engine {
 
   ShellController& shell;
   TlsTrust trust;  // for every HTTPS and FTPS connection
+  HttpLogins logins;  // of web servers, for this session
   Workspace workspace;
   ElementList elements;
   FtpEngine crawl_client;

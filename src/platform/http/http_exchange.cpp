@@ -176,7 +176,9 @@ QByteArray HttpExchange::RequestBytes() const {
   }
   if (!if_modified_since_.isEmpty())
     request += "If-Modified-Since: " + if_modified_since_ + "\r\n";
-  if (!url_.userName().isEmpty()) {
+  if (!authorization_.isEmpty()) {
+    request += "Authorization: " + authorization_ + "\r\n";
+  } else if (!url_.userName().isEmpty()) {
     const QByteArray login = (url_.userName() + u':' + url_.password()).toUtf8();
     request += "Authorization: Basic " + login.toBase64() + "\r\n";
   }

@@ -46,6 +46,9 @@ class HttpExchange : public QObject {
     range_from_ = from;
     if_range_ = if_range;
   }
+  // The Authorization header's value, answering a server's challenge; it
+  // replaces the Basic login of the address's user and password.
+  void SetAuthorization(const QByteArray& value) { authorization_ = value; }
   // Asks for the body only if the document changed after `date` (an HTTP date).
   void SetIfModifiedSince(const QByteArray& date) { if_modified_since_ = date; }
 
@@ -100,6 +103,7 @@ class HttpExchange : public QObject {
   qint64 range_from_ = 0;
   QByteArray if_range_;
   QByteArray if_modified_since_;
+  QByteArray authorization_;
   bool through_proxy_ = false;  // plain http sent to a proxy as an absolute address
   bool kept_ = false;           // over a connection kept from an earlier exchange
   bool answer_begun_ = false;

@@ -118,6 +118,13 @@ QByteArray HttpResponseParser::Header(const QByteArray& name) const {
   return {};
 }
 
+QByteArrayList HttpResponseParser::Headers(const QByteArray& name) const {
+  QByteArrayList values;
+  for (const auto& [key, value] : headers_)
+    if (key.compare(name, Qt::CaseInsensitive) == 0) values << value;
+  return values;
+}
+
 bool HttpResponseParser::Fail(const QString& reason) {
   state_ = State::kFailed;
   error_ = reason;

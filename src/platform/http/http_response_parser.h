@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -33,6 +34,8 @@ class HttpResponseParser {
   QByteArray Reason() const { return reason_; }
   // The value of a header field (the last one of that name); empty when absent.
   QByteArray Header(const QByteArray& name) const;
+  // Every value of a header that may come more than once, in order.
+  QByteArrayList Headers(const QByteArray& name) const;
   // The announced body length; -1 when none was announced.
   qint64 ContentLength() const { return content_length_; }
   // True when the response has ended by its own framing (a length or the last

@@ -6,12 +6,15 @@
 #include <memory>
 #include <optional>
 
+#include "core/net/http_authorization.h"
 #include "core/net/transfer_control.h"
+#include "core/run/login_question.h"
 #include "platform/http/http_exchange.h"
 #include "platform/http/idle_connection.h"
 
 namespace kelvane {
 
+class HttpLogins;
 class TlsTrust;
 
 class ContentDecoder;
@@ -37,6 +40,9 @@ class NetworkTransferControl : public TransferControl {
   void SetExtraCaCertificates(const QList<QSslCertificate>& certificates);
   // The run's trust, asked at each request; it outlives the client.
   void SetTrust(const TlsTrust* trust) { trust_ = trust; }
+  // The session's logins, asked when a server answers 401; it outlives the
+  // client. Without it a 401 fails.
+  void SetLogins(HttpLogins* logins) { logins_ = logins; }
   QList<QSslCertificate> TrustedCas() const;
   // Shorter limits for tests.
   void SetLimits(HttpExchange::Limits limits) { limits_ = limits; }
@@ -87,6 +93,12 @@ class NetworkTransferControl : public TransferControl {
     // whether it changed since; `not_modified` once it answered 304.
     std::optional<StoredCopy> stored;
     bool not_modified = false;
+    // The login that answers the server's challenge, once it asked for one;
+    // those it refused for this request; how often a stale nonce was renewed.
+    std::optional<AuthChallenge> challenge;
+    std::optional<Login> login;
+    QList<Login> refused;
+    int renewed_nonces = 0;
   };
 
   std::shared_ptr<Job> Start(const QUrl& url, std::unique_ptr<StagedFile> file,
@@ -95,6 +107,10 @@ class NetworkTransferControl : public TransferControl {
   void Request(const std::shared_ptr<Job>& job);
   void OnHead(const std::shared_ptr<Job>& job);
   bool FollowRedirect(const std::shared_ptr<Job>& job);
+  // A 401: the request is sent again with a login for the challenge; false
+  // when no challenge can be answered.
+  bool Authenticate(const std::shared_ptr<Job>& job);
+  QByteArray AuthorizationFor(const Job& job) const;
   // A 206 to a resumed request: continues the file where it ends, or refuses it.
   void TakeRange(const std::shared_ptr<Job>& job);
   // The document changed since the staged file began: a new request for the whole.
@@ -119,6 +135,7 @@ class NetworkTransferControl : public TransferControl {
   std::unique_ptr<EnvProxyFactory> proxies_;
   QList<QSslCertificate> extra_cas_;
   const TlsTrust* trust_ = nullptr;
+  HttpLogins* logins_ = nullptr;
   HttpExchange::Limits limits_;
   std::shared_ptr<Job> job_;
   IdleConnection idle_;

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "core/run/settings_keys.h"
+#include "core/run/settings_store.h"
 #include "core/setup/setup_controller.h"
 #include "core/setup/setup_state.h"
 #include "core/shell/shell_controller.h"
@@ -60,6 +62,15 @@ Engine::Engine(const EngineFace& face)
     return prompts.AskLogin(question, why_not);
   });
   transfer.SetLogins(&logins);
+  SettingsStore& store = shell.Store();
+  trust.SetFingerprintStore(
+      [&store] { return store.Read(kKeyTrustedCertificates, kDefaultTrustedCertificates); },
+      [&store](const QString& trusted) { store.Write(kKeyTrustedCertificates, trusted); });
+  if (face.ask_to_trust_certificates) {
+    trust.SetAsker([&prompts = shell.Prompts()](const QString& question) {
+      return prompts.Message(question, Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
+    });
+  }
   http.SetTrust(&trust);
   scan.SetSliceMilliseconds(PageScan::kProgramSliceMilliseconds);
   if (face.server_wait_seconds > 0) LimitServerWaits(face.server_wait_seconds);

@@ -39,6 +39,9 @@ struct EngineFace {
   // How long a silent server is waited for (a web answer's head, an FTP reply);
   // 0 keeps the program's own limit.
   int server_wait_seconds = 0;
+  // Whether a certificate no authority vouches for is asked about (the window);
+  // otherwise it is refused with its reason.
+  bool ask_to_trust_certificates = false;
 };
 
 // The program's engine: the lists, the clients and the operations, each

@@ -143,6 +143,7 @@ void NetworkTransferControl::Request(const std::shared_ptr<Job>& job) {
     job->exchange->SetRange(job->resume_from, IfRange(job->file->FoundRecord()));
   if (job->stored) job->exchange->SetIfModifiedSince(HttpDateText(job->stored->facts.modified));
   if (job->login && job->challenge) job->exchange->SetAuthorization(AuthorizationFor(*job));
+  job->exchange->SetTrust(trust_);
   connect(job->exchange, &HttpExchange::HeadArrived, this, [this, job] { OnHead(job); });
   connect(job->exchange, &HttpExchange::BodyArrived, this,
           [this, job](const QByteArray& piece) { OnBody(job, piece); });

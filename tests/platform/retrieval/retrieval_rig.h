@@ -156,7 +156,7 @@ struct RetrievalRig {
   Workspace workspace;
   PreviewState preview{user_settings, store};
   FtpEngine* last_ftp_client = nullptr;  // of the last FTP session opened
-  const TlsTrust* trust = nullptr;  // for every FTP session opened from now on
+  const TlsTrust* trust = nullptr;  // for every FTP session and transfer made from now on
   FtpSessionPool ftp_sessions{[this] {
     auto client = std::make_unique<FtpEngine>();
     client->SetTrust(trust);
@@ -170,6 +170,7 @@ struct RetrievalRig {
                              auto transfer = std::make_unique<NetworkTransferControl>();
                              transfer->SetExtraCaCertificates(extra_ca);
                              transfer->SetLogins(&logins);
+                             transfer->SetTrust(trust);
                              return transfer;
                            }}};
   int connections = 1;

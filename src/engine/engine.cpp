@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "core/run/settings_keys.h"
+#include "core/run/settings_store.h"
 #include "core/setup/setup_controller.h"
 #include "core/setup/setup_state.h"
 #include "core/shell/shell_controller.h"
@@ -43,6 +45,7 @@ Engine::Engine(const EngineFace& face)
                                           control->SetLimits(transfer.Limits());
                                           control->SetTrust(&trust);
                                           control->SetSession(&session, /*with_referer=*/true);
+                                          control->SetLogins(&http_logins);
                                           return control;
                                         }}),
       queue(RetrievalQueue::Parts{shell.Settings(), shell.Status(), shell.Buttons(),
@@ -57,6 +60,20 @@ Engine::Engine(const EngineFace& face)
   ShowElementFacts();
   crawl_client.SetTrust(&trust);
   transfer.SetTrust(&trust);
+  http_logins.SetAsker(
+      [&prompts = shell.Prompts()](const LoginQuestion& question, QString* why_not) {
+        return prompts.AskLogin(question, why_not);
+      });
+  transfer.SetLogins(&http_logins);
+  SettingsStore& store = shell.Store();
+  trust.SetFingerprintStore(
+      [&store] { return store.Read(kKeyTrustedCertificates, kDefaultTrustedCertificates); },
+      [&store](const QString& trusted) { store.Write(kKeyTrustedCertificates, trusted); });
+  if (face.ask_to_trust_certificates) {
+    trust.SetAsker([&prompts = shell.Prompts()](const QString& question) {
+      return prompts.Message(question, Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
+    });
+  }
   http.SetTrust(&trust);
   // The elements' requests name the page they were found on; the page's own fetch does not.
   session.SetReferringPage([this] { return shell.Page().address; });
@@ -64,6 +81,7 @@ Engine::Engine(const EngineFace& face)
   http.SetSession(&session);
   logins.AddForgetter([this] { session.Cookies().Clear(); });
   logins.AddForgetter([this] { workspace.ftp_credentials.Clear(); });
+  logins.AddForgetter([this] { http_logins.Forget(); });
   scan.SetSliceMilliseconds(PageScan::kProgramSliceMilliseconds);
   if (face.server_wait_seconds > 0) LimitServerWaits(face.server_wait_seconds);
   sizes.SetConnections([this] { return Connections(); }, [this] {

@@ -9,6 +9,7 @@
 #include "core/lists/element_list.h"
 #include "core/lists/workspace.h"
 #include "core/net/ftp_session_pool.h"
+#include "core/net/http_logins.h"
 #include "core/net/login_memory.h"
 #include "core/retrieval/parallel_retrieval.h"
 #include "core/retrieval/preview_state.h"
@@ -40,6 +41,9 @@ struct EngineFace {
   // How long a silent server is waited for (a web answer's head, an FTP reply);
   // 0 keeps the program's own limit.
   int server_wait_seconds = 0;
+  // Whether a certificate no authority vouches for is asked about (the window);
+  // otherwise it is refused with its reason.
+  bool ask_to_trust_certificates = false;
 };
 
 // The program's engine: the lists, the clients and the operations, each
@@ -58,6 +62,7 @@ class Engine {
   TlsTrust trust;  // for every HTTPS and FTPS connection
   WebSession session;  // for every web request: the page fetch, the size check, the retrieval
   LoginMemory logins;  // "Forget cookies and logins"
+  HttpLogins http_logins;  // of web servers, for this session
   Workspace workspace;
   ElementList elements;
   FtpEngine crawl_client;

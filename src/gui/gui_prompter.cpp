@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "gui/login_box.h"
+
 namespace kelvane {
 namespace {
 
@@ -93,6 +95,10 @@ QString GuiPrompter::Input(const QString& prompt, const QString& title,
   const QString text = accepted ? dialog->textValue() : QString();
   delete dialog;
   return text;
+}
+
+std::optional<LoginAnswer> GuiPrompter::AskLogin(const LoginQuestion& question, QString*) {
+  return AskLoginInBox(parent_, question);
 }
 
 }  // namespace kelvane

@@ -17,6 +17,7 @@ class GuiPrompter : public Prompter {
   void Information(const QString& text, const QString& title) override;
   QString Input(const QString& prompt, const QString& title,
                 const QString& default_text) override;
+  std::optional<LoginAnswer> AskLogin(const LoginQuestion& question, QString* why_not) override;
 
  private:
   Answer AskStopOrKeep(const QString& text, const QString& title);

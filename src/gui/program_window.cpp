@@ -32,7 +32,7 @@ ProgramWindow::ProgramWindow(ShellController& shell)
       setup(shell.Settings(), shell.Store()),
       window(shell),
       browser(window.Browser(), &browser_profile),
-      engine(EngineFace{shell, browser, type_icons, setup_state}),
+      engine(EngineFace{shell, browser, type_icons, setup_state, 0, 0, true}),
       lists_shown(window, engine, shell.Store()),
       harvest(window, engine),
       outputs(window, engine),

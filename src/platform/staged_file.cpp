@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "core/address/local_name.h"
+#include "core/retrieval/replace_file.h"
 
 namespace kelvane {
 namespace {
@@ -51,17 +52,6 @@ bool WriteAll(int fd, const QByteArray& bytes) {
     size -= written;
   }
   return true;
-}
-
-// Gives `from` the name `to` unless something, even a dangling link, has it.
-int RenameNoReplace(const QByteArray& from, const QByteArray& to) {
-  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-    return 0;
-  // Some file systems refuse the flag; a hard link never replaces either.
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
-  if (::link(from.constData(), to.constData()) != 0) return errno;
-  ::unlink(from.constData());
-  return 0;
 }
 
 bool PathExists(const QString& path) {

@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCryptographicHash>
 #include <QLoggingCategory>
+#include <QScopedValueRollback>
+
+#include "core/run/trusted_fingerprints.h"
 
 namespace kelvane {
 namespace {
@@ -83,6 +87,21 @@ QList<QSslCertificate> TlsTrust::Certificates() const {
     read_time_ = modified;
   }
   return environment_ + read_certificates_;
+}
+
+bool TlsTrust::TrustsUnverified(const QString& host, const QSslCertificate& certificate) const {
+  if (certificate.isNull() || !read_fingerprints_) return false;
+  const QString fingerprint =
+      QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex());
+  if (FingerprintTrusted(read_fingerprints_(), host, fingerprint)) return true;
+  if (!asker_ || asking_) return false;
+  QScopedValueRollback<bool> asking(asking_, true);
+  const QString question = QStringLiteral("Trust this certificate for %1? (SHA-256 fingerprint %2)")
+                               .arg(host, FingerprintText(fingerprint));
+  if (!asker_(question)) return false;
+  if (write_fingerprints_)
+    write_fingerprints_(WithTrustedFingerprint(read_fingerprints_(), host, fingerprint));
+  return true;
 }
 
 QSslConfiguration TlsTrust::Configuration(const QList<QSslCertificate>& more) const {

@@ -28,12 +28,31 @@ class TlsTrust {
   // The system's configuration trusting Certificates() and `more` as well.
   QSslConfiguration Configuration(const QList<QSslCertificate>& more = {}) const;
 
+  // Where the certificates trusted by host and fingerprint are kept (the
+  // settings, as FingerprintTrusted reads them).
+  void SetFingerprintStore(std::function<QString()> read, std::function<void(const QString&)> write) {
+    read_fingerprints_ = std::move(read);
+    write_fingerprints_ = std::move(write);
+  }
+  // Asks "Trust this certificate for HOST? (SHA-256 fingerprint …)"; true for
+  // Yes. Only the window asks: without an asker, such a certificate is refused.
+  void SetAsker(std::function<bool(const QString& question)> asker) { asker_ = std::move(asker); }
+  // The one decision for a certificate no trusted authority vouches for, on
+  // HTTPS and FTPS alike: true when the user trusts it for `host`, as stored,
+  // or as answered now (then stored). One question at a time: a connection
+  // that meets one while another is asked is refused.
+  bool TrustsUnverified(const QString& host, const QSslCertificate& certificate) const;
+
  private:
   std::function<QString()> extra_file_;
   QList<QSslCertificate> environment_;
   mutable QString read_path_;
   mutable QDateTime read_time_;
   mutable QList<QSslCertificate> read_certificates_;
+  std::function<QString()> read_fingerprints_;
+  std::function<void(const QString&)> write_fingerprints_;
+  std::function<bool(const QString&)> asker_;
+  mutable bool asking_ = false;
 };
 
 // The system's configuration trusting `extra` besides its own authorities.

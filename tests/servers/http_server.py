@@ -21,6 +21,13 @@ Generated routes:
   /charset/utf8           UTF-8 bytes, declared nowhere
   /late/<ms>              a small HTML page with links, answered only after ms milliseconds
   /echo/<anything>        the request's path as it arrived, as text
+  /basic/<name>           "granted <name>" for the Basic login alice:s3cret (realm "basic area"),
+                          else 401
+  /digest/<alg>/<name>    the same behind a Digest login (realm "digest area", qop auth) with
+                          algorithm <alg> (MD5 or SHA-256); with <alg> "stale", MD5 whose first
+                          nonce is answered as stale (stale=true and a new nonce) once
+  /named/<hex>/<name>     "named <name>" with the header "Content-Disposition: <bytes>", the
+                          bytes given in hex (so that any byte reaches the client as it is)
   /modified/<text>        5 bytes with the header "Last-Modified: <text>" (percent-decoded)
   /failing/<k>/<code>[/<s>]/<n>  the first k requests for this address get <code> (with
                           "Retry-After: <s>" when given), every later one n bytes of the pattern
@@ -80,6 +87,8 @@ Hostile routes, each a response no client may take for a complete body:
   /hostile/trickle-unsized/<n>  n bytes, chunked (no length), one byte a second
 """
 import argparse
+import hashlib
+import re
 import base64
 import functools
 import gzip
@@ -94,6 +103,8 @@ import time
 import urllib.parse
 
 PATTERN_PERIOD = 251
+LOGIN_USER, LOGIN_PASSWORD = "alice", "s3cret"
+DIGEST_FIELD = re.compile(r'(\w+)=(?:"((?:[^"\\]|\\.)*)"|([^,\s]+))')
 BLOCK = bytes(i % PATTERN_PERIOD for i in range(PATTERN_PERIOD * 4096))  # ~1 MiB
 
 LATIN1_TEXT = "caf\u00e9 cr\u00e8me br\u00fbl\u00e9e \u00a9"
@@ -136,6 +147,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     failed = {}  # /failing/ address -> how many times it has failed
     answers = []  # "STATUS PATH" of each answer outside the counting routes
     sent = []  # "PATH cookie=... referer=... agent=..." of each request outside the counting routes
+    nonces = {}  # Digest nonce issued -> "ok", or "first" for one to be called stale once
     COUNTING = ("/requests", "/connections", "/open-connections", "/ranges", "/answers", "/sent")
 
     def send_response(self, code, message=None):
@@ -189,7 +201,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             "compressed": self.compressed, "ranged": self.ranged,
             "modified": self.modified, "failing": self.failing,
             "auth": self.auth, "login": self.login, "gallery": self.gallery,
-            "gated": self.gated, "referred": self.referred,
+            "gated": self.gated, "referred": self.referred, "named": self.named,
+            "basic": self.basic, "digest": self.digest,
         }.get(parts[0])
         if route is None:
             return super().do_GET()
@@ -409,6 +422,69 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if referer.netloc != host or referer.path != "/gallery":
             return self.refuse()
         self.small_image(args[0])
+
+    def granted(self, name):
+        body = ("granted " + name).encode()
+        self.head(200, "application/octet-stream", len(body))
+        self.wfile.write(body)
+
+    def refused(self, challenge):
+        body = b"login required"
+        self.head(401, "text/plain", len(body), [("WWW-Authenticate", challenge)])
+        self.wfile.write(body)
+
+    def basic(self, args):
+        login = base64.b64encode(("%s:%s" % (LOGIN_USER, LOGIN_PASSWORD)).encode()).decode()
+        if self.headers.get("Authorization") != "Basic " + login:
+            return self.refused('Basic realm="basic area"')
+        self.granted(args[-1])
+
+    def digest(self, args):
+        mode = args[0]
+        algorithm = "MD5" if mode == "stale" else mode
+        new_nonce = os.urandom(8).hex()
+        stale = False
+        fields = {m.group(1).lower(): m.group(2) if m.group(2) is not None else m.group(3)
+                  for m in DIGEST_FIELD.finditer(self.headers.get("Authorization", ""))}
+        if self.digest_answer_right(fields, algorithm):
+            with Handler.requests_lock:
+                state = Handler.nonces.get(fields["nonce"])
+                if state == "first":
+                    Handler.nonces[fields["nonce"]] = "used"
+                    stale = True
+            if state == "ok" or (state == "used" and mode == "stale"):
+                return self.granted(args[-1])
+        with Handler.requests_lock:
+            Handler.nonces[new_nonce] = "first" if mode == "stale" and not stale else "ok"
+        challenge = 'Digest realm="digest area", qop="auth", algorithm=%s, nonce="%s", ' \
+                    'opaque="op4que"' % (algorithm, new_nonce)
+        self.refused(challenge + (", stale=true" if stale else ""))
+
+    def digest_answer_right(self, fields, algorithm):
+        if fields.get("username") != LOGIN_USER or fields.get("uri") != self.path:
+            return False
+        if fields.get("qop") != "auth" or fields.get("opaque") != "op4que":
+            return False
+        name = {"MD5": "md5", "SHA-256": "sha256"}[algorithm]
+        h = lambda text: hashlib.new(name, text.encode()).hexdigest()
+        ha1 = h("%s:digest area:%s" % (LOGIN_USER, LOGIN_PASSWORD))
+        ha2 = h("GET:" + self.path)
+        wanted = h(":".join([ha1, fields.get("nonce", ""), fields.get("nc", ""),
+                             fields.get("cnonce", ""), "auth", ha2]))
+        return fields.get("response") == wanted
+
+    def named(self, args):
+        body = ("named " + args[1]).encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers_with(b"Content-Disposition: " + bytes.fromhex(args[0]) + b"\r\n")
+        self.wfile.write(body)
+
+    def end_headers_with(self, raw_line):
+        """Ends the head after one header line sent exactly as given."""
+        self._headers_buffer.append(raw_line)
+        self.end_headers()
 
     def echo(self, args):
         self.text(self.path.encode("latin-1"))

@@ -42,6 +42,12 @@ bool HttpTestServer::StartTls(QString* error) {
   return Launch({"--tls", dir_.filePath("cert.pem"), dir_.filePath("key.pem")}, error);
 }
 
+bool HttpTestServer::StartTlsWith(const QString& cert, const QString& key, QString* error) {
+  certificates_ = QSslCertificate::fromPath(cert);
+  scheme_ = QStringLiteral("https");
+  return Launch({"--tls", cert, key}, error);
+}
+
 bool HttpTestServer::Launch(const QStringList& extra_arguments, QString* error) {
   if (!dir_.isValid()) {
     *error = QStringLiteral("no temporary directory");

@@ -19,6 +19,8 @@ class HttpTestServer {
   // False, with the reason in `error`, when the server could not be started.
   bool Start(QString* error);
   bool StartTls(QString* error);
+  // Over https with the certificate and key in these PEM files.
+  bool StartTlsWith(const QString& cert, const QString& key, QString* error);
 
   QUrl Url(const QString& path) const;
   // Writes a static file that the server then serves with Content-Length; a

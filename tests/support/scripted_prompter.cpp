@@ -1,5 +1,7 @@
 #include "support/scripted_prompter.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <QtGlobal>
 
 namespace kelvane::testing {
@@ -26,6 +28,19 @@ QString ScriptedPrompter::Input(const QString& prompt, const QString& title,
     qFatal("ScriptedPrompter: no answer queued for the input box \"%s\" (%s)", qPrintable(title),
            qPrintable(prompt));
   return inputs_.dequeue();
+}
+
+std::optional<LoginAnswer> ScriptedPrompter::AskLogin(const LoginQuestion& question, QString*) {
+  asked_.append({Kind::Login,
+                 question.server + QStringLiteral(" \"") + question.realm + QStringLiteral("\" ") +
+                     question.user,
+                 QString(), QString()});
+  if (login_box_open_ms_ > 0) {
+    QEventLoop box;
+    QTimer::singleShot(login_box_open_ms_, &box, &QEventLoop::quit);
+    box.exec();
+  }
+  return logins_.isEmpty() ? std::nullopt : logins_.dequeue();
 }
 
 QStringList ScriptedPrompter::AskedTexts() const {

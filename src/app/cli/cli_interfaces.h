@@ -20,6 +20,8 @@ class CliPrompter : public Prompter {
 
   Answer Message(const QString& text, Buttons buttons, const QString& title) override;
   QString Input(const QString& prompt, const QString& title, const QString& default_text) override;
+  // ~/.netrc (unless others may read it), then the terminal, echo off for the password.
+  std::optional<LoginAnswer> AskLogin(const LoginQuestion& question, QString* why_not) override;
 
  private:
   void Print(const QString& text);

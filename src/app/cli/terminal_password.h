@@ -9,5 +9,7 @@ namespace kelvane {
 // off; nullopt when neither standard input nor standard error is a terminal
 // (a script, a cron job) or nothing is typed.
 std::optional<QString> AskPasswordOnTerminal(const QString& user_at_host);
+// As AskPasswordOnTerminal, for the user name a server wants, with echo on.
+std::optional<QString> AskUserOnTerminal(const QString& server);
 
 }  // namespace kelvane

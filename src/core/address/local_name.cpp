@@ -107,6 +107,17 @@ QString LocalName(const QString& address) {
   return name;
 }
 
+QString NameFromServer(const QString& suggested) {
+  const qsizetype cut = qMax(suggested.lastIndexOf(u'/'), suggested.lastIndexOf(u'\\'));
+  QString name = suggested.mid(cut + 1);
+  for (QChar& c : name) {
+    if (IsControlCharacter(c.unicode())) c = u'_';
+  }
+  name = name.trimmed();
+  if (name == u"." || name == u"..") return QString();
+  return name;
+}
+
 QString NextCopyName(const QString& name) {
   // A name without an extension (a leading "." starts none) counts at its end.
   qsizetype insert_at = name.lastIndexOf(u'.');

@@ -20,6 +20,12 @@ using NameExists = std::function<bool(const QString& name)>;
 // "joe@example.org.txt".
 QString LocalName(const QString& address);
 
+// The stored name a server suggests for its file (Content-Disposition): its
+// last path element after "/" or "\", blanks at either end trimmed, a
+// control character as "_". Empty when nothing usable is left ("", "." or
+// ".."): the address then names the file.
+QString NameFromServer(const QString& suggested);
+
 // The folders a file of `address` is stored in when the site's folders are
 // kept: "HOST/" or "HOST_PORT/" (a port other than the scheme's own), then
 // the folders of the address's path, each named as LocalName names a file

@@ -29,6 +29,33 @@ QStringList NetrcWords(const QString& text) {
 
 }  // namespace
 
+QString NetrcLoginName(const QString& path, const QString& host) {
+  QFile file(path);
+  if (!file.exists() || file.size() > kLongestNetrc || !file.open(QIODevice::ReadOnly)) return {};
+  const QStringList words = NetrcWords(QString::fromUtf8(file.readAll()));
+  QString default_login;
+  bool in_host = false;
+  bool in_default = false;
+  for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+    const QString& word = words[i];
+    if (word == QLatin1String("machine")) {
+      in_host = words[i + 1].compare(host, Qt::CaseInsensitive) == 0;
+      in_default = false;
+      ++i;
+    } else if (word == QLatin1String("default")) {
+      in_host = false;
+      in_default = true;
+    } else if (word == QLatin1String("login") || word == QLatin1String("password") ||
+               word == QLatin1String("account") || word == QLatin1String("macdef")) {
+      if (word == QLatin1String("login") && in_host) return words[i + 1];
+      if (word == QLatin1String("login") && in_default && default_login.isEmpty())
+        default_login = words[i + 1];
+      ++i;
+    }
+  }
+  return default_login;
+}
+
 QString DefaultNetrcPath() { return QDir::homePath() + QStringLiteral("/.netrc"); }
 
 NetrcAnswer NetrcPassword(const QString& path, const QString& user, const QString& host) {

@@ -18,6 +18,10 @@ struct NetrcAnswer {
 // owner may read or write is not used.
 NetrcAnswer NetrcPassword(const QString& path, const QString& user, const QString& host);
 
+// The login name the netrc file at `path` gives for `host`: that of the
+// host's "machine" entry, else that of the "default" entry; empty when none.
+QString NetrcLoginName(const QString& path, const QString& host);
+
 // $HOME/.netrc.
 QString DefaultNetrcPath();
 

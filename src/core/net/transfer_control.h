@@ -52,6 +52,9 @@ class TransferControl : public QObject {
   // The size and time the server gave with the last file's answer; unknown
   // facts are -1 and an invalid time.
   virtual CopyFacts ServerFacts() const { return {}; }
+  // The file name the last file's answer suggested (Content-Disposition), as
+  // the server wrote it; empty when it suggested none.
+  virtual QString SuggestedName() const { return {}; }
 
   // True while a request is open.
   virtual bool StillExecuting() const = 0;

@@ -25,6 +25,9 @@ class FileJob : public QObject {
 
   // After a failed Finished: what the try ran into, for deciding on another.
   const TransferFailure& Failure() const { return failure_; }
+  // After a done Finished: the name the server suggested for the file, as it
+  // wrote it; empty when it suggested none.
+  const QString& SuggestedName() const { return suggested_name_; }
 
  signals:
   void Progress(qint64 done, qint64 total);
@@ -43,6 +46,7 @@ class FileJob : public QObject {
 
  protected:
   TransferFailure failure_;
+  QString suggested_name_;
 };
 
 }  // namespace kelvane

@@ -63,6 +63,7 @@ void HttpFileJob::OnFileFinished(bool stored) {
     QFile::remove(path_);  // ours: it was just given its name
   }
   // A body was stored: it is kept, next to the stored file or in its place.
+  if (reason.isEmpty()) suggested_name_ = transfer_.SuggestedName();
   if (reason.isEmpty() && stored_.Compared()) {
     const ExistingChoice choice = ChooseForStored(stored_, transfer_.ServerFacts());
     emit ExistingChosen(choice == ExistingChoice::Replace ? choice : ExistingChoice::KeepBoth);

@@ -1,5 +1,6 @@
 #include "core/retrieval/parallel_retrieval.h"
 
+#include <QFile>
 #include <QMetaObject>
 #include <QUrl>
 #include <algorithm>
@@ -261,6 +262,19 @@ OperationResult ParallelRetrieval::ReplaceStored(const ActiveItem& item) {
       item.address, QStringLiteral("the new copy stays as %1: %2").arg(item.name, reason));
 }
 
+QString ParallelRetrieval::TakeSuggestedName(const ActiveItem& item, const QString& suggested) {
+  const QString name = NameFromServer(suggested);
+  if (name.isEmpty()) return item.name;
+  const QString folder = item.name.left(item.name.lastIndexOf(u'/') + 1);
+  if (FitFileName(name) == item.name.mid(folder.size())) return item.name;
+  const QString free_name = ReserveName(folder + name);
+  reserved_.remove(free_name);
+  const int error = RenameNoReplace(QFile::encodeName(destination_ + item.name),
+                                    QFile::encodeName(destination_ + free_name));
+  // Should the name have been taken meanwhile, the file keeps the address's.
+  return error == 0 ? free_name : item.name;
+}
+
 void ParallelRetrieval::Launch(const Pending& pending, const QString& name,
                                std::unique_ptr<FileJob> job, TransferControl* transfer,
                                FtpSession* session, const QString& wanted,
@@ -313,6 +327,7 @@ void ParallelRetrieval::OnJobFinished(ActiveItem* item, const OperationResult& r
   std::unique_ptr<ActiveItem> ended = std::move(*it);
   running_.erase(it);
   const TransferFailure failure = ended->job->Failure();
+  const QString suggested = ended->job->SuggestedName();
   // The job is inside its own signal: it goes from the event loop.
   ended->job.release()->deleteLater();
   if (ended->transfer != nullptr) free_transfers_.append(ended->transfer);
@@ -341,7 +356,7 @@ void ParallelRetrieval::OnJobFinished(ActiveItem* item, const OperationResult& r
     bytes_fetched_ended_ += ended->Fetched();
     Report(ended->index, ended->choice == ExistingChoice::Replace
                              ? ReplaceStored(*ended)
-                             : OperationResult::Done(ended->name));
+                             : OperationResult::Done(TakeSuggestedName(*ended, suggested)));
   } else if (!RetryLater(*ended, failure, result.reason)) {
     reserved_.remove(ended->name);
     Report(ended->index, OperationResult::Failure(ended->address, result.reason));

@@ -170,6 +170,9 @@ class ParallelRetrieval : public Operation {
   // The item's file, complete under its copy name, takes the stored one's
   // place; the result names the file the item now lies in.
   OperationResult ReplaceStored(const ActiveItem& item);
+  // The stored file of `item` renamed, in its folder, to the name its server
+  // suggested (made safe by NameFromServer, and free); the name it is kept under.
+  QString TakeSuggestedName(const ActiveItem& item, const QString& suggested);
   TransferControl* FreeTransfer();
   void OnJobFinished(ActiveItem* item, const OperationResult& result, bool refused);
   // True when the failed item is to be tried again: it then waits, keeping its name.

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+
+#include "core/run/login_question.h"
 
 namespace kelvane {
 
@@ -34,6 +37,15 @@ class Prompter {
   // A modal input box; an empty text when the user cancels, as the program expects.
   virtual QString Input(const QString& prompt, const QString& title,
                         const QString& default_text = QString()) = 0;
+
+  // A server wants a login: a user and password box ("Remember for this
+  // session"). nullopt when none is given; `why_not` may then say why (a
+  // netrc file that was not used).
+  virtual std::optional<LoginAnswer> AskLogin(const LoginQuestion& question, QString* why_not) {
+    Q_UNUSED(question);
+    Q_UNUSED(why_not);
+    return std::nullopt;
+  }
 };
 
 }  // namespace kelvane

@@ -83,6 +83,9 @@ inline constexpr QLatin1String kDefaultMaxRows("5000000");
 // A PEM file of certificates trusted besides the system's, for HTTPS and FTPS.
 inline constexpr QLatin1String kKeyExtraCertificates("ExtraCertificates");
 inline constexpr QLatin1String kDefaultExtraCertificates("");
+// Certificates trusted by host and SHA-256 fingerprint, "HOST HEX" a line.
+inline constexpr QLatin1String kKeyTrustedCertificates("TrustedCertificates");
+inline constexpr QLatin1String kDefaultTrustedCertificates("");
 // FTP over TLS: "when-offered", "require" or "never".
 inline constexpr QLatin1String kKeyFtpEncryption("FtpEncryption");
 inline constexpr QLatin1String kDefaultFtpEncryption("when-offered");

@@ -31,4 +31,11 @@ QString MessagePrompter::Input(const QString& prompt, const QString& title,
   return shown_.Input(MessageText(prompt), title, default_text);
 }
 
+std::optional<LoginAnswer> MessagePrompter::AskLogin(const LoginQuestion& question,
+                                                     QString* why_not) {
+  LoginQuestion shown = question;
+  shown.realm = MessageText(question.realm);
+  return shown_.AskLogin(shown, why_not);
+}
+
 }  // namespace kelvane

@@ -24,6 +24,8 @@ class MessagePrompter : public Prompter {
                    const QString& title = QStringLiteral("Kelvane!")) override;
   QString Input(const QString& prompt, const QString& title,
                 const QString& default_text = QString()) override;
+  // The realm, the server's text, is shown as MessageText gives it.
+  std::optional<LoginAnswer> AskLogin(const LoginQuestion& question, QString* why_not) override;
 
  private:
   Prompter& shown_;

@@ -17,14 +17,20 @@ void FtpEngine::ConnectTlsSignals() {
     qCDebug(lcFtp) << "data connection encrypted:" << data_.sessionCipher().name();
     data_encrypted_ = true;
   });
-  const auto keep_reasons = [this](const QList<QSslError>& errors) {
+  const auto keep_reasons = [this](QSslSocket& socket, const QList<QSslError>& errors) {
+    if (trust_ && trust_->TrustsUnverified(control_.peerName(), socket.peerCertificate())) {
+      socket.ignoreSslErrors(errors);
+      return;
+    }
     QStringList texts;
     for (const QSslError& error : errors) texts << error.errorString();
     tls_errors_ = texts.join(QStringLiteral("; "));
     qCDebug(lcFtp).noquote() << "certificate refused:" << tls_errors_;
   };
-  connect(&control_, &QSslSocket::sslErrors, this, keep_reasons);
-  connect(&data_, &QSslSocket::sslErrors, this, keep_reasons);
+  connect(&control_, &QSslSocket::sslErrors, this,
+          [this, keep_reasons](const QList<QSslError>& errors) { keep_reasons(control_, errors); });
+  connect(&data_, &QSslSocket::sslErrors, this,
+          [this, keep_reasons](const QList<QSslError>& errors) { keep_reasons(data_, errors); });
 }
 
 bool FtpEngine::IsTlsFailure(QAbstractSocket::SocketError error) {

@@ -128,7 +128,11 @@ void HttpExchange::Attach() {
   auto* tls_socket = qobject_cast<QSslSocket*>(socket);
   if (tls_socket == nullptr) return;
   connect(tls_socket, &QSslSocket::encrypted, this, &HttpExchange::OnConnected);
-  connect(tls_socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
+  connect(tls_socket, &QSslSocket::sslErrors, this, [this, tls_socket](const QList<QSslError>& errors) {
+    if (trust_ && trust_->TrustsUnverified(url_.host(), tls_socket->peerCertificate())) {
+      tls_socket->ignoreSslErrors(errors);
+      return;
+    }
     QStringList texts;
     for (const QSslError& error : errors) texts << error.errorString();
     ssl_failure_ = texts.join(QStringLiteral("; "));
@@ -177,7 +181,9 @@ QByteArray HttpExchange::RequestBytes() const {
   if (!if_modified_since_.isEmpty())
     request += "If-Modified-Since: " + if_modified_since_ + "\r\n";
   request += extra_headers_;
-  if (!url_.userName().isEmpty()) {
+  if (!authorization_.isEmpty()) {
+    request += "Authorization: " + authorization_ + "\r\n";
+  } else if (!url_.userName().isEmpty()) {
     const QByteArray login = (url_.userName() + u':' + url_.password()).toUtf8();
     request += "Authorization: Basic " + login.toBase64() + "\r\n";
   }

@@ -17,6 +17,8 @@
 
 namespace kelvane {
 
+class TlsTrust;
+
 // One GET (plain or TLS, direct or through an HTTP proxy), read strictly by
 // HttpResponseParser, over a new connection or one kept alive from an earlier
 // exchange with the same server. Bounded whatever the server does: the head
@@ -47,6 +49,11 @@ class HttpExchange : public QObject {
     range_from_ = from;
     if_range_ = if_range;
   }
+  // The Authorization header's value, answering a server's challenge; it
+  // replaces the Basic login of the address's user and password.
+  void SetAuthorization(const QByteArray& value) { authorization_ = value; }
+  // The run's trust, which decides on a certificate no authority vouches for.
+  void SetTrust(const TlsTrust* trust) { trust_ = trust; }
   // Asks for the body only if the document changed after `date` (an HTTP date).
   void SetIfModifiedSince(const QByteArray& date) { if_modified_since_ = date; }
   // The session's part of the request: its User-Agent, and header lines
@@ -107,6 +114,8 @@ class HttpExchange : public QObject {
   QByteArray if_modified_since_;
   QByteArray user_agent_ = kProgramUserAgent;
   QByteArray extra_headers_;
+  QByteArray authorization_;
+  const TlsTrust* trust_ = nullptr;
   bool through_proxy_ = false;  // plain http sent to a proxy as an absolute address
   bool kept_ = false;           // over a connection kept from an earlier exchange
   bool answer_begun_ = false;

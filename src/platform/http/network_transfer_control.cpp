@@ -3,6 +3,8 @@
 #include <QNetworkProxyQuery>
 #include <utility>
 
+#include "core/net/content_disposition.h"
+#include "core/net/http_logins.h"
 #include "core/net/server_time.h"
 #include "platform/http/charset_decoding.h"
 #include "platform/http/content_decoding.h"
@@ -108,6 +110,7 @@ std::shared_ptr<NetworkTransferControl::Job> NetworkTransferControl::Start(
   error_.clear();
   failure_ = TransferFailure{};
   server_facts_ = CopyFacts();
+  suggested_name_.clear();
   auto job = std::make_shared<Job>();
   job->url = url;
   job->file = std::move(file);
@@ -144,6 +147,8 @@ void NetworkTransferControl::Request(const std::shared_ptr<Job>& job) {
     job->exchange->SetUserAgent(session_->UserAgent());
     job->exchange->AddRequestHeaders(session_->RequestHeaderLines(job->url, with_referer_));
   }
+  if (job->login && job->challenge) job->exchange->SetAuthorization(AuthorizationFor(*job));
+  job->exchange->SetTrust(trust_);
   connect(job->exchange, &HttpExchange::HeadArrived, this, [this, job] { OnHead(job); });
   connect(job->exchange, &HttpExchange::BodyArrived, this,
           [this, job](const QByteArray& piece) { OnBody(job, piece); });
@@ -160,6 +165,8 @@ void NetworkTransferControl::OnHead(const std::shared_ptr<Job>& job) {
   const int status = response.Status();
   if (IsRedirect(status)) {
     FollowRedirect(job);
+  } else if (status == 401 && logins_ != nullptr && Authenticate(job)) {
+    // asked again with a login
   } else if (status == 304 && job->stored) {
     job->not_modified = true;  // no body follows; the end keeps the connection
   } else if (status >= 300) {
@@ -179,6 +186,7 @@ void NetworkTransferControl::OnHead(const std::shared_ptr<Job>& job) {
     job->content_type = response.Header("Content-Type");
     job->total = qMax<qint64>(0, response.ContentLength());
     if (job->file) {
+      if (job == job_) suggested_name_ = ContentDispositionName(response.Header("Content-Disposition"));
       if (StoredCopyIsCurrent(job)) return End(job, Outcome::Unchanged, QString());
       if (BeginWholeFile(job)) KeepServerTime(job);
       return;
@@ -209,6 +217,7 @@ void NetworkTransferControl::TakeRange(const std::shared_ptr<Job>& job) {
     return StartOver(job);
   }
   job->content_type = response.Header("Content-Type");
+  if (job == job_) suggested_name_ = ContentDispositionName(response.Header("Content-Disposition"));
   job->received = job->resume_from;
   job->end_at = range->last + 1;
   job->total = qMax<qint64>(0, range->whole);
@@ -289,8 +298,62 @@ bool NetworkTransferControl::FollowRedirect(const std::shared_ptr<Job>& job) {
   job->exchange = nullptr;
   ++job->redirects;
   job->url = target;
+  // Another address may be another server's: its own challenge says which login.
+  job->challenge.reset();
+  job->login.reset();
+  job->refused.clear();
   Request(job);
   return true;
+}
+
+bool NetworkTransferControl::Authenticate(const std::shared_ptr<Job>& job) {
+  const std::optional<AuthChallenge> challenge =
+      StrongestChallenge(job->exchange->Response().HeaderValues("WWW-Authenticate"));
+  if (!challenge) return false;
+  constexpr int kMostRenewedNonces = 3;
+  const bool renew_nonce = challenge->stale && job->login &&
+                           challenge->scheme == AuthChallenge::Scheme::Digest &&
+                           job->renewed_nonces < kMostRenewedNonces;
+  if (job->login && !renew_nonce) job->refused.append(*job->login);
+  // The address's own login went as Basic.
+  const Login in_address{job->url.userName(), job->url.password()};
+  if (!job->login && challenge->scheme == AuthChallenge::Scheme::Basic &&
+      !in_address.password.isEmpty())
+    job->refused.append(in_address);
+  job->challenge = challenge;
+  job->exchange->Abort();
+  job->exchange->deleteLater();
+  job->exchange = nullptr;
+  if (renew_nonce) {
+    // The login was right, only the server's nonce had expired.
+    ++job->renewed_nonces;
+    Request(job);
+    return true;
+  }
+  // Asked from the event loop: a password box must not run inside a socket's signal.
+  QMetaObject::invokeMethod(
+      this, [this, job] {
+        if (job->outcome != Outcome::Running) return;
+        logins_->Obtain(job->url, job->challenge->realm, job->refused,
+                        [this, job](const std::optional<Login>& login, const QString& problem) {
+                          if (job->outcome != Outcome::Running) return;
+                          if (!login) return End(job, Outcome::Failed, problem);
+                          job->login = login;
+                          Request(job);
+                        });
+      },
+      Qt::QueuedConnection);
+  return true;
+}
+
+QByteArray NetworkTransferControl::AuthorizationFor(const Job& job) const {
+  if (job.challenge->scheme == AuthChallenge::Scheme::Basic)
+    return BasicAuthorization(job.login->user, job.login->password);
+  QByteArray uri =
+      job.url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+  if (uri.isEmpty()) uri = "/";
+  return DigestAuthorization(*job.challenge, job.login->user, job.login->password,
+                             DigestRequest{"GET", uri, 1, NewClientNonce()});
 }
 
 void NetworkTransferControl::OnBody(const std::shared_ptr<Job>& job, const QByteArray& piece) {

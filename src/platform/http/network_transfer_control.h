@@ -6,12 +6,15 @@
 #include <memory>
 #include <optional>
 
+#include "core/net/http_authorization.h"
 #include "core/net/transfer_control.h"
+#include "core/run/login_question.h"
 #include "platform/http/http_exchange.h"
 #include "platform/http/idle_connection.h"
 
 namespace kelvane {
 
+class HttpLogins;
 class TlsTrust;
 class WebSession;
 
@@ -38,6 +41,9 @@ class NetworkTransferControl : public TransferControl {
   void SetExtraCaCertificates(const QList<QSslCertificate>& certificates);
   // The run's trust, asked at each request; it outlives the client.
   void SetTrust(const TlsTrust* trust) { trust_ = trust; }
+  // The session's logins, asked when a server answers 401; it outlives the
+  // client. Without it a 401 fails.
+  void SetLogins(HttpLogins* logins) { logins_ = logins; }
   QList<QSslCertificate> TrustedCas() const;
   // The session whose cookies and User-Agent the requests send (the page as
   // Referer too, with `with_referer`) and whose jar keeps the cookies they
@@ -56,6 +62,7 @@ class NetworkTransferControl : public TransferControl {
   void StartToFileIfChanged(const QUrl& url, const QString& path,
                             const StoredCopy& stored) override;
   CopyFacts ServerFacts() const override { return server_facts_; }
+  QString SuggestedName() const override { return suggested_name_; }
   bool StillExecuting() const override;
   void Cancel() override;
   QString LastError() const override;
@@ -94,6 +101,12 @@ class NetworkTransferControl : public TransferControl {
     // whether it changed since; `not_modified` once it answered 304.
     std::optional<StoredCopy> stored;
     bool not_modified = false;
+    // The login that answers the server's challenge, once it asked for one;
+    // those it refused for this request; how often a stale nonce was renewed.
+    std::optional<AuthChallenge> challenge;
+    std::optional<Login> login;
+    QList<Login> refused;
+    int renewed_nonces = 0;
   };
 
   std::shared_ptr<Job> Start(const QUrl& url, std::unique_ptr<StagedFile> file,
@@ -102,6 +115,10 @@ class NetworkTransferControl : public TransferControl {
   void Request(const std::shared_ptr<Job>& job);
   void OnHead(const std::shared_ptr<Job>& job);
   bool FollowRedirect(const std::shared_ptr<Job>& job);
+  // A 401: the request is sent again with a login for the challenge; false
+  // when no challenge can be answered.
+  bool Authenticate(const std::shared_ptr<Job>& job);
+  QByteArray AuthorizationFor(const Job& job) const;
   // A 206 to a resumed request: continues the file where it ends, or refuses it.
   void TakeRange(const std::shared_ptr<Job>& job);
   // The document changed since the staged file began: a new request for the whole.
@@ -128,6 +145,7 @@ class NetworkTransferControl : public TransferControl {
   const TlsTrust* trust_ = nullptr;
   WebSession* session_ = nullptr;
   bool with_referer_ = false;
+  HttpLogins* logins_ = nullptr;
   HttpExchange::Limits limits_;
   std::shared_ptr<Job> job_;
   IdleConnection idle_;
@@ -137,6 +155,7 @@ class NetworkTransferControl : public TransferControl {
   TransferFailure failure_;
   QUrl final_url_;
   CopyFacts server_facts_;
+  QString suggested_name_;
 };
 
 }  // namespace kelvane

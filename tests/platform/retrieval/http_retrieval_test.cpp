@@ -12,6 +12,7 @@ namespace {
 
 using testing::HttpTestServer;
 using testing::EveryStagedFileHasItsRecord;
+using testing::EndedItem;
 using testing::FinalNames;
 using testing::RetrievalRig;
 
@@ -206,6 +207,43 @@ TEST_F(HttpRetrievalTest, ManualRetrievalAsksOnceAndAnEmptyAnswerDoesNothing) {
   EXPECT_TRUE(went_busy);
   rig_.WaitForBatch();
   EXPECT_EQ(rig_.ListedFiles(), QStringList{"pic.gif"});
+}
+
+// The name the server gives (Content-Disposition) names the stored file, made
+// safe as every stored name is; without a usable one the address names it.
+TEST_F(HttpRetrievalTest, TheServersSuggestedNameNamesTheStoredFileWithinTheDestination) {
+  const struct {
+    QByteArray header;
+    QString stored;
+  } cases[] = {
+      {"attachment; filename=\"report.pdf\"", "report.pdf"},
+      {"attachment; filename=\"report.pdf\"", "report_copy1.pdf"},
+      {"attachment; filename*=UTF-8''%E2%82%AC%20rates.txt", "\u20ac rates.txt"},
+      {"attachment; filename=\"stra\xc3\x9f" "e.txt\"", "stra\u00dfe.txt"},
+      {"attachment; filename=\"../../x\"", "x"},
+      {"attachment; filename=\"/etc/passwd\"", "passwd"},
+      {"attachment; filename=\"a\x01\x7f" "b.txt\"", "a__b.txt"},
+      {"attachment; filename=\"..\"", "get"},
+      {"attachment; filename=\"\"", "get_copy1"},
+      {"attachment; filename*=UTF-8''bad%zz.txt", "get_copy2"},
+  };
+  const QDir above(rig_.dest.path() + "/..");
+  const bool x_above = above.exists("x");
+  QStringList expected;
+  for (const auto& c : cases) {
+    const EndedItem ended =
+        rig_.RetrieveOne(Address("/named/" + QString::fromLatin1(c.header.toHex()) + "/get"));
+    EXPECT_EQ(ended.outcome, Outcome::Done) << ended.cause.toStdString();
+    EXPECT_EQ(ended.name, c.stored) << c.header.toStdString();
+    EXPECT_EQ(rig_.Stored(c.stored), "named get") << c.header.toStdString();
+    expected << c.stored;
+  }
+  expected.sort();
+  QStringList stored = rig_.StoredNames();
+  stored.sort();
+  EXPECT_EQ(stored, expected);
+  EXPECT_EQ(rig_.ListedFiles().size(), expected.size());
+  EXPECT_EQ(above.exists("x"), x_above);
 }
 
 }  // namespace

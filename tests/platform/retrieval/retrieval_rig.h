@@ -12,6 +12,7 @@
 #include "core/harvest/current_page.h"
 #include "core/lists/workspace.h"
 #include "core/net/ftp_session_pool.h"
+#include "core/net/http_logins.h"
 #include "core/retrieval/parallel_retrieval.h"
 #include "core/retrieval/preview_state.h"
 #include "core/retrieval/retrieval_queue.h"
@@ -60,6 +61,10 @@ struct RetrievalRig {
                      [this](int, const QString& name) { started << name; });
     QObject::connect(&queue, &RetrievalQueue::Finished,
                      [this](const OperationResult& result) { batch_results << result; });
+    // Logins are asked in the scripted password box, as the window asks them.
+    logins.SetAsker([this](const LoginQuestion& question, QString* why_not) {
+      return prompter.AskLogin(question, why_not);
+    });
     // A transfer that hangs ends the test instead of the run.
     QTimer::singleShot(30000, &status, [this] { operations.RequestStop(); });
   }
@@ -151,7 +156,7 @@ struct RetrievalRig {
   Workspace workspace;
   PreviewState preview{user_settings, store};
   FtpEngine* last_ftp_client = nullptr;  // of the last FTP session opened
-  const TlsTrust* trust = nullptr;  // for every FTP session opened from now on
+  const TlsTrust* trust = nullptr;  // for every FTP session and transfer made from now on
   FtpSessionPool ftp_sessions{[this] {
     auto client = std::make_unique<FtpEngine>();
     client->SetTrust(trust);
@@ -159,10 +164,13 @@ struct RetrievalRig {
     return client;
   }};
   QList<QSslCertificate> extra_ca;  // trusted by every transfer made from now on
+  HttpLogins logins;
   ParallelRetrieval batch{{operations, user_settings, status, workspace.ftp_credentials,
                            ftp_sessions, [this] {
                              auto transfer = std::make_unique<NetworkTransferControl>();
                              transfer->SetExtraCaCertificates(extra_ca);
+                             transfer->SetLogins(&logins);
+                             transfer->SetTrust(trust);
                              return transfer;
                            }}};
   int connections = 1;

@@ -102,6 +102,8 @@ void Engine::ShowElementFacts() {
   list_events.SetShownRows(&table);
   table.SetModifiedTime(
       [this](const QString& address) { return crawler.Parser().Listed(address).modified; });
+  table.SetListedSize(
+      [this](const QString& address) { return crawler.Parser().Listed(address).size; });
   table.SetUnknownSizeReason([this](const QString& address) {
     for (const ElementSizes::UnknownSize& unknown : sizes.UnknownSizes())
       if (unknown.address == address) return unknown.reason;

@@ -19,8 +19,8 @@ struct DefaultWidth {
 };
 constexpr DefaultWidth kDefaultWidths[] = {
     {ElementTable::kAddress, 60}, {ElementTable::kName, 30},  {ElementTable::kFolder, 40},
-    {ElementTable::kType, 6},     {ElementTable::kSize, 10},  {ElementTable::kHost, 20},
-    {ElementTable::kModified, 16},
+    {ElementTable::kType, 6},     {ElementTable::kSize, 12},  {ElementTable::kHost, 20},
+    {ElementTable::kModified, 20},
 };
 
 }  // namespace

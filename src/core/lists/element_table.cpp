@@ -247,11 +247,15 @@ void ElementTable::SortRows(std::vector<int>& rows, size_t sorted_up_to) const {
                              TypeKey(rows_.Row(b).second_text));
       });
       break;
-    case kSize:
-      by([this, &three_way](int a, int b) {
-        return three_way(rows_.Row(a).size, rows_.Row(b).size);
+    case kSize: {
+      // Looked up once per row, not once per comparison.
+      std::vector<qint64> sizes(size_t(rows_.rowCount()), -1);
+      for (const int row : rows) sizes[size_t(row)] = SizeOf(row);
+      by([&sizes, &three_way](int a, int b) {
+        return three_way(sizes[size_t(a)], sizes[size_t(b)]);
       });
       break;
+    }
     case kModified: {
       // Looked up once per row, not once per comparison.
       std::vector<qint64> times(size_t(rows_.rowCount()), std::numeric_limits<qint64>::min());
@@ -369,6 +373,12 @@ int ElementTable::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : kColumnCount;
 }
 
+qint64 ElementTable::SizeOf(int list_row) const {
+  const kelvane::ListRow& row = rows_.Row(list_row);
+  if (row.size >= 0 || !listed_size_) return row.size;
+  return listed_size_(row.text);
+}
+
 QString ElementTable::CellText(int list_row, int column) const {
   const kelvane::ListRow& row = rows_.Row(list_row);
   switch (column) {
@@ -376,7 +386,10 @@ QString ElementTable::CellText(int list_row, int column) const {
     case kName: return NameOf(row.text).toString();
     case kFolder: return FolderOf(row.text).toString();
     case kType: return TypeKey(row.second_text).toString().toUpper();
-    case kSize: return row.size < 0 ? QStringLiteral("—") : ByteSizeText(row.size);
+    case kSize: {
+      const qint64 size = SizeOf(list_row);
+      return size < 0 ? QStringLiteral("—") : ByteSizeText(size);
+    }
     case kHost: return HostOf(row.text).toString();
     case kModified: {
       const QDateTime time = modified_ ? modified_(row.text) : QDateTime();
@@ -397,9 +410,9 @@ QVariant ElementTable::data(const QModelIndex& index, int role) const {
     case Qt::DecorationRole:
       return column == kAddress || column == kName ? rows_.Row(list_row).picture : QVariant();
     case Qt::ToolTipRole:
-      if (column == kSize && rows_.Row(list_row).size < 0)
+      if (column == kSize && SizeOf(list_row) < 0)
         return unknown_reason_ ? unknown_reason_(rows_.Row(list_row).text) : QVariant();
-      if (column == kSize) return QStringLiteral("%L1 bytes").arg(rows_.Row(list_row).size);
+      if (column == kSize) return QStringLiteral("%L1 bytes").arg(SizeOf(list_row));
       return column == kAddress || column == kFolder ? rows_.Row(list_row).text : QVariant();
     case Qt::TextAlignmentRole:
       return column == kSize ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();

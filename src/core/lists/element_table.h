@@ -63,6 +63,11 @@ class ElementTable : public QAbstractTableModel {
   void SetModifiedTime(std::function<QDateTime(const QString& address)> modified) {
     modified_ = std::move(modified);
   }
+  // The crawl's listing size of an address, -1 when it told none: shown until
+  // the size check learns one.
+  void SetListedSize(std::function<qint64(const QString& address)> listed_size) {
+    listed_size_ = std::move(listed_size);
+  }
   // Why an address has no size, for the Size column's tooltip.
   void SetUnknownSizeReason(std::function<QString(const QString& address)> reason) {
     unknown_reason_ = std::move(reason);
@@ -98,6 +103,8 @@ class ElementTable : public QAbstractTableModel {
   void ChangeLayout(std::vector<int> shown, int column, Qt::SortOrder order);
   void Rebuild();
   QString CellText(int list_row, int column) const;
+  // The size check's size of a row, else its listing's; -1 when neither is known.
+  qint64 SizeOf(int list_row) const;
 
   void ListRowsInserted(int first, int last);
   void ListDataChanged(int first, int last, const QList<int>& roles);
@@ -110,6 +117,7 @@ class ElementTable : public QAbstractTableModel {
   std::vector<int> position_of_;  // shown position of each list row, -1 hidden
   int published_ = 0;             // list rows the table has taken in
   std::function<QDateTime(const QString&)> modified_;
+  std::function<qint64(const QString&)> listed_size_;
   std::function<QString(const QString&)> unknown_reason_;
 };
 

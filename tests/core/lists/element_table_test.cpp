@@ -212,6 +212,19 @@ TEST_F(ElementTableTest, CellsShowTheRowsFacts) {
   EXPECT_FALSE(table_.data(table_.index(0, ElementTable::kSize), Qt::DecorationRole).isValid());
 }
 
+// A crawled row shows the size its listing told until the size check learns one.
+TEST_F(ElementTableTest, ListedSizesShowAndSortWhereTheSizeCheckHasNone) {
+  table_.SetListedSize([](const QString& address) {
+    if (address == kRows[1].address) return qint64(100);
+    if (address == kRows[0].address) return qint64(7);  // the size check's 300 wins
+    return qint64(-1);
+  });
+  EXPECT_EQ(Cell(1, ElementTable::kSize), "100 B");
+  EXPECT_EQ(Cell(0, ElementTable::kSize), "300 B");
+  table_.Sort(ElementTable::kSize, Qt::AscendingOrder);
+  EXPECT_EQ(Shown(), (std::vector<int>{2, 5, 1, 0, 3, 4}));
+}
+
 TEST(ElementTableParts, HostNameAndFolderOfAddresses) {
   struct Case {
     const char* address;

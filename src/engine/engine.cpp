@@ -95,7 +95,7 @@ Engine::Engine(const EngineFace& face)
 }
 
 // What the elements table shows beyond a row's own fields: the crawl's listing
-// time and why the size check found no size.
+// time and size, and why the size check found no size.
 void Engine::ShowElementFacts() {
   ElementTable& table = workspace.elements_table;
   elements.SetShownRows(&table);

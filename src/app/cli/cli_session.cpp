@@ -96,9 +96,8 @@ void CliSession::TellEncryptedLogIns() {
   FtpClient& crawl_client = engine_->crawl_client;
   QObject::connect(&crawl_client, &FtpClient::ProtocolStateChanged, &shell_,
                    [this, tell, &crawl_client] {
-                     if (crawl_client.ProtocolState() != FtpClient::kTransaction) return;
-                     if (crawl_client.EncryptionText().isEmpty()) return;
-                     tell(QUrl(page_.address).host(), crawl_client.ProtocolStateShown());
+                     if (crawl_client.LoggedInEncrypted())
+                       tell(QUrl(page_.address).host(), crawl_client.ProtocolStateShown());
                    });
 }
 

@@ -97,10 +97,11 @@ class FtpClient : public QObject {
   // What the status line shows of the protocol state: an encrypted session
   // says so once it is logged in ("Logged in (TLS 1.3)").
   QString ProtocolStateShown() const {
-    const QString tls = EncryptionText();
-    if (ProtocolState() == kTransaction && !tls.isEmpty())
-      return QStringLiteral("Logged in (%1)").arg(tls);
+    if (LoggedInEncrypted()) return QStringLiteral("Logged in (%1)").arg(EncryptionText());
     return ProtocolStateText();
+  }
+  bool LoggedInEncrypted() const {
+    return ProtocolState() == kTransaction && !EncryptionText().isEmpty();
   }
   // True while a command runs and until its events have been delivered.
   virtual bool Busy() const = 0;

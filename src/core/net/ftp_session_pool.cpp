@@ -77,7 +77,7 @@ void FtpSession::OnProtocolStateChanged() {
     client_->LogIn(login_.user, login_.password);
   } else if (state == FtpClient::kTransaction) {
     logged_in_once_ = true;
-    if (!client_->EncryptionText().isEmpty()) emit EncryptedLogIn(client_->ProtocolStateShown());
+    if (client_->LoggedInEncrypted()) emit EncryptedLogIn(client_->ProtocolStateShown());
     client_->SetTransferType(FtpClient::kTypeBinary);
   } else if (greeted_) {
     // The end of an earlier session may still be on its way: only this one's counts.

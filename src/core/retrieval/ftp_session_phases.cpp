@@ -12,9 +12,7 @@ QMetaObject::Connection OpenTellingPhases(FtpSession& session, int timeout_secon
   const auto hook =
       QObject::connect(&client, &FtpClient::ProtocolStateChanged, receiver, [&client, tell] {
         if (client.ProtocolState() == FtpClient::kAuthorization) tell(kLoggingIn);
-        const bool encrypted_log_in = client.ProtocolState() == FtpClient::kTransaction &&
-                                      !client.EncryptionText().isEmpty();
-        if (encrypted_log_in) tell(client.ProtocolStateShown());
+        if (client.LoggedInEncrypted()) tell(client.ProtocolStateShown());
       });
   tell(kConnectingViaFtp + session.Login().host);
   session.Open(timeout_seconds);
